@@ -1,0 +1,28 @@
+# Quillwerk: `make run` and `make test` do the whole set-up on a fresh Debian 12 machine.
+PRESET ?= default
+BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@test -f $(BUILD_DIR)/build.ninja || cmake --preset $(PRESET)
+
+build: configure
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@scripts/run-program $(BUILD_DIR)/bin/Quillwerk
+
+test: build
+	@scripts/run-tests $(PRESET)
+
+bench: build
+	@$(BUILD_DIR)/bin/quillwerk-bench
+
+clean:
+	@rm -rf build build-debug build-tsan

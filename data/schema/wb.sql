@@ -1,0 +1,44 @@
+-- Main dictionary "Stenografie_WB.db3" (attached as haupt).
+
+CREATE TABLE WBVersion (
+  lfd_Nr INTEGER PRIMARY KEY,
+  DatenbankVersion TEXT NOT NULL,
+  Umfang TEXT NOT NULL DEFAULT ''
+);
+
+CREATE TABLE WBHerkunft (
+  Generator TEXT NOT NULL,
+  Quellen TEXT NOT NULL
+);
+
+CREATE TABLE WB (
+  lfd_Nr INTEGER PRIMARY KEY,
+  Wort TEXT NOT NULL,
+  Neu INTEGER NOT NULL DEFAULT 0,
+  Laenge INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX WB_Wort ON WB (Wort);
+
+CREATE TABLE WBNotizen (
+  lfd_Nr INTEGER PRIMARY KEY,
+  Notiz TEXT NOT NULL DEFAULT ''
+);
+
+CREATE TABLE WBKuerzel (
+  lfd_Nr INTEGER PRIMARY KEY,
+  lfd_Nr_WB INTEGER NOT NULL,
+  lfd_Nr_Notiz INTEGER NOT NULL DEFAULT 0,
+  lfd_Nr_System INTEGER NOT NULL DEFAULT 1,
+  Stufe1 INTEGER NOT NULL DEFAULT 0,
+  Stufe2 INTEGER NOT NULL DEFAULT 0,
+  Stufe3 INTEGER NOT NULL DEFAULT 0,
+  Kuerzel TEXT NOT NULL,
+  Sprache TEXT NOT NULL DEFAULT 'deu',
+  Land TEXT NOT NULL DEFAULT ' ',
+  Region TEXT NOT NULL DEFAULT ' ',
+  Engine TEXT NOT NULL DEFAULT 'de',
+  KzID TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX WBKuerzel_WB ON WBKuerzel (lfd_Nr_WB);
+
+INSERT INTO WBVersion (lfd_Nr, DatenbankVersion, Umfang) VALUES (1, '2026-01-31', 'Grundwortschatz');

@@ -1,0 +1,56 @@
+#include "common/Files.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace qw::files {
+
+Status saveAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+    if (f.write(bytes) != bytes.size()) {
+        const QString err = f.errorString();
+        f.cancelWriting();
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, err));
+    }
+    if (!f.commit())
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+    return success();
+}
+
+QByteArray utf8WithBom(const QString& text) {
+    QByteArray out("\xEF\xBB\xBF");
+    out += text.toUtf8();
+    return out;
+}
+
+QString withCrLf(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r')) {
+            out += QStringLiteral("\r\n");
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('\n')) {
+            out += QStringLiteral("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+Status saveUtf8Bom(const QString& path, const QString& text) {
+    return saveAtomically(path, utf8WithBom(text));
+}
+
+Result<QByteArray> readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Result<QByteArray>::failure(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
+    return f.readAll();
+}
+
+} // namespace qw::files

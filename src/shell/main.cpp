@@ -1,0 +1,14 @@
+#include "common/ProgramFolder.h"
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillwerk"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    qw::shell::MainWindow window(qw::programFolder());
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,57 @@
+// Builds the bundled database files from the readable sources, or checks
+// built files.
+//   quillwerk-datagen build --source DIR --iso DIR --iso-locale DIR --out DIR
+//   quillwerk-datagen validate --source DIR DIR
+
+#include "DataBuilder.h"
+#include "DataValidator.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QTextStream err(stderr);
+    auto option = [&](const QString& name) {
+        const int i = int(args.indexOf(name));
+        if (i < 0 || i + 1 >= args.size()) return QString();
+        const QString v = args.at(i + 1);
+        args.remove(i, 2);
+        return v;
+    };
+    if (args.isEmpty()) {
+        err << "usage: quillwerk-datagen build|validate ...\n";
+        return 2;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("build")) {
+        qw::datagen::BuildInputs in;
+        in.sourceDir = option(QStringLiteral("--source"));
+        in.isoDir = option(QStringLiteral("--iso"));
+        in.isoLocaleDir = option(QStringLiteral("--iso-locale"));
+        in.outDir = option(QStringLiteral("--out"));
+        if (in.sourceDir.isEmpty() || in.isoDir.isEmpty() || in.outDir.isEmpty()) {
+            err << "build needs --source, --iso and --out\n";
+            return 2;
+        }
+        const qw::Status s = qw::datagen::buildDataFiles(in);
+        if (!s.ok()) {
+            err << "quillwerk-datagen: " << s.error() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (command == QLatin1String("validate")) {
+        const QString source = option(QStringLiteral("--source"));
+        if (source.isEmpty() || args.size() != 1) {
+            err << "validate needs --source DIR and the folder of the files\n";
+            return 2;
+        }
+        const QStringList problems = qw::datagen::validateDataFiles(args.first(), source);
+        for (const QString& p : problems) err << p << "\n";
+        return problems.isEmpty() ? 0 : 1;
+    }
+    err << "unknown command " << command << "\n";
+    return 2;
+}

@@ -80,8 +80,12 @@ DataStore::DataStore(UiPort& ui, SettingsValues& settings, QString programFolder
     : m_ui(ui), m_settings(settings), m_programFolder(withTrailingSeparator(std::move(programFolder))) {}
 
 DataStore::~DataStore() {
+    // Running cache loads stop at their next row.
+    ++m_dictGeneration;
+    ++m_curveGeneration;
     m_startupTask.waitForFinished();
-    std::lock_guard lock(m_stateMutex);
+    dictionaryCacheTask().waitForFinished();
+    outlineCacheTask().waitForFinished();
     m_db.reset();
 }
 
@@ -185,10 +189,7 @@ void DataStore::openDatabases() {
     {
         EndExclusive end{m_gate};
         wasOpen = m_open.exchange(false);
-        {
-            std::lock_guard lock(m_stateMutex);
-            m_db.reset();
-        }
+        m_db.reset();
         auto opened = Database::open(dataPath);
         if (!opened.ok()) throw Failure(opened.error());
         std::unique_ptr<Database> db = std::move(opened).value();
@@ -212,6 +213,14 @@ void DataStore::openDatabases() {
 
 void DataStore::afterReopen() {
     // The old row numbers no longer hold.
+    if (DictionaryCacheLoaded()) {
+        switchDictionaryCacheOff();
+        callHook(hooks.dictionaryCacheSwitchOff);
+    }
+    {
+        std::lock_guard lock(m_taskMutex);
+        m_reportedSystems.clear();
+    }
     WortverbindungenFuellen();
     callHook(hooks.emptyTransferCaches);
 }

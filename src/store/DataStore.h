@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Constants.h"
+#include "common/DictionaryEntries.h"
 #include "common/NodeKuerzel.h"
 #include "common/Settings.h"
 #include "common/UiPort.h"
@@ -15,6 +17,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <shared_mutex>
 
 namespace qw::store {
 
@@ -44,6 +49,45 @@ struct StoreHooks {
     std::function<void(const SystemBox&)> systemBox;
     // Empties the transfer's caches (after the dictionaries were re-opened).
     std::function<void()> emptyTransferCaches;
+    // A cache was switched off by the store (a loader error, a re-open):
+    // the switch on the main menu page shows it.
+    std::function<void()> dictionaryCacheSwitchOff;
+    std::function<void()> outlineCacheSwitchOff;
+};
+
+// A cache is off, being loaded, or loaded; readers use it only when loaded.
+enum class CacheState { Off, Loading, Loaded };
+
+// The five dictionary caches, loaded and emptied together.
+struct DictionaryCaches {
+    HeadwordCache headwords;
+    MainNoteCache mainNotes;
+    UserNoteCache userNotes;
+    MainOutlineCache mainRows;
+    UserOutlineCache userRows;
+    void clear();
+    void squeeze();
+};
+
+// The headword numbers a lookup found; 0 when not found.
+struct Treffer {
+    quint32 TrefferNrWB = 0;
+    quint32 TrefferNrCust = 0;
+};
+
+// The inputs of one abbreviation-row list.
+struct StenogrammListeAnfrage {
+    quint32 userHeadword = 0;  // lfd_Nr in cuWB, 0 for none
+    quint32 mainHeadword = 0;  // lfd_Nr in WB, 0 for none
+    int system = StenoSystemNr;
+    int level = 3;             // DEK level 1 to 3
+    QString noteText;          // selects a row by its note when not empty
+    bool useCache = true;
+    bool highestLevelFirst = true;
+    bool filterSystem = true;
+    QString language1;
+    QString language2;
+    bool StufeBeachten = false;  // exact level instead of cumulative
 };
 
 // The outcome of the version checks of the start-up load.
@@ -137,6 +181,57 @@ public:
     // Text cleaning with the loaded brace tokens.
     QString TextBereinigen(const QString& text, CleanMode mode) const;
 
+    // ---------------------------------------------------- dictionary caches
+
+    // The switch "Cache Wörterbücher" has changed to on.
+    void SwitchCacheWBsClick(bool on);
+    // The switch is on (the caches are loading or loaded).
+    bool DictionaryCacheLoaded() const { return m_dictState.load() != CacheState::Off; }
+    CacheState dictionaryCacheState() const { return m_dictState.load(); }
+    QFuture<void> dictionaryCacheTask() const;
+
+    // Runs read(caches) under the cache's read lock when the caches are
+    // loaded; false (and read not called) otherwise.
+    template <typename Read>
+    bool readDictionaryCaches(Read&& read) const {
+        std::shared_lock lock(m_dictMutex);
+        if (m_dictState.load() != CacheState::Loaded) return false;
+        read(static_cast<const DictionaryCaches&>(m_dict));
+        return true;
+    }
+
+    // What the dictionary editing changes while the caches are loaded; each
+    // does nothing otherwise. A user headword gets its number unless its
+    // entry already has one (false then).
+    bool cacheUserHeadword(const QString& word, quint32 nrCust);
+    void uncacheUserHeadword(const QString& word);
+    bool cacheUserNote(quint32 nr, const QString& note);
+    // Replaces the cached rows of a user headword (in the cache's order);
+    // returns the positions that did not fit.
+    QVector<int> cacheUserRows(quint32 headword, const QVector<TDictWBKuerzelEintrag>& rows);
+
+    // ------------------------------------------- precomputed-outline cache
+
+    // The switch "Cache Stenogramme" has changed to on.
+    void SwitchCacheStenogrammeClick(bool on);
+    bool OutlineCacheLoaded() const { return m_curveState.load() != CacheState::Off; }
+    CacheState outlineCacheState() const { return m_curveState.load(); }
+    QFuture<void> outlineCacheTask() const;
+    // The precomputed outline of a WBKuerzel row, when the cache is loaded and holds it.
+    std::optional<QString> outlineCurve(quint32 lfdNrKuerzel) const;
+    qsizetype outlineCurveCount() const;
+    void removeOutlineCurve(quint32 lfdNrKuerzel);
+
+    // ------------------------------------------------------------- lookups
+
+    // Whether Wort is a headword of "WB" or "cuWB" (exact, case-sensitive);
+    // sets that dictionary's number in treffer and leaves the other alone.
+    bool ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& treffer);
+    // The dictionary name of the last lookup.
+    QString AktuellesBuch() const;
+    // The abbreviation rows of a headword, one text of rows separated by CR.
+    QString StenogrammListe(const StenogrammListeAnfrage& anfrage);
+
     UiPort& ui() { return m_ui; }
     SettingsValues& settings() { return m_settings; }
     const QString& programFolder() const { return m_programFolder; }
@@ -174,6 +269,15 @@ private:
     void showStartPage();
     void closeMainWindow();
 
+    void WoerterbuecherInDenCacheLaden(quint64 generation);
+    void fillDictionaryCaches(DictionaryCaches& caches, quint64 generation);
+    void switchDictionaryCacheOff();
+    void StenogrammeInDenCacheLaden(quint64 generation);
+    void switchOutlineCacheOff();
+    bool dictionaryLoadCancelled(quint64 generation) const { return m_dictGeneration.load() != generation; }
+    bool outlineLoadCancelled(quint64 generation) const { return m_curveGeneration.load() != generation; }
+    void reportUnknownSystems(const std::set<int>& numbers);
+
     template <typename Fn, typename... Args>
     void callHook(const Fn& hook, const Args&... args) {
         if (hook) m_ui.runOnMain([&] { hook(args...); });
@@ -194,11 +298,27 @@ private:
     StartupState m_startup;
     QString m_decimalSeparator = QStringLiteral(".");
     QString m_installedMainVersion;
+    QString m_aktuellesBuch;
 
     std::atomic<bool> m_outlineCacheOffered{true};
     CharacterDefinitionCache m_characters;
 
     QFuture<void> m_startupTask;
+
+    mutable std::shared_mutex m_dictMutex;
+    DictionaryCaches m_dict;
+    std::atomic<CacheState> m_dictState{CacheState::Off};
+    std::atomic<quint64> m_dictGeneration{0};
+    QFuture<void> m_dictTask;
+
+    mutable std::shared_mutex m_curveMutex;
+    OutlineCurveCache m_curves;
+    std::atomic<CacheState> m_curveState{CacheState::Off};
+    std::atomic<quint64> m_curveGeneration{0};
+    QFuture<void> m_curveTask;
+
+    mutable std::mutex m_taskMutex;  // guards the two cache task slots and the reported systems
+    std::set<int> m_reportedSystems;
 };
 
 } // namespace qw::store

@@ -98,4 +98,12 @@ QString hilfeSeitenZiel(const QString& offlineManualPath, const QString& page,
 // Opens a manual page with the desktop.
 void hilfeSeiteOeffnen(UiPort& ui, const QString& offlineManualPath, const QString& page);
 
+// The two help buttons of the transfer page.
+inline void ButtonHilfeKuerzelListe_MTUEClick(UiPort& ui, const QString& offlineManualPath) {
+    hilfeSeiteOeffnen(ui, offlineManualPath, HilfeSteuerzeichen);
+}
+inline void ButtonHilfeDateiFormate_MTUEClick(UiPort& ui, const QString& offlineManualPath) {
+    hilfeSeiteOeffnen(ui, offlineManualPath, HilfeAusgabeformat);
+}
+
 } // namespace qw::transfer

@@ -196,4 +196,20 @@ TEST(HelpPages, LocalManualOrServer) {
     }
 }
 
+TEST(HelpPages, ButtonsOpenThroughTheDesktop) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("handbuch")));
+    QFile page(dir.filePath(QStringLiteral("handbuch/steuerzeichen.htm")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    ScriptedUi ui;
+    const QString setting = QLatin1Char('"') + dir.filePath(QStringLiteral("index.htm")) + QLatin1Char('"');
+    ButtonHilfeKuerzelListe_MTUEClick(ui, setting);
+    ButtonHilfeDateiFormate_MTUEClick(ui, setting);
+    const auto opened = ui.events(QStringLiteral("openWithDesktop"));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].text, dir.filePath(QStringLiteral("handbuch/steuerzeichen.htm")));
+    EXPECT_EQ(opened[1].text, HandbuchServer + QStringLiteral("handbuch/ausgabeformat.htm"));
+}
+
 } // namespace

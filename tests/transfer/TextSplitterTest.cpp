@@ -215,6 +215,9 @@ TEST(TextSplitter, OutlinePoints) {
         {"point in a joined token", QStringLiteral("&&x &&g5=\"B\""), true, QStringLiteral("B"), 5},
         {"caption cut to 200", QStringLiteral("&&g=\"") + QString(250, QLatin1Char('a')), true,
          QString(200, QLatin1Char('a')), -1},
+        {"the cut keeps a surrogate pair whole", QStringLiteral("&&g=\"") + QString(199, QLatin1Char('a')) +
+                                                     QStringLiteral("\U0001F600b"),
+         true, QString(199, QLatin1Char('a')), -1},
     };
     for (const PointCase& c : cases) {
         SCOPED_TRACE(c.name);

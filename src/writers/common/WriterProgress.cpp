@@ -13,6 +13,8 @@ void WriterProgress::step(const QString& label) {
 }
 
 void WriterProgress::push() {
+    if (m_sinceCheck.elapsed() < 200) return;
+    m_sinceCheck.restart();
     auto& g = m_in.globals;
     const QDateTime now = m_in.currentTime();
     if (g.FortschrittZeitpunkt.isValid() && g.FortschrittZeitpunkt.msecsTo(now) < 200) return;

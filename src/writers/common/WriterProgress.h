@@ -2,6 +2,7 @@
 
 #include "writers/WriterInput.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 namespace qw::writers {
@@ -11,7 +12,7 @@ namespace qw::writers {
 // the bars at most every 0.2 seconds.
 class WriterProgress {
 public:
-    explicit WriterProgress(WriterInput& in) : m_in(in) {}
+    explicit WriterProgress(WriterInput& in) : m_in(in) { m_sinceCheck.start(); }
 
     // Label, ProgressTeilWert 0, ProgressGesamtWert + 1; the bars are shown
     // at once with the current ProgressTeilMax.
@@ -24,6 +25,7 @@ private:
     void show();
     WriterInput& m_in;
     QString m_label;
+    QElapsedTimer m_sinceCheck;  // spares reading the clock for every word
 };
 
 } // namespace qw::writers

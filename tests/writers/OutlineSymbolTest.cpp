@@ -20,6 +20,7 @@ TEST(OutlineSymbol, StrokeGroupAttributes) {
         {"id m 1.00,2.00", 2, "<path style=\"stroke-width:1.4;\" d=\"m1 2.00\" />"},
         {"ida_b m 1.00,2.00", 0, "<path id=\"a b\" d=\"m1 2.00\" />"},
         {"m 1.00,2.00|", 0, "<path d=\"m1 2.00\" /><path d=\"\" />"},
+        {"id\"x m 1.00,2.00\"", 0, "<path id=\"&quot;x\" d=\"m1 2.00&quot;\" />"},
         {"idrf m 1.00,2.00|idz m 0.00,0.00", 0, "<path id=\"rf\" d=\"m1 2.00\" /><path id=\"z\" d=\"m0 .00\" />"},
     };
     for (const auto& c : cases) {

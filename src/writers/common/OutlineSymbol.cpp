@@ -1,6 +1,7 @@
 #include "writers/common/OutlineSymbol.h"
 
 #include "writers/common/WriterNumbers.h"
+#include "writers/common/WriterText.h"
 #include "writers/svg/SvgKuerzen.h"
 
 namespace qw::writers {
@@ -31,7 +32,7 @@ QString pathElement(QString group, float strichstaerke, const SymbolStyle& style
         group = blank < 0 ? QString() : group.mid(blank + 1);
         // An empty id would be an invalid, repeated attribute: leave it out.
         if (!id.isEmpty()) {
-            attributes = QLatin1Char(' ') + hook(style, id) + QLatin1Char(' ');
+            attributes = QLatin1Char(' ') + hook(style, xmlEscape(id)) + QLatin1Char(' ');
             attributes.replace(QLatin1Char('_'), QLatin1Char(' '));
         }
     }
@@ -44,7 +45,8 @@ QString pathElement(QString group, float strichstaerke, const SymbolStyle& style
     }
     if (attributes.isEmpty()) attributes = QStringLiteral(" ");
     SvgKuerzen(group);
-    return QStringLiteral("<path") + attributes + QStringLiteral("d=\"") + group + QStringLiteral("\" />");
+    // Path texts are letters, digits and signs; escaping keeps the file well-formed whatever a stored one holds.
+    return QStringLiteral("<path") + attributes + QStringLiteral("d=\"") + xmlEscape(group) + QStringLiteral("\" />");
 }
 
 } // namespace

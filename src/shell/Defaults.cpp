@@ -6,8 +6,6 @@ namespace qw::shell {
 StoreAccess::~StoreAccess() = default;
 TransferRunner::~TransferRunner() = default;
 
-StoreFactory defaultStoreFactory() { return {}; }
-TransferRunnerFactory defaultTransferFactory() { return {}; }
 
 AppContext defaultAppContext() {
     AppContext ctx;

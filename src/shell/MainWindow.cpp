@@ -63,6 +63,8 @@ MainWindow::MainWindow(AppContext context, QWidget* parent)
 
 MainWindow::~MainWindow() { FormDestroy(); }
 
+transfer::TransferSettings& MainWindow::transferSettings() { return m_transferPage->settings(); }
+
 std::atomic<bool>& MainWindow::AbortRequested() { return m_store ? m_store->AbortRequested() : m_ownAbort; }
 
 // ------------------------------------------------------------------ start
@@ -94,7 +96,6 @@ void MainWindow::FormCreate() {
         writeEmptyPreview();
 
         m_transferPage->setUpAtStart();
-        m_transferSettings = transfer::TransferSettings();
         LabelImpressumVersionNummer->setText(ProgramVersion + QStringLiteral(" (") + PlatformName +
                                              QStringLiteral(")"));
 
@@ -126,6 +127,11 @@ void MainWindow::makeStore() {
         f.setBold(bold);
         LabelEinstUIDatenpfad->setFont(f);
     };
+    hooks.dictionaryCacheSwitchOff = [this] { SwitchCacheWBs->setChecked(false); };
+    hooks.outlineCacheSwitchOff = [this] { SwitchCacheStenogramme->setChecked(false); };
+    hooks.emptyTransferCaches = [this] {
+        if (m_transfer) m_transfer->ArbeitsCachesLeeren();
+    };
     hooks.languageBoxes = [this](const QStringList& items, int i1, int i2, const QString& t1, const QString& t2) {
         m_transferPage->fillLanguageBoxes(items, i1, i2, t1, t2);
     };
@@ -139,6 +145,7 @@ void MainWindow::makeTransfer() {
     m_transfer = factory(TransferRunnerParts{m_ui, m_transferSettings, *m_transferPage, m_store.get(),
                                              AbortRequested(), m_programFolder});
     m_transferPage->setRunner(m_transfer.get());
+    if (auto* own = m_transfer->ownSettings()) m_transferPage->setSettings(*own);
 }
 
 void MainWindow::writeEmptyPreview() {
@@ -633,7 +640,7 @@ void MainWindow::PanelTextUebertragenZeigen() {
         m_transferPage->MemoKurztext_MTUE->setFocus();
         m_transferPage->CheckBox4_MTUE->hide();
         m_transferPage->CheckBox5_MTUE->hide();
-        if (m_transferSettings.SvgVorschau) m_transferPage->preview().widget()->show();
+        if (transferSettings().SvgVorschau) m_transferPage->preview().widget()->show();
     });
 }
 

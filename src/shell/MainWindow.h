@@ -47,7 +47,7 @@ public:
     const SettingsValues& settings() const { return m_settings; }
     const QString& programFolder() const { return m_programFolder; }
     const QString& SettingsFilePath() const { return m_settingsFilePath; }
-    transfer::TransferSettings& transferSettings() { return m_transferSettings; }
+    transfer::TransferSettings& transferSettings();
     StoreAccess* store() { return m_store.get(); }
     TransferRunner* transferRunner() { return m_transfer.get(); }
     TransferPage* transferPage() { return m_transferPage; }

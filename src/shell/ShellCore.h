@@ -49,6 +49,11 @@ struct StoreWindowHooks {
     std::function<void(const QString&)> imprintVersionText;
     std::function<void()> hideOutlineCacheSwitch;
     std::function<void(bool)> dictionaryFolderLabel;
+    // The store switched a cache off itself.
+    std::function<void()> dictionaryCacheSwitchOff;
+    std::function<void()> outlineCacheSwitchOff;
+    // The dictionaries were opened anew: the transfer's caches are stale.
+    std::function<void()> emptyTransferCaches;
     // The two language boxes of the transfer page: items, the indexes and
     // texts of the first and second language.
     std::function<void(const QStringList&, int, int, const QString&, const QString&)> languageBoxes;

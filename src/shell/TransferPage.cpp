@@ -63,7 +63,7 @@ const char* const ZoomNames[8] = {"RadioButtonZoom3_MTUE",  "RadioButtonZoom2_MT
 
 TransferPage::TransferPage(QWidget* parent, UiPort& ui, TransferSettings& settings, const QString& programFolder,
                            const PreviewViewFactory& previewFactory, TransferPageHost host)
-    : QWidget(parent), m_ui(ui), m_settings(settings), m_programFolder(programFolder), m_host(std::move(host)) {
+    : QWidget(parent), m_ui(ui), m_settings(&settings), m_programFolder(programFolder), m_host(std::move(host)) {
     setObjectName(QStringLiteral("PanelTextUebertragen"));
     build(previewFactory);
     m_files = std::make_unique<transfer::Textdateien>(m_ui, *this, m_programFolder);
@@ -331,37 +331,37 @@ void TransferPage::connectHandlers() {
     connect(ButtonArbeitsCacheLeeren_MTUE, &QToolButton::clicked, this, [this] { CacheLeeren(); });
     connect(ButtonRechtsAusblenden_MTUE, &QToolButton::clicked, this, [this] { LayoutRechtsEinAusblenden_MTUE(); });
 
-    connect(EditTitel_MTUE, &QLineEdit::textEdited, this, [this](const QString& t) { m_settings.EditTitel_MTUETyping(t); });
-    connect(EditAutor_MTUE, &QLineEdit::textEdited, this, [this](const QString& t) { m_settings.EditAutor_MTUETyping(t); });
+    connect(EditTitel_MTUE, &QLineEdit::textEdited, this, [this](const QString& t) { m_settings->EditTitel_MTUETyping(t); });
+    connect(EditAutor_MTUE, &QLineEdit::textEdited, this, [this](const QString& t) { m_settings->EditAutor_MTUETyping(t); });
     connect(PopupBoxFormat_MTUE, &QComboBox::currentIndexChanged, this,
-            [this](int i) { m_settings.PopupBoxFormat_MTUEChange(i); });
+            [this](int i) { m_settings->PopupBoxFormat_MTUEChange(i); });
     connect(PopupBoxWoerterOhneKuerzel_MTUE, &QComboBox::currentIndexChanged, this, [this](int i) {
         guarded(m_ui, QStringLiteral("PopupBoxWoerterOhneKuerzel_MTUEChange"), [&] {
-            if (auto omission = m_settings.PopupBoxWoerterOhneKuerzel_MTUEChange(i, m_ui)) {
+            if (auto omission = m_settings->PopupBoxWoerterOhneKuerzel_MTUEChange(i, m_ui)) {
                 const QSignalBlocker block(PopupBoxAuslassungsZeichen_MTUE);
                 PopupBoxAuslassungsZeichen_MTUE->setCurrentIndex(*omission);
             }
         });
     });
     connect(PopupBoxAuslassungsZeichen_MTUE, &QComboBox::currentIndexChanged, this,
-            [this](int i) { m_settings.PopupBoxAuslassungsZeichen_MTUEChange(i); });
+            [this](int i) { m_settings->PopupBoxAuslassungsZeichen_MTUEChange(i); });
     connect(CheckBoxGrundlinien_MTUE, &QCheckBox::toggled, this,
-            [this](bool c) { m_settings.CheckBoxGrundlinien_MTUEChange(c); });
+            [this](bool c) { m_settings->CheckBoxGrundlinien_MTUEChange(c); });
     connect(CheckBoxHilfslinien_MTUE, &QCheckBox::toggled, this,
-            [this](bool c) { m_settings.CheckBoxHilfslinien_MTUEChange(c); });
+            [this](bool c) { m_settings->CheckBoxHilfslinien_MTUEChange(c); });
     connect(CheckBoxSvgVorschau_MTUE, &QCheckBox::toggled, this, [this](bool c) {
-        m_settings.CheckBoxSvgVorschau_MTUEChange(c);
+        m_settings->CheckBoxSvgVorschau_MTUEChange(c);
         ButtonUebertragen_MTUE->setEnabled(c);
         m_preview->widget()->setVisible(c);
     });
     connect(TrackBarStenoStufe_MTUE, &QSlider::valueChanged, this, [this](int v) {
-        m_settings.TrackBarStenoStufe_MTUEChange(v);
+        m_settings->TrackBarStenoStufe_MTUEChange(v);
         LabelStenoStufe_MTUE->setText(transfer::StenoStufenTexte.value(v - 1));
     });
     connect(m_zoomGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (!checked) return;
         const int value = transfer::ZoomKnoepfe[size_t(id)].wert;
-        m_settings.ZoomStufe_MTUE_Uebernehmen(value);
+        m_settings->ZoomStufe_MTUE_Uebernehmen(value);
         if (value == transfer::ZoomZeilen) EditZoomZeilen_MTUE->setFocus();
     });
     connect(EditZoomZeilen_MTUE, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -388,7 +388,7 @@ bool TransferPage::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TransferPage::setUpAtStart() {
-    m_settings.SvgVorschau = true;
+    m_settings->SvgVorschau = true;
     setFileButtons(transfer::TextdateiKnoepfe{});
     PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(false);
     PopupBoxAuslassungsZeichen_MTUE->setEnabled(false);
@@ -397,7 +397,7 @@ void TransferPage::setUpAtStart() {
 }
 
 void TransferPage::alignmentChosen(QChar a, Qt::Alignment memoAlignment) {
-    m_settings.TextAusrichtungChange(a);
+    m_settings->TextAusrichtungChange(a);
     QTextOption option = MemoKurztext_MTUE->document()->defaultTextOption();
     option.setAlignment(memoAlignment);
     MemoKurztext_MTUE->document()->setDefaultTextOption(option);
@@ -410,9 +410,9 @@ void TransferPage::startOutput(TransferSettings::Ausgabe ausgabe, const QString&
     guarded(m_ui, handlerName, [&] {
         // One transfer at a time: a second request while one runs is dropped.
         if (busy() || !m_runner || !m_host.startTransferTask) return;
-        m_settings.setzeAusgabe(ausgabe);
+        m_settings->setzeAusgabe(ausgabe);
         m_runner->FremdAufrufAntwortenLeeren();
-        m_settings.MaskeTextUebertragen_auslesen(state(), m_ui);
+        m_settings->MaskeTextUebertragen_auslesen(state(), m_ui);
         TransferRunner* runner = m_runner;
         m_host.startTransferTask([runner] { runner->TextUebertragen(); });
     });
@@ -442,7 +442,7 @@ void TransferPage::MaskeWortSuchen_FremdaufrufAbwarten() {
     TimerWortSuchenFremdaufruf->stop();
     if (m_runner && m_runner->HandOverMode()) {
         if (m_host.handOver) m_host.handOver();
-    } else if (m_settings.SvgVorschau) {
+    } else if (m_settings->SvgVorschau) {
         m_preview->widget()->setVisible(true);
     }
 }

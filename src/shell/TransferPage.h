@@ -50,6 +50,9 @@ public:
     ~TransferPage() override;
 
     void setRunner(TransferRunner* runner) { m_runner = runner; }
+    // The settings the handlers store into and the mask reader fills.
+    void setSettings(transfer::TransferSettings& settings) { m_settings = &settings; }
+    transfer::TransferSettings& settings() { return *m_settings; }
     PreviewView& preview() { return *m_preview; }
     transfer::Textdateien& textFiles() { return *m_files; }
     // The set-up of the creation handler.
@@ -128,7 +131,7 @@ private:
     bool busy() const;
 
     UiPort& m_ui;
-    transfer::TransferSettings& m_settings;
+    transfer::TransferSettings* m_settings;
     QString m_programFolder;
     TransferPageHost m_host;
     TransferRunner* m_runner = nullptr;

@@ -32,6 +32,8 @@ public:
     virtual qsizetype WortKurvenAnzahl() const = 0;
     // Empties the working caches and the remembered text.
     virtual void ArbeitsCachesLeeren() = 0;
+    // The settings the run works with, when it keeps its own.
+    virtual transfer::TransferSettings* ownSettings() { return nullptr; }
 };
 
 // What a runner is made from.

@@ -140,8 +140,8 @@ void TransferPage::build(const PreviewViewFactory& previewFactory) {
 
     splitter->addWidget(left);
     splitter->addWidget(middle);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 3);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
     root->addWidget(splitter, 1);
     root->addWidget(buildOptionColumn());
 

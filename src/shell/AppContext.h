@@ -27,9 +27,11 @@ struct AppContext {
     // The word-search page for a pending question of the transfer; null
     // shows the page as it is.
     std::function<void()> PanelWortSuchenZeigen;
-    // How long the shutdown waits for running tasks before it gives up on
-    // them (their objects are then left alive).
+    // How long the shutdown waits for running tasks. When they have not
+    // ended by then, tasksStillRunning is called (tests) and the wait runs
+    // once more; tasks still running after that end with the process.
     int shutdownWaitMs = 10000;
+    std::function<void()> tasksStillRunning;
 };
 
 // The folder of the running program file, with a trailing separator.

@@ -31,6 +31,9 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace qw::shell {
 
 namespace {
@@ -201,19 +204,21 @@ void MainWindow::FormDestroy() {
     AbortRequested() = true;
     if (m_store) m_store->beginShutdown();
     if (m_transferPage) m_transferPage->TimerWortSuchenFremdaufruf->stop();
-    const bool ended = waitForTasks(m_ctx.shutdownWaitMs);
+    if (!waitForTasks(m_ctx.shutdownWaitMs)) {
+        // A task that does not end would use the window, the store or the
+        // connection after they are gone. Nothing is left to save at this
+        // point, so the process ends here rather than free them under it.
+        if (m_ctx.tasksStillRunning) m_ctx.tasksStillRunning();
+        if (!waitForTasks(m_ctx.shutdownWaitMs)) {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+    }
 
     const QString temp = m_programFolder + TempFolderName;
     if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
     QThread::msleep(100);
 
-    if (!ended) {
-        // A task that did not end may still use the store or the transfer:
-        // leave them alive rather than free them under its feet.
-        (void)m_transfer.release();
-        (void)m_store.release();
-        return;
-    }
     if (m_transferPage) m_transferPage->setRunner(nullptr);
     m_transfer.reset();
     m_store.reset();

@@ -169,6 +169,7 @@ struct ShellFixture {
     QString prolog = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>");
     QString prologError;
     int shutdownWaitMs = 10000;
+    std::function<void()> tasksStillRunning;
 
     QString folder() const { return dir.path() + QLatin1Char('/'); }
 
@@ -178,6 +179,7 @@ struct ShellFixture {
         ctx.dialogs = &dialogs;
         ctx.previewFactory = shell::recordingPreviewFactory();
         ctx.shutdownWaitMs = shutdownWaitMs;
+        ctx.tasksStillRunning = tasksStillRunning;
         ctx.storeFactory = [this](UiPort& ui, SettingsValues& s, const QString&, const shell::StoreWindowHooks& h) {
             auto st = std::make_unique<FakeStore>(ui, s, h);
             st->startupBody = startupBody;

@@ -66,24 +66,27 @@ TEST(Shutdown, WithoutTemporaryFolderAndWithTheStartupStillWaiting) {
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());
 }
 
-TEST(Shutdown, ATaskThatNeverEndsLeavesItsObjectsAlive) {
+TEST(Shutdown, ATaskThatOutlastsTheWaitIsWaitedForOnceMore) {
     ShellFixture f;
     f.shutdownWaitMs = 300;
     std::atomic<bool> release{false};
-    std::atomic<bool> sawStore{false};
-    FakeStore* store = nullptr;
-    f.startupBody = [&](FakeStore& s) {
+    std::atomic<bool> ended{false};
+    f.startupBody = [&](FakeStore&) {
         while (!release) QThread::msleep(5);
-        // The store is still there after the window gave up waiting.
-        sawStore = s.shutdownBegun.load();
+        ended = true;
     };
+    int hookCalls = 0;
+    f.tasksStillRunning = [&] {
+        ++hookCalls;
+        release = true;
+    };
+    QElapsedTimer clock;
     {
         auto w = f.start();
-        store = f.store;
         QW_WAIT_FOR(!w->PanelHintergrund->isHidden());
+        clock.start();
     }
-    release = true;
-    QW_WAIT_FOR(sawStore);
-    QThreadPool::globalInstance()->waitForDone();
-    delete store;  // the window left it alive on purpose
+    EXPECT_TRUE(ended);
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_EQ(hookCalls, 1);
 }

@@ -1,6 +1,7 @@
 #include "DataBuilder.h"
 
 #include "MoCatalog.h"
+#include "TemplateFiller.h"
 
 #include "common/Constants.h"
 #include "common/Files.h"
@@ -155,7 +156,8 @@ Status buildDataFiles(const BuildInputs& in) {
         {DataFileName, QStringLiteral("daten.sql"), QStringLiteral("DbHerkunft"),
          [](Database& db, const BuildInputs& in, QStringList& sources) {
              sources << QStringLiteral("iso-codes iso_639-3.json, iso_639-2.json, iso_3166-1.json, iso_3166-2.json");
-             for (auto fill : {fillLanguages, fillCountries, fillRegions}) {
+             sources << QStringLiteral("data/templates/Vorlagen.json");
+             for (auto fill : {fillLanguages, fillCountries, fillRegions, fillTemplates}) {
                  const Status s = fill(db, in);
                  if (!s.ok()) return s;
              }

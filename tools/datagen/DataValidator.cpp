@@ -1,6 +1,7 @@
 #include "DataValidator.h"
 
 #include "DataBuilder.h"
+#include "TemplateFiller.h"
 
 #include "common/Constants.h"
 #include "store/Database.h"
@@ -166,6 +167,7 @@ void checkFile(const FileCheck& fc, const QString& dir, const QString& sourceDir
         if (!st.step() || st.text(0) != QLatin1String("DEK")) p << QStringLiteral("system 1 is not DEK");
     }
 
+    if (fc.fileName == DataFileName) p << checkTemplates(db);
     for (const QString& line : p) problems << fc.fileName + QStringLiteral(": ") + line;
 }
 

@@ -7,7 +7,6 @@
 #include "writers/svg/SvgKuerzen.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qw::preview {
 namespace {

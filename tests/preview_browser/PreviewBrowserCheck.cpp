@@ -23,7 +23,6 @@
 #include <QImage>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -77,8 +76,7 @@ QImage screenshot(QWebEngineView& view, QRgb background, int timeoutMs) {
             if (QScreen* screen = view.screen()) shot = screen->grabWindow(view.winId()).toImage();
         }
         if (!shot.isNull() && shot.width() > 10 && shot.pixel(4, 4) == background) {
-            // One more frame, so the drawing is complete.
-            QTimer::singleShot(300, [] {});
+            // A little longer, so the drawing is complete.
             QElapsedTimer settle;
             settle.start();
             while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

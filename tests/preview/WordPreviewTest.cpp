@@ -255,3 +255,33 @@ TEST(WordPreview, StartUpLoadDrawsTheFirstPreview) {
     EXPECT_EQ(countContaining(lines, QStringLiteral("<title> </title>")), 2);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(PreviewFileNameDark)));
 }
+
+TEST(WordPreview, BundledTemplateGivesBothThemes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(copyBundledDatabases(dir.path()).ok());
+    auto db = store::Database::open(dir.filePath(QStringLiteral("Stenografie_Daten.db3")));
+    ASSERT_TRUE(db.ok());
+    ScriptedUi ui;
+    PreviewServices s;
+    s.withDatabase = [&](const std::function<void(store::Database&)>& body) {
+        body(*db.value());
+        return true;
+    };
+    s.WoerterbuchZuKurve = [](const QString&, quint8&, quint8&, EinWortType& w) { w = fixtureOutline(); };
+    WordPreview preview(ui, dir.path(), s);
+    preview.WortketteBilden(QStringLiteral("t#k"));
+    ASSERT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('|')).toStdString();
+    const QByteArray light = fileBytes(preview.Dateiname()), dark = fileBytes(preview.Dateiname_DARK());
+    EXPECT_TRUE(light.contains("background-color:none;"));
+    EXPECT_TRUE(dark.contains("background-color:#4d4d4d;"));
+    EXPECT_TRUE(light.contains("path{fill:none;stroke:#000000;"));
+    EXPECT_TRUE(dark.contains("path{fill:none;stroke:#dedede;"));
+    EXPECT_FALSE(light.contains("###")) << "a placeholder was left in the page";
+    for (const QString& file : {preview.Dateiname(), preview.Dateiname_DARK()}) {
+        QByteArray err;
+        EXPECT_EQ(runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")}, svgElement(file),
+                          nullptr, &err),
+                  0)
+            << err.toStdString();
+    }
+}

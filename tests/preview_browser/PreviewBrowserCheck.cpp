@@ -3,10 +3,11 @@
 // loading, that the background has the theme's colour and that an outline
 // was drawn on it. Run under a virtual X display (run-under-xvfb.sh).
 //
-//   preview_browser_check --out DIR [--data PROGRAM_DIR] [--code CODE ...]
+//   preview_browser_check --out DIR [--data PROGRAM_DIR] [--fixture-set] [--code CODE ...]
 //
-// Without --code it draws a small fixed outline; with codes it builds each
-// through the outline engine from the data file's character definitions.
+// It draws a small fixed outline, then each code through the outline engine
+// with the data files' character definitions (with the test fixture set
+// when asked to or when the data files hold none).
 
 #include "PreviewBrowserWords.h"
 
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
                       QStringLiteral(QW_PROGRAM_DIR)});
     parser.addOption({QStringLiteral("code"), QStringLiteral("An abbreviation code to draw (repeatable)."),
                       QStringLiteral("code")});
+    parser.addOption({QStringLiteral("fixture-set"), QStringLiteral("Draw the codes with the test fixture character set.")});
     parser.process(app);
     const QString out = parser.value(QStringLiteral("out"));
     if (out.isEmpty() || !QDir().mkpath(out)) {
@@ -145,7 +147,9 @@ int main(int argc, char** argv) {
         return true;
     };
     services.TextBereinigenMarkup = [](const QString& t) { return store::TextBereinigen(t, store::CleanMode::Markup); };
-    QList<PreviewWord> words = previewWords(db, ui, services, parser.values(QStringLiteral("code")));
+    const QList<PreviewWord> words = previewWords(parser.value(QStringLiteral("data")), ui,
+                                                  parser.values(QStringLiteral("code")),
+                                                  parser.isSet(QStringLiteral("fixture-set")));
 
     QWebEngineView view;
     view.resize(900, 420);
@@ -180,13 +184,12 @@ int main(int argc, char** argv) {
         return shots;
     };
 
-    const auto engine = preview.services().WoerterbuchZuKurve;
     for (const PreviewWord& word : words) {
         preview::PreviewControls controls = word.controls;
         preview.services().controls = [controls] { return controls; };
         preview.ArbeitsText = word.title;
         ui.clear();
-        preview.services().WoerterbuchZuKurve = engine;
+        preview.services().WoerterbuchZuKurve = word.build;
         preview.WortketteBilden(word.code);
         check(word.name + QStringLiteral(": drawn without a message"), ui.dialogTexts().isEmpty(),
               ui.dialogTexts().join(QStringLiteral(" | ")));

@@ -19,13 +19,15 @@ struct PreviewWord {
     QString code;
     QString title;
     qw::preview::PreviewControls controls;
+    // The outline engine that draws it.
+    decltype(qw::preview::PreviewServices::WoerterbuchZuKurve) build;
 };
 
 // Makes sure the data file holds an "Uebungstext" row; true when it came
 // with the data file, false when the fixture row was put in.
 bool ensurePreviewTemplate(qw::store::Database& db);
 
-// The words to draw, and the outline engine in the services: the given
-// codes through the engine, or without codes the fixture outline.
-QList<PreviewWord> previewWords(qw::store::Database& db, qw::UiPort& ui, qw::preview::PreviewServices& services,
-                                const QStringList& codes);
+// The words to draw: a fixed outline, then the given codes through the
+// engine with the character definitions of the data files in dataFolder, or
+// of the test fixture set when fixtureSet is on or the data files hold none.
+QList<PreviewWord> previewWords(const QString& dataFolder, qw::UiPort& ui, const QStringList& codes, bool fixtureSet);

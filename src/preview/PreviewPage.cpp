@@ -4,6 +4,7 @@
 #include "common/Numbers.h"
 #include "common/UiPort.h"
 #include "writers/common/WriterNumbers.h"
+#include "writers/common/WriterText.h"
 #include "writers/svg/SvgKuerzen.h"
 
 #include <algorithm>
@@ -208,10 +209,13 @@ QString outlinePathLine(const QString& Kurve) {
             const qsizetype blank = group.indexOf(QLatin1Char(' '));
             const QString token = blank < 0 ? group : group.left(blank);
             data = blank < 0 ? QString() : group.mid(blank + 1);
-            attributes = QStringLiteral(" id=") + quoted(token.mid(2)) + QLatin1Char(' ');
+            attributes = QStringLiteral(" id=") + quoted(writers::xmlEscape(token.mid(2))) + QLatin1Char(' ');
             attributes.replace(QLatin1Char('_'), QLatin1Char(' '));
         }
-        line += QStringLiteral("<path") + attributes + QStringLiteral("d=") + quoted(data) + QStringLiteral(" />");
+        // Path texts hold letters, digits and signs only; escaping keeps the
+        // page intact whatever a stored outline holds.
+        line += QStringLiteral("<path") + attributes + QStringLiteral("d=") + quoted(writers::xmlEscape(data)) +
+                QStringLiteral(" />");
     }
     writers::SvgKuerzen(line);
     return line;

@@ -306,6 +306,8 @@ TEST(PreviewPage, StrokeGroupsBecomePathElements) {
         {"id m 3.00,4.00", "<path id=\"\" d=\"m 3.00,4.00\" />"},
         {"idf", "<path id=\"f\" d=\"\" />"},
         {"m 1,1|", "<path d=\"m 1,1\" /><path d=\"\" />"},
+        // A stored path with markup characters cannot leave its attribute.
+        {"idr\"><x m 1,1\"/><script>", "<path id=\"r&quot;&gt;&lt;x\" d=\"m 1,1&quot;/&gt;&lt;script&gt;\" />"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kurve);

@@ -1,5 +1,6 @@
 #include "DataValidator.h"
 
+#include "CharsetRules.h"
 #include "DataBuilder.h"
 
 #include "common/Constants.h"
@@ -179,6 +180,7 @@ QStringList validateDataFiles(const QString& dir, const QString& sourceDir) {
     };
     QStringList problems;
     for (const auto& fc : checks) checkFile(fc, dir, sourceDir, problems);
+    problems << checkCharsetFiles(dir);
     return problems;
 }
 

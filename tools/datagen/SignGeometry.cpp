@@ -1,6 +1,7 @@
 #include "SignGeometry.h"
 
 #include "common/Numbers.h"
+#include "engine/PathText.h"
 
 #include <QRegularExpression>
 
@@ -195,20 +196,16 @@ Result<std::vector<Pt>> samplePath(double startX, double startY, const QString& 
     static const QRegularExpression grammar(
         QStringLiteral("^-?\\d+(\\.\\d+)?,-?\\d+(\\.\\d+)?( -?\\d+(\\.\\d+)?,-?\\d+(\\.\\d+)?)*$"));
     if (!grammar.match(text).hasMatch()) return Result<std::vector<Pt>>::failure(QStringLiteral("path \"%1\" breaks the grammar").arg(text));
-    const QStringList pairs = text.split(QLatin1Char(' '));
-    if (pairs.size() % 3 != 0) return Result<std::vector<Pt>>::failure(QStringLiteral("path \"%1\": pairs not in threes").arg(text));
+    // The engine's own reader turns the text into points.
+    auto pairs = engine::readPairs(text);
+    if (!pairs.ok()) return Result<std::vector<Pt>>::failure(QStringLiteral("path \"%1\": %2").arg(text, pairs.error()));
+    if (pairs->size() % 3 != 0) return Result<std::vector<Pt>>::failure(QStringLiteral("path \"%1\": pairs not in threes").arg(text));
     Stroke k;
     k.start = {startX, startY};
     Pt from = k.start;
-    for (int i = 0; i < pairs.size(); i += 3) {
-        Segment s;
-        Pt* dst[3] = {&s.c1, &s.c2, &s.p};
-        for (int j = 0; j < 3; ++j) {
-            const QString& pr = pairs[i + j];
-            const int comma = int(pr.indexOf(QLatin1Char(',')));
-            *dst[j] = {from.x + num::parseDouble(QStringView(pr).left(comma)).value_or(0),
-                       from.y + num::parseDouble(QStringView(pr).mid(comma + 1)).value_or(0)};
-        }
+    for (size_t i = 0; i < pairs->size(); i += 3) {
+        auto at = [&](size_t j) { return Pt{from.x + pairs->at(i + j).x, from.y + pairs->at(i + j).y}; };
+        const Segment s{at(0), at(1), at(2)};
         k.segments.push_back(s);
         from = s.p;
     }

@@ -7,6 +7,9 @@
 
 #include "common/Constants.h"
 #include "common/Numbers.h"
+#include "DefinitionRows.h"
+#include "engine/CharacterData.h"
+#include "engine/OutlineBuilder.h"
 #include "store/Database.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
@@ -117,26 +120,24 @@ TEST(BundledCharset, StoredMarginsMatchTheInkOfTheStoredPaths) {
     ASSERT_TRUE(data);
     Statement st = data->prepare(QStringLiteral("SELECT * FROM Kuerzel WHERE K0A <> '0' AND Breite > '0.1'"));
     int rows = 0;
+    const char* a[] = {"K_2A", "K_1A", "K0A", "K1A", "K2A", "K3A", "K4A"};
+    const char* e[] = {"K_2E", "K_1E", "K0E", "K1E", "K2E", "K3E", "K4E"};
     while (st.step()) {
         ++rows;
-        const QString name = st.text("Textteil");
-        SCOPED_TRACE(name.toStdString());
-        std::vector<Pt> ink;
+        SCOPED_TRACE(st.text("Textteil").toStdString());
+        NodeKuerzel d;
         const char* groups[][3] = {{"K1StartX", "K1StartY", "Kurve1"}, {"K2StartX", "K2StartY", "Kurve2"},
                                    {"K3StartX", "K3StartY", "Kurve3"}, {"K4StartX", "K4StartY", "Kurve4"},
                                    {"FettStartX", "FettStartY", "FettKurve"}};
-        for (const auto& g : groups) {
-            if (st.text(g[2]).isEmpty()) continue;
-            auto s = samplePath(num::parseDouble(st.text(g[0])).value_or(0), num::parseDouble(st.text(g[1])).value_or(0), st.text(g[2]));
-            ASSERT_TRUE(s.ok()) << s.error().toStdString();
-            ink.insert(ink.end(), s->begin(), s->end());
-        }
-        const Margins m = measureMargins(ink, num::parseDouble(st.text("Breite")).value_or(0));
-        const char* a[] = {"K_2A", "K_1A", "K0A", "K1A", "K2A", "K3A", "K4A"};
-        const char* e[] = {"K_2E", "K_1E", "K0E", "K1E", "K2E", "K3E", "K4E"};
+        std::vector<engine::StrokeSpec> ink;
+        for (const auto& g : groups)
+            if (!st.text(g[2]).isEmpty())
+                ink.push_back({num::parseFloat(st.text(g[0])).value_or(0), num::parseFloat(st.text(g[1])).value_or(0), st.text(g[2])});
+        auto m = engine::stepMargins(ink, num::parseFloat(st.text("Breite")).value_or(0), geo::HalfStroke);
+        ASSERT_TRUE(m.ok()) << m.error().toStdString();
         for (int i = 0; i < 7; ++i) {
-            EXPECT_NEAR(num::parseDouble(st.text(a[i])).value_or(-1), m.a[size_t(i)], 0.002) << a[i];
-            EXPECT_NEAR(num::parseDouble(st.text(e[i])).value_or(-1), m.e[size_t(i)], 0.002) << e[i];
+            EXPECT_NEAR(num::parseDouble(st.text(a[i])).value_or(-1), m->A[size_t(i + 4)], 0.002) << a[i];
+            EXPECT_NEAR(num::parseDouble(st.text(e[i])).value_or(-1), m->E[size_t(i + 4)], 0.002) << e[i];
         }
     }
     EXPECT_GT(rows, 100);
@@ -343,4 +344,101 @@ TEST(SignSources, RefuseJointCountsBeyondTheirStroke) {
     auto row = buildSignRow(s);
     ASSERT_FALSE(row.ok());
     EXPECT_TRUE(row.error().contains(QStringLiteral("exit count 2"))) << row.error().toStdString();
+}
+
+namespace {
+
+// Builds codes with the engine on the bundled character set.
+class BundledBuilder {
+public:
+    BundledBuilder() {
+        auto data = openBuilt(DataFileName);
+        if (!data) return;
+        auto cache = loadDefinitions(*data);
+        EXPECT_TRUE(cache.ok()) << cache.error().toStdString();
+        if (cache.ok()) m_cache = cache.value();
+        m_builder = std::make_unique<engine::OutlineBuilder>(m_cache, nullptr);
+    }
+    // The outline, or why it failed (a status or a message shown).
+    Result<EinWortType> build(const QString& code) {
+        EinWortType word;
+        QString c = code;
+        m_builder->messages().clearShown();
+        const Status s = m_builder->WoerterbuchZuKurve(word, c, 0, 0);
+        if (!s.ok()) return Result<EinWortType>::failure(s.error());
+        if (!m_builder->messages().shown().isEmpty())
+            return Result<EinWortType>::failure(m_builder->messages().shown().join(QLatin1Char('/')));
+        return word;
+    }
+
+private:
+    CharacterDefinitionCache m_cache;
+    std::unique_ptr<engine::OutlineBuilder> m_builder;
+};
+
+// Lowest and highest height step the ink of an outline reaches (control
+// points do not count; the curves are sampled).
+std::pair<double, double> inkSteps(const EinWortType& w) {
+    double lo = 1e9, hi = -1e9;
+    auto groups = engine::readOutlinePath(w.Kurve);
+    EXPECT_TRUE(groups.ok()) << groups.error().toStdString();
+    if (!groups.ok()) return {0, 0};
+    for (const engine::OutlineGroup& g : groups.value()) {
+        double x0 = g.start.x, y0 = g.start.y;
+        auto note = [&](double y) {
+            const double step = (47.5 - y) / 4.75;
+            lo = std::min(lo, step);
+            hi = std::max(hi, step);
+        };
+        note(y0);
+        for (size_t i = 0; i + 2 < g.pairs.size(); i += 3) {
+            const double y1 = y0 + g.pairs[i].y, y2 = y0 + g.pairs[i + 1].y, y3 = y0 + g.pairs[i + 2].y;
+            for (int k = 1; k <= 20; ++k) {
+                const double t = k / 20.0, u = 1 - t;
+                note(u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3);
+            }
+            x0 += g.pairs[i + 2].x;
+            y0 = y3;
+        }
+    }
+    return {lo, hi};
+}
+
+} // namespace
+
+TEST(BundledDictionary, EverySeedCodeDrawsInsideTheWritableSteps) {
+    BundledBuilder builder;
+    const QStringList codes = dictionaryCodes();
+    ASSERT_GE(codes.size(), 600);
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        auto w = builder.build(code);
+        ASSERT_TRUE(w.ok()) << w.error().toStdString();
+        EXPECT_FALSE(w->Kurve.isEmpty());
+        EXPECT_GT(w->Breite, 0.0f);
+        const auto [lo, hi] = inkSteps(w.value());
+        EXPECT_GE(lo, -6.0);
+        EXPECT_LE(hi, 10.0);
+    }
+}
+
+TEST(BundledCharset, EverySignDrawsAloneAndTheStartUpPointWithoutMessage) {
+    BundledBuilder builder;
+    auto point = builder.build(QStringLiteral(".P"));
+    ASSERT_TRUE(point.ok()) << point.error().toStdString();
+    EXPECT_FALSE(point->Kurve.isEmpty());
+    for (const QString& name : signNames()) {
+        if (name == QLatin1String(".Px") || name == QLatin1String("Haken") || name.startsWith(QLatin1String("Schlaufe"))) continue;
+        SCOPED_TRACE(name.toStdString());
+        auto w = builder.build(name);
+        ASSERT_TRUE(w.ok()) << w.error().toStdString();
+        const auto [lo, hi] = inkSteps(w.value());
+        EXPECT_GE(lo, -6.0);
+        EXPECT_LE(hi, 10.0);
+    }
+    // Hooks and loops hang on a sign.
+    for (const char* code : {"t+H", "t+S", "t+S0", "t+S1", "t+S2", "r+S3", "b+S4", "b+S5", "b+S6", "t+S7", "T+S8", "T+S9"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(builder.build(QString::fromLatin1(code)).ok());
+    }
 }

@@ -1,11 +1,13 @@
 #include "CharsetRules.h"
 
 #include "CodeParts.h"
+#include "DefinitionRows.h"
 #include "SignGeometry.h"
 #include "SignSource.h"
 
 #include "common/Constants.h"
 #include "common/Numbers.h"
+#include "engine/CharacterData.h"
 #include "store/Database.h"
 
 #include <QDir>
@@ -36,73 +38,61 @@ bool isAppendage(const QString& name) {
     return name == QLatin1String("Haken") || loop.match(name).hasMatch();
 }
 
-struct Row {
-    QString name;
-    QString paths[9];
-    float startX[9]{}, startY[9]{};
-    int kpa = 0, kpe = 0;
-    QString kra, kre;
-    float width = 0;
-    float k0a = 0, k0e = 0;
-};
-
-const char* const kPathColumns[9] = {"Kurve1", "Kurve2", "Kurve3", "Kurve4", "FettKurve",
-                                     "PunktK", "DoppeltK", "GrossK", "AufhebK"};
-const char* const kStartX[9] = {"K1StartX", "K2StartX", "K3StartX", "K4StartX", "FettStartX",
-                                "PunktX", "DoppeltX", "GrossX", "AufhebX"};
-const char* const kStartY[9] = {"K1StartY", "K2StartY", "K3StartY", "K4StartY", "FettStartY",
-                                "PunktY", "DoppeltY", "GrossY", "AufhebY"};
-
-float number(Statement& st, const char* column) { return num::parseFloat(st.text(column)).value_or(0); }
-
 int segments(const QString& path) { return path.isEmpty() ? 0 : int(path.count(QLatin1Char(' ')) + 1) / 3; }
 
-void checkRow(const Row& r, QStringList& p) {
-    auto bad = [&](const QString& why) { p << QStringLiteral("Kuerzel \"%1\": %2").arg(r.name, why); };
-    if (const auto why = badSignName(r.name)) bad(*why);
-    if (r.paths[0].isEmpty()) {
+void checkRow(const QString& name, const NodeKuerzel& d, QStringList& p) {
+    auto bad = [&](const QString& why) { p << QStringLiteral("Kuerzel \"%1\": %2").arg(name, why); };
+    if (const auto why = badSignName(name)) bad(*why);
+    if (d.Kurve1.isEmpty()) {
         bad(QStringLiteral("Kurve1 is empty"));
         return;
     }
-    if (r.paths[0].compare(QLatin1String("<SKIP>"), Qt::CaseInsensitive) == 0) {
+    if (d.Kurve1.compare(QLatin1String("<SKIP>"), Qt::CaseInsensitive) == 0) {
         bad(QStringLiteral("Kurve1 is a placeholder (<SKIP>), which the bundled set does not use"));
         return;
     }
-    std::vector<Pt> ink;
+    const std::pair<const char*, const QString*> paths[] = {
+        {"Kurve1", &d.Kurve1}, {"Kurve2", &d.Kurve2}, {"Kurve3", &d.Kurve3}, {"Kurve4", &d.Kurve4},
+        {"FettKurve", &d.FettKurve}, {"PunktK", &d.PunktK}, {"DoppeltK", &d.DoppeltK}, {"GrossK", &d.GrossK},
+        {"AufhebK", &d.AufhebK}};
     bool grammarOk = true;
-    for (int i = 0; i < 9; ++i) {
-        if (r.paths[i].isEmpty()) continue;
-        auto s = samplePath(r.startX[i], r.startY[i], r.paths[i]);
-        if (!s.ok()) {
-            bad(QStringLiteral("%1: %2").arg(QString::fromLatin1(kPathColumns[i]), s.error()));
+    for (const auto& [column, path] : paths) {
+        if (path->isEmpty()) continue;
+        if (const auto why = pathGrammarProblem(*path)) {
+            bad(QStringLiteral("%1: %2").arg(QString::fromLatin1(column), *why));
             grammarOk = false;
-        } else if (i < 5) {
-            ink.insert(ink.end(), s->begin(), s->end());
         }
     }
+    const QString* strokes[] = {&d.Kurve1, &d.Kurve2, &d.Kurve3, &d.Kurve4};
     for (int i = 1; i < 4; ++i)
-        if (r.paths[i].isEmpty())
+        if (strokes[i]->isEmpty())
             for (int j = i + 1; j < 4; ++j)
-                if (!r.paths[j].isEmpty()) bad(QStringLiteral("%1 is used while %2 is empty").arg(QString::fromLatin1(kPathColumns[j]), QString::fromLatin1(kPathColumns[i])));
-    if (r.kra != QLatin1String("L") && r.kra != QLatin1String("R")) bad(QStringLiteral("KRA is \"%1\", not L or R").arg(r.kra));
-    if (r.kre != QLatin1String("L") && r.kre != QLatin1String("R")) bad(QStringLiteral("KRE is \"%1\", not L or R").arg(r.kre));
-    const int first = segments(r.paths[0]);
+                if (!strokes[j]->isEmpty()) bad(QStringLiteral("Kurve%1 is used while Kurve%2 is empty").arg(j + 1).arg(i + 1));
+    if (d.KRA != QLatin1String("L") && d.KRA != QLatin1String("R")) bad(QStringLiteral("KRA is \"%1\", not L or R").arg(d.KRA));
+    if (d.KRE != QLatin1String("L") && d.KRE != QLatin1String("R")) bad(QStringLiteral("KRE is \"%1\", not L or R").arg(d.KRE));
+    const int first = segments(d.Kurve1);
     int last = first;
     for (int i = 3; i >= 1; --i)
-        if (!r.paths[i].isEmpty()) {
-            last = segments(r.paths[i]);
+        if (!strokes[i]->isEmpty()) {
+            last = segments(*strokes[i]);
             break;
         }
-    if (!isAppendage(r.name) && (r.kpa < 1 || r.kpa > 20 || r.kpa > first))
-        bad(QStringLiteral("KPA %1 outside 1 to the %2 segments of Kurve1").arg(r.kpa).arg(first));
-    if (r.kpe < 1 || r.kpe > 20 || r.kpe > last)
-        bad(QStringLiteral("KPE %1 outside 1 to the %2 segments of the last stroke").arg(r.kpe).arg(last));
+    if (!isAppendage(name) && (d.KPA < 1 || d.KPA > 20 || d.KPA > first))
+        bad(QStringLiteral("KPA %1 outside 1 to the %2 segments of Kurve1").arg(d.KPA).arg(first));
+    if (d.KPE < 1 || d.KPE > 20 || d.KPE > last)
+        bad(QStringLiteral("KPE %1 outside 1 to the %2 segments of the last stroke").arg(d.KPE).arg(last));
     if (!grammarOk) return;
-    if (!exemptFromBaseStep(r.name) && (r.k0a == 0 || r.k0e == 0))
-        bad(QStringLiteral("no ink on the base step (K0A %1, K0E %2)").arg(r.k0a).arg(r.k0e));
+    for (const QString& why : engine::definitionProblems(d)) bad(why);
+    if (!exemptFromBaseStep(name) && (d.K0A == 0 || d.K0E == 0))
+        bad(QStringLiteral("no ink on the base step (K0A %1, K0E %2)").arg(d.K0A).arg(d.K0E));
+    auto ink = engine::sampleStrokes(engine::inkStrokes(d));
+    if (!ink.ok()) {
+        bad(ink.error());
+        return;
+    }
     // Ink that a raise of one step and the level digits cannot push out of
     // the steps the outline can show.
-    for (const Pt& pt : ink) {
+    for (const engine::PathPair& pt : ink.value()) {
         if (pt.y < -geo::StepHeight * 9 || pt.y > geo::StepHeight * 5.5) {
             bad(QStringLiteral("ink at height step %1 lies outside -5.5 to 9").arg(-pt.y / geo::StepHeight));
             break;
@@ -110,11 +100,11 @@ void checkRow(const Row& r, QStringList& p) {
     }
     // Points (the vowel points and the empty parts) draw their thickening over
     // the joint that leads to them, left of their tiny box.
-    if (!isAppendage(r.name) && r.width > 0.1f) {
-        const double tolerance = 0.5;
-        for (const Pt& pt : ink) {
-            if (pt.x < -tolerance || pt.x > r.width + tolerance) {
-                bad(QStringLiteral("ink at x %1 lies outside 0 to Breite %2").arg(pt.x).arg(r.width));
+    if (!isAppendage(name) && d.Breite > 0.1f) {
+        const float tolerance = 0.5f;
+        for (const engine::PathPair& pt : ink.value()) {
+            if (pt.x < -tolerance || pt.x > d.Breite + tolerance) {
+                bad(QStringLiteral("ink at x %1 lies outside 0 to Breite %2").arg(pt.x).arg(d.Breite));
                 break;
             }
         }
@@ -135,33 +125,17 @@ QStringList requiredSignNames() {
 
 QStringList checkCharacterRows(Database& data) {
     QStringList p;
-    std::vector<Row> rows;
+    std::vector<std::pair<QString, NodeKuerzel>> rows;
     {
         Statement st = data.prepare(QStringLiteral("SELECT * FROM Kuerzel WHERE lfd_Nr_System = ?1 ORDER BY lfd_Nr"));
         st.bind(1, StenoSystemNr);
-        while (st.step()) {
-            Row r;
-            r.name = st.text("Textteil");
-            for (int i = 0; i < 9; ++i) {
-                r.paths[i] = st.text(kPathColumns[i]);
-                r.startX[i] = number(st, kStartX[i]);
-                r.startY[i] = number(st, kStartY[i]);
-            }
-            r.kpa = int(st.int64("KPA"));
-            r.kpe = int(st.int64("KPE"));
-            r.kra = st.text("KRA");
-            r.kre = st.text("KRE");
-            r.width = number(st, "Breite");
-            r.k0a = number(st, "K0A");
-            r.k0e = number(st, "K0E");
-            rows.push_back(r);
-        }
+        while (st.step()) rows.emplace_back(st.text("Textteil"), readDefinition(st));
         if (!st.succeeded()) p << QStringLiteral("Kuerzel: %1").arg(st.error());
     }
     QSet<QString> names;
-    for (const Row& r : rows) {
-        checkRow(r, p);
-        names.insert(r.name);
+    for (const auto& [name, d] : rows) {
+        checkRow(name, d, p);
+        names.insert(name);
     }
     for (const QString& n : requiredSignNames())
         if (!names.contains(n)) p << QStringLiteral("Kuerzel: the required row \"%1\" is missing").arg(n);

@@ -1,7 +1,7 @@
 #include "SignGeometry.h"
 
 #include "common/Numbers.h"
-#include "engine/PathText.h"
+#include "engine/CharacterData.h"
 
 #include <QRegularExpression>
 
@@ -19,7 +19,6 @@ using geo::StepHeight;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kSamplesPerSegment = 200;
-constexpr double kSmallest = 0.001;  // a margin that would be 0 although there is ink
 
 Pt bezier(const Pt& p0, const Segment& s, double t) {
     const double u = 1 - t;
@@ -161,11 +160,6 @@ std::array<std::optional<Stroke>, 4> autoMarks(const std::vector<Pt>& ink) {
     return m;
 }
 
-double bounded(double v) {
-    if (std::abs(v) < kSmallest) return kSmallest;
-    return v;
-}
-
 } // namespace
 
 QString numberText(double v) {
@@ -192,44 +186,12 @@ QString pathText(const Stroke& stroke) {
     return parts.join(QLatin1Char(' '));
 }
 
-Result<std::vector<Pt>> samplePath(double startX, double startY, const QString& text) {
+std::optional<QString> pathGrammarProblem(const QString& text) {
     static const QRegularExpression grammar(
         QStringLiteral("^-?\\d+(\\.\\d+)?,-?\\d+(\\.\\d+)?( -?\\d+(\\.\\d+)?,-?\\d+(\\.\\d+)?)*$"));
-    if (!grammar.match(text).hasMatch()) return Result<std::vector<Pt>>::failure(QStringLiteral("path \"%1\" breaks the grammar").arg(text));
-    // The engine's own reader turns the text into points.
-    auto pairs = engine::readPairs(text);
-    if (!pairs.ok()) return Result<std::vector<Pt>>::failure(QStringLiteral("path \"%1\": %2").arg(text, pairs.error()));
-    if (pairs->size() % 3 != 0) return Result<std::vector<Pt>>::failure(QStringLiteral("path \"%1\": pairs not in threes").arg(text));
-    Stroke k;
-    k.start = {startX, startY};
-    Pt from = k.start;
-    for (size_t i = 0; i < pairs->size(); i += 3) {
-        auto at = [&](size_t j) { return Pt{from.x + pairs->at(i + j).x, from.y + pairs->at(i + j).y}; };
-        const Segment s{at(0), at(1), at(2)};
-        k.segments.push_back(s);
-        from = s.p;
-    }
-    std::vector<Pt> out;
-    sampleStroke(k, out);
-    return out;
-}
-
-Margins measureMargins(const std::vector<Pt>& ink, double width) {
-    Margins m;
-    for (int n = geo::LowestMarginStep; n <= geo::HighestMarginStep; ++n) {
-        const double centre = -StepHeight * n;
-        double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-        for (const Pt& p : ink) {
-            if (p.y < centre - StepHeight / 2 || p.y > centre + StepHeight / 2) continue;
-            lo = std::min(lo, p.x);
-            hi = std::max(hi, p.x);
-        }
-        const size_t i = size_t(n - geo::LowestMarginStep);
-        if (lo > hi) continue;  // no ink: 0
-        m.a[i] = bounded(lo - HalfStroke);
-        m.e[i] = bounded(width - hi - HalfStroke);
-    }
-    return m;
+    if (!grammar.match(text).hasMatch()) return QStringLiteral("path \"%1\" breaks the grammar").arg(text);
+    if ((text.count(QLatin1Char(' ')) + 1) % 3 != 0) return QStringLiteral("path \"%1\": pairs not in threes").arg(text);
+    return std::nullopt;
 }
 
 Result<SignRow> buildSignRow(const SignSource& src) {
@@ -366,44 +328,33 @@ Result<SignRow> buildSignRow(const SignSource& src) {
                             .arg(last.segments.size()));
     }
 
-    // Width and margins from the ink as written.
-    std::vector<Pt> written;
-    for (size_t i = 0; i < strokes.size(); ++i) {
-        if (strokes[i].skip) continue;
-        auto s = samplePath(*strokeSlots[i].x, *strokeSlots[i].y, *strokeSlots[i].path);
-        if (!s.ok()) return fail(s.error());
-        written.insert(written.end(), s->begin(), s->end());
+    // Width and margins from the ink as written, measured by the engine.
+    for (const QString* path : {&d.Kurve1, &d.Kurve2, &d.Kurve3, &d.Kurve4, &d.FettKurve}) {
+        if (path->isEmpty() || (path == &d.Kurve1 && first.skip)) continue;
+        if (const auto why = pathGrammarProblem(*path)) return fail(*why);
     }
-    if (bold) {
-        auto s = samplePath(d.FettStartX, d.FettStartY, d.FettKurve);
-        if (!s.ok()) return fail(s.error());
-        written.insert(written.end(), s->begin(), s->end());
-    }
-    double right = 0;
-    for (const Pt& p : written) right = std::max(right, p.x);
-    const double width = src.width ? *src.width : (written.empty() ? 0 : right + src.bearingRight);
+    const auto strokesForInk = engine::inkStrokes(d);
+    auto box = engine::inkExtent(strokesForInk);
+    if (!box.ok()) return fail(box.error());
+    const double width = src.width ? *src.width : (box->empty ? 0 : double(box->maxX) + src.bearingRight);
     d.Breite = num::parseFloat(numberText(width)).value_or(0);
-
-    Margins m;
+    engine::StepMargins m;
     if (src.margins == SignSource::Margins::Auto) {
-        m = measureMargins(written, d.Breite);
+        auto measured = engine::stepMargins(strokesForInk, d.Breite, float(HalfStroke));
+        if (!measured.ok()) return fail(measured.error());
+        m = measured.value();
     } else if (src.margins == SignSource::Margins::Fixed) {
         for (int n : src.fixedMarginSteps) {
-            m.a[size_t(n - geo::LowestMarginStep)] = src.fixedMarginValue;
-            m.e[size_t(n - geo::LowestMarginStep)] = src.fixedMarginValue;
+            m.A[size_t(n + 6)] = float(src.fixedMarginValue);
+            m.E[size_t(n + 6)] = float(src.fixedMarginValue);
         }
     }
-    auto put = [&](int step, float& a, float& e) {
-        a = num::parseFloat(numberText(m.a[size_t(step - geo::LowestMarginStep)])).value_or(0);
-        e = num::parseFloat(numberText(m.e[size_t(step - geo::LowestMarginStep)])).value_or(0);
-    };
-    put(-2, d.K_2A, d.K_2E);
-    put(-1, d.K_1A, d.K_1E);
-    put(0, d.K0A, d.K0E);
-    put(1, d.K1A, d.K1E);
-    put(2, d.K2A, d.K2E);
-    put(3, d.K3A, d.K3E);
-    put(4, d.K4A, d.K4E);
+    // Stored with the four decimals of every number column.
+    for (size_t k = 0; k < m.A.size(); ++k) {
+        m.A[k] = num::parseFloat(numberText(double(m.A[k]))).value_or(0);
+        m.E[k] = num::parseFloat(numberText(double(m.E[k]))).value_or(0);
+    }
+    engine::setDefinitionMargins(d, m);
     return row;
 }
 

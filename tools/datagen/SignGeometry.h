@@ -7,8 +7,7 @@
 
 #include <QString>
 
-#include <array>
-#include <vector>
+#include <optional>
 
 namespace qw::datagen {
 
@@ -40,18 +39,9 @@ QString pathText(const Stroke& stroke);
 // decimals, no exponent, no "-0".
 QString numberText(double v);
 
-// The ink of a path text drawn from a start point, sampled densely, in the
-// sign's frame (outline units, y down). Fails when the text breaks the
-// grammar "pair pair pair ( pair pair pair)*".
-Result<std::vector<Pt>> samplePath(double startX, double startY, const QString& text);
-
-// Left (A) and right (E) margins of steps -2..4 from ink samples: the
-// distance from x 0 to the ink's left edge and from `width` back to its
-// right edge; 0 where a step has no ink. Index 0 is step -2.
-struct Margins {
-    std::array<double, 7> a{};
-    std::array<double, 7> e{};
-};
-Margins measureMargins(const std::vector<Pt>& ink, double width);
+// Why a path text breaks the grammar "pair pair pair ( pair pair pair)*"
+// (pair: "x,y", optional minus, digits, optional decimals, single blanks),
+// or nothing when it is sound.
+std::optional<QString> pathGrammarProblem(const QString& text);
 
 } // namespace qw::datagen

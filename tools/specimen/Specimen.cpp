@@ -16,9 +16,9 @@ using datagen::DictionaryEntry;
 using datagen::SignSource;
 
 constexpr double kPageWidth = 330;
-constexpr double kCellHeight = 56;
+constexpr double kCellHeight = 60;
 constexpr double kCellMinWidth = 40;
-constexpr double kBaseInCell = 36;      // y of the base line inside a cell
+constexpr double kBaseInCell = 40;      // y of the base line inside a cell
 constexpr double kTitleHeight = 16;
 constexpr double kStep = 4.75;
 constexpr double kOutlineBase = 47.5;   // base line of a built outline

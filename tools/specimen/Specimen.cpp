@@ -94,7 +94,31 @@ Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir) {
             pairs.items.push_back({QStringLiteral("%1·%2·t").arg(s.name, shown), s.name + codeWithVowel(vowel, QStringLiteral("t"))});
         }
     }
+    // Prefix signs stand before a stem, suffix signs after one.
+    for (const SignSource& s : ordered) {
+        const bool prefix = s.group == QLatin1String("prefix"), suffix = s.group == QLatin1String("suffix");
+        if (!prefix && !suffix) continue;
+        for (const char* v : kVowels) {
+            const QString vowel = QString::fromLatin1(v);
+            const QString shown = vowel.isEmpty() ? QStringLiteral("-") : vowel;
+            if (prefix)
+                pairs.items.push_back({QStringLiteral("%1·%2·t").arg(s.name, shown), s.name + codeWithVowel(vowel, QStringLiteral("t"))});
+            else
+                pairs.items.push_back({QStringLiteral("t·%1·%2").arg(shown, s.name), QStringLiteral("t") + codeWithVowel(vowel, s.name)});
+        }
+    }
     sheets.push_back(pairs);
+
+    // The word-final vowels after signs of every kind of ending.
+    Sheet finals{QStringLiteral("auslaut"), QStringLiteral("Vokale am Wortende nach verschiedenen Zeichen"), {}};
+    static const char* const hosts[] = {"t", "b", "d", "g", "h", "k", "n", "r", "s", "sch", "w", "z", "T", "ng"};
+    for (const SignSource& s : ordered) {
+        if (s.group != QLatin1String("vowel")) continue;
+        for (const QString& form : {s.name, s.name + QStringLiteral("+F")})
+            for (const char* h : hosts)
+                finals.items.push_back({QString::fromLatin1(h) + QStringLiteral("·") + form, QString::fromLatin1(h) + QLatin1Char(' ') + form});
+    }
+    sheets.push_back(finals);
 
     Sheet kuerzel{QStringLiteral("kuerzel"), QStringLiteral("Kürzel der Verkehrsschrift"), {}};
     Sheet seed{QStringLiteral("woerter"), QStringLiteral("Grundwortschatz (Stufe 1)"), {}};

@@ -1,5 +1,6 @@
 #include "DataBuilder.h"
 
+#include "CharsetFiller.h"
 #include "MoCatalog.h"
 #include "TemplateFiller.h"
 
@@ -161,9 +162,10 @@ Status buildDataFiles(const BuildInputs& in) {
                  const Status s = fill(db, in);
                  if (!s.ok()) return s;
              }
-             return success();
+             return fillCharsetData(db, in.sourceDir, sources);
          }},
-        {MainDictionaryFileName, QStringLiteral("wb.sql"), QStringLiteral("WBHerkunft"), {}},
+        {MainDictionaryFileName, QStringLiteral("wb.sql"), QStringLiteral("WBHerkunft"),
+         [](Database& db, const BuildInputs& in, QStringList& sources) { return fillMainDictionary(db, in.sourceDir, sources); }},
         {UserDictionaryFileName, QStringLiteral("wb_custom.sql"), QStringLiteral("cuWBHerkunft"), {}},
     };
     for (const auto& b : builds) {

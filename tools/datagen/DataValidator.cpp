@@ -1,5 +1,6 @@
 #include "DataValidator.h"
 
+#include "CharsetRules.h"
 #include "DataBuilder.h"
 #include "TemplateFiller.h"
 
@@ -181,6 +182,7 @@ QStringList validateDataFiles(const QString& dir, const QString& sourceDir) {
     };
     QStringList problems;
     for (const auto& fc : checks) checkFile(fc, dir, sourceDir, problems);
+    problems << checkCharsetFiles(dir);
     return problems;
 }
 

@@ -353,6 +353,18 @@ TEST(PdfPageLayout, EmptyLinesBeforeTheFirstWordDrawNothing) {
     EXPECT_TRUE(d.at(9).dict.startsWith("<</Type/XObject/Subtype/Form/BBox[0 -28 21 48]"));
 }
 
+TEST(PdfPageLayout, ATextWithoutWordsStillHasAPage) {
+    for (const bool placeholder : {false, true}) {
+        SCOPED_TRACE(placeholder);
+        WriterHarness h;
+        outlines(h, 1);
+        h.paragraph({{}, placeholder ? StenogrammZeile{WriterHarness::placeholder()} : StenogrammZeile{}});
+        const PdfDatei d = written(h);
+        ASSERT_EQ(d.pages(), 4);
+        EXPECT_EQ(drawing(d, 0), "q " + credit() + "\nQ ");
+    }
+}
+
 TEST(PdfPageLayout, BlankPagesFillUpTheCount) {
     struct Case { int contentPages; int multiple; int pages; };
     const Case cases[] = {{1, 4, 4}, {5, 4, 8}, {8, 4, 8}, {3, 1, 3}, {3, 0, 3}, {3, 2, 4}};

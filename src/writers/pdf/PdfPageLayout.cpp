@@ -95,6 +95,8 @@ Result<QList<int>> Layout::run() {
             }
         }
     }
+    // A file needs a page: a text without any word gets the credit line alone.
+    if (m_kids.isEmpty()) createPages();
     if (m_offen) closePage();
     if (m_ende) complete(*m_ende, PdfSeitenArt::Letzte);
     m_ende.reset();

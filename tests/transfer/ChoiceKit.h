@@ -62,6 +62,17 @@ inline qw::test::FixtureSql choiceFixture() {
     return f;
 }
 
+// The scripted UI with a hook that runs before every main-thread call, as a
+// click of the user could come in between.
+class KitUi : public ScriptedUi {
+public:
+    std::function<void()> beforeMain;
+    void runOnMain(const std::function<void()>& fn) override {
+        if (beforeMain) beforeMain();
+        ScriptedUi::runOnMain(fn);
+    }
+};
+
 // The store on a program folder of fixture databases, loaded as at program start.
 class FixtureStore {
 public:
@@ -80,7 +91,7 @@ public:
 
     QTemporaryDir tmp;
     QString folder;
-    ScriptedUi ui;
+    KitUi ui;
     SettingsValues settings;
     std::unique_ptr<store::DataStore> store;
 };

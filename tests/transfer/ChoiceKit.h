@@ -28,6 +28,7 @@ namespace qw::transfer::test {
 //   Haus, boot, Tag, klein: one row each; Gabe: only level 1; Zwei: two rows
 //   of every level (ambiguous); Misch: one row of level 2, one of level 1;
 //   Leer: no row; Bank: two rows with notes; Nix: a row with an empty code;
+//   Rat and rat with different codes;
 //   signs "," "." "[" "]" and the brace token "{A}"; combinations
 //   vor_allem, vor_allem_dingen, allem_dingen, zum_Beispiel, z._B. and, in
 //   the user dictionary, gute_Nacht; the user word Eigen.
@@ -41,7 +42,7 @@ inline qw::test::FixtureSql choiceFixture() {
         "INSERT INTO WB (lfd_Nr, Wort) VALUES (1, 'Haus'), (2, 'boot'), (3, 'Tag'), (4, 'klein'), (5, 'Gabe'), "
         "(6, 'Zwei'), (7, 'Misch'), (8, 'Leer'), (9, 'Bank'), (10, ','), (11, '.'), (12, 'zum_Beispiel'), "
         "(13, 'vor_allem'), (14, 'vor_allem_dingen'), (15, 'allem_dingen'), (16, 'z._B.'), (17, 'Ð'), "
-        "(18, 'ð'), (19, 'ÕAõ'), (20, 'Nix');"
+        "(18, 'ð'), (19, 'ÕAõ'), (20, 'Nix'), (21, 'Rat'), (22, 'rat');"
         "INSERT INTO WBNotizen (lfd_Nr, Notiz) VALUES (1, 'Geldinstitut'), (2, 'Sitzmöbel');"
         "INSERT INTO WBKuerzel (lfd_Nr, lfd_Nr_WB, lfd_Nr_Notiz, Stufe1, Stufe2, Stufe3, Kuerzel, Sprache) VALUES "
         "(1, 1, 0, -1, -1, -1, 'h-au-s', 'deu'), (2, 2, 0, -1, -1, -1, 'b-o-t', 'deu'),"
@@ -54,7 +55,8 @@ inline qw::test::FixtureSql choiceFixture() {
         "(16, 14, 0, -1, -1, -1, 'v-a-d', 'deu'), (17, 15, 0, -1, -1, -1, 'a-d', 'deu'),"
         "(18, 16, 0, -1, -1, -1, 'z-p-b', 'deu'), (19, 17, 0, -1, -1, -1, 'ka', 'zxx'),"
         "(20, 18, 0, -1, -1, -1, 'kz', 'zxx'), (21, 19, 0, -1, -1, -1, 'a-lit', 'zxx'),"
-        "(22, 20, 0, -1, -1, -1, '', 'deu');");
+        "(22, 20, 0, -1, -1, -1, '', 'deu'), (23, 21, 0, -1, -1, -1, 'r-gross', 'deu'),"
+        "(24, 22, 0, -1, -1, -1, 'r-klein', 'deu');");
     f.user = QStringLiteral(
         "INSERT INTO cuWB (lfd_Nr, Wort) VALUES (1, 'Eigen'), (2, 'gute_Nacht');"
         "INSERT INTO cuWBKuerzel (lfd_Nr, lfd_Nr_WB, Stufe1, Stufe2, Stufe3, Kuerzel, Sprache) VALUES "

@@ -4,7 +4,9 @@
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,37 @@ TEST(DeveloperRunCommand, RunsOnTheBundledData) {
     EXPECT_EQ(cli.exitCode(), 0) << out.toStdString() << cli.readAllStandardError().toStdString();
     EXPECT_TRUE(out.startsWith(QStringLiteral("Schritt 1: 0/15\n"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("paragraphs: 15, parts: 164"))) << out.toStdString();
+}
+
+// On fixture dictionaries the command answers every question with no
+// abbreviation; an ambiguous word is asked whatever the mode.
+TEST(DeveloperRunCommand, AnswersQuestionsByItsMode) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + QStringLiteral("/daten/");
+    const Status s = qw::test::writeFixtureDatabases(folder, qw::transfer::test::choiceFixture());
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    const QString text = tmp.path() + QStringLiteral("/text.qw");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Haus Xa Tag Yb\r\nZwei Hausboot\r\n");
+    }
+    struct Case {
+        const char* mode;
+        int runs;
+    };
+    for (const Case c : {Case{"omit", 5}, Case{"skip", 2}, Case{"auto", 2}}) {
+        SCOPED_TRACE(c.mode);
+        QProcess cli;
+        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+                  {QStringLiteral("run"), text, QStringLiteral("--data"), folder, QStringLiteral("--mode"),
+                   QString::fromLatin1(c.mode)});
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+        EXPECT_EQ(cli.exitCode(), 0) << out.toStdString() << cli.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("paragraphs: 2, parts: 7, runs: %1\n").arg(c.runs))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("Schritt 3:"))) << out.toStdString();
+    }
 }
 
 TEST(DeveloperRunCommand, RefusesBadArguments) {

@@ -1,7 +1,7 @@
 #include "shell/AppContext.h"
 
 #include "store/DataStore.h"
-#include "transfer/SqlTransferData.h"
+#include "transfer/StoreTransferData.h"
 #include "transfer/StandardStages.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferSession.h"
@@ -65,13 +65,13 @@ private:
 class CoreTransferRunner : public TransferRunner {
 public:
     CoreTransferRunner(const TransferRunnerParts& parts, store::DataStore* store)
-        : m_parts(parts), m_session(parts.abort), m_store(store), m_stages(transfer::standardStufen()) {}
+        : m_parts(parts), m_session(store ? store->AbortRequested : parts.abort), m_store(store) {
+        if (m_store) m_stages = transfer::standardStufen(*m_store);
+    }
 
     void TextUebertragen() override {
         if (!m_store || !m_store->ensureOpen()) return;
-        auto connection = m_store->connection();
-        if (!connection) return;
-        transfer::SqlTransferData data(*connection);
+        transfer::StoreTransferData data(*m_store);
         transfer::TextUebertragen(transfer::TransferRunDeps{m_session, m_parts.ui, m_parts.mask, data, m_stages, {},
                                                             m_parts.programFolder});
     }
@@ -80,10 +80,7 @@ public:
     qsizetype StenoListeAnzahl() const override { return m_session.StenoListeSammlung.size(); }
     qsizetype WortKurvenAnzahl() const override { return m_session.WortKurvenCache.size(); }
     void ArbeitsCachesLeeren() override {
-        m_session.wortketten = transfer::Wortketten();
-        m_session.StenoListeSammlung = transfer::StenoListeSammlungMap();
-        m_session.WortKurvenCache = transfer::WortKurvenCacheMap();
-        m_session.LetzterText.clear();
+        m_session.cachesLeeren();
     }
     transfer::TransferSettings* ownSettings() override { return &m_session.settings; }
 

@@ -1,6 +1,7 @@
 #include "DataBuilder.h"
 
 #include "MoCatalog.h"
+#include "PrecomputedOutlines.h"
 
 #include "common/Constants.h"
 #include "common/Files.h"
@@ -171,7 +172,7 @@ Status buildDataFiles(const BuildInputs& in) {
         const Status s = buildOne(b, in);
         if (!s.ok()) return s;
     }
-    return success();
+    return fillPrecomputedOutlines(QDir(in.outDir).filePath(DataFileName), QDir(in.outDir).filePath(MainDictionaryFileName));
 }
 
 } // namespace qw::datagen

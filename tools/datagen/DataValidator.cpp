@@ -1,6 +1,7 @@
 #include "DataValidator.h"
 
 #include "DataBuilder.h"
+#include "PrecomputedOutlines.h"
 
 #include "common/Constants.h"
 #include "store/Database.h"
@@ -165,6 +166,8 @@ void checkFile(const FileCheck& fc, const QString& dir, const QString& sourceDir
         Statement st = db.prepare(QStringLiteral("SELECT StenoSysKurz FROM StSystem WHERE lfd_Nr = 1"));
         if (!st.step() || st.text(0) != QLatin1String("DEK")) p << QStringLiteral("system 1 is not DEK");
     }
+
+    if (hasTable(db, QStringLiteral("WBInhalt"))) p << checkPrecomputedOutlines(db);
 
     for (const QString& line : p) problems << fc.fileName + QStringLiteral(": ") + line;
 }

@@ -324,9 +324,9 @@ QString Statement::typeOf(const char* name) const {
 
 // -------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Database& db) : m_db(db), m_lock(db.mutex()) {
+Transaction::Transaction(Database& db, Kind kind) : m_db(db), m_lock(db.mutex()) {
     noteDatabaseLock(+1);
-    const Status s = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const Status s = m_db.exec(kind == Kind::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     m_active = s.ok();
     if (!s.ok()) m_error = s.error();
 }

@@ -139,7 +139,10 @@ private:
 // for its whole life so no other thread's statement lands inside it.
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    // Immediate takes the write lock of every attached file at once;
+    // Deferred only of the files the transaction writes.
+    enum class Kind { Immediate, Deferred };
+    explicit Transaction(Database& db, Kind kind = Kind::Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -1,7 +1,9 @@
 #include "DataBuilder.h"
 
+#include "CharsetFiller.h"
 #include "MoCatalog.h"
 #include "PrecomputedOutlines.h"
+#include "TemplateFiller.h"
 
 #include "common/Constants.h"
 #include "common/Files.h"
@@ -156,13 +158,15 @@ Status buildDataFiles(const BuildInputs& in) {
         {DataFileName, QStringLiteral("daten.sql"), QStringLiteral("DbHerkunft"),
          [](Database& db, const BuildInputs& in, QStringList& sources) {
              sources << QStringLiteral("iso-codes iso_639-3.json, iso_639-2.json, iso_3166-1.json, iso_3166-2.json");
-             for (auto fill : {fillLanguages, fillCountries, fillRegions}) {
+             sources << QStringLiteral("data/templates/Vorlagen.json");
+             for (auto fill : {fillLanguages, fillCountries, fillRegions, fillTemplates}) {
                  const Status s = fill(db, in);
                  if (!s.ok()) return s;
              }
-             return success();
+             return fillCharsetData(db, in.sourceDir, sources);
          }},
-        {MainDictionaryFileName, QStringLiteral("wb.sql"), QStringLiteral("WBHerkunft"), {}},
+        {MainDictionaryFileName, QStringLiteral("wb.sql"), QStringLiteral("WBHerkunft"),
+         [](Database& db, const BuildInputs& in, QStringList& sources) { return fillMainDictionary(db, in.sourceDir, sources); }},
         {UserDictionaryFileName, QStringLiteral("wb_custom.sql"), QStringLiteral("cuWBHerkunft"), {}},
     };
     for (const auto& b : builds) {

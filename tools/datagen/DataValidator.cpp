@@ -1,7 +1,9 @@
 #include "DataValidator.h"
 
+#include "CharsetRules.h"
 #include "DataBuilder.h"
 #include "PrecomputedOutlines.h"
+#include "TemplateFiller.h"
 
 #include "common/Constants.h"
 #include "store/Database.h"
@@ -167,8 +169,8 @@ void checkFile(const FileCheck& fc, const QString& dir, const QString& sourceDir
         if (!st.step() || st.text(0) != QLatin1String("DEK")) p << QStringLiteral("system 1 is not DEK");
     }
 
+    if (fc.fileName == DataFileName) p << checkTemplates(db);
     if (hasTable(db, QStringLiteral("WBInhalt"))) p << checkPrecomputedOutlines(db);
-
     for (const QString& line : p) problems << fc.fileName + QStringLiteral(": ") + line;
 }
 
@@ -182,6 +184,7 @@ QStringList validateDataFiles(const QString& dir, const QString& sourceDir) {
     };
     QStringList problems;
     for (const auto& fc : checks) checkFile(fc, dir, sourceDir, problems);
+    problems << checkCharsetFiles(dir);
     return problems;
 }
 

@@ -1,0 +1,103 @@
+#pragma once
+
+// The laid-out text and the used outlines: what the transfer's layout
+// produces and the document writers read.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace qw {
+
+// One placed entry of a line: a word, a page break or a table-of-contents
+// placeholder. A value record, copied into and out of the lines.
+struct clsStenogrammWort {
+    float Xpos = 0;            // x of the outline's origin from the left edge of the text box
+    float Breite = 0;          // width of the outline
+    QString Text;              // the word part as split, with the stored substitutes;
+                               // "_" stands for a blank, "ÿ" for a placeholder,
+                               // a page break holds its code ("&&ns" and the next character)
+    quint8 Farbe = 0;          // colour 0 to 9
+    quint8 Fett = 0;           // bold
+    qint32 Zoom = 0;           // 3 .. -3, or 9
+    bool LinieG = false;       // base line
+    bool LinieH = false;       // help lines
+    qint32 LinieL = 1;         // 0: guide lines only under the words, else across the line
+    QString Ausrichtung = QStringLiteral("L");  // "L", "M", "R" or "B"
+    bool NeueSeite = false;    // a page break
+    qint32 WortID = 0;         // running number of the placed entries
+    qint32 RandL = 0;          // left margin, percent of the line width
+    qint32 RandR = 0;          // right margin, percent of the line width
+    bool AbsKontr = false;     // orphan control
+    quint8 SeitenWechsel = 255;  // 255 paged; n continuous, a page break becomes n empty lines
+    bool FussZ = false;        // footer page numbers on
+    qint32 FussS = -1;         // footer page number starting here, -1 for none
+    qint32 YMin = 0;
+    qint32 YMax = 0;
+    float MarginLinks = 0;     // reflowing output only: kerning margins of the word box
+    float MarginRechts = 0;
+    bool Glied = false;        // a heading starts here
+    QString GliedText;         // its caption, "_" for a blank
+    qint32 GliedZahl = -1;     // requested heading level 0..9, -1 for the current one
+    qint32 Verzeichnis = 0;    // 1 for the table-of-contents placeholder
+    bool Sektion = false;      // a new book section starts with this entry's line
+    QString KeyStenogrammListe;  // key of the outline in SvgStenoListe
+    quint8 Parallel = 0;       // plain word printed under the outline
+    float ParBreiteSVG = 0;
+    float ParBreitePDF = 0;
+    qint32 StenoStufe = 0;     // the part's own level, 0 for the run's level
+    qint32 KI_Nummer = 0;
+    qint32 KI_ParamNr = 0;
+    float KI_Strichstaerke = 0;
+};
+
+// Paragraph -> line -> word. Every level is dense from 0, so plain vectors
+// hold it: every paragraph has at least one line; a line may be empty.
+using StenogrammZeile = std::vector<clsStenogrammWort>;
+using StenogrammAbsatz = std::vector<StenogrammZeile>;
+using StenogrammAbsaetze = std::vector<StenogrammAbsatz>;
+
+// One used outline as the writers see it: a row of table StenoListe.
+struct TSVGStenoListeEintrag {
+    qint64 lfd_Nr = 0;
+    QString StenoKey;          // outline key, '"' stored as "¯"
+    qint32 Anzahl = 0;         // placed uses
+    qint32 WortID = 0;         // first use
+    qint32 NeueID = 0;         // number in the output; symbol id "id" + NeueID
+    qint32 PdfID = 0;          // object number of the PDF drawing, set by the PDF writer
+    qint32 Breite = 0;         // outline width rounded, plus 1
+    float BreiteN = 0;         // outline width
+    float BreiteW = 0;         // width of the plain word
+    bool Grundlinie = false;
+    bool Hilfslinie = false;
+    bool OhneLinie = false;
+    float Strichstaerke = 0;   // stroke-width factor, 0 for none
+    QString Kurve;             // screen path: stroke groups separated by "|"
+    QString KurvePDF;          // PDF drawing, preceded by its text overlay
+};
+
+// Outline key (as stored, "¯" for '"') -> used outline.
+using SvgStenoListe = QHash<QString, TSVGStenoListeEintrag>;
+
+// Use count, guide-line flags, keyword width and first use of one outline.
+struct clsSvgStenosZahl {
+    qint32 Anzahl = 0;
+    bool Grundlinie = false;
+    bool Hilfslinie = false;
+    bool OhneLinie = false;
+    float Stichwortbreite = 0;
+    qint32 WortID = 0;
+};
+
+// One object of the PDF file under construction.
+struct clsPdfObject {
+    qint32 Nummer = 0;
+    QString Art;               // kind label; only "PageContent" changes the framing
+    QByteArray Inhalt;         // the object's bytes
+    QByteArray Inhalt2;        // compressed page content only: the bytes after the stream
+    QByteArray ZIPs;           // compressed page content only: the stream bytes
+};
+
+} // namespace qw

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace qw::transfer {
+
+// One part of the input text after splitting.
+struct clsKettenwort {
+    bool Loeschen = false;     // not drawn, not looked up (control parts, merged parts)
+    qint32 AbsatzNr = 0;       // paragraph (input line), from 0
+    qint32 WortNr = 0;         // token within the paragraph, shared by its parts
+    bool IsWort = false;       // a run of letters
+    qint32 StenoNr = 0;        // abbreviation line the part uses
+    quint8 FarbNr = 0;         // colour 0..9
+    quint8 FettNr = 0;         // 1 = bold
+    quint8 ParallelNr = 0;     // 1 = plain word printed under the outline
+    bool Trennung = true;      // may be split at the line end
+    QString Sprache1;          // empty inside literal text
+    QString Sprache2;
+    qint32 Stufe = 0;          // own level from a superscript prefix, 0 = none
+    QString Text;
+    QString Bemerkung;         // note written as [[...]]
+    bool Glied = false;        // carries an outline point
+    QString GliedText;         // its caption, at most 200 characters
+    qint32 GliedZahl = -1;     // its level 0..9, -1 = none
+    bool KI_Variation = false;
+    qint32 KI_Nummer = 0;
+    qint32 KI_ParamNr = 0;
+};
+
+// One paragraph's parts, indexed densely from 0.
+using KettenAbsatz = std::vector<clsKettenwort>;
+
+// The split input text: paragraph index to part index to part.
+using Wortketten = std::vector<KettenAbsatz>;
+
+// The text of the line-break part that ends every paragraph but the last.
+inline const QString ZeilenumbruchText = QStringLiteral("\r\n");
+
+inline qsizetype teileGesamt(const Wortketten& w) {
+    qsizetype n = 0;
+    for (const auto& a : w) n += qsizetype(a.size());
+    return n;
+}
+
+} // namespace qw::transfer

@@ -1,0 +1,7 @@
+#include "transfer/StandardStages.h"
+
+namespace qw::transfer {
+
+TransferStages standardStufen() { return TransferStages{}; }
+
+} // namespace qw::transfer

@@ -1,0 +1,51 @@
+#include "transfer/TransferController.h"
+
+#include "transfer/TransferMask.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace qw::transfer {
+
+TransferController::TransferController(TransferSession& session, UiPort& ui, TransferMask& mask, TransferData& data,
+                                       TransferStages stages, QString ausgabeOrdner)
+    : m_session(session), m_ui(ui), m_mask(mask), m_data(data), m_stages(std::move(stages)),
+      m_ausgabeOrdner(std::move(ausgabeOrdner)) {}
+
+TransferController::~TransferController() {
+    if (m_task.isValid()) {
+        m_session.AbortRequested = true;
+        m_task.waitForFinished();
+    }
+}
+
+bool TransferController::laeuft() const { return m_task.isValid() && !m_task.isFinished(); }
+
+RunErgebnis TransferController::warten() {
+    if (!m_task.isValid()) return RunErgebnis{RunEnde::Fertig, {}};
+    m_task.waitForFinished();
+    return m_task.result();
+}
+
+bool TransferController::request(TransferSettings::Ausgabe a) {
+    if (laeuft()) return false;
+    m_session.settings.setzeAusgabe(a);
+    m_session.FremdAufrufAntworten = FremdAufrufAntwortenMap();
+    m_session.settings.MaskeTextUebertragen_auslesen(m_mask.state(), m_ui);
+    return startTask();
+}
+
+bool TransferController::fortsetzen() {
+    if (laeuft()) return false;
+    m_session.AbortRequested = false;
+    return startTask();
+}
+
+bool TransferController::startTask() {
+    m_task = QtConcurrent::run(QThreadPool::globalInstance(), [this] {
+        return TextUebertragen(TransferRunDeps{m_session, m_ui, m_mask, m_data, m_stages, m_clock, m_ausgabeOrdner});
+    });
+    return true;
+}
+
+} // namespace qw::transfer

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "transfer/TransferRun.h"
+
+#include <QFuture>
+
+#include <functional>
+
+namespace qw::transfer {
+
+// Starts transfer runs as tasks on the thread pool, one at a time, and
+// answers the output buttons of the transfer page (main thread).
+class TransferController {
+public:
+    TransferController(TransferSession& session, UiPort& ui, TransferMask& mask, TransferData& data,
+                       TransferStages stages, QString ausgabeOrdner);
+    ~TransferController();
+
+    // The five output buttons (and their touch twins): set the requested
+    // format, forget the answers of an earlier transfer, read the mask and
+    // start a run. A request while a run is active is refused (false).
+    bool ButtonSVG_MTUEClick() { return request(TransferSettings::Ausgabe::Svg); }
+    bool ButtonPDF_MTUEClick() { return request(TransferSettings::Ausgabe::Pdf); }
+    bool ButtonEPUB_MTUEClick() { return request(TransferSettings::Ausgabe::Epub); }
+    bool ButtonHTML_MTUEClick() { return request(TransferSettings::Ausgabe::Html); }
+    bool ButtonUebertragen_MTUEClick() { return request(TransferSettings::Ausgabe::Vorschau); }
+
+    // Starts the run again after a question was answered, with the output
+    // flags, answers and settings as they are.
+    bool fortsetzen();
+
+    // Whether the task in the transfer's slot has not completed yet.
+    bool laeuft() const;
+    // Waits for the current task and gives its outcome.
+    RunErgebnis warten();
+
+    // For tests: a clock for the progress throttle.
+    void setClock(std::function<qint64()> clockMs) { m_clock = std::move(clockMs); }
+
+private:
+    bool request(TransferSettings::Ausgabe a);
+    bool startTask();
+
+    TransferSession& m_session;
+    UiPort& m_ui;
+    TransferMask& m_mask;
+    TransferData& m_data;
+    TransferStages m_stages;
+    QString m_ausgabeOrdner;
+    std::function<qint64()> m_clock;
+    QFuture<RunErgebnis> m_task;  // the transfer's task slot
+};
+
+} // namespace qw::transfer

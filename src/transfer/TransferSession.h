@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/FremdAufrufEintrag.h"
+#include "transfer/Kettenwort.h"
+#include "transfer/StenoListe.h"
+#include "transfer/TextSplitter.h"
+#include "transfer/TransferSettings.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+namespace qw::transfer {
+
+// One built outline of the text as the transfer keeps it; defined with the
+// outline assembly.
+struct WortKurvenEintrag;
+
+// Layout key (outline key, "_##" and line, plus a split suffix) to outline.
+using WortKurvenCacheMap = QHash<QString, std::shared_ptr<const WortKurvenEintrag>>;
+
+// What lives from one transfer run to the next. Owned by the main window;
+// a run is the only one that touches it while it is active.
+struct TransferSession {
+    explicit TransferSession(std::atomic<bool>& abortRequested) : AbortRequested(abortRequested) {}
+
+    // The common cancel request, shared with the shell and the writers.
+    std::atomic<bool>& AbortRequested;
+
+    TransferSettings settings;
+
+    // Answers to the run's questions, keyed by "paragraph_part"; emptied by
+    // every output button, kept across the restarts after a question.
+    FremdAufrufAntwortenMap FremdAufrufAntworten;
+
+    // Text and level of the last run that reached its end: an equal text and
+    // level skip splitting, lookup and outline building.
+    QString UebertragungsText;
+    QString LetzterText;
+    int LetzteStufe = 0;
+
+    // Results kept from run to run: the split text, and per level the
+    // outline list and the built outlines.
+    Wortketten wortketten;
+    StenoListeSammlungMap StenoListeSammlung;
+    WortKurvenCacheMap WortKurvenCache;
+
+    // Run state of the splitting and the variation, reset by each run.
+    SplitZustand split;
+    bool KiVariationGesichert = false;
+    int KiParameterSaetze = 0;
+    int KiLetzterSatz = -1;
+
+    // A question to the user ends the run with these set.
+    bool HandOverMode = false;
+    bool ChooseOutlineMode = false;
+    int FremdaufrufAbsatzNr = -1;
+    int FremdaufrufWortNr = -1;
+    QStringList ContextWords;
+};
+
+} // namespace qw::transfer

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace qw { class UiPort; }
+
+namespace qw::writers {
+
+// A document built as a list of lines: UTF-8 with byte-order mark, every
+// line (the last included) ended by CR LF. Line breaks inside a line are
+// written as CR LF too.
+QByteArray linesAsUtf8BomCrLf(const QStringList& lines);
+
+// Saves the bytes on the main thread, replacing the file only when the
+// whole write succeeded.
+Status saveOnMain(UiPort& ui, const QString& path, const QByteArray& bytes);
+
+} // namespace qw::writers

@@ -1,0 +1,124 @@
+#include "writers/common/WriterText.h"
+
+#include "common/GermanText.h"
+#include "common/TextWidth.h"
+#include "writers/common/WriterNumbers.h"
+
+namespace qw::writers {
+
+QString dropXmlForbidden(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate()) {
+            if (i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            }
+            continue;
+        }
+        if (c.isLowSurrogate()) continue;
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) continue;
+        if (u == 0xFFFE || u == 0xFFFF) continue;
+        out += c;
+    }
+    return out;
+}
+
+QString xmlEscape(const QString& text) {
+    QString out;
+    const QString clean = dropXmlForbidden(text);
+    out.reserve(clean.size());
+    for (const QChar c : clean) {
+        switch (c.unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        case u'"': out += QStringLiteral("&quot;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString markup(const WriterInput& in, const QString& text) {
+    if (!in.clean) return xmlEscape(text);
+    return dropXmlForbidden(in.clean(text, 1));
+}
+
+QString plain(const WriterInput& in, const QString& text) { return in.clean ? in.clean(text, 0) : text; }
+
+QString plainWordOfKey(const QString& stenoKey) {
+    const qsizetype cut = stenoKey.indexOf(QStringLiteral("_##"));
+    QString word = cut < 0 ? stenoKey : stenoKey.left(cut);
+    word.replace(QLatin1Char('_'), QLatin1Char(' '));
+    word.replace(QChar(0x00FF), QLatin1Char(' '));
+    return word;
+}
+
+bool hasVisibleText(const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char('_'));
+    t.remove(QChar(0x00FF));
+    return !text::isBlank(t);
+}
+
+QString lookupKey(const QString& keyStenogrammListe) {
+    QString key = keyStenogrammListe;
+    key.replace(QLatin1Char('"'), ErsatzAnfuehrung);
+    return key;
+}
+
+QString withVersion(const QString& text, const QString& version) {
+    QString out = text;
+    out.replace(QStringLiteral("###VER###"), QLatin1Char('[') + version + QLatin1Char(']'), Qt::CaseInsensitive);
+    return out;
+}
+
+void applyTitleDefaults(WriterGlobals& g) {
+    if (text::isBlank(g.Author)) g.Author = QStringLiteral("Ohne Autor");
+    if (text::isBlank(g.DocumentTitle)) g.DocumentTitle = QStringLiteral("Ohne Titel");
+}
+
+QString titleElement(const WriterInput& in) {
+    QString title = markup(in, text::trimBlanks(in.globals.DocumentTitle));
+    title.replace(QLatin1Char('/'), QStringLiteral(" - "));
+    const QString author = markup(in, text::trimBlanks(in.globals.Author));
+    return QStringLiteral("<title>") + title + QStringLiteral(" (") + author + QStringLiteral(")</title>");
+}
+
+MeasuredText measureText(const WriterInput& in, const QString& text, int size) {
+    MeasuredText m;
+    if (in.measurer) m.width = int(fmt::roundHalfEven(in.measurer->width(text, size)));
+    m.height = int(fmt::roundHalfEven(size * ArialLineHeight));
+    return m;
+}
+
+ZoomScale zoomScale(int level, int linesPerPage, int zeile1Y, int boxHoehe) {
+    switch (level) {
+    case -3: return {true, 1.6, 13};
+    case -2: return {true, 1.4, 11};
+    case -1: return {true, 1.2, 10};
+    case 1: return {true, 0.666, 5};
+    case 2: return {true, 0.5, 4};
+    case 3: return {true, 0.333, 3};
+    case 9: {
+        if (boxHoehe <= 0) return {};
+        const double f = (linesPerPage * 38.0 + zeile1Y + 16.15) / boxHoehe;
+        const double r = fmt::roundHalfAway(f, 3);
+        int size = 8;
+        if (r > 1.6) size = 13;
+        else if (r > 1.4) size = 11;
+        else if (r > 1.2) size = 10;
+        else if (r < 0.333) size = 3;
+        else if (r < 0.5) size = 4;
+        else if (r < 0.666) size = 5;
+        return {true, f, size};
+    }
+    default: return {};
+    }
+}
+
+} // namespace qw::writers

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "writers/WriterInput.h"
+
+#include <QString>
+
+namespace qw::writers {
+
+// The stored substitute of the double quote.
+inline const QString ErsatzAnfuehrung = QStringLiteral("\u00AF");
+// Widths measured at px sizes become pt sizes of the documents' CSS.
+constexpr double TexthoeheFaktor = 1.35;
+// Line height of Arial (ascent plus descent) in units of the font size.
+constexpr double ArialLineHeight = (1854.0 + 434.0) / 2048.0;
+
+// Drops the characters XML 1.0 does not allow (C0 controls other than TAB,
+// LF and CR, U+FFFE, U+FFFF, lone surrogates).
+QString dropXmlForbidden(const QString& text);
+
+// "&", "<", ">" and '"' escaped, forbidden characters dropped: for the
+// writers' own texts (credit line, page numbers).
+QString xmlEscape(const QString& text);
+
+// The record's text cleaning in markup mode, fit for XML text and
+// double-quoted attributes whatever cleaner is plugged in.
+QString markup(const WriterInput& in, const QString& text);
+// The record's text cleaning in plain mode.
+QString plain(const WriterInput& in, const QString& text);
+
+// The plain word of an outline key: the key up to its first "_##", every
+// "_" and "ÿ" a blank (not yet cleaned).
+QString plainWordOfKey(const QString& stenoKey);
+
+// Whether a placed word shows text: its Text without "_" and "ÿ", trimmed
+// of blanks and control characters, is not empty.
+bool hasVisibleText(const QString& text);
+
+// The key under which SvgStenoListe holds a placed word's outline.
+QString lookupKey(const QString& keyStenogrammListe);
+
+// Page breaks and table-of-contents placeholders are never in SvgStenoListe.
+inline bool isPlaceholder(const clsStenogrammWort& w) { return w.Verzeichnis == 1; }
+inline bool isSpecialEntry(const clsStenogrammWort& w) { return w.NeueSeite || w.Verzeichnis == 1; }
+
+// Every "###VER###", letter case ignored, becomes "[" + version + "]".
+QString withVersion(const QString& text, const QString& version);
+
+// A blank title becomes "Ohne Titel" and a blank author "Ohne Autor", in the
+// program-wide values themselves.
+void applyTitleDefaults(WriterGlobals& g);
+// `<title>` + title + " (" + author + `)</title>` for the markup writers:
+// both trimmed and cleaned, "/" in the title written as " - ".
+QString titleElement(const WriterInput& in);
+
+// A text measured in Arial at a size, each value rounded half to even.
+struct MeasuredText {
+    int width = 0;
+    int height = 0;
+};
+MeasuredText measureText(const WriterInput& in, const QString& text, int size);
+
+// Scale of the page box by TransferZoomLevel.
+struct ZoomScale {
+    bool scaled = false;   // false: the box keeps its template size
+    double f = 1;          // the factor
+    int footerSize = 8;    // FussSchriftgroesse
+};
+ZoomScale zoomScale(int level, int linesPerPage, int zeile1Y, int boxHoehe);
+
+} // namespace qw::writers

@@ -1,0 +1,163 @@
+#include "writers/svg/SvgDocument.h"
+
+#include "common/UiPort.h"
+#include "writers/common/OutlineSymbol.h"
+#include "writers/common/OutputFile.h"
+#include "writers/common/WriterNumbers.h"
+#include "writers/common/WriterProgress.h"
+#include "writers/common/WriterText.h"
+#include "writers/svg/SvgPageLayout.h"
+
+#include <QDir>
+
+namespace qw::writers {
+namespace {
+
+const QString kMethod = QStringLiteral("TextUebertragenSVG");
+
+QString n2(double v) { return fmt::fixed(v, 2); }
+
+int placedEntries(const StenogrammAbsaetze& text) {
+    int n = 0;
+    for (const auto& para : text)
+        for (const auto& line : para) n += int(line.size());
+    return n;
+}
+
+// Fills the size placeholders from the first line on, until a line has
+// closed the box group (###BOX_HOEHE###) and one the document group
+// (###DOC_HOEHE###); text further down is never touched.
+void fillPlaceholders(QStringList& lines, const QString& boxLeft, const QString& boxWidth, const QString& boxHeight,
+                      const QString& docWidth, const QString& docHeight) {
+    bool boxOpen = true;
+    bool docOpen = true;
+    for (QString& line : lines) {
+        if (!boxOpen && !docOpen) break;
+        if (boxOpen) {
+            line.replace(QStringLiteral("###BOX_LINKS###"), boxLeft);
+            line.replace(QStringLiteral("###BOX_BREITE###"), boxWidth);
+            if (line.contains(QStringLiteral("###BOX_HOEHE###"))) {
+                line.replace(QStringLiteral("###BOX_HOEHE###"), boxHeight);
+                boxOpen = false;
+            }
+        }
+        if (docOpen) {
+            line.replace(QStringLiteral("###DOC_BREITE###"), docWidth);
+            if (line.contains(QStringLiteral("###DOC_HOEHE###"))) {
+                line.replace(QStringLiteral("###DOC_HOEHE###"), docHeight);
+                docOpen = false;
+            }
+        }
+    }
+}
+
+WriterOutcome write(WriterInput& in) {
+    UiPort& ui = *in.ui;
+    WriterGlobals& g = in.globals;
+    const PageTemplate& t = *in.vorlage;
+    const WriterSettings& s = in.settings;
+    if (!in.measurer) throw Failure(QStringLiteral("Keine Schrift mit den Maßen von Arial gefunden."));
+    if (t.BoxBreite <= 0 || t.BoxHoehe <= 0)
+        throw Failure(QStringLiteral("Die Vorlage [") + t.Vorlage + QStringLiteral("] hat keine gültige Seitengröße."));
+
+    QStringList DateiPuffer;
+    const QString Dateiname = QDir(in.outputFolder).filePath(SvgDateiName);
+    DateiPuffer << withVersion(t.Prolog, s.ProgramVersion);
+    DateiPuffer << QStringLiteral("width=\"###DOC_BREITE###\"") << QStringLiteral("height=\"###DOC_HOEHE###\"");
+
+    const ZoomScale zoom = zoomScale(s.TransferZoomLevel, s.LinesPerPage, t.Zeile1Y, t.BoxHoehe);
+    const double W = zoom.scaled ? fmt::roundHalfAway(t.BoxBreite * zoom.f, 2) : t.BoxBreite;
+    const double boxHeight = zoom.scaled ? fmt::roundHalfAway(t.BoxHoehe * zoom.f, 2) : t.BoxHoehe;
+    g.FussSchriftgroesse = zoom.footerSize;
+    const double H = boxHeight + 1;
+    const MeasuredText digits = measureText(in, QStringLiteral("000"), g.FussSchriftgroesse);
+    g.FussZiffernBreite = digits.width * TexthoeheFaktor / 3;
+    g.FussTextHoehe = digits.height;
+
+    g.FooterPageNumbers = false;
+    DateiPuffer << QStringLiteral("viewBox=\"###BOX_LINKS### 7 ###BOX_BREITE### ###BOX_HOEHE###\" >");
+    applyTitleDefaults(g);
+    DateiPuffer << titleElement(in);
+    DateiPuffer << QStringLiteral("<defs>");
+    QString style = t.Stil_Zeichen;
+    style.replace(QStringLiteral("###FONT-FUSS###"), QString::number(g.FussSchriftgroesse));
+    DateiPuffer << style;
+    const QString N = QString::number(fmt::roundHalfEven(W - 2));
+    DateiPuffer << QStringLiteral("<symbol id=\"Lh\" ><path d=\"m 0,0 ") + N + QStringLiteral(",0\" id=\"lh\" /></symbol>");
+    DateiPuffer << QStringLiteral("<symbol id=\"Lg\" ><path d=\"m 0,0 ") + N + QStringLiteral(",0\" id=\"lg\" /></symbol>");
+
+    if (in.stenoListe.empty()) {
+        ui.message(QStringLiteral("Die Tabelle \"StenoListe\" ist leer!"));
+        in.requestAbort();
+        g.OutputSvg = 0;
+        return {};
+    }
+    WriterProgress progress(in);
+    g.ProgressTeilMax = placedEntries(in.absaetze) + 3 * int(in.stenoListe.size());
+    progress.step(QStringLiteral("Schritt 10:"));
+    for (const TSVGStenoListeEintrag& row : in.stenoListe) {
+        DateiPuffer << outlineSymbol(row, markup(in, plainWordOfKey(row.StenoKey)));
+        progress.add(3);
+        progress.push();
+        if (in.aborted()) break;
+    }
+    if (in.aborted()) {
+        g.OutputSvg = 0;
+        return {};
+    }
+    if (s.LogoFlag) DateiPuffer << logoSymbol();
+    DateiPuffer << QStringLiteral("</defs>");
+    if (in.svgStenoListe.isEmpty()) {
+        ui.message(QStringLiteral("Das Dictionary \"StenoListe\" ist leer!"));
+        g.OutputSvg = 0;
+        return {};
+    }
+
+    const double lastY = SvgSeitenSchreiben({W, H, t.Zeile1Y}, in, DateiPuffer, progress);
+    if (in.aborted()) {
+        g.OutputSvg = 0;
+        return {};
+    }
+    DateiPuffer << QStringLiteral("</svg>");
+
+    const double m = zoom.scaled ? fmt::roundHalfAway(10 * zoom.f, 2) : 10;
+    g.ProgressTeilMax = 0;
+    progress.step(QStringLiteral("Schritt 11:"));
+    progress.step(QStringLiteral("Schritt 12:"));
+    const double docHeight = lastY / W * t.Breite;
+    const bool paged = g.SeitenWechselWert == 255;
+    fillPlaceholders(DateiPuffer, paged ? QStringLiteral("0") : n2(-m), n2(paged ? W : W + m), n2(lastY),
+                     paged ? QString::number(t.Breite) : n2(t.Breite + m), n2(docHeight));
+
+    progress.step(QStringLiteral("Schritt 13:"));
+    const Status saved = saveOnMain(ui, Dateiname, linesAsUtf8BomCrLf(DateiPuffer));
+    if (!saved.ok()) {
+        showMethodError(ui, kMethod, saved.error());
+        g.OutputSvg = 0;
+        return {};
+    }
+    if (g.OutputSvg == 1) ui.openWithDesktop(Dateiname);
+    g.OutputSvg = 0;
+    return {true, Dateiname};
+}
+
+} // namespace
+
+WriterOutcome TextUebertragenSVG(WriterInput& in) {
+    if (!in.ui) return {};
+    if (in.aborted()) return {};
+    if (!in.vorlage) {
+        in.ui->message(QStringLiteral("Die Vorlage [") + in.settings.PageFormat +
+                       QStringLiteral("] konnte nicht gefunden werden."));
+        in.requestAbort();
+        return {};
+    }
+    WriterOutcome outcome;
+    if (!guarded(*in.ui, kMethod, [&] { outcome = write(in); })) {
+        in.globals.OutputSvg = 0;
+        return {};
+    }
+    return outcome;
+}
+
+} // namespace qw::writers

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace qw::writers {
+
+// Shortens two-decimal SVG path data ("m 10.00,5.50 c 0.50,-0.25 ...") by a
+// fixed, ordered list of textual replacements: trailing and leading zeros
+// dropped, blanks after "m" and "c" removed, commas turned into blanks.
+// Works on the text alone; whole elements may be passed.
+void SvgKuerzen(QString& text);
+
+} // namespace qw::writers

@@ -1,0 +1,243 @@
+#include "DictionaryFixture.h"
+
+using namespace qw;
+using namespace qw::test;
+using qw::store::CacheState;
+using qw::store::DataStore;
+using qw::store::StenogrammListeAnfrage;
+using qw::store::Treffer;
+
+namespace {
+
+quint64 statementsSoFar(DataStore& store) { return store.connection()->statementsPrepared(); }
+
+struct Lookup {
+    const char* name;
+    QString buch;
+    QString wort;
+    bool found;
+    quint32 number;
+};
+
+const Lookup kLookups[] = {
+    {"capitalised headword", QStringLiteral("WB"), QStringLiteral("Haus"), true, 1},
+    {"its small-letter twin", QStringLiteral("WB"), QStringLiteral("haus"), true, 2},
+    {"a case that is no headword", QStringLiteral("WB"), QStringLiteral("HAUS"), false, 0},
+    {"main-only word probed in the user dictionary", QStringLiteral("cuWB"), QStringLiteral("Haus"), false, 0},
+    {"word in both, main", QStringLiteral("WB"), QStringLiteral("Tag"), true, 3},
+    {"word in both, user", QStringLiteral("cuWB"), QStringLiteral("Tag"), true, 3},
+    {"user-only word", QStringLiteral("cuWB"), QStringLiteral("Eigenwort"), true, 11},
+    {"user-only word probed in the main dictionary", QStringLiteral("WB"), QStringLiteral("Eigenwort"), false, 0},
+    {"the empty word", QStringLiteral("WB"), QString(), false, 0},
+    {"stored quote substitute", QStringLiteral("WB"), QStringLiteral("¯Zitat¯"), true, 5},
+    {"typed quotes are not the stored form", QStringLiteral("WB"), QStringLiteral("\"Zitat\""), false, 0},
+    {"stored bracket and brace substitutes", QStringLiteral("WB"), QStringLiteral("ÕgeschweiftõÐeckigð"), true, 6},
+    {"apostrophe, ampersand and exclamation mark", QStringLiteral("WB"), QStringLiteral("O'Neill & Co!"), true, 4},
+    {"SQL in a word finds nothing", QStringLiteral("WB"), QStringLiteral("x' OR '1'='1"), false, 0},
+};
+
+// Runs every lookup; the other dictionary's number keeps a mark.
+std::vector<std::pair<bool, Treffer>> runLookups(DataStore& store) {
+    std::vector<std::pair<bool, Treffer>> out;
+    for (const Lookup& l : kLookups) {
+        Treffer t{77, 88};
+        const bool found = store.ImWBsuchen(l.buch, l.wort, t);
+        out.emplace_back(found, t);
+    }
+    return out;
+}
+
+struct ListCase {
+    const char* name;
+    StenogrammListeAnfrage request;
+    QStringList rows;
+};
+
+StenogrammListeAnfrage ask(quint32 user, quint32 main, int level, bool exact = false, QString l1 = {}, QString l2 = {},
+                           QString note = {}) {
+    StenogrammListeAnfrage a;
+    a.userHeadword = user;
+    a.mainHeadword = main;
+    a.level = level;
+    a.StufeBeachten = exact;
+    a.language1 = std::move(l1);
+    a.language2 = std::move(l2);
+    a.noteText = std::move(note);
+    return a;
+}
+
+std::vector<ListCase> listCases() {
+    auto all = [](StenogrammListeAnfrage a) {
+        a.filterSystem = false;
+        return a;
+    };
+    const QString deu = QStringLiteral("deu"), eng = QStringLiteral("eng");
+    return {
+        {"both numbers 0", ask(0, 0, 3), {}},
+        {"one main row", ask(0, 1, 3), {QStringLiteral("WB_1;WB;deu; ; ;1;2;3;DEK;de;h-au-s")}},
+        {"without the system filter, ties by row number", all(ask(0, 1, 3)),
+         {QStringLiteral("WB_1;WB;deu; ; ;1;2;3;DEK;de;h-au-s"), QStringLiteral("WB_19;WB;deu; ; ;1;2;3;STOLZE;de;sys2")}},
+        {"semicolon in a code", ask(0, 2, 3), {QStringLiteral("WB_2;WB;deu; ; ;1;;;DEK;de;h-au-s|0.5")}},
+        {"user rows come first", ask(3, 3, 3),
+         {QStringLiteral("CU_21;Cust;deu; ; ;1;2;3;DEK;de;tag-user"), QStringLiteral("WB_3;WB;deu;DEU;BY;1;2;3;DEK;de;t-a-g")}},
+        {"cumulative level 3 in level order", ask(0, 7, 3),
+         {QStringLiteral("WB_9;WB;deu; ; ;;;3;DEK;de;s3"), QStringLiteral("WB_8;WB;deu; ; ;1;2;;DEK;de;s12"),
+          QStringLiteral("WB_10;WB;deu; ; ;;2;;DEK;de;s2"), QStringLiteral("WB_7;WB;deu; ; ;1;;;DEK;de;s1"),
+          QStringLiteral("WB_11;WB;deu; ; ;1;;;DEK;de;s1b")}},
+        {"cumulative level 2", ask(0, 7, 2),
+         {QStringLiteral("WB_8;WB;deu; ; ;1;2;;DEK;de;s12"), QStringLiteral("WB_10;WB;deu; ; ;;2;;DEK;de;s2"),
+          QStringLiteral("WB_7;WB;deu; ; ;1;;;DEK;de;s1"), QStringLiteral("WB_11;WB;deu; ; ;1;;;DEK;de;s1b")}},
+        {"exact level 2", ask(0, 7, 2, true),
+         {QStringLiteral("WB_8;WB;deu; ; ;1;2;;DEK;de;s12"), QStringLiteral("WB_10;WB;deu; ; ;;2;;DEK;de;s2")}},
+        {"exact level 1", ask(0, 7, 1, true),
+         {QStringLiteral("WB_8;WB;deu; ; ;1;2;;DEK;de;s12"), QStringLiteral("WB_7;WB;deu; ; ;1;;;DEK;de;s1"),
+          QStringLiteral("WB_11;WB;deu; ; ;1;;;DEK;de;s1b")}},
+        {"first language deu keeps deu and zxx", ask(12, 8, 3, false, deu),
+         {QStringLiteral("WB_12;WB;deu; ; ;1;2;3;DEK;de;deu1"), QStringLiteral("WB_14;WB;zxx; ; ;1;2;3;DEK;de;zxx1")}},
+        {"no language keeps every language", ask(12, 8, 3),
+         {QStringLiteral("CU_22;Cust;eng; ; ;1;2;3;DEK;de;eng-user"), QStringLiteral("WB_12;WB;deu; ; ;1;2;3;DEK;de;deu1"),
+          QStringLiteral("WB_13;WB;eng; ; ;1;2;3;DEK;de;eng1"), QStringLiteral("WB_14;WB;zxx; ; ;1;2;3;DEK;de;zxx1"),
+          QStringLiteral("WB_15;WB;fra; ; ;1;2;3;DEK;de;fra1")}},
+        {"second language when nothing fits the first", ask(12, 0, 3, false, QStringLiteral("fra"), eng),
+         {QStringLiteral("CU_22;Cust;eng; ; ;1;2;3;DEK;de;eng-user")}},
+        {"the exact row text", ask(11, 0, 2, true), {QStringLiteral("CU_17;Cust;deu;;;1;2;;DEK;de;ei|gen")}},
+        {"note in the second of a level run", ask(0, 9, 3, false, {}, {}, QStringLiteral("Verb")),
+         {QStringLiteral("WB_17;WB;deu; ; ;;;3;DEK;de;n3b")}},
+        {"note in the first row", ask(0, 9, 3, false, {}, {}, QStringLiteral("Plural")),
+         {QStringLiteral("WB_16;WB;deu; ; ;;;3;DEK;de;n3a")}},
+        {"note after the leading level run keeps every row", ask(0, 9, 3, false, {}, {}, QStringLiteral("Substantiv")),
+         {QStringLiteral("WB_16;WB;deu; ; ;;;3;DEK;de;n3a"), QStringLiteral("WB_17;WB;deu; ; ;;;3;DEK;de;n3b"),
+          QStringLiteral("WB_18;WB;deu; ; ;;2;;DEK;de;n2")}},
+        {"note test is case-sensitive", ask(0, 9, 3, false, {}, {}, QStringLiteral("verb")),
+         {QStringLiteral("WB_16;WB;deu; ; ;;;3;DEK;de;n3a"), QStringLiteral("WB_17;WB;deu; ; ;;;3;DEK;de;n3b"),
+          QStringLiteral("WB_18;WB;deu; ; ;;2;;DEK;de;n2")}},
+        {"a single row whatever its note", ask(3, 0, 3, false, {}, {}, QStringLiteral("nichts davon")),
+         {QStringLiteral("CU_21;Cust;deu; ; ;1;2;3;DEK;de;tag-user")}},
+    };
+}
+
+QStringList runList(DataStore& store, const StenogrammListeAnfrage& a) {
+    const QString text = store.StenogrammListe(a);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\r'));
+}
+
+} // namespace
+
+TEST(HeadwordLookup, SameAnswersByStatementAndFromTheCache) {
+    StoreKit kit(dictionaryFixture());
+    kit.startUp();
+    DataStore& store = *kit.store;
+    const auto bySql = runLookups(store);
+    loadDictionaryCaches(store);
+    ASSERT_EQ(store.dictionaryCacheState(), CacheState::Loaded);
+    const auto fromCache = runLookups(store);
+    for (size_t i = 0; i < std::size(kLookups); ++i) {
+        const Lookup& l = kLookups[i];
+        SCOPED_TRACE(l.name);
+        for (const auto& [found, t] : {bySql[i], fromCache[i]}) {
+            EXPECT_EQ(found, l.found);
+            const bool main = l.buch == QLatin1String("WB");
+            EXPECT_EQ(main ? t.TrefferNrWB : t.TrefferNrCust, l.number);
+            EXPECT_EQ(main ? t.TrefferNrCust : t.TrefferNrWB, main ? 88u : 77u);  // the other number is untouched
+        }
+    }
+    EXPECT_EQ(store.AktuellesBuch(), kLookups[std::size(kLookups) - 1].buch);
+    EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
+}
+
+TEST(HeadwordLookup, AbortRequestStopsOnlyTheStatementPath) {
+    StoreKit kit(dictionaryFixture());
+    kit.startUp();
+    DataStore& store = *kit.store;
+    store.AbortRequested = true;
+    Treffer t;
+    EXPECT_FALSE(store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("Haus"), t));
+    loadDictionaryCaches(store);
+    store.AbortRequested = true;
+    EXPECT_TRUE(store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("Haus"), t));
+    EXPECT_EQ(t.TrefferNrWB, 1u);
+}
+
+TEST(HeadwordLookup, UnopenedDatabasesSetTheAbortRequest) {
+    StoreKit kit(dictionaryFixture());
+    ASSERT_TRUE(QFile::remove(kit.path(MainDictionaryFileName)));
+    DataStore& store = kit.make();
+    Treffer t;
+    EXPECT_FALSE(store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("Haus"), t));
+    EXPECT_TRUE(store.AbortRequested);
+}
+
+TEST(AbbreviationRows, SameListsByStatementAndFromTheCache) {
+    StoreKit kit(dictionaryFixture());
+    kit.startUp();
+    DataStore& store = *kit.store;
+    const auto cases = listCases();
+    std::vector<QStringList> bySql;
+    for (const ListCase& c : cases) bySql.push_back(runList(store, c.request));
+    loadDictionaryCaches(store);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(bySql[i], cases[i].rows);
+        EXPECT_EQ(runList(store, cases[i].request), cases[i].rows);
+    }
+    EXPECT_TRUE(kit.ui.dialogTexts().isEmpty()) << kit.ui.dialogTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST(AbbreviationRows, LanguageFallbackDiffersBetweenThePathsAsDesigned) {
+    // The user dictionary has only an "eng" row, the main dictionary "deu" rows.
+    StoreKit kit(dictionaryFixture());
+    kit.startUp();
+    DataStore& store = *kit.store;
+    const auto request = ask(12, 8, 3, false, QStringLiteral("deu"), QStringLiteral("eng"));
+    // By statement each dictionary falls back to the second language on its own.
+    EXPECT_EQ(runList(store, request),
+              (QStringList{QStringLiteral("CU_22;Cust;eng; ; ;1;2;3;DEK;de;eng-user"),
+                           QStringLiteral("WB_12;WB;deu; ; ;1;2;3;DEK;de;deu1"),
+                           QStringLiteral("WB_14;WB;zxx; ; ;1;2;3;DEK;de;zxx1")}));
+    // The cache falls back only when both dictionaries gave nothing.
+    loadDictionaryCaches(store);
+    EXPECT_EQ(runList(store, request), (QStringList{QStringLiteral("WB_12;WB;deu; ; ;1;2;3;DEK;de;deu1"),
+                                                    QStringLiteral("WB_14;WB;zxx; ; ;1;2;3;DEK;de;zxx1")}));
+    // The caller may always ask for statements.
+    StenogrammListeAnfrage bySql = request;
+    bySql.useCache = false;
+    EXPECT_EQ(runList(store, bySql).size(), 3);
+}
+
+TEST(AbbreviationRows, LoadedCacheAnswersWithoutAStatement) {
+    StoreKit kit(dictionaryFixture());
+    kit.startUp();
+    DataStore& store = *kit.store;
+    loadDictionaryCaches(store);
+    const quint64 before = statementsSoFar(store);
+    Treffer t;
+    EXPECT_TRUE(store.ImWBsuchen(QStringLiteral("cuWB"), QStringLiteral("Tag"), t));
+    EXPECT_TRUE(store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("Tag"), t));
+    EXPECT_FALSE(store.StenogrammListe(ask(t.TrefferNrCust, t.TrefferNrWB, 3)).isEmpty());
+    EXPECT_EQ(statementsSoFar(store), before);
+}
+
+TEST(AbbreviationRows, UnknownSystemIsSkippedWithOneMessage) {
+    FixtureSql f = dictionaryFixture();
+    f.main += QStringLiteral("INSERT INTO WBKuerzel (lfd_Nr, lfd_Nr_WB, lfd_Nr_System, Stufe1, Kuerzel) VALUES (30, 10, 7, -1, 'x');");
+    StoreKit kit(f);
+    kit.startUp();
+    DataStore& store = *kit.store;
+    StenogrammListeAnfrage a = ask(0, 10, 3);
+    a.filterSystem = false;
+    EXPECT_EQ(runList(store, a), QStringList{QStringLiteral("WB_20;WB;deu; ; ;1;2;3;DEK;de;nh")});
+    EXPECT_EQ(runList(store, a).size(), 1);
+    EXPECT_EQ(kit.ui.dialogTexts(),
+              QStringList{QStringLiteral("StenogrammListe:\nDas Kurzschriftsystem mit der Nummer [7] ist unbekannt; "
+                                         "seine Stenokürzel werden übergangen.")});
+}
+
+TEST(AbbreviationRows, FailingStatementGivesAnEmptyListAndItsMessage) {
+    FixtureSql f = dictionaryFixture();
+    f.user += QStringLiteral("DROP TABLE cuWBNotizen;");
+    StoreKit kit(f);
+    kit.startUp();
+    EXPECT_TRUE(kit.store->StenogrammListe(ask(3, 3, 3, false, {}, {}, QStringLiteral("x"))).isEmpty());
+    ASSERT_EQ(kit.ui.dialogTexts().size(), 1);
+    EXPECT_TRUE(kit.ui.dialogTexts()[0].startsWith(QStringLiteral("StenogrammListe:\n")));
+}

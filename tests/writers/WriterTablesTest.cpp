@@ -1,0 +1,63 @@
+#include "writers/common/WriterTables.h"
+
+#include "store/Database.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace qw;
+using namespace qw::writers;
+
+TEST(WriterTables, ReadsTheUsedOutlinesInOutputOrder) {
+    auto db = store::Database::openMemory();
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(db.value()->attachMemory(QStringLiteral("mry")).ok());
+    ASSERT_TRUE(db.value()
+                    ->exec(QStringLiteral(
+                        "CREATE TABLE IF NOT EXISTS mry.StenoListe (lfd_Nr INTEGER PRIMARY KEY AUTOINCREMENT, StenoKey TEXT, "
+                        "Anzahl INTEGER, WortID INTEGER, NeueID INTEGER, PdfID INTEGER, Breite INTEGER, BreiteN SINGLE, "
+                        "BreiteW SINGLE, Grundlinie BOOLEAN, Hilfslinie BOOLEAN, OhneLinie BOOLEAN, Strichstaerke SINGLE, "
+                        "Kurve COMPRESS BLOB, KurvePDF COMPRESS BLOB);"))
+                    .ok());
+    store::Statement ins = db.value()->prepare(QStringLiteral(
+        "INSERT INTO StenoListe (StenoKey, Anzahl, WortID, NeueID, PdfID, Breite, BreiteN, BreiteW, Grundlinie, "
+        "Hilfslinie, OhneLinie, Strichstaerke, Kurve, KurvePDF) VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6, ?7, -1, 0, 0, ?8, ?9, ' ')"));
+    struct Row { const char* key; int neueId; double breiteN; };
+    for (const Row r : {Row{"zwei\xc2\xaf_##p0_##1", 2, 12.25}, Row{"eins_##p1_##1", 1, 30.5}}) {
+        ins.reset();
+        ins.bind(1, QString::fromUtf8(r.key)).bind(2, 3).bind(3, 7).bind(4, r.neueId).bind(5, 13).bind(6, r.breiteN)
+            .bind(7, 10.0).bind(8, 1.05).bind(9, QStringLiteral("m 1.00,2.00|idrf m 0.00,0.00"));
+        ASSERT_TRUE(ins.run()) << ins.error().toStdString();
+    }
+    auto rows = readStenoListe(*db.value());
+    ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+    ASSERT_EQ(rows->size(), 2u);
+    const auto& first = rows.value()[0];
+    EXPECT_EQ(first.NeueID, 1);
+    EXPECT_EQ(first.StenoKey, QStringLiteral("eins_##p1_##1"));
+    EXPECT_FLOAT_EQ(first.BreiteN, 30.5f);
+    EXPECT_FLOAT_EQ(first.Strichstaerke, 1.05f);
+    EXPECT_TRUE(first.Grundlinie);
+    EXPECT_FALSE(first.Hilfslinie);
+    EXPECT_EQ(first.Kurve, QStringLiteral("m 1.00,2.00|idrf m 0.00,0.00"));
+    EXPECT_EQ(first.KurvePDF, QStringLiteral(" "));
+    const SvgStenoListe map = svgStenoListeOf(rows.value());
+    EXPECT_EQ(map.value(QString::fromUtf8("zwei\xc2\xaf_##p0_##1")).NeueID, 2);
+}
+
+TEST(WriterTables, PageTemplateByBoundKey) {
+    auto db = store::Database::openMemory();
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(db.value()->exec(QStringLiteral(
+        "CREATE TABLE Vorlagen (Vorlage TEXT PRIMARY KEY, Prolog TEXT, Breite REAL, Hoehe REAL, BoxBreite REAL, "
+        "BoxHoehe REAL, Zeile1Y REAL, Stil_Zeichen TEXT, Stil_Linie_durchgehend TEXT, Stil_Linie_gestrichelt TEXT);"
+        "INSERT INTO Vorlagen VALUES ('A4_1SeiteH', '<svg', 731, 1052, 731, 1052, 20, NULL, NULL, NULL);")).ok());
+    auto found = readPageTemplate(*db.value(), QStringLiteral("A4_1SeiteH"));
+    ASSERT_TRUE(found.ok() && found.value());
+    EXPECT_EQ(found.value()->BoxHoehe, 1052);
+    EXPECT_EQ(found.value()->Stil_Zeichen, QString());
+    // The key is a value, never part of the statement.
+    auto missing = readPageTemplate(*db.value(), QStringLiteral("x' OR '1'='1"));
+    ASSERT_TRUE(missing.ok());
+    EXPECT_FALSE(missing.value().has_value());
+}

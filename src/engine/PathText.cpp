@@ -89,6 +89,13 @@ Result<PathPair> readPair(QStringView token) {
 
 QString gen15(float v) { return num::general(double(v), 15); }
 
+QString shortestFloat(float v) {
+    if (v == 0.0f) return QStringLiteral("0");
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, qsizetype(r.ptr - buf));
+}
+
 QString gen15(PathPair p) { return gen15(p.x) + QLatin1Char(',') + gen15(p.y); }
 
 QString fixedHalfAway(double v, int decimals) {

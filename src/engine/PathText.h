@@ -32,6 +32,9 @@ Result<PathPair> readPair(QStringView token);
 // to double (0.475 is written "0.474999994039536").
 QString gen15(float v);
 
+// The shortest text that reads back as the same float ("3.5", "0.1").
+QString shortestFloat(float v);
+
 // "x,y" in the builder's number form.
 QString gen15(PathPair p);
 

@@ -2,6 +2,7 @@
 
 #include "engine/PathText.h"
 #include "engine/PdfPath.h"
+#include "GoldenCodes.h"
 #include "support/FixtureCharacterSet.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
@@ -174,6 +175,11 @@ QString svgOf(const EinWortType& w, const QString& label) {
 }
 
 } // namespace
+
+TEST(GoldenOutlines, TableHoldsTheSharedCodes) {
+    ASSERT_EQ(std::size(kGolden), std::size(test::kGoldenCodes));
+    for (size_t i = 0; i < std::size(kGolden); ++i) EXPECT_STREQ(kGolden[i].code, test::kGoldenCodes[i]);
+}
 
 TEST(GoldenOutlines, PathWidthAndMarginsAreLocked) {
     for (const Golden& g : kGolden) {

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 
 using namespace qw;
 using namespace qw::engine;
@@ -213,7 +214,8 @@ TEST(OutlineBuilder, PlaceholderHandsItsDataToTheNextPart) {
         NodeKuerzel& leer = definition(defs, "leer");
         leer.K1E = 0.7f;
         leer.Enah = 0.25f;
-        definition(defs, "x-LI") = definition(defs, "d");
+        const NodeKuerzel d = definition(defs, "d");
+        definition(defs, "x-LI") = d;
     }));
     const PartList parts = h.parts(QStringLiteral("ber leer;4,2 d"));
     const TclsTeilzeichen& leer = parts.at(1);
@@ -235,7 +237,8 @@ TEST(OutlineBuilder, PlaceholderHandsItsDataToTheNextPart) {
 
     Harness g(cacheWith([](test::FixtureDefinitions& defs) {
         definition(defs, "leer").K2E = 0.7f;
-        definition(defs, "x-LI") = definition(defs, "d");
+        const NodeKuerzel d = definition(defs, "d");
+        definition(defs, "x-LI") = d;
     }));
     // Unset E on step 2 takes the placeholder's value + (Breite - 3) / 2, negated for "-LI".
     EXPECT_FLOAT_EQ(g.parts(QStringLiteral("t leer d")).at(2).K2E, 0.7f + (2.5434f - 3) / 2);
@@ -451,4 +454,25 @@ TEST(OutlineBuilder, BuildsAreIndependentOfEarlierBuilds) {
     ASSERT_TRUE(fresh.build(QStringLiteral("t ed")).ok());
     EXPECT_EQ(h.result.Kurve, fresh.result.Kurve);
     EXPECT_EQ(h.result.Breite, fresh.result.Breite);
+}
+
+TEST(OutlineBuilder, BuildersOnDifferentThreadsShareOnlyTheCharacterCache) {
+    const CharacterDefinitionCache cache = test::fixtureCharacterCache();
+    const QStringList codes = {QStringLiteral("t ed#t at=d rund"), QStringLiteral("k=+C3t rund#&t"), QStringLiteral("aber nd")};
+    auto run = [&](QStringList* out) {
+        OutlineBuilder builder(cache, nullptr);
+        for (int round = 0; round < 50; ++round)
+            for (const QString& code : codes) {
+                QString c = code;
+                EinWortType w;
+                builder.WoerterbuchZuKurve(w, c, quint8(round % 4), 0);
+                if (round == 49) *out << w.Kurve;
+            }
+    };
+    QStringList a, b;
+    std::thread first(run, &a), second(run, &b);
+    first.join();
+    second.join();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.size(), codes.size());
 }

@@ -2,6 +2,7 @@
 
 #include "CharsetFiller.h"
 #include "MoCatalog.h"
+#include "PrecomputedOutlines.h"
 #include "TemplateFiller.h"
 
 #include "common/Constants.h"
@@ -175,7 +176,7 @@ Status buildDataFiles(const BuildInputs& in) {
         const Status s = buildOne(b, in);
         if (!s.ok()) return s;
     }
-    return success();
+    return fillPrecomputedOutlines(QDir(in.outDir).filePath(DataFileName), QDir(in.outDir).filePath(MainDictionaryFileName));
 }
 
 } // namespace qw::datagen

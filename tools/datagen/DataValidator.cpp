@@ -2,6 +2,7 @@
 
 #include "CharsetRules.h"
 #include "DataBuilder.h"
+#include "PrecomputedOutlines.h"
 #include "TemplateFiller.h"
 
 #include "common/Constants.h"
@@ -169,6 +170,7 @@ void checkFile(const FileCheck& fc, const QString& dir, const QString& sourceDir
     }
 
     if (fc.fileName == DataFileName) p << checkTemplates(db);
+    if (hasTable(db, QStringLiteral("WBInhalt"))) p << checkPrecomputedOutlines(db);
     for (const QString& line : p) problems << fc.fileName + QStringLiteral(": ") + line;
 }
 

@@ -9,6 +9,9 @@ void TransferSession::cachesLeeren() {
     Wortketten().swap(wortketten);
     StenoListeSammlung = StenoListeSammlungMap();
     WortKurvenCache = WortKurvenCacheMap();
+    Trennvarianten = QHash<QString, int>();
+    qw::StenogrammAbsaetze().swap(StenogrammAbsaetze);
+    SvgStenosAnzahl = SvgStenosAnzahlMap();
     LetzterText.clear();
 }
 

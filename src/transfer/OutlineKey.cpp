@@ -33,4 +33,52 @@ QString keyWord(const QString& key) {
     return word;
 }
 
+namespace {
+
+// The decimal number between two markers, or none.
+std::optional<int> numberAt(const QString& key, qsizetype from, qsizetype to) {
+    if (from >= to) return std::nullopt;
+    int n = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = key[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9') || n > 100000) return std::nullopt;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+} // namespace
+
+std::optional<KeyMarker> keyMarkers(const QString& key) {
+    const qsizetype f = key.lastIndexOf(QStringLiteral("_##f"));
+    if (f < 0) return std::nullopt;
+    const qsizetype c = key.lastIndexOf(QStringLiteral("_##c"), f - 1);
+    if (c < 0) return std::nullopt;
+    const qsizetype p = key.lastIndexOf(QStringLiteral("_##p"), c - 1);
+    if (p < 0) return std::nullopt;
+    const qsizetype v = key.lastIndexOf(QStringLiteral("_##v"), p - 1);
+    if (v < 0) return std::nullopt;
+    const qsizetype set = key.indexOf(QLatin1Char('_'), v + 4);
+    if (set < 0 || set > p) return std::nullopt;
+    const auto nr = numberAt(key, v + 4, set);
+    const auto param = numberAt(key, set + 1, p);
+    const auto par = numberAt(key, p + 4, c);
+    const auto col = numberAt(key, c + 4, f);
+    const auto fett = numberAt(key, f + 4, key.size());
+    if (!nr || !param || !par || !col || !fett || *par > 255 || *col > 255 || *fett > 255) return std::nullopt;
+    KeyMarker m;
+    m.KI_Nummer = *nr;
+    m.KI_ParamNr = *param;
+    m.ParallelNr = quint8(*par);
+    m.FarbNr = quint8(*col);
+    m.FettNr = quint8(*fett);
+    return m;
+}
+
+QString placeholderKey(const KeyMarker& marker) {
+    KeyMarker m = marker;
+    m.Bemerkung.clear();
+    return outlineKey(QString(), m);
+}
+
 } // namespace qw::transfer

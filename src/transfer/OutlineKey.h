@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qw::transfer {
 
 // Stands in the key in place of an empty word text.
@@ -35,5 +37,13 @@ QString layoutKey(const QString& key, int line);
 // The word of a key: up to its first "_##", with "_" and "ÿ" read as
 // blanks. The stored substitutes are still in it.
 QString keyWord(const QString& key);
+
+// The variation, parallel-text, colour and bold numbers of an outline key,
+// read from its end, so a word text that itself holds "_##" cannot mislead
+// them; none for a text that is no outline key.
+std::optional<KeyMarker> keyMarkers(const QString& key);
+
+// The key of the blank word part with these markers.
+QString placeholderKey(const KeyMarker& marker);
 
 } // namespace qw::transfer

@@ -1,12 +1,26 @@
 #include "transfer/StandardStages.h"
 
+#include "common/TextWidth.h"
+#include "common/UiPort.h"
+#include "engine/MessageSink.h"
+#include "engine/OutlineBuilder.h"
 #include "store/DataStore.h"
 #include "transfer/AbbreviationChoice.h"
 #include "transfer/ChainsAndJoins.h"
+#include "transfer/LineLayout.h"
+#include "transfer/OutlineAssembly.h"
+#include "transfer/OutlineTable.h"
+#include "transfer/WriterStages.h"
+#include "writers/common/WriterTables.h"
+#include "writers/pdf/PdfDocument.h"
+#include "writers/svg/SvgDocument.h"
 
 namespace qw::transfer {
 
 namespace {
+
+const QString TextKeineSchrift = QStringLiteral("Keine Schrift mit den Maßen von Arial gefunden.");
+const QString TextNichtGeoeffnet = QStringLiteral("Die Datenbanken sind nicht geöffnet.");
 
 // The store's lookups set the store's flag when the databases cannot be
 // opened; the run must see it.
@@ -15,6 +29,111 @@ void checkOneCancelFlag(const RunContext& ctx, const store::DataStore& store) {
                "the session's cancel flag must be the store's");
     Q_UNUSED(ctx);
     Q_UNUSED(store);
+}
+
+// Runs fn on the store's connection.
+template <typename Fn>
+Status mitDatenbank(store::DataStore& store, Fn&& fn) {
+    if (!store.ensureOpen()) return Status::failure(TextNichtGeoeffnet);
+    store::DataStore::Connection db = store.connection();
+    if (!db) return Status::failure(TextNichtGeoeffnet);
+    return fn(*db);
+}
+
+Bereiniger bereinigerVon(const store::DataStore& store) {
+    return [&store](const QString& text, int mode) {
+        return store.TextBereinigen(text, mode == 1 ? store::CleanMode::Markup : store::CleanMode::Plain);
+    };
+}
+
+Status textbreiten(RunContext& ctx, store::DataStore& store) {
+    const TextMeasurer* measurer = arialMeasurer();
+    if (!measurer) return Status::failure(TextKeineSchrift);
+    return textbreitenFestlegen(ctx, *measurer,
+                                [&store](const QString& t) { return store.TextBereinigen(t, store::CleanMode::Plain); });
+}
+
+Status kurven(RunContext& ctx, store::DataStore& store) {
+    std::atomic<bool> kuerzelFehler{false};
+    std::atomic<bool> kuerzelFehlerUebergabe{false};
+    engine::OutlineBuilder builder(store.characterDefinitions(), &ctx.ui,
+                                   engine::BuilderFlags{&kuerzelFehler, &kuerzelFehlerUebergabe, &ctx.session.AbortRequested});
+    engine::MessageSink messages(&ctx.ui);
+    KurvenBau bau{builder, messages, {}};
+    if (store.outlineCacheState() == store::CacheState::Loaded)
+        bau.vorberechnet = [&store](quint32 row) { return store.outlineCurve(row); };
+    return kurvenBauen(ctx, bau);
+}
+
+Status stichwortbreiten(RunContext& ctx, store::DataStore& store) {
+    const TextMeasurer* measurer = arialMeasurer();
+    if (!measurer) return Status::failure(TextKeineSchrift);
+    stichwortbreitenFestlegen(ctx.session.SvgStenosAnzahl, *measurer, bereinigerVon(store), [&ctx] {
+        ctx.progress.count();
+        return !ctx.aborted();
+    });
+    return success();
+}
+
+Status tabelle(RunContext& ctx, store::DataStore& store) {
+    for (const QString& key : zuLangeSchluessel(ctx.session.SvgStenosAnzahl)) {
+        Q_UNUSED(key);
+        ctx.ui.error(TextSchluesselZuLang);
+    }
+    const TabellenEingabe in{ctx.session.SvgStenosAnzahl, ctx.session.WortKurvenCache, ctx.settings.OutputPdf,
+                             bereinigerVon(store)};
+    return mitDatenbank(store, [&](store::Database& db) {
+        return stenoListeSchreiben(db, in, [&ctx] {
+            ctx.progress.count();
+            return !ctx.aborted();
+        });
+    });
+}
+
+Status nummerieren(RunContext& ctx, store::DataStore& store) {
+    std::vector<TSVGStenoListeEintrag> rows;
+    const Status s = mitDatenbank(store, [&](store::Database& db) {
+        auto r = stenoListeNummerieren(db, ctx.settings.OutputPdf, [&ctx] { ctx.progress.count(); });
+        if (!r.ok()) return Status::failure(r.error());
+        rows = std::move(r).value();
+        return success();
+    });
+    if (!s.ok()) return s;
+    qw::SvgStenoListe& liste = ctx.session.SvgStenoListe;
+    liste = qw::SvgStenoListe();
+    liste.reserve(qsizetype(rows.size()));
+    for (TSVGStenoListeEintrag& e : rows) liste.insert(e.StenoKey, std::move(e));
+    liste.squeeze();
+    return success();
+}
+
+WriterDienste dienste(store::DataStore& store) {
+    WriterDienste d;
+    d.measurer = arialMeasurer();
+    d.bereinigen = bereinigerVon(store);
+    d.vorlage = [&store](const QString& key) {
+        Result<std::optional<PageTemplate>> out = std::optional<PageTemplate>();
+        const Status s = mitDatenbank(store, [&](store::Database& db) {
+            out = writers::readPageTemplate(db, key);
+            return out.ok() ? success() : Status::failure(out.error());
+        });
+        if (!s.ok()) return Result<std::optional<PageTemplate>>::failure(s.error());
+        return out;
+    };
+    d.zeilen = [&store]() {
+        Result<std::vector<TSVGStenoListeEintrag>> out = std::vector<TSVGStenoListeEintrag>();
+        const Status s = mitDatenbank(store, [&](store::Database& db) {
+            out = stenoListeZeilen(db);
+            return out.ok() ? success() : Status::failure(out.error());
+        });
+        if (!s.ok()) return Result<std::vector<TSVGStenoListeEintrag>>::failure(s.error());
+        return out;
+    };
+    return d;
+}
+
+StageFn writer(store::DataStore& store, Schreiber schreiber) {
+    return [&store, schreiber](RunContext& ctx) { return schreiben(ctx, dienste(store), schreiber); };
 }
 
 } // namespace
@@ -26,6 +145,25 @@ TransferStages standardStufen(store::DataStore& store) {
         return abkuerzungenWaehlen(ctx, store);
     };
     s.kettenUndVerbinden = [&store](RunContext& ctx) { return kettenUndVerbinden(ctx, store); };
+    s.textbreiten = [&store](RunContext& ctx) { return textbreiten(ctx, store); };
+    s.kurvenBauen = [&store](RunContext& ctx) { return kurven(ctx, store); };
+    s.zeilenLayout = zeilenLayoutSchritt;
+    s.verwendungZaehlen = [](RunContext& ctx) {
+        Zaehlung_verwendeter_Stenogramme(ctx.session.SvgStenosAnzahl, ctx.session.StenogrammAbsaetze,
+                                         ctx.session.AbortRequested);
+        return success();
+    };
+    s.verwendeteStenogramme = [](const RunContext& ctx) { return int(ctx.session.SvgStenosAnzahl.size()); };
+    s.stichwortbreiten = [&store](RunContext& ctx) { return stichwortbreiten(ctx, store); };
+    s.stenoListeTabelle = [&store](RunContext& ctx) { return tabelle(ctx, store); };
+    s.tabellenZeilen = [](const RunContext& ctx) { return int(ctx.session.SvgStenosAnzahl.size()); };
+    s.nummerieren = [&store](RunContext& ctx) { return nummerieren(ctx, store); };
+    s.svgSchreiben = writer(store, &writers::TextUebertragenSVG);
+    s.pdfSchreiben = writer(store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); });
+    // The HTML and EPUB writers join here once they are built.
+    s.tabelleEntfernen = [&store](RunContext&) {
+        return mitDatenbank(store, [](store::Database& db) { return db.exec(StenoListeEntfernen); });
+    };
     return s;
 }
 

@@ -181,7 +181,10 @@ private:
 
         require(st.kurvenBauen, "Schritt 5");
         m_ctx.progress.beginStep(5, int(m_s.StenoListeSammlung.size()));
-        if (levelChanged) m_s.WortKurvenCache.clear();
+        if (levelChanged) {
+            m_s.WortKurvenCache.clear();
+            m_s.Trennvarianten.clear();
+        }
         runStage(st.kurvenBauen, "Schritt 5");
         stopIfAborted();
     }
@@ -249,10 +252,11 @@ private:
             {m_cfg.OutputPdf, st.pdfSchreiben, "PDF"},
             {m_cfg.OutputEpub, st.epubSchreiben, "EPUB"},
         };
+        // A writer that gave up stops the writers after it and the end of
+        // the run, whether or not they were asked for.
         for (const auto& w : later) {
-            if (!w.requested) continue;
             stopIfAborted();
-            runStage(w.fn, w.name);
+            if (w.requested) runStage(w.fn, w.name);
         }
     }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "common/FremdAufrufEintrag.h"
+#include "common/LayoutTypes.h"
+#include "engine/LineEndSplit.h"
 #include "transfer/Kettenwort.h"
+#include "transfer/LayoutValues.h"
 #include "transfer/StenoListe.h"
 #include "transfer/TextSplitter.h"
 #include "transfer/TransferSettings.h"
@@ -15,12 +18,11 @@
 
 namespace qw::transfer {
 
-// One built outline of the text as the transfer keeps it; defined with the
-// outline assembly.
-struct WortKurvenEintrag;
-
 // Layout key (outline key, "_##" and line, plus a split suffix) to outline.
-using WortKurvenCacheMap = QHash<QString, std::shared_ptr<const WortKurvenEintrag>>;
+using WortKurvenCacheMap = engine::WortKurvenCacheType;
+
+// Layout key to the use count, guide lines and keyword width of the outline.
+using SvgStenosAnzahlMap = QHash<QString, clsSvgStenosZahl>;
 
 // What lives from one transfer run to the next. Owned by the main window;
 // a run is the only one that touches it while it is active.
@@ -47,6 +49,19 @@ struct TransferSession {
     Wortketten wortketten;
     StenoListeSammlungMap StenoListeSammlung;
     WortKurvenCacheMap WortKurvenCache;
+    // Layout key of an outline line to the number of its line-end split
+    // points; the halves of point i are under "_W" i and "_R" i.
+    QHash<QString, int> Trennvarianten;
+    // The kerning distance on the neighbouring height step, set by step 4.
+    float KerningVersatzX = 0;
+
+    // The last layout and its used outlines, for the writers.
+    qw::StenogrammAbsaetze StenogrammAbsaetze;
+    LayoutWerte layout;
+    SvgStenosAnzahlMap SvgStenosAnzahl;
+    qw::SvgStenoListe SvgStenoListe;
+    // The files the writers of the last run wrote.
+    QStringList geschriebeneDateien;
 
     // Run state of the splitting and the variation, reset by each run.
     SplitZustand split;
@@ -65,8 +80,9 @@ struct TransferSession {
     // Headword number of the last lookup of a part; 0: in no dictionary.
     quint32 UebergabeNrWB = 0;
 
-    // Empties the split text, the outline list and the built outlines and
-    // forgets the last text, so the next run goes through every step.
+    // Empties the split text, the outline list, the built outlines, the
+    // layout and the use counts and forgets the last text, so the next run
+    // goes through every step.
     void cachesLeeren();
 };
 

@@ -88,9 +88,17 @@ struct WriterInput {
     // AbortRequested, shared with the cancel button.
     std::shared_ptr<std::atomic<quint8>> abortRequested = std::make_shared<std::atomic<quint8>>(0);
     QString outputFolder;                        // where the files go (the program folder)
+    // The caller's own cancel flag (the transfer's AbortRequested), seen and
+    // set together with abortRequested when given.
+    std::atomic<bool>* sharedAbort = nullptr;
 
-    bool aborted() const { return abortRequested && abortRequested->load() != 0; }
-    void requestAbort() const { if (abortRequested) abortRequested->store(1); }
+    bool aborted() const {
+        return (abortRequested && abortRequested->load() != 0) || (sharedAbort && sharedAbort->load());
+    }
+    void requestAbort() const {
+        if (abortRequested) abortRequested->store(1);
+        if (sharedAbort) sharedAbort->store(true);
+    }
     QDateTime currentTime() const { return now ? now() : QDateTime::currentDateTime(); }
 };
 

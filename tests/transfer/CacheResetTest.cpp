@@ -37,7 +37,7 @@ TEST_F(CacheReset, AsksWithTheCounts) {
     EXPECT_EQ(cacheLeerenFrage(r.session),
               QStringLiteral("Zwischenspeicher der bisherigen Stenokürzel und Stenogramme leeren?\n\n(0 / 0)"));
     for (int i = 0; i < 12; ++i) r.session.StenoListeSammlung.insert(QString::number(i), clsStenoListe{});
-    for (int i = 0; i < 15; ++i) r.session.WortKurvenCache.insert(QString::number(i), nullptr);
+    for (int i = 0; i < 15; ++i) r.session.WortKurvenCache.insert(QString::number(i), EinWortType());
     r.ui.answerYesNo(false);
     EXPECT_FALSE(CacheLeeren(r.session, r.ui));
     ASSERT_EQ(r.ui.events(QStringLiteral("askYesNo")).size(), 1u);
@@ -62,7 +62,7 @@ TEST_F(CacheReset, NoKeepsEverything) {
 
 TEST_F(CacheReset, YesEmptiesTheCachesAndTheNextRunAsksAgain) {
     completedRun();
-    r.session.WortKurvenCache.insert(QStringLiteral("Haus_##v0_0_##p0_##c0_##f0_##0"), nullptr);
+    r.session.WortKurvenCache.insert(QStringLiteral("Haus_##v0_0_##p0_##c0_##f0_##0"), EinWortType());
     const FremdAufrufAntwortenMap answers = r.session.FremdAufrufAntworten;
     r.ui.answerYesNo(true);
     EXPECT_TRUE(CacheLeeren(r.session, r.ui));

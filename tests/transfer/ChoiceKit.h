@@ -98,8 +98,17 @@ public:
     std::unique_ptr<store::DataStore> store;
 };
 
+// The store's steps 2 and 3 alone: the fixture has no character
+// definitions, so a run ends quietly before step 4.
+inline TransferStages bisSchritt3(TransferStages s) {
+    TransferStages out;
+    out.abkuerzungenWaehlen = std::move(s.abkuerzungenWaehlen);
+    out.kettenUndVerbinden = std::move(s.kettenUndVerbinden);
+    return out;
+}
+
 // A transfer session on the fixture store, run on the calling thread. The
-// run ends before step 4, which is not built here.
+// run ends before step 4.
 class ChoiceRun : public FixtureStore {
 public:
     explicit ChoiceRun(const qw::test::FixtureSql& sql = choiceFixture()) : FixtureStore(sql) {}
@@ -183,7 +192,7 @@ public:
     TransferSession session{store->AbortRequested};
     StaticTransferMask mask;
     StoreTransferData data{*store};
-    TransferStages stages = standardStufen(*store);
+    TransferStages stages = bisSchritt3(standardStufen(*store));
     QStringList questions;  // positions asked, with " choose" for a choice
 };
 

@@ -82,7 +82,7 @@ inline TransferStages fakeStages(LoggingUi& ui, std::map<QString, StageFn> repla
     s.kurvenBauen = logged(QStringLiteral("5"), [](RunContext& ctx) {
         for (auto it = ctx.session.StenoListeSammlung.cbegin(); it != ctx.session.StenoListeSammlung.cend(); ++it)
             if (!ctx.session.WortKurvenCache.contains(layoutKey(it.key(), 0)))
-                ctx.session.WortKurvenCache.insert(layoutKey(it.key(), 0), nullptr);
+                ctx.session.WortKurvenCache.insert(layoutKey(it.key(), 0), EinWortType());
         return success();
     });
     s.zeilenLayout = logged(QStringLiteral("6"), nothing);

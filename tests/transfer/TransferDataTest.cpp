@@ -41,13 +41,14 @@ TEST(StoreTransferData, LanguagesAndTemplates) {
     EXPECT_FALSE(data.vorlage(QStringLiteral("A4_1SeiteH")).ok());
 }
 
-// The developer command runs what exists of a transfer on the bundled data.
+// The developer command runs a whole transfer on the bundled data.
 TEST(DeveloperRunCommand, RunsOnTheBundledData) {
+    QTemporaryDir outDir;
     QProcess cli;
     cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
               {QStringLiteral("run"), qw::test::sourceDir() + QStringLiteral("/tests/transfer/data/steuerzeichen.qw"),
                QStringLiteral("--level"), QStringLiteral("2"), QStringLiteral("--pdf"), QStringLiteral("--mode"),
-               QStringLiteral("skip")});
+               QStringLiteral("skip"), QStringLiteral("--out"), outDir.path()});
     ASSERT_TRUE(cli.waitForFinished(60000));
     const QString out = QString::fromUtf8(cli.readAllStandardOutput());
     EXPECT_EQ(cli.exitCode(), 0) << out.toStdString() << cli.readAllStandardError().toStdString();
@@ -56,7 +57,9 @@ TEST(DeveloperRunCommand, RunsOnTheBundledData) {
 }
 
 // On fixture dictionaries the command answers every question with no
-// abbreviation; an ambiguous word is asked whatever the mode.
+// abbreviation; an ambiguous word is asked whatever the mode. The fixture
+// has no character definitions, so the last run ends when step 5 cannot
+// build the first outline.
 TEST(DeveloperRunCommand, AnswersQuestionsByItsMode) {
     QTemporaryDir tmp;
     const QString folder = tmp.path() + QStringLiteral("/daten/");
@@ -80,9 +83,9 @@ TEST(DeveloperRunCommand, AnswersQuestionsByItsMode) {
                    QString::fromLatin1(c.mode)});
         ASSERT_TRUE(cli.waitForFinished(60000));
         const QString out = QString::fromUtf8(cli.readAllStandardOutput());
-        EXPECT_EQ(cli.exitCode(), 0) << out.toStdString() << cli.readAllStandardError().toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("paragraphs: 2, parts: 7, runs: %1\n").arg(c.runs))) << out.toStdString();
-        EXPECT_TRUE(out.contains(QStringLiteral("Schritt 3:"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("Schritt 5:"))) << out.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("gibt es nicht")));
     }
 }
 

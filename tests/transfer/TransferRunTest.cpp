@@ -123,7 +123,7 @@ TEST_F(TransferRun, SkipsFirstStepsForTheSameTextAndLevel) {
 TEST_F(TransferRun, LevelChangeEmptiesTheOutlineCaches) {
     press(A::Vorschau);
     session.StenoListeSammlung.insert(QStringLiteral("alt"), clsStenoListe{});
-    session.WortKurvenCache.insert(QStringLiteral("alt_##0"), nullptr);
+    session.WortKurvenCache.insert(QStringLiteral("alt_##0"), EinWortType());
     mask.editState().memo += QLatin1Char('!');  // same level: the caches stay
     press(A::Vorschau);
     EXPECT_TRUE(session.StenoListeSammlung.contains(QStringLiteral("alt")));

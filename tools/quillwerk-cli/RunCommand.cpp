@@ -143,11 +143,16 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     transfer::StoreTransferData data(*store.value());
     const transfer::TransferStages stages = transfer::standardStufen(*store.value());
     const QString outDir = o.out.isEmpty() ? folder : QDir(o.out).absolutePath() + QLatin1Char('/');
+    if (!QDir().mkpath(outDir)) {
+        err << "cannot create " << outDir << "\n";
+        return 1;
+    }
 
     transfer::RunErgebnis result;
     int runs = 0;
     for (;;) {
         ++runs;
+        session.geschriebeneDateien.clear();
         result = transfer::TextUebertragen(transfer::TransferRunDeps{session, ui, mask, data, stages, {}, outDir});
         if (result.ende != transfer::RunEnde::Abgebrochen || !session.HandOverMode || runs > MaxRestarts) break;
         // The question is answered with no abbreviation, remembered for the word.
@@ -168,6 +173,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     out << "paragraphs: " << session.wortketten.size() << ", parts: " << transfer::teileGesamt(session.wortketten)
         << ", runs: " << runs << "\n";
+    for (const QString& file : session.geschriebeneDateien) out << "wrote " << file << "\n";
     out << "result: " << outcomeText(result) << "\n";
     const bool ok = result.ende == transfer::RunEnde::Fertig || result.ende == transfer::RunEnde::SchrittFehlt;
     return ok ? 0 : 1;

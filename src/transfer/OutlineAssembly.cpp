@@ -1,0 +1,232 @@
+#include "transfer/OutlineAssembly.h"
+
+#include "common/Numbers.h"
+#include "common/TextWidth.h"
+#include "engine/LineEndSplit.h"
+#include "engine/OutlineBuilder.h"
+#include "engine/PdfPath.h"
+#include "engine/PrecomputedOutline.h"
+#include "engine/WordBoundaries.h"
+#include "transfer/OutlineKey.h"
+#include "transfer/TransferRun.h"
+
+#include <limits>
+
+namespace qw::transfer {
+
+QString textbreitenText(const QString& key, const std::function<QString(const QString&)>& bereinigen) {
+    QString text = key.contains(QStringLiteral("_##")) ? keyWord(key) : QString();
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    return bereinigen ? bereinigen(text) : text;
+}
+
+Status textbreitenFestlegen(RunContext& ctx, const TextMeasurer& measurer,
+                            const std::function<QString(const QString&)>& bereinigen) {
+    TransferSession& s = ctx.session;
+    for (auto it = s.StenoListeSammlung.begin(); it != s.StenoListeSammlung.end(); ++it) {
+        ctx.progress.count();
+        it->Textbreite = float(measurer.width(textbreitenText(it.key(), bereinigen), TextbreiteSchriftgroesse));
+        if (ctx.aborted()) return success();
+    }
+    s.KerningVersatzX = engine::KerningVersatzXBerechnen();
+    return success();
+}
+
+QString moveCommandsShifted(const QString& path, float d) {
+    QString out;
+    out.reserve(path.size() + 16);
+    qsizetype i = 0;
+    const qsizetype n = path.size();
+    while (i < n) {
+        const QChar c = path[i];
+        const bool commandStart = i == 0 || path[i - 1] == QLatin1Char(' ') || path[i - 1] == QLatin1Char('|');
+        if (c == QLatin1Char('m') && commandStart) {
+            const qsizetype comma = path.indexOf(QLatin1Char(','), i + 1);
+            const auto x = comma < 0 ? std::nullopt : num::parseDouble(QStringView(path).mid(i + 1, comma - i - 1));
+            if (x) {
+                out += QStringLiteral("m ") + num::fixed(double(float(*x) + d), 2);
+                i = comma;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+void Paralleltext_Stenogramm_verbreitern(EinWortType& Wort, float NeueBreite, bool PfadeVerschieben,
+                                         float Strichstaerke, engine::MessageSink& messages) {
+    const float d = (NeueBreite - Wort.Breite) / 2.0f;
+    if (PfadeVerschieben) {
+        for (QString* path : {&Wort.Kurve, &Wort.KurveFett}) {
+            const QString trimmed = path->trimmed();
+            if (trimmed.isEmpty()) continue;
+            *path = moveCommandsShifted(trimmed, d);
+        }
+        engine::KurvenZuPDF(Wort, Strichstaerke, messages);
+    }
+    for (int step = MinHeightStep; step <= MaxHeightStep; ++step) {
+        float& a = margins::A(Wort, step);
+        float& e = margins::E(Wort, step);
+        if (a != 0.0f) a += d;
+        if (e != 0.0f) e += d;
+    }
+    Wort.KPT = 0.01f;
+    Wort.Breite = NeueBreite;
+}
+
+void platzhalterGeometrie(EinWortType& w) {
+    const float s = engine::SlantStep;
+    w.Breite = 0.01f;
+    w.K0A = 1;
+    w.K1A = 1 + s;
+    w.K2A = 1 + 2 * s;
+    w.K3A = 1 + 3 * s;
+    w.K4A = 1 + 4 * s;
+    w.K_1A = 1 - s;
+    w.K_2A = 1 - 2 * s;
+    w.K0E = -1;
+    w.K1E = -1 - s;
+    w.K2E = -1 - 2 * s;
+    w.K3E = -1 - 3 * s;
+    w.K4E = -1 - 4 * s;
+    w.K_1E = -1 + s;
+    w.K_2E = -1 + 2 * s;
+}
+
+namespace {
+
+// A code with the level prefix of an own level 2 or 3 does not match the
+// precomputed outline of its row.
+bool hatStufenPraefix(const QString& code) {
+    return code.startsWith(QStringLiteral("hoch2#")) || code.startsWith(QStringLiteral("hoch3#"));
+}
+
+bool hatTrennstelle(const QString& code) { return code.contains(QLatin1Char('#')) || code.contains(QLatin1Char('=')); }
+
+class Assembly {
+public:
+    Assembly(RunContext& ctx, KurvenBau& bau) : m_ctx(ctx), m_s(ctx.session), m_bau(bau) {}
+
+    Status run() {
+        m_s.StenoListeSammlung.squeeze();
+        m_s.WortKurvenCache.squeeze();
+        engine::BuilderSettings bs;
+        bs.WordsWithoutOutlineMode = m_ctx.settings.WordsWithoutOutlineMode;
+        bs.EllipsisStyle = m_ctx.settings.EllipsisStyle;
+        bs.HandOverMode = m_s.HandOverMode;
+        m_bau.builder.setSettings(bs);
+        m_split.KerningVersatzX = m_s.KerningVersatzX;
+        for (auto it = m_s.StenoListeSammlung.cbegin(); it != m_s.StenoListeSammlung.cend(); ++it) {
+            const Status st = entry(it.key(), it.value());
+            if (!st.ok()) return st;
+            m_ctx.progress.countAndShow();
+            if (m_ctx.aborted()) break;
+        }
+        return success();
+    }
+
+private:
+    Status entry(const QString& K, const clsStenoListe& e) {
+        if (e.Anzahl <= 0 || e.StenoKuerzel.isEmpty()) return success();
+        const QStringList lines = e.StenoKuerzel.split(QLatin1Char('\r'));
+        const QStringList origins = e.KuerzelWbNr.split(QLatin1Char('\r'));
+        std::optional<KeyMarker> markers;
+        for (int n = 0; n < int(lines.size()); ++n) {
+            if (m_s.WortKurvenCache.contains(layoutKey(K, n))) continue;
+            if (!markers) markers = keyMarkers(K);
+            if (!markers)
+                return Status::failure(QStringLiteral("Der Schlüssel [%1] hat keine gültigen Kennzeichen.").arg(K));
+            const Status st = line(K, *markers, e, lines[n], n < origins.size() ? origins[n] : QString(), n);
+            if (!st.ok()) return st;
+            if (m_ctx.aborted()) break;
+        }
+        return success();
+    }
+
+    // The precomputed entry of a line, when it is to be read from the cache.
+    Result<std::optional<QString>> vorberechnet(const QString& K, const QString& code, const QString& origin) {
+        using R = Result<std::optional<QString>>;
+        if (!m_bau.vorberechnet || K.startsWith(PlatzhalterText) || !origin.startsWith(QStringLiteral("WB")) ||
+            hatStufenPraefix(code))
+            return std::optional<QString>();
+        const auto nr = num::parseInt(QStringView(origin).mid(3));
+        if (!nr || *nr < 0 || *nr > qint64(std::numeric_limits<quint32>::max()))
+            return R::failure(QStringLiteral("'%1' ist kein gültiger ganzzahliger Wert.").arg(origin.mid(3)));
+        return m_bau.vorberechnet(quint32(*nr));
+    }
+
+    Status line(const QString& K, const KeyMarker& m, const clsStenoListe& e, const QString& code,
+                const QString& origin, int n) {
+        const quint8 c = m.FarbNr;
+        const quint8 f = m.FettNr;
+        EinWortType w;
+        QString AktWort = code;
+        QString extra;
+        const auto entryText = vorberechnet(K, code, origin);
+        if (!entryText.ok()) return Status::failure(entryText.error());
+        const bool ausCache = entryText.value().has_value();
+        if (ausCache) {
+            if (!engine::outlineFromEntry(w, *entryText.value(), AktWort, c, f, 0, &extra, m_bau.messages).ok())
+                return gescheitert();
+        } else if (!m_bau.builder.WoerterbuchZuKurve(w, AktWort, c, f).ok()) {
+            return gescheitert();
+        }
+
+        w.Strichstaerke = 0;
+        engine::WortgrenzenFestlegen(w);
+        AktWort = code;
+        if (K == placeholderKey(m)) {
+            platzhalterGeometrie(w);
+            engine::WortgrenzenFestlegen(w);
+        }
+        if (!(ausCache && !w.KurvePDF.isEmpty())) {
+            w.WortFett = f;
+            engine::KurvenZuPDF(w, 0, m_bau.messages);
+        }
+        if (m.ParallelNr == 1) {
+            const float T = e.Textbreite;
+            if (T > w.Breite)
+                Paralleltext_Stenogramm_verbreitern(w, T, !K.startsWith(PlatzhalterText), 0, m_bau.messages);
+            else
+                w.KPT = (T - w.Breite) / 2.0f;
+        } else {
+            engine::WortWolkeBerechnen(w);
+        }
+        engine::KerningGrenzenNeuFestlegen(w, m_s.KerningVersatzX);
+        m_s.WortKurvenCache.insert(layoutKey(K, n), w);
+
+        if (hatTrennstelle(AktWort)) {
+            if (!extra.isEmpty()) {
+                EinWortType arbeitswort = w;
+                engine::Worttrennung_aus_Cache_fuer_Zeilenende(AktWort, extra, c, f, K, n, arbeitswort, m_split,
+                                                               m_s.WortKurvenCache, m_bau.messages);
+                m_s.Trennvarianten.insert(layoutKey(K, n), int(extra.count(QLatin1Char('$')) + 1) / 8);
+            } else {
+                engine::Worttrennung_fuer_Zeilenende(m_bau.builder, AktWort, c, f, K, n, m_split, m_s.WortKurvenCache,
+                                                     m_bau.messages);
+                m_s.Trennvarianten.insert(layoutKey(K, n), int(engine::Trennstellen(AktWort).size()));
+            }
+        }
+        return success();
+    }
+
+    // The builder has shown why; nothing is stored for the line and the run
+    // ends after the current entry.
+    Status gescheitert() {
+        m_s.AbortRequested = true;
+        return success();
+    }
+
+    RunContext& m_ctx;
+    TransferSession& m_s;
+    KurvenBau& m_bau;
+    engine::SplitSettings m_split;
+};
+
+} // namespace
+
+Status kurvenBauen(RunContext& ctx, KurvenBau& bau) { return Assembly(ctx, bau).run(); }
+
+} // namespace qw::transfer

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/EinWortType.h"
+#include "common/Result.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace qw {
+class TextMeasurer;
+}
+
+namespace qw::engine {
+class MessageSink;
+class OutlineBuilder;
+} // namespace qw::engine
+
+namespace qw::transfer {
+
+struct RunContext;
+
+// Size of the plain words the transfer measures, in outline units.
+constexpr double TextbreiteSchriftgroesse = 8.0;
+
+// The plain text of an outline key as step 4 measures it: the key up to its
+// first "_##", "_", "ÿ" and the no-break space as blanks, cleaned.
+QString textbreitenText(const QString& key, const std::function<QString(const QString&)>& bereinigen);
+
+// Step 4: the plain-word width of every entry of StenoListeSammlung (Arial,
+// 8 points) and KerningVersatzX.
+Status textbreitenFestlegen(RunContext& ctx, const TextMeasurer& measurer,
+                            const std::function<QString(const QString&)>& bereinigen);
+
+// What step 5 builds with.
+struct KurvenBau {
+    engine::OutlineBuilder& builder;   // the engine on the character definitions
+    engine::MessageSink& messages;     // PDF paths and split variants report here
+    // The precomputed entry of a main-dictionary abbreviation row; empty
+    // when the precomputed-outline cache is not loaded.
+    std::function<std::optional<QString>(quint32 row)> vorberechnet;
+};
+
+// Step 5: every abbreviation line of every used entry as a finished outline
+// in WortKurvenCache (boundaries, PDF path, parallel-text widening,
+// envelope, kerning profile), with its line-end split variants. Lines
+// already built are kept. A build that fails has shown its message; the
+// step then ends with the cancel flag set.
+Status kurvenBauen(RunContext& ctx, KurvenBau& bau);
+
+// Widens an outline to the width of its plain text: the paths move right by
+// half the difference, the set margins grow by it, KPT marks the widening.
+// An outline at least as wide as its text keeps its width, and KPT says how
+// far the text stays inside on each side.
+void Paralleltext_Stenogramm_verbreitern(EinWortType& Wort, float NeueBreite, bool PfadeVerschieben,
+                                         float Strichstaerke, engine::MessageSink& messages);
+
+// Adds d to the x of every move command "m x,y" of a path; the colour
+// letter of a stroke-group head stays.
+QString moveCommandsShifted(const QString& path, float d);
+
+// The fixed narrow outline of the blank word part.
+void platzhalterGeometrie(EinWortType& Wort);
+
+} // namespace qw::transfer

@@ -1,0 +1,95 @@
+#include "transfer/WriterStages.h"
+
+#include "common/Constants.h"
+#include "transfer/TransferRun.h"
+#include "writers/WriterFixture.h"
+#include "writers/common/WriterTables.h"
+
+namespace qw::transfer {
+
+Result<writers::WriterInput> writerEingabe(RunContext& ctx, const WriterDienste& dienste) {
+    using R = Result<writers::WriterInput>;
+    TransferSession& s = ctx.session;
+    const TransferSettings& cfg = ctx.settings;
+    writers::WriterInput in;
+
+    auto vorlage = dienste.vorlage ? dienste.vorlage(cfg.PageFormat) : Result<std::optional<PageTemplate>>(std::nullopt);
+    if (!vorlage.ok()) return R::failure(vorlage.error());
+    in.vorlage = vorlage.value();
+    if (dienste.zeilen) {
+        auto rows = dienste.zeilen();
+        if (!rows.ok()) return R::failure(rows.error());
+        in.stenoListe = std::move(rows).value();
+    }
+    in.svgStenoListe = s.SvgStenoListe;
+
+    writers::WriterSettings& w = in.settings;
+    w.PageFormat = cfg.PageFormat;
+    w.PageOrientation = cfg.PageOrientation;
+    w.TransferZoomLevel = cfg.TransferZoomLevel;
+    w.LinesPerPage = cfg.LinesPerPage;
+    w.Zeilenbreite = s.layout.Zeilenbreite;
+    w.ProgramVersion = ProgramVersion;
+    w.CreatorCaption = writers::creatorCaptionOf(ProgramVersion);
+    w.CreatorByLine = QStringLiteral("by Quorvald");
+    w.LogoFlag = s.layout.LogoFlag;
+    w.SvgVorschau = cfg.SvgVorschau;
+    w.EpubWaitMs = dienste.epubWarteMs;
+
+    writers::WriterGlobals& g = in.globals;
+    g.DocumentTitle = cfg.DocumentTitle;
+    g.Author = cfg.Author;
+    g.OutputSvg = cfg.OutputSvg ? 1 : 0;
+    g.OutputHtml = cfg.OutputHtml ? 1 : 0;
+    g.OutputPdf = cfg.OutputPdf ? 1 : 0;
+    g.OutputEpub = cfg.OutputEpub ? 1 : 0;
+    g.FooterPageNumbers = s.layout.FooterPageNumbers;
+    g.FooterPageNumber = s.layout.FooterPageNumber;
+    g.SeitenWechselWert = s.layout.SeitenWechselWert;
+    g.RandLinksProzent = s.layout.RandLinksProzent;
+    g.RandRechtsProzent = s.layout.RandRechtsProzent;
+    g.FussSchriftgroesse = s.layout.FussSchriftgroesse;
+    g.ProgressGesamtWert = ctx.progress.gesamtWert();
+    g.ProgressGesamtMax = ctx.progress.gesamtMax();
+
+    in.ui = &ctx.ui;
+    in.measurer = dienste.measurer;
+    in.now = dienste.now;
+    in.clean = dienste.bereinigen;
+    in.abortRequested.reset();
+    in.sharedAbort = &s.AbortRequested;
+    in.outputFolder = ctx.ausgabeOrdner;
+    in.absaetze = std::move(s.StenogrammAbsaetze);
+    return in;
+}
+
+void writerNachbereiten(RunContext& ctx, writers::WriterInput& in, const writers::WriterOutcome& outcome) {
+    TransferSession& s = ctx.session;
+    TransferSettings& cfg = ctx.settings;
+    s.StenogrammAbsaetze = std::move(in.absaetze);
+    const writers::WriterGlobals& g = in.globals;
+    cfg.DocumentTitle = g.DocumentTitle;
+    cfg.Author = g.Author;
+    cfg.OutputSvg = g.OutputSvg != 0;
+    cfg.OutputHtml = g.OutputHtml != 0;
+    cfg.OutputPdf = g.OutputPdf != 0;
+    cfg.OutputEpub = g.OutputEpub != 0;
+    s.layout.FooterPageNumbers = g.FooterPageNumbers;
+    s.layout.FooterPageNumber = g.FooterPageNumber;
+    s.layout.SeitenWechselWert = g.SeitenWechselWert;
+    s.layout.RandLinksProzent = g.RandLinksProzent;
+    s.layout.RandRechtsProzent = g.RandRechtsProzent;
+    s.layout.FussSchriftgroesse = g.FussSchriftgroesse;
+    s.SvgStenoListe = std::move(in.svgStenoListe);
+    if (outcome.written) s.geschriebeneDateien << outcome.file;
+}
+
+Status schreiben(RunContext& ctx, const WriterDienste& dienste, Schreiber schreiber) {
+    auto in = writerEingabe(ctx, dienste);
+    if (!in.ok()) return Status::failure(in.error());
+    const writers::WriterOutcome outcome = schreiber(in.value());
+    writerNachbereiten(ctx, in.value(), outcome);
+    return success();
+}
+
+} // namespace qw::transfer

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/PageTemplate.h"
+#include "common/Result.h"
+#include "writers/WriterInput.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qw::transfer {
+
+struct RunContext;
+
+// What the writer steps take from outside the run.
+struct WriterDienste {
+    const TextMeasurer* measurer = nullptr;   // Arial widths
+    writers::TextCleaner bereinigen;          // TextBereinigen
+    // The page template of a key; none when table Vorlagen has no row.
+    std::function<Result<std::optional<PageTemplate>>(const QString& key)> vorlage;
+    // The rows of table StenoListe in ascending NeueID.
+    std::function<Result<std::vector<TSVGStenoListeEintrag>>()> zeilen;
+    writers::Clock now;                        // empty: the current time
+    int epubWarteMs = 1000;                    // pause after the old book folder is deleted
+};
+
+using Schreiber = writers::WriterOutcome (*)(writers::WriterInput&);
+
+// The writer's input record from the run: the layout (moved in, moved back
+// by writerNachbereiten), the used outlines, the template, the settings and
+// the program-wide values, the UI port and the run's cancel flag.
+Result<writers::WriterInput> writerEingabe(RunContext& ctx, const WriterDienste& dienste);
+
+// Copies back what the writer changed: the layout, the output flags, title
+// and author, the footer and margin values, the outlines' PDF object numbers.
+void writerNachbereiten(RunContext& ctx, writers::WriterInput& in, const writers::WriterOutcome& outcome);
+
+// Runs one writer on the run's result.
+Status schreiben(RunContext& ctx, const WriterDienste& dienste, Schreiber schreiber);
+
+} // namespace qw::transfer

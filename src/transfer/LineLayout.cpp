@@ -318,20 +318,22 @@ private:
         if (m_zeile.empty() || m_zeile.back().Verzeichnis != 0) return 0;
         const clsStenogrammWort& prev = m_zeile.back();
         const EinWortType& p = kurve(prev.KeyStenogrammListe);
-        float ueber = 10000000.0f;
+        // In double: the start value is far beyond a float's fractions.
+        double ueber = 10000000.0;
         for (int n = MaxHeightStep; n >= MinHeightStep; --n) {
             const float a = margins::A(g, n);
             const float e = margins::E(p, n);
-            if (a != 0.0f && e != 0.0f && e + a < ueber) ueber = e + a;
+            if (a != 0.0f && e != 0.0f && double(e) + double(a) < ueber) ueber = double(e) + double(a);
         }
-        const float ende = prev.Xpos + p.Breite + p.R0E;
-        if (ende > m_x - ueber + g.R0A) ueber -= ende - (m_x - ueber + g.R0A);
+        const double x = m_x;
+        const double ende = double(prev.Xpos) + double(p.Breite) + double(p.R0E);
+        if (ende > x - ueber + double(g.R0A)) ueber -= ende - (x - ueber + double(g.R0A));
         if (p.KPT != 0.0f && g.KPT != 0.0f) {
-            const float a = prev.Xpos + p.Breite + p.KPT + ParalleltextAbstand;
-            const float b = m_x - ueber - g.KPT;
+            const double a = double(prev.Xpos) + double(p.Breite) + double(p.KPT) + double(ParalleltextAbstand);
+            const double b = x - ueber - double(g.KPT);
             if (a > b) ueber += b - a;
         }
-        return ueber;
+        return float(ueber);
     }
 
     void tabAnwenden() {

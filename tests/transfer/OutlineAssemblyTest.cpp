@@ -1,0 +1,320 @@
+#include "RunFixture.h"
+
+#include "common/ScriptedUi.h"
+#include "common/TextWidth.h"
+#include "engine/OutlineBuilder.h"
+#include "engine/PrecomputedOutline.h"
+#include "engine/WordBoundaries.h"
+#include "store/TextCleaning.h"
+#include "support/FixtureCharacterSet.h"
+#include "support/QtPrinters.h"
+#include "transfer/OutlineAssembly.h"
+#include "transfer/OutlineKey.h"
+
+#include <gtest/gtest.h>
+
+using namespace qw;
+using namespace qw::transfer;
+
+namespace {
+
+// Each character is as wide as the size (an em).
+class EmMeasurer : public TextMeasurer {
+public:
+    double width(const QString& text, double size) const override { return double(text.size()) * size; }
+};
+
+QString key(const QString& text, quint8 parallel = 0) {
+    KeyMarker m;
+    m.ParallelNr = parallel;
+    return outlineKey(text, m);
+}
+
+QString plain(const QString& text) { return store::TextBereinigen(text, store::CleanMode::Plain); }
+
+// Steps 4 and 5 on the fixture character set.
+struct AssemblyKit {
+    AssemblyKit() { ui.allowDefaultAnswers(true); }
+
+    std::atomic<bool> abort{false};
+    TransferSession session{abort};
+    ScriptedUi ui;
+    StaticTransferMask mask;
+    qw::transfer::test::FakeData data;
+    RunProgress progress{ui, [] { return qint64(0); }};
+    RunContext ctx{session, session.settings, ui, mask, data, progress, QString(), {}, {}, -1, false, {}};
+    CharacterDefinitionCache chars = qw::test::fixtureCharacterCache();
+    engine::OutlineBuilder builder{chars, &ui, engine::BuilderFlags{nullptr, nullptr, &abort}};
+    engine::MessageSink messages{&ui};
+    KurvenBau bau{builder, messages, {}};
+    EmMeasurer measurer;
+
+    void eintrag(const QString& k, const QString& codes, const QString& origins = QString(), int anzahl = 1) {
+        clsStenoListe e;
+        e.Anzahl = anzahl;
+        e.StenoKuerzel = codes;
+        e.KuerzelWbNr = origins.isEmpty() ? QStringLiteral("CU_0") : origins;
+        session.StenoListeSammlung.insert(k, e);
+    }
+    Status schritte() {
+        const Status s = textbreitenFestlegen(ctx, measurer, plain);
+        if (!s.ok()) return s;
+        return kurvenBauen(ctx, bau);
+    }
+    const EinWortType* kurve(const QString& layoutKey) const {
+        const auto it = session.WortKurvenCache.constFind(layoutKey);
+        return it == session.WortKurvenCache.constEnd() ? nullptr : &it.value();
+    }
+};
+
+TEST(OutlineAssembly, PlainWordOfAKey) {
+    const struct {
+        QString key;
+        QString text;
+    } cases[] = {
+        {key(QStringLiteral("Haus")), QStringLiteral("Haus")},
+        {key(QStringLiteral("z._B.")), QStringLiteral("z. B.")},
+        {key(QStringLiteral("a\u00A0b")), QStringLiteral("a b")},
+        {key(QString()), QStringLiteral(" ")},
+        {key(QStringLiteral("\u00D0x\u00F0")), QStringLiteral("[x]")},
+        {QStringLiteral("ohne Kennzeichen"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        EXPECT_EQ(textbreitenText(c.key, plain), c.text);
+    }
+}
+
+TEST(OutlineAssembly, TextWidthsAndKerningOffset) {
+    AssemblyKit k;
+    k.eintrag(key(QStringLiteral("Haus")), QStringLiteral("t"));
+    k.eintrag(key(QStringLiteral("z._B.")), QStringLiteral("t"));
+    ASSERT_TRUE(textbreitenFestlegen(k.ctx, k.measurer, plain).ok());
+    EXPECT_FLOAT_EQ(k.session.StenoListeSammlung.value(key(QStringLiteral("Haus"))).Textbreite, 32);
+    EXPECT_FLOAT_EQ(k.session.StenoListeSammlung.value(key(QStringLiteral("z._B."))).Textbreite, 40);
+    EXPECT_NEAR(k.session.KerningVersatzX, 4.5172, 1e-4);
+    EXPECT_EQ(k.progress.teilWert(), 2);
+}
+
+TEST(OutlineAssembly, MoveCommandsShifted) {
+    const struct {
+        const char* path;
+        float d;
+        const char* shifted;
+    } cases[] = {
+        {"m 10.5,47.5 c 1.00,2.00 3.00,4.00 5.00,6.00", 2.25f, "m 12.75,47.5 c 1.00,2.00 3.00,4.00 5.00,6.00"},
+        {"idm m 1.00,40.00 c 1,1 2,2 3,3", 5, "idm m 6.00,40.00 c 1,1 2,2 3,3"},  // the colour letter stays
+        {"m 1,2 c 0,0 0,0 0,0|idrf m 3.00,40.00 c 1,1 1,1 1,1", 1, "m 2.00,2 c 0,0 0,0 0,0|idrf m 4.00,40.00 c 1,1 1,1 1,1"},
+        {"m -2.5,1", 0.5f, "m -2.00,1"},
+        {"idz m 1,2 l 3,4 z", 1, "idz m 2.00,2 l 3,4 z"},
+        {"", 3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(moveCommandsShifted(QString::fromLatin1(c.path), c.d), QString::fromLatin1(c.shifted));
+    }
+}
+
+TEST(OutlineAssembly, ParallelTextWidensTheOutline) {
+    EinWortType w;
+    w.Breite = 20;
+    w.Kurve = QStringLiteral("m 10.5,47.5 c 1.00,2.00 3.00,4.00 5.00,6.00");
+    w.K0A = 2;
+    w.K0E = 3;
+    w.K_6E = 1;
+    w.R0A = 4;
+    engine::MessageSink messages;
+    Paralleltext_Stenogramm_verbreitern(w, 30, true, 0, messages);
+    EXPECT_FLOAT_EQ(w.Breite, 30);
+    EXPECT_FLOAT_EQ(w.KPT, 0.01f);
+    EXPECT_TRUE(w.Kurve.startsWith(QStringLiteral("m 15.50,47.5 c"))) << w.Kurve.toStdString();
+    EXPECT_FALSE(w.KurvePDF.isEmpty());
+    EXPECT_FLOAT_EQ(w.K0A, 7);
+    EXPECT_FLOAT_EQ(w.K0E, 8);
+    EXPECT_FLOAT_EQ(w.K_6E, 6);
+    EXPECT_FLOAT_EQ(w.K1A, 0);  // no ink on that step: stays 0
+    EXPECT_FLOAT_EQ(w.R0A, 4);  // boundaries stay
+}
+
+TEST(OutlineAssembly, PlaceholderGeometry) {
+    EinWortType w;
+    platzhalterGeometrie(w);
+    const float s = engine::SlantStep;
+    EXPECT_FLOAT_EQ(w.Breite, 0.01f);
+    const struct {
+        int step;
+        float a, e;
+    } cases[] = {{0, 1, -1},         {1, 1 + s, -1 - s},         {2, 1 + 2 * s, -1 - 2 * s},
+                 {4, 1 + 4 * s, -1 - 4 * s}, {-1, 1 - s, -1 + s}, {-2, 1 - 2 * s, -1 + 2 * s}, {5, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        EXPECT_FLOAT_EQ(margins::A(w, c.step), c.a);
+        EXPECT_FLOAT_EQ(margins::E(w, c.step), c.e);
+    }
+}
+
+// Every line of a used entry becomes an outline with PDF path, envelope
+// (not with parallel text) and kerning profile; codes with a split point
+// get their split variants.
+TEST(OutlineAssembly, BuildsEveryLineOfEveryUsedEntry) {
+    AssemblyKit k;
+    k.eintrag(key(QStringLiteral("Wort")), QStringLiteral("t\rd k"));
+    k.eintrag(key(QStringLiteral("par"), 1), QStringLiteral("t"));
+    k.eintrag(key(QStringLiteral("lang")), QStringLiteral("t ed#t at=d rund"));
+    k.eintrag(key(QStringLiteral("unbenutzt")), QStringLiteral("t"), QString(), 0);
+    k.eintrag(key(QString()), QStringLiteral(".Px"));
+    ASSERT_TRUE(k.schritte().ok());
+    EXPECT_FALSE(k.abort.load());
+    EXPECT_TRUE(k.ui.dialogTexts().isEmpty()) << k.ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+
+    for (const QString& lk : {layoutKey(key(QStringLiteral("Wort")), 0), layoutKey(key(QStringLiteral("Wort")), 1),
+                              layoutKey(key(QStringLiteral("lang")), 0)}) {
+        SCOPED_TRACE(lk.toStdString());
+        const EinWortType* w = k.kurve(lk);
+        ASSERT_TRUE(w);
+        EXPECT_GT(w->Breite, 0);
+        EXPECT_FALSE(w->KurvePDF.isEmpty());
+        EXPECT_TRUE(w->Kurve.startsWith(QStringLiteral("idz"))) << w->Kurve.toStdString();
+        EXPECT_FLOAT_EQ(w->Strichstaerke, 0);
+    }
+    const EinWortType* par = k.kurve(layoutKey(key(QStringLiteral("par"), 1), 0));
+    ASSERT_TRUE(par);
+    EXPECT_FALSE(par->Kurve.contains(QStringLiteral("idz")));
+    EXPECT_FALSE(k.kurve(layoutKey(key(QStringLiteral("unbenutzt")), 0)));
+
+    const QString lang = layoutKey(key(QStringLiteral("lang")), 0);
+    EXPECT_EQ(k.session.Trennvarianten.value(lang), 2);
+    for (const char* suffix : {"_W0", "_R0", "_W1", "_R1"}) EXPECT_TRUE(k.kurve(lang + QLatin1String(suffix))) << suffix;
+    EXPECT_FALSE(k.session.Trennvarianten.contains(layoutKey(key(QStringLiteral("Wort")), 0)));
+
+    const EinWortType* platz = k.kurve(layoutKey(key(QString()), 0));
+    ASSERT_TRUE(platz);
+    EXPECT_FLOAT_EQ(platz->Breite, 0.01f);
+    EXPECT_FLOAT_EQ(platz->K0A, 1);
+    EXPECT_FLOAT_EQ(platz->K_2A, 1 - 2 * engine::SlantStep);
+    EXPECT_EQ(k.progress.teilWert(), 2 * 5);  // steps 4 and 5 count every entry
+}
+
+// The kerning profile: the right margins of the outline are widened.
+TEST(OutlineAssembly, OutlinesCarryTheKerningProfile) {
+    AssemblyKit k;
+    k.eintrag(key(QStringLiteral("t")), QStringLiteral("t"));
+    ASSERT_TRUE(k.schritte().ok());
+    QString code = QStringLiteral("t");
+    EinWortType raw;
+    ASSERT_TRUE(k.builder.WoerterbuchZuKurve(raw, code, 0, 0).ok());
+    const EinWortType* w = k.kurve(layoutKey(key(QStringLiteral("t")), 0));
+    ASSERT_TRUE(w);
+    EXPECT_LE(w->K0E, raw.K0E - engine::KerningDistance + 1e-4f);
+    EXPECT_FLOAT_EQ(w->K0A, raw.K0A);
+}
+
+TEST(OutlineAssembly, ParallelTextWiderOrNarrowerThanItsOutline) {
+    AssemblyKit k;
+    k.eintrag(key(QStringLiteral("breiterText"), 1), QStringLiteral("t"));
+    k.eintrag(key(QStringLiteral("x"), 1), QStringLiteral("t k t k t"));
+    ASSERT_TRUE(k.schritte().ok());
+    const EinWortType* breit = k.kurve(layoutKey(key(QStringLiteral("breiterText"), 1), 0));
+    ASSERT_TRUE(breit);
+    EXPECT_FLOAT_EQ(breit->Breite, 88);  // eleven characters at 8
+    EXPECT_FLOAT_EQ(breit->KPT, 0.01f);
+    const EinWortType* schmal = k.kurve(layoutKey(key(QStringLiteral("x"), 1), 0));
+    ASSERT_TRUE(schmal);
+    ASSERT_GT(schmal->Breite, 8);
+    EXPECT_FLOAT_EQ(schmal->KPT, (8 - schmal->Breite) / 2);
+}
+
+TEST(OutlineAssembly, KeptLinesAreNotRebuilt) {
+    AssemblyKit k;
+    const QString K = key(QStringLiteral("Wort"));
+    k.eintrag(K, QStringLiteral("t\rd"));
+    EinWortType alt;
+    alt.Breite = 999;
+    k.session.WortKurvenCache.insert(layoutKey(K, 0), alt);
+    ASSERT_TRUE(k.schritte().ok());
+    EXPECT_FLOAT_EQ(k.kurve(layoutKey(K, 0))->Breite, 999);
+    ASSERT_TRUE(k.kurve(layoutKey(K, 1)));
+    EXPECT_NE(k.kurve(layoutKey(K, 1))->Breite, 999);
+}
+
+// A code with a character the set does not have: the builder's message,
+// nothing stored, the run ends after the entry.
+TEST(OutlineAssembly, AFailedBuildStopsTheStep) {
+    AssemblyKit k;
+    k.eintrag(key(QStringLiteral("kaputt")), QStringLiteral("t gibtsnicht"));
+    ASSERT_TRUE(k.schritte().ok());
+    EXPECT_TRUE(k.abort.load());
+    EXPECT_FALSE(k.kurve(layoutKey(key(QStringLiteral("kaputt")), 0)));
+    EXPECT_FALSE(k.ui.dialogTexts().isEmpty());
+}
+
+// With the precomputed-outline cache a main-dictionary line is read from it,
+// split variants included; answered lines, lines with a level prefix and
+// rows missing from the cache are built.
+TEST(OutlineAssembly, PrecomputedOutlinesOfMainDictionaryRows) {
+    AssemblyKit k;
+    // A level sign for the code with a level prefix.
+    k.chars.insert(QStringLiteral("Xhoch2__#1"), k.chars.value(QStringLiteral("Xt__#1")));
+    const QString code = QStringLiteral("t ed#t at=d rund");
+    auto entry = engine::precomputedEntry(k.builder, code);
+    ASSERT_TRUE(entry.ok()) << entry.error().toStdString();
+    QList<quint32> asked;
+    k.bau.vorberechnet = [&](quint32 row) -> std::optional<QString> {
+        asked << row;
+        if (row == 7) return entry.value();
+        return std::nullopt;
+    };
+    k.eintrag(key(QStringLiteral("aus")), code, QStringLiteral("WB_7"));
+    k.eintrag(key(QStringLiteral("fehlt")), QStringLiteral("t"), QStringLiteral("WB_8"));
+    k.eintrag(key(QStringLiteral("antwort")), QStringLiteral("t"), QStringLiteral("CU_0"));
+    k.eintrag(key(QStringLiteral("stufe")), QStringLiteral("hoch2#t"), QStringLiteral("WB_9"));
+    ASSERT_TRUE(k.schritte().ok());
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (QList<quint32>{7, 8}));
+    const QString aus = layoutKey(key(QStringLiteral("aus")), 0);
+    ASSERT_TRUE(k.kurve(aus));
+    EXPECT_EQ(k.session.Trennvarianten.value(aus), 2);
+    EXPECT_TRUE(k.kurve(aus + QStringLiteral("_R1")));
+    QStringList fields = entry.value().split(QLatin1Char('$'));
+    EXPECT_EQ(k.kurve(aus)->KurvePDF, fields[1].trimmed().replace(engine::FarbePlatzhalterPdf, QStringLiteral("0 0 0 RG"))
+                                          .replace(engine::BreitePlatzhalterPdf, QStringLiteral("0.799406")));
+    for (const char* w : {"fehlt", "antwort", "stufe"}) EXPECT_TRUE(k.kurve(layoutKey(key(QString::fromLatin1(w)), 0))) << w;
+    EXPECT_FALSE(k.abort.load());
+}
+
+TEST(OutlineAssembly, ARowReferenceThatIsNoNumberIsAnError) {
+    AssemblyKit k;
+    k.bau.vorberechnet = [](quint32) { return std::optional<QString>(); };
+    k.eintrag(key(QStringLiteral("a")), QStringLiteral("t"), QStringLiteral("WB_x1"));
+    EXPECT_FALSE(k.schritte().ok());
+}
+
+TEST(OutlineKeyMarkers, ReadFromTheEnd) {
+    KeyMarker m;
+    m.ParallelNr = 1;
+    m.FarbNr = 7;
+    m.FettNr = 1;
+    m.Bemerkung = QStringLiteral("x");
+    const struct {
+        QString key;
+        bool ok;
+        int p, c, f;
+    } cases[] = {
+        {outlineKey(QStringLiteral("Haus"), m), true, 1, 7, 1},
+        {outlineKey(QStringLiteral("Test_##cX"), m), true, 1, 7, 1},  // a text holding a marker cannot mislead
+        {QStringLiteral("Haus_##v0_0_##p1_##cX_##f0"), false, 0, 0, 0},
+        {QStringLiteral("Haus"), false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const auto r = keyMarkers(c.key);
+        ASSERT_EQ(r.has_value(), c.ok);
+        if (!r) continue;
+        EXPECT_EQ(r->ParallelNr, c.p);
+        EXPECT_EQ(r->FarbNr, c.c);
+        EXPECT_EQ(r->FettNr, c.f);
+    }
+    EXPECT_EQ(placeholderKey(m), QStringLiteral("\u00FF_##v0_0_##p1_##c7_##f1"));
+}
+
+} // namespace

@@ -26,6 +26,8 @@ QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
 } // namespace
 
+QString listingText(const QString& s) { return escaped(s); }
+
 QString splitListing(const Wortketten& w) {
     QString out = QStringLiteral(
         "#Absatz\tTeil\tWortNr\tLoeschen\tIsWort\tFarbNr\tFettNr\tParallelNr\tTrennung\tStufe\tSprache1\tSprache2"

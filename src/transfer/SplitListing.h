@@ -12,4 +12,7 @@ namespace qw::transfer {
 // Backslashes, control characters and the no-break space are escaped.
 QString splitListing(const Wortketten& w);
 
+// A text escaped as the listings escape it.
+QString listingText(const QString& s);
+
 } // namespace qw::transfer

@@ -1,0 +1,227 @@
+// Whole transfers of sample texts on the bundled data through the developer
+// CLI, the documents judged by outside tools: xmllint and rsvg-convert for
+// the SVG, qpdf, pdfinfo, pdftotext and pdftoppm for the PDF.
+
+#include "common/Constants.h"
+#include "support/ExternalTools.h"
+#include "support/PngImage.h"
+#include "support/QtPrinters.h"
+#include "support/TestPaths.h"
+#include "transfer/TextFiles.h"
+#include "transfer/TextSplitter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+using namespace qw;
+
+namespace {
+
+QString dataFile(const char* name) { return test::sourceDir() + QStringLiteral("/tests/transfer/data/") + QLatin1String(name); }
+QString cli() { return QDir(test::programDir()).filePath(QStringLiteral("quillwerk-cli")); }
+const QString Credit = QStringLiteral("Quillwerk [") + ProgramVersion + QStringLiteral("] by Quorvald");
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The drawn parts of a text file as the run splits it, substitutes turned back.
+QStringList plainWords(const QString& file) {
+    auto text = transfer::leseTextdatei(file);
+    EXPECT_TRUE(text.ok());
+    transfer::SplitZustand z;
+    const auto parts = transfer::TextZerlegen(transfer::memoZeilen(text.value()), QStringLiteral("deu"),
+                                              QStringLiteral("deu"), z, {});
+    QStringList words;
+    for (const auto& a : parts)
+        for (const auto& p : a) {
+            if (p.Loeschen || p.Text == transfer::ZeilenumbruchText || p.Text.trimmed().isEmpty()) continue;
+            words << p.Text;
+        }
+    return words;
+}
+
+QString infoLine(const QByteArray& pdfinfo, const char* name) {
+    const QRegularExpression re(QStringLiteral("^") + QString::fromLatin1(name) + QStringLiteral(":\\s*(.*)$"),
+                                QRegularExpression::MultilineOption);
+    return re.match(QString::fromUtf8(pdfinfo)).captured(1);
+}
+
+struct Lauf {
+    test::ToolRun run;
+    QString svg, pdf;
+};
+
+Lauf transfer(const QString& out, const QString& file, const QStringList& extra) {
+    Lauf l;
+    QStringList args{QStringLiteral("run"), file, QStringLiteral("--level"), QStringLiteral("1"), QStringLiteral("--mode"),
+                     QStringLiteral("auto"), QStringLiteral("--out"), out};
+    l.run = test::runTool(cli(), args + extra, 120000);
+    l.svg = QDir(out).filePath(QStringLiteral("Stenografie_TextZuSVG.svg"));
+    l.pdf = QDir(out).filePath(QStringLiteral("Stenografie_PDF.pdf"));
+    return l;
+}
+
+// The distinct outlines and the placed words of the layout of a text.
+struct Zaehlung {
+    int outlines = 0;
+    int placed = 0;
+};
+Zaehlung layoutCount(const QString& file, const QString& format) {
+    const test::ToolRun r = test::runTool(cli(), {QStringLiteral("layout"), file, QStringLiteral("--level"),
+                                                  QStringLiteral("1"), QStringLiteral("--mode"), QStringLiteral("auto"),
+                                                  QStringLiteral("--format"), format});
+    EXPECT_TRUE(r.ok()) << r.err.toStdString();
+    QSet<QString> keys;
+    Zaehlung z;
+    for (const QString& row : QString::fromUtf8(r.out).split(QLatin1Char('\n'))) {
+        if (row.isEmpty() || row.startsWith(QLatin1Char('#'))) continue;
+        const QString key = row.section(QLatin1Char('\t'), 5);
+        if (key.startsWith(QLatin1Char('['))) continue;
+        keys.insert(key);
+        ++z.placed;
+    }
+    z.outlines = int(keys.size());
+    return z;
+}
+
+void expectValidSvg(const QString& svg, const Zaehlung& z) {
+    ASSERT_TRUE(QFileInfo::exists(svg));
+    const test::ToolRun lint = test::xmllint(svg);
+    EXPECT_TRUE(lint.ok());
+    EXPECT_EQ(lint.out + lint.err, QByteArray());
+    const QString content = readText(svg);
+    int symbols = 0;
+    for (qsizetype at = content.indexOf(QStringLiteral("<symbol id=\"id")); at >= 0;
+         at = content.indexOf(QStringLiteral("<symbol id=\"id"), at + 1))
+        ++symbols;
+    const int uses = int(content.count(QRegularExpression(QStringLiteral("xlink:href=\"#id[0-9]+\""))));
+    EXPECT_EQ(symbols, z.outlines);
+    EXPECT_EQ(uses, z.placed);
+
+    QTemporaryDir dir;
+    const QString png = QDir(dir.path()).filePath(QStringLiteral("svg.png"));
+    const test::ToolRun render = test::rsvgConvert(svg, png);
+    EXPECT_TRUE(render.ok()) << render.err.toStdString();
+    const auto image = test::PngImage::load(png);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(image->hasContent());
+}
+
+QByteArray expectValidPdf(const QString& pdf, const QStringList& words) {
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    const test::ToolRun check = test::runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    EXPECT_TRUE(check.ok()) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains("No syntax or stream encoding errors found")) << check.out.toStdString();
+
+    const test::ToolRun info = test::runTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.ok());
+    EXPECT_EQ(info.err, QByteArray());
+    EXPECT_EQ(infoLine(info.out, "Producer"), Credit);
+
+    const test::ToolRun text = test::runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.ok());
+    EXPECT_EQ(text.err, QByteArray());
+    const QString extracted = QString::fromUtf8(text.out);
+    for (const QString& w : words) EXPECT_TRUE(extracted.contains(w)) << w.toStdString();
+    EXPECT_TRUE(extracted.contains(Credit)) << extracted.toStdString();
+
+    QTemporaryDir pngs;
+    const test::ToolRun ppm = test::runTool(QStringLiteral("pdftoppm"),
+                                            {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), pdf,
+                                             QDir(pngs.path()).filePath(QStringLiteral("page"))});
+    EXPECT_TRUE(ppm.ok());
+    EXPECT_EQ(ppm.err, QByteArray());
+    const QStringList rendered = QDir(pngs.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(QString::number(rendered.size()), infoLine(info.out, "Pages"));
+    if (!rendered.isEmpty()) {
+        const auto first = test::PngImage::load(QDir(pngs.path()).filePath(rendered.first()));
+        EXPECT_TRUE(first && first->hasContent());
+    }
+    return info.out;
+}
+
+bool toolsInstalled() {
+    for (const char* tool : {"xmllint", "rsvg-convert", "qpdf", "pdfinfo", "pdftotext", "pdftoppm"})
+        if (!test::toolInstalled(QString::fromLatin1(tool))) return false;
+    return true;
+}
+
+// The sample text uses the layout's codes: a justified paragraph, a
+// line-end split, centred and right-aligned lines, tabs, parallel text,
+// a page break and a table-of-contents placeholder, umlauts.
+TEST(TransferRealRun, SampleTextToSvgAndPdf) {
+    if (!toolsInstalled()) GTEST_SKIP() << "outside tools missing";
+    QTemporaryDir out;
+    const QString file = dataFile("beispiel.qw");
+    const Lauf l = transfer(out.path(), file,
+                            {QStringLiteral("--svg"), QStringLiteral("--pdf"), QStringLiteral("--title"),
+                             QStringLiteral("Übung „Kurzschrift“"), QStringLiteral("--author"), QStringLiteral("Jörg Mayr")});
+    ASSERT_TRUE(l.run.ok()) << l.run.out.toStdString() << l.run.err.toStdString();
+    const QString log = QString::fromUtf8(l.run.out);
+    EXPECT_TRUE(log.contains(QStringLiteral("result: completed"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("wrote ") + l.svg)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("wrote ") + l.pdf)) << log.toStdString();
+    for (int step = 1; step <= 9; ++step) EXPECT_TRUE(log.contains(QStringLiteral("Schritt %1:").arg(step)));
+
+    expectValidSvg(l.svg, layoutCount(file, QStringLiteral("A4_1SeiteH")));
+    const QStringList words = plainWords(file);
+    ASSERT_GT(words.size(), 100);
+    for (const char* w : {"Größe", "Straße", "Bäume", "Übung", "Wörtern", "eingerückt"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(w))) << w;
+    const QByteArray info = expectValidPdf(l.pdf, words);
+    EXPECT_EQ(infoLine(info, "Title"), QStringLiteral("Übung „Kurzschrift“"));
+    EXPECT_EQ(infoLine(info, "Author"), QStringLiteral("Jörg Mayr"));
+    EXPECT_TRUE(infoLine(info, "Page size").startsWith(QStringLiteral("595.276 x 841.889 pts (A4)"))) << info.toStdString();
+}
+
+// Landscape, a narrow zoom and one format more: the writers get the page
+// format and orientation of the run.
+TEST(TransferRealRun, OtherFormatsToPdf) {
+    if (!toolsInstalled()) GTEST_SKIP() << "outside tools missing";
+    const struct {
+        const char* format;
+        const char* size;
+    } cases[] = {{"A5_1SeiteQ", "595.276 x 420.945 pts (A5)"}, {"A6_16zu9H", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        QTemporaryDir out;
+        const QString file = dataFile("beispiel.qw");
+        const Lauf l = transfer(out.path(), file, {QStringLiteral("--pdf"), QStringLiteral("--format"), QString::fromLatin1(c.format)});
+        ASSERT_TRUE(l.run.ok()) << l.run.out.toStdString() << l.run.err.toStdString();
+        const QByteArray info = expectValidPdf(l.pdf, plainWords(file));
+        if (*c.size) {
+            EXPECT_TRUE(infoLine(info, "Page size").startsWith(QString::fromLatin1(c.size))) << info.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(l.svg));  // no preview without it being asked for
+    }
+}
+
+// A text without a single drawable word still gives valid documents.
+TEST(TransferRealRun, TextOfControlCodesOnly) {
+    if (!toolsInstalled()) GTEST_SKIP() << "outside tools missing";
+    QTemporaryDir out;
+    const QString file = QDir(out.path()).filePath(QStringLiteral("leer.qw"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("&&am\r\n&&ns\r\n");
+    }
+    const Lauf l = transfer(out.path(), file, {QStringLiteral("--pdf")});
+    const QString log = QString::fromUtf8(l.run.out) + QString::fromUtf8(l.run.err);
+    // Without a used outline the writers have nothing to draw: the PDF
+    // writer says so and leaves no file behind.
+    if (QFileInfo::exists(l.pdf)) {
+        expectValidPdf(l.pdf, {});
+    } else {
+        EXPECT_TRUE(log.contains(QStringLiteral("StenoListe"))) << log.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The whole run with the store's steps on a copy of the bundled data, on
+// the calling thread: what steps 4 to 9 leave, the table's life, the
+// writers' hand-off and the run remembered.
+
+#include "common/ScriptedUi.h"
+#include "common/Settings.h"
+#include "store/DataStore.h"
+#include "support/FixtureDatabases.h"
+#include "support/QtPrinters.h"
+#include "transfer/CacheReset.h"
+#include "transfer/OutlineKey.h"
+#include "transfer/OutlineTable.h"
+#include "transfer/StandardStages.h"
+#include "transfer/StoreTransferData.h"
+#include "transfer/TransferMask.h"
+#include "transfer/TransferRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace qw;
+using namespace qw::transfer;
+
+namespace {
+
+// A copy of the bundled data files, opened and loaded as at program start.
+struct BundledStore {
+    BundledStore() {
+        folder = tmp.path() + QStringLiteral("/Programm/");
+        const Status s = qw::test::copyBundledDatabases(folder);
+        EXPECT_TRUE(s.ok()) << s.error().toStdString();
+        ui.allowDefaultAnswers(true);
+        store = std::make_unique<store::DataStore>(ui, settings, folder);
+        store->DBsOeffnen();
+        EXPECT_TRUE(store->DatabasesOpen());
+        store->ZeichenDefinitionenLaden();
+        ui.clear();
+    }
+    QTemporaryDir tmp;
+    QString folder;
+    ScriptedUi ui;
+    SettingsValues settings;
+    std::unique_ptr<store::DataStore> store;
+};
+
+class BundledRun : public ::testing::Test, protected BundledStore {
+protected:
+    BundledRun() {
+        mask.editState().woerterOhneKuerzelIndex = 3;
+        mask.editState().auslassungsZeichenIndex = 1;
+    }
+
+    RunErgebnis press(TransferSettings::Ausgabe a, const QString& memo, int level = 1) {
+        mask.editState().memo = memo;
+        mask.editState().stenoStufe = level;
+        session.settings.setzeAusgabe(a);
+        session.FremdAufrufAntworten.clear();
+        session.settings.MaskeTextUebertragen_auslesen(mask.state(), ui);
+        session.geschriebeneDateien.clear();
+        return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); }, folder});
+    }
+    bool tableExists() {
+        auto db = store->connection();
+        store::Statement st = db->prepare(QStringLiteral("SELECT count(*) FROM mry.sqlite_master WHERE name = 'StenoListe'"));
+        return st.step() && st.int64(0) > 0;
+    }
+    QStringList labels() const {
+        QStringList out;
+        for (const auto& e : ui.events(QStringLiteral("updateProgressPanel"))) {
+            const QString l = e.text.section(QStringLiteral(" | "), 0, 0);
+            if (out.isEmpty() || out.last() != l) out << l;
+        }
+        return out;
+    }
+    int idOf(const QString& word) const {
+        for (auto it = session.SvgStenoListe.cbegin(); it != session.SvgStenoListe.cend(); ++it)
+            if (it.key().startsWith(word + QStringLiteral("_##"))) return it->NeueID;
+        return 0;
+    }
+
+    TransferSession session{store->AbortRequested};
+    StaticTransferMask mask;
+    StoreTransferData data{*store};
+    TransferStages stages = standardStufen(*store);
+};
+
+TEST_F(BundledRun, PreviewRunWritesTheSvgAndForgetsTheTable) {
+    const QString memo = QStringLiteral("zwei Haus Haus Haus zwei Haus Haus");
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig)
+        << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(labels().mid(0, 9), (QStringList{QStringLiteral("Schritt 1:"), QStringLiteral("Schritt 2:"),
+                                               QStringLiteral("Schritt 3:"), QStringLiteral("Schritt 4:"),
+                                               QStringLiteral("Schritt 5:"), QStringLiteral("Schritt 6:"),
+                                               QStringLiteral("Schritt 7:"), QStringLiteral("Schritt 8:"),
+                                               QStringLiteral("Schritt 9:")}));
+    EXPECT_EQ(session.geschriebeneDateien, QStringList{QDir(folder).filePath(QStringLiteral("Stenografie_TextZuSVG.svg"))});
+    EXPECT_TRUE(ui.events(QStringLiteral("openWithDesktop")).empty());  // the preview alone opens nothing
+    EXPECT_FALSE(tableExists());
+    EXPECT_EQ(session.LetzterText, memo);
+    // Most used first.
+    EXPECT_EQ(idOf(QStringLiteral("Haus")), 1);
+    EXPECT_EQ(idOf(QStringLiteral("zwei")), 2);
+    EXPECT_EQ(session.SvgStenosAnzahl.size(), 2);
+    EXPECT_FLOAT_EQ(session.layout.Zeilenbreite, 731);
+}
+
+TEST_F(BundledRun, PdfRunNumbersByFirstUseAndKeepsTheObjectNumbers) {
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("zwei Haus Haus Haus zwei Haus Haus")).ende,
+              RunEnde::Fertig);
+    EXPECT_EQ(idOf(QStringLiteral("zwei")), 1);
+    EXPECT_EQ(idOf(QStringLiteral("Haus")), 2);
+    for (const auto& e : session.SvgStenoListe) {
+        EXPECT_GT(e.PdfID, 0);
+        EXPECT_TRUE(e.KurvePDF.startsWith(QStringLiteral("q "))) << e.KurvePDF.toStdString();
+    }
+    EXPECT_FALSE(session.settings.OutputPdf);
+    ASSERT_EQ(ui.events(QStringLiteral("openWithDesktop")).size(), 1u);
+    EXPECT_TRUE(ui.events(QStringLiteral("openWithDesktop"))[0].text.endsWith(QStringLiteral("Stenografie_PDF.pdf")));
+}
+
+// A second output of the same text at the same level builds nothing: steps
+// 1 to 5 are skipped and the outlines kept; another level rebuilds them.
+TEST_F(BundledRun, SkipPathAndLevelChange) {
+    const QString memo = QStringLiteral("Die Kurzschrift ist eine Schrift.");
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig);
+    const auto outlines = session.WortKurvenCache;
+    ui.clear();
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig);
+    EXPECT_FALSE(labels().contains(QStringLiteral("Schritt 5:")));
+    EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 6:")));
+    EXPECT_EQ(session.WortKurvenCache.keys(), outlines.keys());
+    EXPECT_EQ(session.geschriebeneDateien.size(), 2);  // the preview and the PDF
+
+    session.WortKurvenCache[outlines.keys().first()].Breite = 12345;
+    ui.clear();
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo, 2).ende, RunEnde::Fertig);
+    EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 5:")));
+    for (const auto& w : session.WortKurvenCache) EXPECT_NE(w.Breite, 12345);
+}
+
+// A cancel during step 8 leaves the table and skips the writers; the next
+// run drops it first and ends normally.
+TEST_F(BundledRun, CancelInTheTableStep) {
+    const StageFn table = stages.stenoListeTabelle;
+    stages.stenoListeTabelle = [&](RunContext& ctx) {
+        const Status s = table(ctx);
+        ctx.session.AbortRequested = true;
+        return s;
+    };
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Abgebrochen);
+    EXPECT_TRUE(tableExists());
+    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+    EXPECT_TRUE(session.settings.OutputPdf);  // the request stays
+    EXPECT_TRUE(session.LetzterText.isEmpty());
+    stages.stenoListeTabelle = table;
+    session.AbortRequested = false;
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Fertig);
+    EXPECT_FALSE(tableExists());
+}
+
+// A writer that gives up stops the writers after it and the end of the run.
+TEST_F(BundledRun, AWriterThatGivesUpEndsTheRun) {
+    stages.svgSchreiben = [](RunContext& ctx) {
+        ctx.session.AbortRequested = true;
+        return success();
+    };
+    session.settings.SvgVorschau = true;
+    mask.editState().svgVorschau = true;
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus")).ende, RunEnde::Abgebrochen);
+    EXPECT_TRUE(session.settings.OutputPdf);
+    EXPECT_TRUE(tableExists());
+    EXPECT_TRUE(session.LetzterText.isEmpty());
+}
+
+TEST_F(BundledRun, ReflowingRunsLayOutOneLinePerParagraph) {
+    QString memo;
+    for (int i = 0; i < 60; ++i) memo += QStringLiteral("Haus ");
+    stages.htmlSchreiben = [](RunContext& ctx) {
+        ctx.settings.OutputHtml = false;
+        return success();
+    };
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Html, memo.trimmed()).ende, RunEnde::Fertig);
+    ASSERT_EQ(session.StenogrammAbsaetze.size(), 1u);
+    EXPECT_EQ(session.StenogrammAbsaetze[0].size(), 1u);
+    EXPECT_NE(session.StenogrammAbsaetze[0][0][0].MarginRechts, 0);  // the kerning, with its sign turned
+    ui.clear();
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo.trimmed()).ende, RunEnde::Fertig);
+    EXPECT_GT(session.StenogrammAbsaetze[0].size(), 1u);
+    EXPECT_FLOAT_EQ(session.StenogrammAbsaetze[0][0][0].MarginRechts, 0);
+}
+
+TEST_F(BundledRun, CacheResetEmptiesTheLayoutToo) {
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, QStringLiteral("Haus Bergdorf")).ende, RunEnde::Fertig);
+    ASSERT_FALSE(session.StenogrammAbsaetze.empty());
+    ASSERT_FALSE(session.SvgStenosAnzahl.isEmpty());
+    ui.answerYesNo(true);
+    ASSERT_TRUE(CacheLeeren(session, ui));
+    EXPECT_TRUE(session.WortKurvenCache.isEmpty());
+    EXPECT_TRUE(session.Trennvarianten.isEmpty());
+    EXPECT_TRUE(session.StenogrammAbsaetze.empty());
+    EXPECT_TRUE(session.SvgStenosAnzahl.isEmpty());
+    EXPECT_FALSE(session.SvgStenoListe.isEmpty());  // the writers' list stays until the next run
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// quillwerk-cli layout FILE ...: a transfer on the bundled data up to its
+// end without writers; prints the laid-out text, one row per placed entry.
+// --html lays the text out as for the reflowing outputs.
+
+#include "Cli.h"
+#include "TransferCli.h"
+
+#include "transfer/LayoutListing.h"
+
+namespace qw::cli {
+namespace {
+
+const char* const Usage = "layout FILE [--level 1|2|3] [--format KEY] [--mode skip|omit|auto] [--html] [--data DIR]";
+
+int layout(const QStringList& args, QTextStream& out, QTextStream& err) {
+    TransferOptions o;
+    if (!parseTransferOptions(args, o, err, false)) {
+        err << "usage: quillwerk-cli " << Usage << "\n";
+        return 2;
+    }
+    ScriptedUi ui;
+    ui.allowDefaultAnswers(true);
+    SettingsValues settings;
+    auto store = openStore(ui, settings, dataFolder(o));
+    if (!store) {
+        err << store.error() << "\n";
+        return 1;
+    }
+    transfer::TransferSession session(store.value()->AbortRequested);
+    auto lauf = transferAusfuehren(o, *store.value(), ui, session, QString(), [](transfer::TransferStages& s) {
+        // No files: the writers only give up their requests.
+        s.svgSchreiben = [](transfer::RunContext& ctx) {
+            ctx.settings.OutputSvg = false;
+            return success();
+        };
+        s.htmlSchreiben = [](transfer::RunContext& ctx) {
+            ctx.settings.OutputHtml = false;
+            return success();
+        };
+    });
+    if (!lauf) {
+        err << lauf.error() << "\n";
+        return 1;
+    }
+    for (const QString& t : ui.dialogTexts()) err << "message: " << QString(t).replace(QLatin1Char('\n'), QStringLiteral(" | ")) << "\n";
+    if (lauf->result.ende != transfer::RunEnde::Fertig) {
+        err << "result: " << outcomeText(lauf->result) << "\n";
+        return 1;
+    }
+    out << transfer::layoutListing(session.StenogrammAbsaetze, session.layout.Zeilenbreite);
+    return 0;
+}
+
+const bool registered = registerCommand({"layout", Usage, layout});
+
+} // namespace
+} // namespace qw::cli

@@ -1,0 +1,133 @@
+#include "TransferCli.h"
+
+#include "common/ProgramFolder.h"
+#include "transfer/Questions.h"
+#include "transfer/StandardStages.h"
+#include "transfer/StoreTransferData.h"
+#include "transfer/TextFiles.h"
+#include "transfer/TransferMask.h"
+
+#include <QDir>
+
+namespace qw::cli {
+namespace {
+
+constexpr int MaxRestarts = 100000;
+
+// skip: words without abbreviation are passed over; omit: they are asked
+// about and answered with nothing, which puts in the omission sign; auto:
+// automatic outlines.
+int modeIndex(const QString& mode) {
+    if (mode == QStringLiteral("skip")) return 1;
+    if (mode == QStringLiteral("auto")) return 3;
+    return 0;
+}
+
+} // namespace
+
+bool parseTransferOptions(const QStringList& args, TransferOptions& o, QTextStream& err, bool outputFlags) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString& target) {
+            if (i + 1 >= args.size()) return false;
+            target = args[++i];
+            return true;
+        };
+        QString v;
+        if (outputFlags && a == QStringLiteral("--svg")) o.svg = true;
+        else if (outputFlags && a == QStringLiteral("--pdf")) o.pdf = true;
+        else if (a == QStringLiteral("--html")) o.html = true;
+        else if (outputFlags && a == QStringLiteral("--epub")) o.epub = true;
+        else if (a == QStringLiteral("--format")) { if (!value(o.format)) return false; }
+        else if (outputFlags && a == QStringLiteral("--out")) { if (!value(o.out)) return false; }
+        else if (a == QStringLiteral("--data")) { if (!value(o.data)) return false; }
+        else if (a == QStringLiteral("--mode")) { if (!value(o.mode)) return false; }
+        else if (outputFlags && a == QStringLiteral("--title")) { if (!value(o.title)) return false; }
+        else if (outputFlags && a == QStringLiteral("--author")) { if (!value(o.author)) return false; }
+        else if (a == QStringLiteral("--level")) {
+            if (!value(v)) return false;
+            o.level = v.toInt();
+        } else if (a.startsWith(QStringLiteral("--")) || !o.file.isEmpty()) {
+            err << "unknown argument: " << a << "\n";
+            return false;
+        } else {
+            o.file = a;
+        }
+    }
+    const QStringList modes = {QStringLiteral("skip"), QStringLiteral("omit"), QStringLiteral("auto")};
+    return !o.file.isEmpty() && o.level >= 1 && o.level <= 3 && modes.contains(o.mode);
+}
+
+Result<std::unique_ptr<store::DataStore>> openStore(UiPort& ui, SettingsValues& settings, const QString& folder) {
+    using R = Result<std::unique_ptr<store::DataStore>>;
+    auto store = std::make_unique<store::DataStore>(ui, settings, folder);
+    store->DBsOeffnen();
+    if (!store->DatabasesOpen()) return R::failure(QStringLiteral("The databases in %1 cannot be opened.").arg(folder));
+    store->ZeichenDefinitionenLaden();
+    if (store->startupState().anyFlag()) return R::failure(store->startupState().MessageText);
+    return store;
+}
+
+QString dataFolder(const TransferOptions& o) {
+    return o.data.isEmpty() ? programFolder() : QDir(o.data).absolutePath() + QLatin1Char('/');
+}
+
+Result<TransferLauf> transferAusfuehren(const TransferOptions& o, store::DataStore& store, ScriptedUi& ui,
+                                        transfer::TransferSession& session, const QString& outDir,
+                                        const std::function<void(transfer::TransferStages&)>& adjust) {
+    auto memo = transfer::leseTextdatei(o.file);
+    if (!memo) return Result<TransferLauf>::failure(memo.error());
+    transfer::TransferMaskState state;
+    state.memo = memo.value();
+    state.stenoStufe = o.level;
+    state.woerterOhneKuerzelIndex = modeIndex(o.mode);
+    // Choosing automatic outlines in the mask switches the omission sign to "[_]".
+    state.auslassungsZeichenIndex = o.mode == QStringLiteral("auto") ? 1 : 0;
+    state.svgVorschau = !(o.svg || o.pdf || o.html || o.epub);
+    state.titel = o.title;
+    state.autor = o.author;
+    transfer::StaticTransferMask mask(state);
+    transfer::TransferSettings& s = session.settings;
+    s.MaskeTextUebertragen_auslesen(state, ui);
+    s.EditTitel_MTUETyping(o.title);
+    s.EditAutor_MTUETyping(o.author);
+    s.PageFormat = o.format;
+    for (const transfer::Seitenformat& f : transfer::Seitenformate)
+        if (f.PageFormat == o.format) s.PageOrientation = f.PageOrientation;
+    s.SvgVorschau = state.svgVorschau;
+    s.OutputSvg = o.svg;
+    s.OutputPdf = o.pdf;
+    s.OutputHtml = o.html;
+    s.OutputEpub = o.epub;
+    transfer::StoreTransferData data(store);
+    transfer::TransferStages stages = transfer::standardStufen(store);
+    if (adjust) adjust(stages);
+
+    TransferLauf lauf;
+    for (;;) {
+        ++lauf.runs;
+        session.geschriebeneDateien.clear();
+        lauf.result = transfer::TextUebertragen(transfer::TransferRunDeps{session, ui, mask, data, stages, {}, outDir});
+        if (lauf.result.ende != transfer::RunEnde::Abgebrochen || !session.HandOverMode || lauf.runs > MaxRestarts) break;
+        // The question is answered with no abbreviation, remembered for the word.
+        transfer::antwortSpeichern(session, QString(), true);
+        transfer::fremdaufrufBeenden(session);
+        session.AbortRequested = false;
+    }
+    return lauf;
+}
+
+QString outcomeText(const transfer::RunErgebnis& r) {
+    using transfer::RunEnde;
+    switch (r.ende) {
+    case RunEnde::Fertig: return QStringLiteral("completed");
+    case RunEnde::SpracheUngueltig: return QStringLiteral("invalid language");
+    case RunEnde::Abgebrochen: return QStringLiteral("cancelled");
+    case RunEnde::OhneVorlage: return QStringLiteral("no page template");
+    case RunEnde::SchrittFehlt: return QStringLiteral("ended before %1 (not built yet)").arg(r.fehlenderSchritt);
+    case RunEnde::Fehler: return QStringLiteral("error");
+    }
+    return QString();
+}
+
+} // namespace qw::cli

@@ -1,4 +1,4 @@
-// quillwerk-cli render FIXTURE.json OUTDIR --svg|--html ... [--data FILE]
+// quillwerk-cli render FIXTURE.json OUTDIR --svg|--html|--epub ... [--data FILE]
 // Runs document writers on a writer fixture (see writers/WriterFixture.h)
 // and writes their files into OUTDIR. Page templates named by key come from
 // the data file (default: the bundled one beside the program).
@@ -10,6 +10,7 @@
 #include "common/ScriptedUi.h"
 #include "writers/WriterFixture.h"
 #include "writers/common/WriterTables.h"
+#include "writers/epub/EpubBook.h"
 #include "writers/html/HtmlPage.h"
 #include "writers/svg/SvgDocument.h"
 
@@ -30,6 +31,7 @@ struct Format {
 const Format kFormats[] = {
     {"--svg", &WriterGlobals::OutputSvg, &TextUebertragenSVG},
     {"--html", &WriterGlobals::OutputHtml, &TextUebertragenHTML},
+    {"--epub", &WriterGlobals::OutputEpub, &TextUebertragenEPUB},
 };
 
 int render(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
@@ -48,7 +50,7 @@ int render(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     for (const Format& f : kFormats)
         if (args.removeAll(QString::fromLatin1(f.flag)) > 0) chosen.push_back(&f);
     if (args.size() != 2 || chosen.empty()) {
-        err << "usage: render FIXTURE.json OUTDIR --svg|--html ... [--data FILE]\n";
+        err << "usage: render FIXTURE.json OUTDIR --svg|--html|--epub ... [--data FILE]\n";
         return 2;
     }
     const QString fixture = args.at(0);
@@ -81,7 +83,7 @@ int render(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     return code;
 }
 
-const bool registered = registerCommand({"render", "render FIXTURE.json OUTDIR --svg|--html ... [--data FILE]", render});
+const bool registered = registerCommand({"render", "render FIXTURE.json OUTDIR --svg|--html|--epub ... [--data FILE]", render});
 
 } // namespace
 } // namespace qw::cli

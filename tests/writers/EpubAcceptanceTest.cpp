@@ -12,6 +12,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 using namespace qw;
 using namespace qw::writers;
@@ -86,19 +88,21 @@ TEST_P(EpubFixture, IsAValidBook) {
     expectSoundDocuments(h.file(EpubDateiName));
 }
 
-INSTANTIATE_TEST_SUITE_P(EpubAcceptance, EpubFixture,
-                         testing::Combine(testing::Values("basic", "book-logo", "book-sections", "logo-continuous",
-                                                          "narrow-pages", "special-text"),
-                                          testing::Bool()),
+// The fixture names, read when the test program starts.
+std::vector<std::string> fixtureNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(QW_TEST_SOURCE_DIR "/tests/writers/fixtures"))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(EpubAcceptance, EpubFixture, testing::Combine(testing::ValuesIn(fixtureNames()), testing::Bool()),
                          [](const auto& info) {
                              std::string name = std::get<0>(info.param);
-                             std::replace(name.begin(), name.end(), '-', '_');
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                              return name + (std::get<1>(info.param) ? "_logo" : "");
                          });
-
-TEST(EpubAcceptance, EveryFixtureHasItsCase) {
-    EXPECT_EQ(test::writerFixtures().size(), 6) << "a new fixture needs its line in the EPUB cases";
-}
 
 TEST(EpubAcceptance, BookFixturesThroughTheCli) {
     for (const char* name : {"book-sections.json", "book-logo.json"}) {

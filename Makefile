@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench specimen clean
 
 all: build
 
@@ -23,6 +23,9 @@ test: build
 
 bench: build
 	@$(BUILD_DIR)/bin/quillwerk-bench
+
+specimen: build
+	@cmake --build --preset $(PRESET) --target specimen
 
 clean:
 	@rm -rf build build-debug build-tsan

@@ -1,43 +1,758 @@
 #include "shell/MainWindow.h"
 
 #include "common/Constants.h"
+#include "common/Files.h"
 #include "common/IniFile.h"
+#include "shell/Icons.h"
+#include "shell/PreviewView.h"
+#include "shell/ProgressOverlay.h"
+#include "shell/ShellStyle.h"
+#include "shell/SideMenu.h"
+#include "shell/TransferPage.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QSizeGrip>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace qw::shell {
 
-MainWindow::MainWindow(QString programFolder, QWidget* parent)
-    : QMainWindow(parent), m_programFolder(std::move(programFolder)), m_ui(this) {
-    setObjectName(QStringLiteral("FormQuillwerk"));
-    setWindowTitle(QStringLiteral("Quillwerk"));
-    resize(1060, 628);
-    setMinimumSize(650, 500);
+namespace {
 
-    // The settings file is read once, here; a missing file gives the defaults.
-    auto ini = IniFile::load(m_programFolder + SettingsFileName);
-    m_settings = readSettings(ini.ok() ? ini.value() : IniFile());
+constexpr int HeaderHeight = 56;
+const char* const DefaultTitle = "qwDefaultTitle";
+const QString TransferPreviewFile = QStringLiteral("Stenografie_TextZuSVG.svg");
+const QString TempFolderName = QStringLiteral("~Stenografie~TMP");
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* header = new QLabel(QStringLiteral("Quillwerk"), central);
-    header->setObjectName(QStringLiteral("LabelKopfzeile"));
-    header->setStyleSheet(QStringLiteral("background:#428BCA;color:white;font-size:20px;padding:12px;"));
-    layout->addWidget(header);
-
-    auto* page = new QLabel(QStringLiteral("Kurzschrift DEK\n\nVersion %1 (%2)").arg(ProgramVersion, PlatformName),
-                            central);
-    page->setObjectName(QStringLiteral("PanelStartseite"));
-    page->setAlignment(Qt::AlignCenter);
-    layout->addWidget(page, 1);
-
-    setCentralWidget(central);
+template <typename W>
+W* named(W* w, const QString& name) {
+    w->setObjectName(name);
+    return w;
 }
 
-MainWindow::~MainWindow() { m_ui.beginShutdown(); }
+QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    if (!name.isEmpty()) l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppContext context, QWidget* parent)
+    : QMainWindow(parent), m_ctx(std::move(context)), m_ui(this) {
+    m_ui.setDialogs(m_ctx.dialogs);
+    FormCreate();
+}
+
+MainWindow::~MainWindow() { FormDestroy(); }
+
+transfer::TransferSettings& MainWindow::transferSettings() { return m_transferPage->settings(); }
+
+std::atomic<bool>& MainWindow::AbortRequested() { return m_store ? m_store->AbortRequested() : m_ownAbort; }
+
+// ------------------------------------------------------------------ start
+
+void MainWindow::FormCreate() {
+    // Everything that lives for the whole run exists before the first step
+    // that can fail, so no later handler meets a missing object.
+    setObjectName(QStringLiteral("FormQuillwerk"));
+    setWindowTitle(QStringLiteral("Quillwerk"));
+    m_programFolder = m_ctx.programFolder;
+    if (!m_programFolder.isEmpty() && !m_programFolder.endsWith(QLatin1Char('/'))) m_programFolder += QLatin1Char('/');
+    buildWindow();
+    wireUiPort();
+    m_currentPanel = nullptr;
+
+    guarded(m_ui, QStringLiteral("FormCreate"), [&] {
+        m_settingsFilePath = m_programFolder + SettingsFileName;
+        // The settings file is read once, here; a missing or unreadable file gives the defaults.
+        auto ini = IniFile::load(m_settingsFilePath);
+        m_settings = readSettings(ini.ok() ? ini.value() : IniFile());
+
+        makeStore();
+        makeTransfer();
+        if (m_store) {
+            m_store->DBsOeffnen();
+            StoreAccess* store = m_store.get();
+            startInSlot(0, [store] { store->ZeichenDefinitionenLaden(); });
+        }
+        writeEmptyPreview();
+
+        m_transferPage->setUpAtStart();
+        LabelImpressumVersionNummer->setText(ProgramVersion + QStringLiteral(" (") + PlatformName +
+                                             QStringLiteral(")"));
+
+        m_lightTheme = true;
+        applyTheme(*this, true);
+        RectangleHeaderHintergrund->setFillColor(HeaderBlueLight);
+        MultiViewKlappmenue->setMode(SideMenu::Mode::Drawer);
+        LayoutKontent->setContentsMargins(0, 0, 0, 0);
+        SwitchCacheWBs->setChecked(false);
+        SwitchCacheStenogramme->setChecked(false);
+
+        EinPanelAktivieren(m_pages[int(Page::MainMenu)], QStringLiteral("Quillwerk"), false);
+        if (m_settings.EinstLayoutHell == 0) LayoutHellDunkel();
+    });
+}
+
+void MainWindow::makeStore() {
+    StoreWindowHooks hooks;
+    hooks.KlappeReduzieren = [this] { KlappeReduzieren(); };
+    hooks.closeMainWindow = [this] { QTimer::singleShot(0, this, &QWidget::close); };
+    hooks.imprintVersionText = [this](const QString& t) { LabelImpressumWbVersionNummer->setText(t); };
+    hooks.hideOutlineCacheSwitch = [this] {
+        SwitchCacheStenogramme->setEnabled(false);
+        SwitchCacheStenogramme->hide();
+        if (auto* l = findChild<QLabel*>(QStringLiteral("LabelCacheStenogramme"))) l->hide();
+    };
+    hooks.dictionaryFolderLabel = [this](bool bold) {
+        QFont f = LabelEinstUIDatenpfad->font();
+        f.setBold(bold);
+        LabelEinstUIDatenpfad->setFont(f);
+    };
+    hooks.dictionaryCacheSwitchOff = [this] { SwitchCacheWBs->setChecked(false); };
+    hooks.outlineCacheSwitchOff = [this] { SwitchCacheStenogramme->setChecked(false); };
+    hooks.emptyTransferCaches = [this] {
+        if (m_transfer) m_transfer->ArbeitsCachesLeeren();
+    };
+    hooks.languageBoxes = [this](const QStringList& items, int i1, int i2, const QString& t1, const QString& t2) {
+        m_transferPage->fillLanguageBoxes(items, i1, i2, t1, t2);
+    };
+    StoreFactory factory = m_ctx.storeFactory ? m_ctx.storeFactory : defaultStoreFactory();
+    if (factory) m_store = factory(m_ui, m_settings, m_programFolder, hooks);
+}
+
+void MainWindow::makeTransfer() {
+    TransferRunnerFactory factory = m_ctx.transferFactory ? m_ctx.transferFactory : defaultTransferFactory();
+    if (!factory) return;
+    m_transfer = factory(TransferRunnerParts{m_ui, m_transferSettings, *m_transferPage, m_store.get(),
+                                             AbortRequested(), m_programFolder});
+    m_transferPage->setRunner(m_transfer.get());
+    if (auto* own = m_transfer->ownSettings()) m_transferPage->setSettings(*own);
+}
+
+void MainWindow::writeEmptyPreview() {
+    m_leereVorschauListe = QStringList{QString()};
+    if (!m_store) return;
+    auto prolog = m_store->LeereVorschauProlog();
+    // A failed query is reported; the start goes on with an empty preview.
+    if (!prolog) showMethodError(m_ui, QStringLiteral("FormCreate"), prolog.error());
+    else m_leereVorschauListe = QStringList{prolog.value()};
+    LeereVorschauSchreiben();
+}
+
+void MainWindow::LeereVorschauSchreiben() {
+    const Status saved = files::saveUtf8Bom(transferPreviewPath(), m_leereVorschauListe.join(QStringLiteral("\r\n")) +
+                                                                       QStringLiteral("\r\n"));
+    if (!saved) throw Failure(saved.error());
+}
+
+QString MainWindow::transferPreviewPath() const { return m_programFolder + TransferPreviewFile; }
+
+void MainWindow::wireUiPort() {
+    m_ui.onProgressBar = [this](bool v) { SetProgressBar(v); };
+    m_ui.onProgressRange = [this](int max) { ProgressBar->setRange(0, std::max(0, max)); };
+    m_ui.onProgressValue = [this](int v) { ProgressBar->setValue(v); };
+    m_ui.onProgressPanel = [this](bool v) { SetProgressPanel(v); };
+    m_ui.onProgressPanelState = [this](const ProgressPanelState& s) { PanelProgress->showState(s); };
+    m_ui.onShowPage = [this](Page p) { showPage(p); };
+}
+
+// --------------------------------------------------------------- shutdown
+
+bool MainWindow::waitForTasks(int ms) {
+    auto running = [this] {
+        for (const auto& f : StartupTasks)
+            if (!f.isFinished()) return true;
+        return !TransferTaskSlot.isFinished();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    // Tasks may be waiting for the main thread: keep serving those calls,
+    // which return at once now that the port is shutting down.
+    while (running() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(2);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !running();
+}
+
+void MainWindow::FormDestroy() {
+    hide();
+    m_ui.beginShutdown();
+    AbortRequested() = true;
+    if (m_store) m_store->beginShutdown();
+    if (m_transferPage) m_transferPage->TimerWortSuchenFremdaufruf->stop();
+    if (!waitForTasks(m_ctx.shutdownWaitMs)) {
+        // A task that does not end would use the window, the store or the
+        // connection after they are gone. Nothing is left to save at this
+        // point, so the process ends here rather than free them under it.
+        if (m_ctx.tasksStillRunning) m_ctx.tasksStillRunning();
+        if (!waitForTasks(m_ctx.shutdownWaitMs)) {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+    }
+
+    const QString temp = m_programFolder + TempFolderName;
+    if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
+    QThread::msleep(100);
+
+    if (m_transferPage) m_transferPage->setRunner(nullptr);
+    m_transfer.reset();
+    m_store.reset();
+}
+
+void MainWindow::startInSlot(int slot, std::function<void()> body) {
+    StartupTasks[size_t(slot)] = QtConcurrent::run(QThreadPool::globalInstance(), std::move(body));
+}
+
+void MainWindow::startTransferTask(std::function<void()> body) {
+    TransferTaskSlot = QtConcurrent::run(QThreadPool::globalInstance(), std::move(body));
+}
+
+// ----------------------------------------------------------------- window
+
+void MainWindow::buildWindow() {
+    resize(1060, 628);
+    setMinimumSize(650, 500);
+    m_frame = named(new QWidget(this), QStringLiteral("LayoutFenster"));
+    setCentralWidget(m_frame);
+    m_frame->installEventFilter(this);
+
+    LayoutKontent = named(new QWidget(m_frame), QStringLiteral("LayoutKontent"));
+    LayoutKontent->setAttribute(Qt::WA_StyledBackground);
+    auto* stack = new QVBoxLayout(LayoutKontent);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto addPage = [&](Page p, QWidget* w, const QString& title) {
+        w->setProperty(DefaultTitle, title);
+        m_pages[int(p)] = w;
+        stack->addWidget(w);
+    };
+    addPage(Page::MainMenu, buildMainMenuPage(), QStringLiteral("Quillwerk"));
+    TransferPageHost host;
+    host.startTransferTask = [this](std::function<void()> body) { startTransferTask(std::move(body)); };
+    host.transferRunning = [this] { return !TransferTaskSlot.isFinished(); };
+    host.handOver = [this] { transferHandOver(); };
+    host.offlineManualPath = [this] { return m_settings.OfflineManualPath; };
+    m_transferPage = new TransferPage(LayoutKontent, m_ui, m_transferSettings, m_programFolder, m_ctx.previewFactory,
+                                      std::move(host));
+    addPage(Page::Transfer, m_transferPage, QStringLiteral("Text übertragen"));
+    addPage(Page::WordSearch, buildWordSearchPage(), QStringLiteral("Wort suchen"));
+    addPage(Page::Dictionaries, buildDictionariesPage(), QStringLiteral("Wörterbücher"));
+    addPage(Page::Settings, buildSettingsPage(), QStringLiteral("Einstellungen"));
+    addPage(Page::Imprint, buildImprintPage(), QStringLiteral("Über"));
+    PanelEntwicklung = emptyPage("PanelEntwicklung");
+    PanelEntwicklung->setProperty(DefaultTitle, QStringLiteral("Entwicklung"));
+    stack->addWidget(PanelEntwicklung);
+    LayoutSizing = emptyPage("LayoutSizing");
+    stack->addWidget(LayoutSizing);
+
+    ProgressBar = named(new QProgressBar(LayoutKontent), QStringLiteral("ProgressBar"));
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setFixedHeight(12);
+    ProgressBar->hide();
+
+    LayoutHeader = named(new QWidget(m_frame), QStringLiteral("LayoutHeader"));
+    RectangleHeaderHintergrund = named(new ColorRect(LayoutHeader, HeaderBlueLight),
+                                       QStringLiteral("RectangleHeaderHintergrund"));
+    auto* header = new QHBoxLayout(RectangleHeaderHintergrund);
+    header->setContentsMargins(4, 4, 8, 4);
+    auto headerButton = [&](const QString& name, IconId icon, int size, const QString& hint) {
+        auto* b = named(new QToolButton(RectangleHeaderHintergrund), name);
+        b->setIcon(shellIcon(icon, Qt::white));
+        b->setIconSize(QSize(28, 28));
+        b->setFixedSize(size, size);
+        b->setAutoRaise(true);
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setProperty("kopfKnopf", true);
+        return b;
+    };
+    ButtonHauptmenue = headerButton(QStringLiteral("ButtonHauptmenue"), IconId::Menu, 48, QStringLiteral("Menü"));
+    ButtonBack = headerButton(QStringLiteral("ButtonBack"), IconId::Back, 46, QString());
+    ButtonBack->hide();
+    LabelTitelzeile = plainLabel(QStringLiteral("Quillwerk"), RectangleHeaderHintergrund, QStringLiteral("LabelTitelzeile"));
+    LabelTitelzeile->setAlignment(Qt::AlignCenter);
+    QFont tf = LabelTitelzeile->font();
+    tf.setPixelSize(22);
+    LabelTitelzeile->setFont(tf);
+    LabelTitelzeile->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    ButtonSylesAuswahl = headerButton(QStringLiteral("ButtonSylesAuswahl"), IconId::Theme, 48,
+                                      QStringLiteral("Layout zwischen hell/dunkel wechseln"));
+    header->addWidget(ButtonHauptmenue);
+    header->addWidget(ButtonBack);
+    header->addWidget(LabelTitelzeile, 1);
+    header->addWidget(ButtonSylesAuswahl);
+
+    buildSideMenu();
+
+    PanelKommentar = named(new QWidget(m_frame), QStringLiteral("PanelKommentar"));
+    PanelKommentar->hide();
+    PanelHintergrund = new DimmingLayer(m_frame);
+    PanelHintergrund->hide();
+    PanelProgress = new ProgressPanel(m_frame);
+    PanelProgress->hide();
+    SizeGripProgramm = named(new QSizeGrip(m_frame), QStringLiteral("SizeGripProgramm"));
+
+    connect(ButtonHauptmenue, &QToolButton::clicked, this, [this] { MultiViewKlappmenue->toggleMaster(); });
+    connect(ButtonBack, &QToolButton::clicked, this, [this] { ButtonBackAktion(); });
+    connect(ButtonSylesAuswahl, &QToolButton::clicked, this, [this] { LayoutHellDunkel(); });
+    connect(PanelProgress->ButtonAbbruch, &QPushButton::clicked, this,
+            [this] { m_ui.runOnMain([this] { AbortRequested() = true; }); });
+    layoutFrame();
+}
+
+void MainWindow::buildSideMenu() {
+    MultiViewKlappmenue = new SideMenu(m_frame);
+    auto* m = MultiViewKlappmenue;
+    auto row = [&](const char* name, IconId icon, const QString& text, const QString& hint, auto action,
+                   int spaceAbove = 0) {
+        auto* b = m->addRow(QLatin1String(name), icon, text, hint, spaceAbove);
+        connect(b, &QToolButton::clicked, this, action);
+        return b;
+    };
+    row("ButtonKlappeTextUebertragen", IconId::Text, QStringLiteral("Text übertragen"), {},
+        [this] { PanelTextUebertragenZeigen(); });
+    row("ButtonKlappeWortSuchen", IconId::Search, QStringLiteral("Wort suchen"), {}, [this] { PanelWortSuchenZeigen(); });
+    auto* layout = row("ButtonKlappeLayout", IconId::Settings, QStringLiteral("Layout"),
+                       QStringLiteral("Layout bearbeiten"), [] {});
+    row("ButtonKlappeWoerterbuch", IconId::Books, QStringLiteral("Wörterbücher"), {},
+        [this] { PanelWoerterbuchZeigen(); }, 20);
+    row("ButtonKlappeEinstellungen", IconId::Settings, QStringLiteral("Einstellungen"), {},
+        [this] { PanelEinstellungenZeigen(); });
+    auto* dev = row("ButtonKlappeEntwicklung", IconId::Settings, QStringLiteral("Entwicklung"), {},
+                    [this] { PanelEntwicklungZeigen(); });
+    row("ButtonKlappeImpressum", IconId::Info, QStringLiteral("Über"), QStringLiteral("Über Quillwerk"),
+        [this] { PanelImpressumZeigen(); });
+    ButtonKlappeHauptmenue = row("ButtonKlappeHauptmenue", IconId::Home, QStringLiteral("Hauptmenü"), {},
+                                 [this] { PanelHauptmenueZeigen(); });
+    ButtonKlappeBeenden = row("ButtonKlappeBeenden", IconId::Exit, QStringLiteral("Beenden"), {}, [this] { close(); });
+    // The layout editor and the developer page have no entry.
+    for (auto* b : {layout, dev}) {
+        b->hide();
+        b->setEnabled(false);
+    }
+    connect(m, &SideMenu::reduceClicked, this, [this] { KlappeReduzieren(); });
+    connect(m, &SideMenu::shown, this, [this] {
+        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->hide();
+        m_transferPage->preview().widget()->hide();
+    });
+    connect(m, &SideMenu::hidden, this, [this] {
+        if (m_currentPanel && m_currentPanel->objectName() == QLatin1String("PanelWortSuchen") && WebBrowserStenogramm)
+            WebBrowserStenogramm->widget()->show();
+    });
+}
+
+QWidget* MainWindow::emptyPage(const char* name) {
+    auto* w = named(new QWidget(LayoutKontent), QLatin1String(name));
+    w->setAttribute(Qt::WA_StyledBackground);
+    return w;
+}
+
+QWidget* MainWindow::buildMainMenuPage() {
+    auto* page = emptyPage("PanelHauptmenue");
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    auto* scroll = named(new QScrollArea(page), QStringLiteral("ScrollBoxHauptmenue"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("LayoutHauptmenueInhalt"));
+    auto* centre = new QVBoxLayout(inner);
+    centre->addStretch(1);
+    auto* flow = named(new QWidget(inner), QStringLiteral("FlowLayout1Hauptmenue"));
+    auto* tiles = new QHBoxLayout(flow);
+    tiles->setSpacing(25);
+    tiles->addStretch(1);
+    auto tile = [&](const char* name, IconId icon, const QString& text, auto action) {
+        auto* b = named(new QToolButton(flow), QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(text);
+        b->setIcon(shellIcon(icon, QColor(0x42, 0x8B, 0xCA), 96));
+        b->setIconSize(QSize(72, 72));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFixedSize(220, 165);
+        b->setProperty("kachel", true);
+        connect(b, &QToolButton::clicked, this, action);
+        tiles->addWidget(b);
+    };
+    tile("ButtonTextUebertragen", IconId::Text, QStringLiteral("Text übertragen"), [this] { PanelTextUebertragenZeigen(); });
+    tile("ButtonWortSuchen", IconId::Search, QStringLiteral("Wort suchen"), [this] { PanelWortSuchenZeigen(); });
+    tiles->addStretch(1);
+    centre->addWidget(flow);
+    centre->addStretch(1);
+    scroll->setWidget(inner);
+    v->addWidget(scroll, 1);
+
+    // The update notes; the update check shows them.
+    LayoutHauptmenueFuss = named(new QWidget(page), QStringLiteral("LayoutHauptmenueFuss"));
+    auto* notes = new QVBoxLayout(LayoutHauptmenueFuss);
+    for (const char* n : {"LayoutHauptmenueAktuell", "LayoutHauptmenueVersion", "LayoutHauptmenueWbVersion",
+                          "LayoutHauptmenueOfflineHB", "LayoutHauptmenueAenderungen"}) {
+        auto* note = named(new QWidget(LayoutHauptmenueFuss), QLatin1String(n));
+        note->hide();
+        notes->addWidget(note);
+    }
+    LayoutHauptmenueAktuell = LayoutHauptmenueFuss->findChild<QWidget*>(QStringLiteral("LayoutHauptmenueAktuell"));
+    LayoutHauptmenueFuss->hide();
+    v->addWidget(LayoutHauptmenueFuss);
+
+    auto* bar = named(new QWidget(page), QStringLiteral("ToolBarHauptmenueFussbereich"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(48);
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(16, 0, 16, 0);
+    h->setSpacing(8);
+    SwitchCacheWBs = named(new QCheckBox(bar), QStringLiteral("SwitchCacheWBs"));
+    SwitchCacheWBs->setToolTip(QStringLiteral("Wörterbuch-Cache ein-/ausschalten"));
+    SwitchCacheWBs->setProperty("schalter", true);
+    SwitchCacheStenogramme = named(new QCheckBox(bar), QStringLiteral("SwitchCacheStenogramme"));
+    SwitchCacheStenogramme->setToolTip(QStringLiteral("Stenogramm-Cache ein-/ausschalten"));
+    SwitchCacheStenogramme->setProperty("schalter", true);
+    h->addWidget(SwitchCacheWBs);
+    h->addWidget(plainLabel(QStringLiteral("Cache Wörterbücher"), bar, QStringLiteral("LabelCacheWBs")));
+    h->addSpacing(24);
+    h->addWidget(SwitchCacheStenogramme);
+    h->addWidget(plainLabel(QStringLiteral("Cache Stenogramme"), bar, QStringLiteral("LabelCacheStenogramme")));
+    h->addStretch(1);
+    v->addWidget(bar);
+
+    connect(SwitchCacheWBs, &QCheckBox::clicked, this, [this](bool on) {
+        guarded(m_ui, QStringLiteral("SwitchCacheWBsClick"), [&] {
+            if (!m_store) return;
+            auto task = m_store->SwitchCacheWBsClick(on);
+            if (task.isValid()) StartupTasks[1] = task;
+        });
+    });
+    connect(SwitchCacheStenogramme, &QCheckBox::clicked, this, [this](bool on) {
+        guarded(m_ui, QStringLiteral("SwitchCacheStenogrammeClick"), [&] {
+            if (!m_store) return;
+            auto task = m_store->SwitchCacheStenogrammeClick(on);
+            if (task.isValid()) StartupTasks[2] = task;
+        });
+    });
+    return page;
+}
+
+QWidget* MainWindow::buildWordSearchPage() {
+    auto* page = emptyPage("PanelWortSuchen");
+    auto* v = new QVBoxLayout(page);
+    auto factory = m_ctx.previewFactory ? m_ctx.previewFactory : PreviewViewFactory(makeWebEnginePreview);
+    m_wordPreview = factory(page, QStringLiteral("WebBrowserStenogramm"));
+    WebBrowserStenogramm = m_wordPreview.get();
+    v->addWidget(WebBrowserStenogramm->widget(), 1);
+    return page;
+}
+
+QWidget* MainWindow::buildDictionariesPage() {
+    auto* page = emptyPage("PanelWoerterbuch");
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(16, 16, 16, 16);
+    auto* main = plainLabel(QStringLiteral("Hauptwörterbuch"), page, QStringLiteral("LabelHauptWbStatistik"));
+    main->setProperty("abschnitt", true);
+    auto* user = plainLabel(QStringLiteral("Benutzerwörterbuch"), page, QStringLiteral("LabelCustomWbStatistik"));
+    user->setProperty("abschnitt", true);
+    v->addWidget(main);
+    v->addStretch(1);
+    v->addWidget(user);
+    v->addStretch(1);
+    return page;
+}
+
+QWidget* MainWindow::buildSettingsPage() {
+    auto* page = emptyPage("PanelEinstellungen");
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(16, 16, 16, 16);
+    LabelEinstUIDatenpfad = plainLabel(QStringLiteral("Wörterbücher:"), page, QStringLiteral("LabelEinstUIDatenpfad"));
+    v->addWidget(LabelEinstUIDatenpfad);
+    v->addStretch(1);
+    return page;
+}
+
+QWidget* MainWindow::buildImprintPage() {
+    auto* page = emptyPage("PanelImpressum");
+    auto* v = new QVBoxLayout(page);
+    v->addStretch(1);
+    auto* logo = named(new QLabel(page), QStringLiteral("ImageImpressumLogo"));
+    logo->setPixmap(shellIcon(IconId::Logo, QColor(0x42, 0x8B, 0xCA), 96).pixmap(96, 96));
+    logo->setAlignment(Qt::AlignCenter);
+    v->addWidget(logo);
+    auto* name = plainLabel(QStringLiteral("Quillwerk"), page, QStringLiteral("LabelImpressumProgramm"));
+    QFont nf = name->font();
+    nf.setPixelSize(28);
+    nf.setBold(true);
+    name->setFont(nf);
+    auto* by = plainLabel(QStringLiteral("by Quorvald"), page, QStringLiteral("LabelImpressumAutor"));
+    LabelImpressumVersionNummer = plainLabel(QString(), page, QStringLiteral("LabelImpressumVersionNummer"));
+    LabelImpressumWbVersionNummer = plainLabel(QString(), page, QStringLiteral("LabelImpressumWbVersionNummer"));
+    for (auto* l : {name, by, LabelImpressumVersionNummer, LabelImpressumWbVersionNummer}) {
+        l->setAlignment(Qt::AlignCenter);
+        v->addWidget(l);
+    }
+    v->addStretch(2);
+    return page;
+}
+
+void MainWindow::layoutFrame() {
+    const QRect r = m_frame->rect();
+    const bool pane = MultiViewKlappmenue->mode() == SideMenu::Mode::NavigationPane;
+    const int left = pane ? SideMenu::CollapsedWidth : 0;
+    LayoutHeader->setGeometry(0, 0, r.width(), HeaderHeight);
+    RectangleHeaderHintergrund->setGeometry(LayoutHeader->rect());
+    LayoutKontent->setGeometry(left, HeaderHeight, r.width() - left, r.height() - HeaderHeight);
+    ProgressBar->setGeometry(0, 0, LayoutKontent->width(), 12);
+    MultiViewKlappmenue->placeIn(HeaderHeight, r.height() - HeaderHeight);
+    PanelKommentar->setGeometry(LayoutKontent->geometry());
+    PanelHintergrund->setGeometry(r);
+    PanelProgress->move((r.width() - PanelProgress->width()) / 2, (r.height() - PanelProgress->height()) / 2);
+    const QSize grip = SizeGripProgramm->sizeHint();
+    SizeGripProgramm->setGeometry(r.width() - grip.width(), r.height() - grip.height(), grip.width(), grip.height());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_frame && e->type() == QEvent::Resize) layoutFrame();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    layoutFrame();
+}
+
+bool MainWindow::overlayShown() const { return PanelProgress->isVisible() || !PanelHintergrund->isHidden(); }
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    // While an overlay is up the keyboard stays on it.
+    if (!PanelProgress->isHidden()) {
+        PanelProgress->setFocus();
+        return true;
+    }
+    if (!PanelHintergrund->isHidden()) return true;
+    return QMainWindow::focusNextPrevChild(next);
+}
+
+// ---------------------------------------------------------------- switching
+
+QWidget* MainWindow::page(Page p) const { return m_pages[int(p)]; }
+
+QList<QWidget*> MainWindow::pageList() const {
+    return {m_pages[0], m_pages[1], m_pages[2], m_pages[3], m_pages[4], PanelEntwicklung,
+            m_pages[5], LayoutSizing, PanelHintergrund, PanelKommentar, PanelProgress};
+}
+
+void MainWindow::AllePaneleDeaktivieren() {
+    const auto list = pageList();
+    for (auto* w : list) w->setEnabled(false);
+    for (auto* w : list) w->hide();
+}
+
+void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool back) {
+    guarded(m_ui, QStringLiteral("EinPanelAktivieren"), [&] {
+        AllePaneleDeaktivieren();
+        PanelKommentar->lower();
+        PanelKommentar->hide();
+        PanelHintergrund->lower();
+        PanelHintergrund->hide();
+        m_currentPanel = target;
+
+        // A failed write of the empty preview is reported, and the page is
+        // still shown.
+        QString previewError;
+        if (target != m_transferPage) {
+            try {
+                LeereVorschauSchreiben();
+            } catch (const std::exception& e) {
+                previewError = QString::fromUtf8(e.what());
+            }
+        }
+        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->hide();
+        m_transferPage->preview().widget()->hide();
+
+        target->setEnabled(true);
+        target->show();
+        target->raise();
+        if (target == PanelKommentar) {
+            m_pages[int(Page::WordSearch)]->setEnabled(true);
+            m_pages[int(Page::WordSearch)]->show();
+            PanelHintergrund->setEnabled(true);
+            PanelHintergrund->show();
+            PanelHintergrund->raise();
+            PanelKommentar->raise();
+        }
+
+        if (!title.isEmpty()) {
+            LabelTitelzeile->setText(title);
+        } else {
+            const QVariant t = target->property(DefaultTitle);
+            if (t.isValid()) LabelTitelzeile->setText(t.toString());
+            if (LayoutHauptmenueAktuell->isVisibleTo(LayoutHauptmenueFuss)) {
+                LayoutHauptmenueFuss->hide();
+                LayoutHauptmenueAktuell->hide();
+            }
+        }
+        const bool mainMenu = target == m_pages[int(Page::MainMenu)];
+        ButtonKlappeBeenden->setVisible(mainMenu);
+        ButtonKlappeHauptmenue->setVisible(!mainMenu);
+        ButtonBack->setVisible(back);
+        ButtonBack->update();
+        ButtonHauptmenue->setVisible(!back);
+        MultiViewKlappmenue->HideMaster();
+        ProgressBar->raise();
+        ProgressBar->hide();
+        SizeGripProgramm->raise();
+        if (!previewError.isEmpty()) throw Failure(previewError);
+    });
+}
+
+void MainWindow::WebBrowserSurce_HellDunkel() {
+    m_transferPage->preview().setUrl(QUrl::fromLocalFile(transferPreviewPath()));
+    const QString word = m_programFolder + (m_lightTheme ? QStringLiteral("Stenografie_SVG.htm")
+                                                         : QStringLiteral("Stenografie_SVG_DARK.htm"));
+    if (WebBrowserStenogramm && QFileInfo::exists(word)) WebBrowserStenogramm->setUrl(QUrl::fromLocalFile(word));
+}
+
+void MainWindow::PanelHauptmenueZeigen() { EinPanelAktivieren(m_pages[int(Page::MainMenu)], QString(), false); }
+
+void MainWindow::PanelTextUebertragenZeigen() {
+    EinPanelAktivieren(m_transferPage, QString(), false);
+    guarded(m_ui, QStringLiteral("PanelTextUebertragenZeigen"), [&] {
+        WebBrowserSurce_HellDunkel();
+        m_transferPage->MemoKurztext_MTUE->setFocus();
+        m_transferPage->CheckBox4_MTUE->hide();
+        m_transferPage->CheckBox5_MTUE->hide();
+        if (transferSettings().SvgVorschau) m_transferPage->preview().widget()->show();
+    });
+}
+
+void MainWindow::PanelWortSuchenZeigen() {
+    EinPanelAktivieren(m_pages[int(Page::WordSearch)], QString(), false);
+    WebBrowserSurce_HellDunkel();
+    if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->show();
+}
+
+void MainWindow::PanelWoerterbuchZeigen() { EinPanelAktivieren(m_pages[int(Page::Dictionaries)], QString(), false); }
+void MainWindow::PanelEinstellungenZeigen() { EinPanelAktivieren(m_pages[int(Page::Settings)], QString(), false); }
+void MainWindow::PanelImpressumZeigen() { EinPanelAktivieren(m_pages[int(Page::Imprint)], QString(), false); }
+void MainWindow::PanelEntwicklungZeigen() { EinPanelAktivieren(PanelEntwicklung, QString(), false); }
+
+void MainWindow::ButtonBackAktion() {
+    if (LayoutSizing->isVisible() && m_currentPanel)
+        EinPanelAktivieren(m_currentPanel, QString(), false);
+    else
+        PanelHauptmenueZeigen();
+}
+
+void MainWindow::showPage(Page p) {
+    switch (p) {
+    case Page::MainMenu: return PanelHauptmenueZeigen();
+    case Page::Transfer: return PanelTextUebertragenZeigen();
+    case Page::WordSearch: return PanelWortSuchenZeigen();
+    case Page::Dictionaries: return PanelWoerterbuchZeigen();
+    case Page::Settings: return PanelEinstellungenZeigen();
+    case Page::Imprint: return PanelImpressumZeigen();
+    }
+}
+
+void MainWindow::KlappeReduzieren() {
+    guarded(m_ui, QStringLiteral("KlappeReduzieren"), [&] {
+        if (MultiViewKlappmenue->mode() == SideMenu::Mode::NavigationPane) {
+            MultiViewKlappmenue->setMode(SideMenu::Mode::Drawer);
+            layoutFrame();
+            return;
+        }
+        MultiViewKlappmenue->setMode(SideMenu::Mode::NavigationPane);
+        layoutFrame();
+        if (!m_currentPanel) return;
+        if (m_currentPanel->objectName() == QLatin1String("PanelWortSuchen") && WebBrowserStenogramm)
+            WebBrowserStenogramm->widget()->show();
+        if (m_currentPanel == m_transferPage && m_transferPage->CheckBoxSvgVorschau_MTUE->isChecked())
+            m_transferPage->preview().widget()->show();
+    });
+}
+
+void MainWindow::transferHandOver() {
+    ButtonHauptmenue->setEnabled(false);
+    MultiViewKlappmenue->setEnabled(false);
+    if (m_ctx.PanelWortSuchenZeigen)
+        m_ctx.PanelWortSuchenZeigen();
+    else
+        PanelWortSuchenZeigen();
+}
+
+// ---------------------------------------------------------------- overlays
+
+void MainWindow::SetProgressBar(bool Sichtbar) {
+    guarded(m_ui, QStringLiteral("SetProgressBar"), [&] {
+        ProgressBar->setVisible(Sichtbar);
+        if (Sichtbar) {
+            PanelHintergrund->raise();
+            PanelHintergrund->setEnabled(true);
+            PanelHintergrund->show();
+            ProgressBar->setValue(0);
+        } else {
+            PanelHintergrund->lower();
+            PanelHintergrund->setEnabled(false);
+            PanelHintergrund->hide();
+        }
+    });
+}
+
+void MainWindow::SetProgressPanel(bool Sichtbar) {
+    guarded(m_ui, QStringLiteral("SetProgressPanel"), [&] {
+        if (Sichtbar) {
+            PanelHintergrund->raise();
+            PanelHintergrund->setEnabled(true);
+            PanelHintergrund->show();
+            layoutFrame();
+            PanelProgress->setEnabled(true);
+            PanelProgress->show();
+            PanelProgress->raise();
+            PanelProgress->setFocus();
+            PanelProgress->resetBars();
+        } else {
+            PanelHintergrund->lower();
+            PanelHintergrund->setEnabled(false);
+            PanelHintergrund->hide();
+            PanelProgress->lower();
+            PanelProgress->setEnabled(false);
+            PanelProgress->hide();
+        }
+        LayoutKontent->update();
+    });
+}
+
+void MainWindow::LayoutHellDunkel() {
+    guarded(m_ui, QStringLiteral("LayoutHellDunkel"), [&] {
+        m_lightTheme = !m_lightTheme;
+        applyTheme(*this, m_lightTheme);
+        RectangleHeaderHintergrund->setFillColor(m_lightTheme ? HeaderBlueLight : HeaderBlueDark);
+        MultiViewKlappmenue->setIconColour(palette().color(QPalette::WindowText));
+    });
+}
 
 } // namespace qw::shell

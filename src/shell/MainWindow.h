@@ -1,28 +1,164 @@
 #pragma once
 
 #include "common/Settings.h"
+#include "shell/AppContext.h"
 #include "shell/QtUi.h"
+#include "transfer/TransferSettings.h"
 
+#include <QFuture>
 #include <QMainWindow>
+#include <QPointer>
 
+#include <array>
+#include <atomic>
+#include <memory>
+
+class QCheckBox;
 class QLabel;
+class QProgressBar;
+class QSizeGrip;
+class QTimer;
+class QToolButton;
 
 namespace qw::shell {
 
+class ColorRect;
+class DimmingLayer;
+class PreviewView;
+class ProgressPanel;
+class SideMenu;
+class TransferPage;
+
+// The header colours of the two themes.
+constexpr uint HeaderBlueLight = 0xFF428BCA;
+constexpr uint HeaderBlueDark = 0xFF2A6596;
+
+// The main window: its creation builds the program-wide state, opens the
+// databases and starts the start-up load; its destruction ends the tasks
+// and releases everything in order.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QString programFolder, QWidget* parent = nullptr);
+    explicit MainWindow(AppContext context, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     UiPort& ui() { return m_ui; }
+    QtUi& qtUi() { return m_ui; }
     const SettingsValues& settings() const { return m_settings; }
     const QString& programFolder() const { return m_programFolder; }
+    const QString& SettingsFilePath() const { return m_settingsFilePath; }
+    transfer::TransferSettings& transferSettings();
+    StoreAccess* store() { return m_store.get(); }
+    TransferRunner* transferRunner() { return m_transfer.get(); }
+    TransferPage* transferPage() { return m_transferPage; }
+    std::atomic<bool>& AbortRequested();
+
+    // Task slots: eight for the loaders and filters, one for the transfer.
+    std::array<QFuture<void>, 8> StartupTasks;
+    QFuture<void> TransferTaskSlot;
+    void startInSlot(int slot, std::function<void()> body);
+    void startTransferTask(std::function<void()> body);
+
+    // Page switching.
+    void EinPanelAktivieren(QWidget* page, const QString& title, bool back);
+    void AllePaneleDeaktivieren();
+    void PanelHauptmenueZeigen();
+    void PanelTextUebertragenZeigen();
+    void PanelWortSuchenZeigen();
+    void PanelWoerterbuchZeigen();
+    void PanelEinstellungenZeigen();
+    void PanelImpressumZeigen();
+    void PanelEntwicklungZeigen();
+    void ButtonBackAktion();
+    void KlappeReduzieren();
+    void showPage(Page page);
+    QWidget* CurrentPanel() const { return m_currentPanel; }
+    QWidget* page(Page p) const;
+    QList<QWidget*> pageList() const;
+
+    // Progress overlays.
+    void SetProgressBar(bool Sichtbar);
+    void SetProgressPanel(bool Sichtbar);
+
+    // The header colour and palette of a theme.
+    void LayoutHellDunkel();
+    bool LightTheme() const { return m_lightTheme; }
+
+    // The transfer preview file and what the empty one holds.
+    QString transferPreviewPath() const;
+    const QStringList& LeereVorschauListe() const { return m_leereVorschauListe; }
+
+    // Components tests and the screenshot tool reach.
+    SideMenu* MultiViewKlappmenue = nullptr;
+    QWidget* LayoutHeader = nullptr;
+    ColorRect* RectangleHeaderHintergrund = nullptr;
+    QToolButton* ButtonHauptmenue = nullptr;
+    QToolButton* ButtonBack = nullptr;
+    QToolButton* ButtonSylesAuswahl = nullptr;
+    QLabel* LabelTitelzeile = nullptr;
+    QWidget* LayoutKontent = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    DimmingLayer* PanelHintergrund = nullptr;
+    ProgressPanel* PanelProgress = nullptr;
+    QCheckBox* SwitchCacheWBs = nullptr;
+    QCheckBox* SwitchCacheStenogramme = nullptr;
+    QLabel* LabelImpressumVersionNummer = nullptr;
+    QLabel* LabelImpressumWbVersionNummer = nullptr;
+    QLabel* LabelEinstUIDatenpfad = nullptr;
+    PreviewView* WebBrowserStenogramm = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void FormCreate();
+    void FormDestroy();
+    void buildWindow();
+    void buildSideMenu();
+    QWidget* buildMainMenuPage();
+    QWidget* buildWordSearchPage();
+    QWidget* buildDictionariesPage();
+    QWidget* buildSettingsPage();
+    QWidget* buildImprintPage();
+    QWidget* emptyPage(const char* name);
+    void makeStore();
+    void makeTransfer();
+    void wireUiPort();
+    void layoutFrame();
+    void writeEmptyPreview();
+    void LeereVorschauSchreiben();
+    void WebBrowserSurce_HellDunkel();
+    bool overlayShown() const;
+    bool waitForTasks(int ms);
+    void transferHandOver();
+
+    AppContext m_ctx;
     QString m_programFolder;
+    QString m_settingsFilePath;
     QtUi m_ui;
     SettingsValues m_settings;
+    transfer::TransferSettings m_transferSettings;
+    std::unique_ptr<StoreAccess> m_store;
+    std::unique_ptr<TransferRunner> m_transfer;
+    std::atomic<bool> m_ownAbort{false};
+    QStringList m_leereVorschauListe;
+    QPointer<QWidget> m_currentPanel;
+    bool m_lightTheme = true;
+
+    QWidget* m_frame = nullptr;
+    QWidget* m_pages[6] = {};
+    QWidget* PanelEntwicklung = nullptr;
+    QWidget* LayoutSizing = nullptr;
+    QWidget* PanelKommentar = nullptr;
+    TransferPage* m_transferPage = nullptr;
+    QWidget* LayoutHauptmenueFuss = nullptr;
+    QWidget* LayoutHauptmenueAktuell = nullptr;
+    QToolButton* ButtonKlappeHauptmenue = nullptr;
+    QToolButton* ButtonKlappeBeenden = nullptr;
+    QSizeGrip* SizeGripProgramm = nullptr;
+    std::unique_ptr<PreviewView> m_wordPreview;
 };
 
 } // namespace qw::shell

@@ -6,11 +6,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace qw::shell {
 
 QtUi::QtUi(QWidget* window) : m_window(window) {}
+
+QtUi::~QtUi() { m_shuttingDown = true; }
 
 bool QtUi::isMainThread() const { return QThread::currentThread() == qApp->thread(); }
 
@@ -21,7 +24,7 @@ void QtUi::runOnMain(const std::function<void()>& fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(qApp, [this, fn] { if (!m_shuttingDown) fn(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(&m_context, [this, &fn] { if (!m_shuttingDown) fn(); }, Qt::BlockingQueuedConnection);
 }
 
 int QtUi::box(int icon, const QString& text, int buttons, int defaultButton) {
@@ -40,27 +43,53 @@ int QtUi::box(int icon, const QString& text, int buttons, int defaultButton) {
     return answer;
 }
 
-void QtUi::information(const QString& text) { box(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok); }
-void QtUi::warning(const QString& text) { box(QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok); }
-void QtUi::error(const QString& text) { box(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok); }
-void QtUi::message(const QString& text) { box(QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok); }
+void QtUi::information(const QString& text) {
+    if (m_dialogs) return runOnMain([&] { m_dialogs->information(text); });
+    box(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+void QtUi::warning(const QString& text) {
+    if (m_dialogs) return runOnMain([&] { m_dialogs->warning(text); });
+    box(QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+void QtUi::error(const QString& text) {
+    if (m_dialogs) return runOnMain([&] { m_dialogs->error(text); });
+    box(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+void QtUi::message(const QString& text) {
+    if (m_dialogs) return runOnMain([&] { m_dialogs->message(text); });
+    box(QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
+}
 
 bool QtUi::confirmOkCancel(const QString& text) {
+    if (m_dialogs) {
+        bool ok = false;
+        runOnMain([&] { ok = m_dialogs->confirmOkCancel(text); });
+        return ok;
+    }
     return box(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
            QMessageBox::Ok;
 }
 
 bool QtUi::askYesNo(const QString& text) {
+    if (m_dialogs) {
+        bool yes = false;
+        runOnMain([&] { yes = m_dialogs->askYesNo(text); });
+        return yes;
+    }
     return box(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString QtUi::openFile(const FileDialogRequest& r) {
+QString QtUi::fileDialog(const FileDialogRequest& r, bool save) {
     QString chosen;
     runOnMain([&] {
+        if (m_dialogs) {
+            chosen = save ? m_dialogs->saveFile(r) : m_dialogs->openFile(r);
+            return;
+        }
         QFileDialog dialog(m_window, r.title, r.directory);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setNameFilters(r.filters);
         if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -69,43 +98,77 @@ QString QtUi::openFile(const FileDialogRequest& r) {
     return chosen;
 }
 
-QString QtUi::saveFile(const FileDialogRequest& r) {
-    QString chosen;
-    runOnMain([&] {
-        QFileDialog dialog(m_window, r.title, r.directory);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters(r.filters);
-        if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().constFirst();
-    });
-    return chosen;
-}
+QString QtUi::openFile(const FileDialogRequest& r) { return fileDialog(r, false); }
+QString QtUi::saveFile(const FileDialogRequest& r) { return fileDialog(r, true); }
 
 void QtUi::setProgressBar(bool visible) {
-    runOnMain([&] { if (onProgressBar) onProgressBar(visible); });
+    runOnMain([&] {
+        m_valueClock.invalidate();
+        if (onProgressBar) onProgressBar(visible);
+    });
 }
 
-// Value pushes do not wait for the main thread.
 void QtUi::setProgressRange(int maximum) {
-    QMetaObject::invokeMethod(qApp, [this, maximum] { if (onProgressRange) onProgressRange(maximum); },
+    QMetaObject::invokeMethod(&m_context, [this, maximum] { if (onProgressRange) onProgressRange(maximum); },
                               Qt::QueuedConnection);
 }
 
+// Value pushes do not wait for the main thread; the newest one wins.
 void QtUi::setProgressValue(int value) {
-    QMetaObject::invokeMethod(qApp, [this, value] { if (onProgressValue) onProgressValue(value); },
-                              Qt::QueuedConnection);
+    {
+        std::lock_guard lock(m_pendingMutex);
+        m_pendingValue = value;
+        if (m_valuePosted) return;
+        m_valuePosted = true;
+    }
+    QMetaObject::invokeMethod(&m_context, [this] { flushValue(); }, Qt::QueuedConnection);
+}
+
+void QtUi::flushValue() {
+    if (m_valueClock.isValid() && m_valueClock.elapsed() < RefreshIntervalMs) {
+        QTimer::singleShot(int(RefreshIntervalMs - m_valueClock.elapsed()), &m_context, [this] { flushValue(); });
+        return;
+    }
+    int value;
+    {
+        std::lock_guard lock(m_pendingMutex);
+        value = m_pendingValue;
+        m_valuePosted = false;
+    }
+    m_valueClock.start();
+    if (onProgressValue) onProgressValue(value);
 }
 
 void QtUi::setProgressPanel(bool visible) {
-    runOnMain([&] { if (onProgressPanel) onProgressPanel(visible); });
+    runOnMain([&] {
+        m_panelClock.invalidate();
+        if (onProgressPanel) onProgressPanel(visible);
+    });
 }
 
 void QtUi::updateProgressPanel(const ProgressPanelState& state) {
-    QMetaObject::invokeMethod(qApp, [this, state] { if (onProgressPanelState) onProgressPanelState(state); },
-                              Qt::QueuedConnection);
+    {
+        std::lock_guard lock(m_pendingMutex);
+        m_pendingPanel = state;
+        if (m_panelPosted) return;
+        m_panelPosted = true;
+    }
+    QMetaObject::invokeMethod(&m_context, [this] { flushPanel(); }, Qt::QueuedConnection);
+}
+
+void QtUi::flushPanel() {
+    if (m_panelClock.isValid() && m_panelClock.elapsed() < RefreshIntervalMs) {
+        QTimer::singleShot(int(RefreshIntervalMs - m_panelClock.elapsed()), &m_context, [this] { flushPanel(); });
+        return;
+    }
+    ProgressPanelState state;
+    {
+        std::lock_guard lock(m_pendingMutex);
+        state = m_pendingPanel;
+        m_panelPosted = false;
+    }
+    m_panelClock.start();
+    if (onProgressPanelState) onProgressPanelState(state);
 }
 
 void QtUi::showPage(Page page) {
@@ -114,6 +177,7 @@ void QtUi::showPage(Page page) {
 
 void QtUi::openWithDesktop(const QString& fileOrUrl) {
     runOnMain([&] {
+        if (m_dialogs) return m_dialogs->openWithDesktop(fileOrUrl);
         const QUrl url = fileOrUrl.contains(QStringLiteral("://")) ? QUrl(fileOrUrl) : QUrl::fromLocalFile(fileOrUrl);
         QDesktopServices::openUrl(url);
     });

@@ -2,21 +2,29 @@
 
 #include "common/UiPort.h"
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <atomic>
+#include <mutex>
 
 namespace qw::shell {
 
 // The UI port on Qt Widgets. Calls from tasks are carried to the main
 // thread and wait there; once shutdown has begun they return at once.
+// Bar values are coalesced: the overlays are refreshed at most every 0.2 s.
 class QtUi : public UiPort {
 public:
     explicit QtUi(QWidget* window = nullptr);
+    ~QtUi() override;
 
     void setWindow(QWidget* window) { m_window = window; }
     void beginShutdown() { m_shuttingDown = true; }
+    // Message boxes, file dialogs and desktop calls go to this port instead
+    // of real dialogs (tests); still called on the main thread.
+    void setDialogs(UiPort* dialogs) { m_dialogs = dialogs; }
 
     // The shell's own handlers for what the port asks of the window.
     std::function<void(bool)> onProgressBar;
@@ -45,10 +53,27 @@ public:
     bool isMainThread() const override;
     bool shuttingDown() const override { return m_shuttingDown; }
 
+    // The least time between two refreshes of a bar, in milliseconds.
+    static constexpr int RefreshIntervalMs = 200;
+
 private:
     int box(int icon, const QString& text, int buttons, int defaultButton);
+    QString fileDialog(const FileDialogRequest& r, bool save);
+    void flushValue();
+    void flushPanel();
+
+    QObject m_context;   // receiver of the queued calls; they die with the port
     QPointer<QWidget> m_window;
+    UiPort* m_dialogs = nullptr;
     std::atomic<bool> m_shuttingDown{false};
+
+    std::mutex m_pendingMutex;
+    int m_pendingValue = 0;
+    bool m_valuePosted = false;
+    ProgressPanelState m_pendingPanel;
+    bool m_panelPosted = false;
+    QElapsedTimer m_valueClock;   // main thread only
+    QElapsedTimer m_panelClock;
 };
 
 } // namespace qw::shell

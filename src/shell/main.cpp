@@ -1,4 +1,3 @@
-#include "common/ProgramFolder.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -8,7 +7,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillwerk"));
     QApplication::setStyle(QStringLiteral("Fusion"));
-    qw::shell::MainWindow window(qw::programFolder());
+    qw::shell::MainWindow window(qw::shell::defaultAppContext());
     window.show();
     return app.exec();
 }

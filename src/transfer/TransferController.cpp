@@ -1,5 +1,7 @@
 #include "transfer/TransferController.h"
 
+#include "transfer/CacheReset.h"
+#include "transfer/Questions.h"
 #include "transfer/TransferMask.h"
 
 #include <QThreadPool>
@@ -39,6 +41,31 @@ bool TransferController::fortsetzen() {
     if (laeuft()) return false;
     m_session.AbortRequested = false;
     return startTask();
+}
+
+bool TransferController::frageWartet() const { return !laeuft() && m_session.HandOverMode; }
+
+bool TransferController::ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken) {
+    if (!frageWartet()) return false;
+    antwortSpeichern(m_session, kuerzel, auswahlMerken);
+    return MaskeWortSuchen_FremdaufrufBeenden(true);
+}
+
+bool TransferController::MaskeWortSuchen_FremdaufrufBeenden(bool weiter) {
+    if (laeuft()) return false;
+    fremdaufrufBeenden(m_session);
+    return weiter ? fortsetzen() : true;
+}
+
+bool TransferController::frageAbbrechen() {
+    if (laeuft()) return false;
+    m_session.AbortRequested = true;
+    return MaskeWortSuchen_FremdaufrufBeenden(false);
+}
+
+bool TransferController::CacheLeeren() {
+    if (laeuft()) return false;
+    return transfer::CacheLeeren(m_session, m_ui);
 }
 
 bool TransferController::startTask() {

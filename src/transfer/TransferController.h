@@ -29,6 +29,23 @@ public:
     // flags, answers and settings as they are.
     bool fortsetzen();
 
+    // The hand-over of a question to the word-search page. frageWartet: the
+    // last run ended with a question (the completion watch then shows the
+    // page). ButtonAuswahlKurztextClick stores the chosen code (may be empty)
+    // under the question's position and starts the run again;
+    // MaskeWortSuchen_FremdaufrufBeenden ends the hand-over and, with
+    // weiter, starts the run again; frageAbbrechen is the word search's
+    // cancel during a question: no new run. Each refuses (false) while a run
+    // is active, the first also without a pending question.
+    bool frageWartet() const;
+    bool ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken);
+    bool MaskeWortSuchen_FremdaufrufBeenden(bool weiter);
+    bool frageAbbrechen();
+
+    // The transfer mask's cache button: asks, then empties the transfer's
+    // caches; refused while a run is active.
+    bool CacheLeeren();
+
     // Whether the task in the transfer's slot has not completed yet.
     bool laeuft() const;
     // Waits for the current task and gives its outcome.

@@ -54,12 +54,20 @@ struct TransferSession {
     int KiParameterSaetze = 0;
     int KiLetzterSatz = -1;
 
-    // A question to the user ends the run with these set.
+    // A question to the user ends the run with these set: the word-search
+    // page shows ContextWords (the asked part, four parts before, four
+    // after) and stores its answer under the position.
     bool HandOverMode = false;
-    bool ChooseOutlineMode = false;
+    bool ChooseOutlineMode = false;  // choose one of several outlines
     int FremdaufrufAbsatzNr = -1;
     int FremdaufrufWortNr = -1;
     QStringList ContextWords;
+    // Headword number of the last lookup of a part; 0: in no dictionary.
+    quint32 UebergabeNrWB = 0;
+
+    // Empties the split text, the outline list and the built outlines and
+    // forgets the last text, so the next run goes through every step.
+    void cachesLeeren();
 };
 
 } // namespace qw::transfer

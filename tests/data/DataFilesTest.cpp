@@ -65,7 +65,8 @@ TEST_F(BundledFiles, ValidatorAcceptsTheBuildAndRejectsBrokenCopies) {
     EXPECT_EQ(datagen::validateDataFiles(dir.path(), test::dataSourceDir()), QStringList());
     {
         auto wb = open(MainDictionaryFileName);
-        ASSERT_TRUE(wb->exec(QStringLiteral("INSERT INTO WB (lfd_Nr, Wort, Neu, Laenge) VALUES (1, 'Haus', 1, 4)")).ok());
+        ASSERT_TRUE(wb->exec(QStringLiteral("INSERT INTO WB (lfd_Nr, Wort, Neu, Laenge) "
+                                                   "SELECT coalesce(max(lfd_Nr), 0) + 1, 'Hausboot', 1, 8 FROM WB")).ok());
     }
     {
         auto data = open(DataFileName);

@@ -1,9 +1,12 @@
+#include "ChoiceKit.h"
+
 #include "store/Database.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
-#include "transfer/SqlTransferData.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,37 +15,37 @@ using namespace qw::transfer;
 
 namespace {
 
-TEST(SqlTransferData, LanguagesAndTemplates) {
-    auto db = store::Database::openMemory();
-    ASSERT_TRUE(db.ok()) << db.error().toStdString();
-    ASSERT_TRUE(db.value()->exec(QStringLiteral(
-        "CREATE TABLE Sprachen (ID TEXT PRIMARY KEY, Ref_Name TEXT);"
-        "INSERT INTO Sprachen VALUES ('deu', 'German'), ('zxx', 'No linguistic content');"
-        "CREATE TABLE Vorlagen (Vorlage TEXT PRIMARY KEY, BoxBreite REAL, BoxHoehe REAL, Zeile1Y REAL);"
-        "INSERT INTO Vorlagen VALUES ('A4_1SeiteH', 541, 800.5, 40.25);")));
-    SqlTransferData data(*db.value());
+// Languages come from the list the start-up load filled, templates through
+// the store's connection, the key as a bound value.
+TEST(StoreTransferData, LanguagesAndTemplates) {
+    qw::transfer::test::FixtureStore f;
+    StoreTransferData data(*f.store);
     EXPECT_TRUE(data.istSprache(QStringLiteral("deu")));
     EXPECT_TRUE(data.istSprache(QStringLiteral("zxx")));
     EXPECT_FALSE(data.istSprache(QStringLiteral("DEU")));
+    EXPECT_FALSE(data.istSprache(QStringLiteral("fra")));
     EXPECT_FALSE(data.istSprache(QString()));
     auto row = data.vorlage(QStringLiteral("A4_1SeiteH"));
-    ASSERT_TRUE(row.ok());
+    ASSERT_TRUE(row.ok()) << row.error().toStdString();
     ASSERT_TRUE(row.value().has_value());
     EXPECT_EQ(row.value()->BoxBreite, 541);
-    EXPECT_EQ(row.value()->BoxHoehe, 800.5);
-    EXPECT_EQ(row.value()->Zeile1Y, 40.25);
+    EXPECT_EQ(row.value()->BoxHoehe, 800);
+    EXPECT_EQ(row.value()->Zeile1Y, 40);
     auto none = data.vorlage(QStringLiteral("A4_1SeiteH' OR '1'='1"));
     ASSERT_TRUE(none.ok());
     EXPECT_FALSE(none.value().has_value());
-    ASSERT_TRUE(db.value()->exec(QStringLiteral("DROP TABLE Vorlagen")));
+    {
+        auto db = f.store->connection();
+        ASSERT_TRUE(db->exec(QStringLiteral("DROP TABLE Vorlagen")));
+    }
     EXPECT_FALSE(data.vorlage(QStringLiteral("A4_1SeiteH")).ok());
 }
 
 // The developer command runs what exists of a transfer on the bundled data.
 TEST(DeveloperRunCommand, RunsOnTheBundledData) {
     QProcess cli;
-    cli.start(test::programDir() + QStringLiteral("/quillwerk-cli"),
-              {QStringLiteral("run"), test::sourceDir() + QStringLiteral("/tests/transfer/data/steuerzeichen.qw"),
+    cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+              {QStringLiteral("run"), qw::test::sourceDir() + QStringLiteral("/tests/transfer/data/steuerzeichen.qw"),
                QStringLiteral("--level"), QStringLiteral("2"), QStringLiteral("--pdf"), QStringLiteral("--mode"),
                QStringLiteral("skip")});
     ASSERT_TRUE(cli.waitForFinished(60000));
@@ -50,6 +53,37 @@ TEST(DeveloperRunCommand, RunsOnTheBundledData) {
     EXPECT_EQ(cli.exitCode(), 0) << out.toStdString() << cli.readAllStandardError().toStdString();
     EXPECT_TRUE(out.startsWith(QStringLiteral("Schritt 1: 0/15\n"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("paragraphs: 15, parts: 164"))) << out.toStdString();
+}
+
+// On fixture dictionaries the command answers every question with no
+// abbreviation; an ambiguous word is asked whatever the mode.
+TEST(DeveloperRunCommand, AnswersQuestionsByItsMode) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + QStringLiteral("/daten/");
+    const Status s = qw::test::writeFixtureDatabases(folder, qw::transfer::test::choiceFixture());
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    const QString text = tmp.path() + QStringLiteral("/text.qw");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Haus Xa Tag Yb\r\nZwei Hausboot\r\n");
+    }
+    struct Case {
+        const char* mode;
+        int runs;
+    };
+    for (const Case c : {Case{"omit", 5}, Case{"skip", 2}, Case{"auto", 2}}) {
+        SCOPED_TRACE(c.mode);
+        QProcess cli;
+        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+                  {QStringLiteral("run"), text, QStringLiteral("--data"), folder, QStringLiteral("--mode"),
+                   QString::fromLatin1(c.mode)});
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+        EXPECT_EQ(cli.exitCode(), 0) << out.toStdString() << cli.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("paragraphs: 2, parts: 7, runs: %1\n").arg(c.runs))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("Schritt 3:"))) << out.toStdString();
+    }
 }
 
 TEST(DeveloperRunCommand, RefusesBadArguments) {
@@ -60,7 +94,7 @@ TEST(DeveloperRunCommand, RefusesBadArguments) {
                                                 QStringLiteral("4")}}) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         QProcess cli;
-        cli.start(test::programDir() + QStringLiteral("/quillwerk-cli"), args);
+        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"), args);
         ASSERT_TRUE(cli.waitForFinished(30000));
         EXPECT_EQ(cli.exitCode(), 2);
     }

@@ -1,6 +1,8 @@
 #include "DataBuilder.h"
 
+#include "CharsetFiller.h"
 #include "MoCatalog.h"
+#include "PrecomputedOutlines.h"
 #include "TemplateFiller.h"
 
 #include "common/Constants.h"
@@ -161,9 +163,10 @@ Status buildDataFiles(const BuildInputs& in) {
                  const Status s = fill(db, in);
                  if (!s.ok()) return s;
              }
-             return success();
+             return fillCharsetData(db, in.sourceDir, sources);
          }},
-        {MainDictionaryFileName, QStringLiteral("wb.sql"), QStringLiteral("WBHerkunft"), {}},
+        {MainDictionaryFileName, QStringLiteral("wb.sql"), QStringLiteral("WBHerkunft"),
+         [](Database& db, const BuildInputs& in, QStringList& sources) { return fillMainDictionary(db, in.sourceDir, sources); }},
         {UserDictionaryFileName, QStringLiteral("wb_custom.sql"), QStringLiteral("cuWBHerkunft"), {}},
     };
     for (const auto& b : builds) {
@@ -173,7 +176,7 @@ Status buildDataFiles(const BuildInputs& in) {
         const Status s = buildOne(b, in);
         if (!s.ok()) return s;
     }
-    return success();
+    return fillPrecomputedOutlines(QDir(in.outDir).filePath(DataFileName), QDir(in.outDir).filePath(MainDictionaryFileName));
 }
 
 } // namespace qw::datagen

@@ -1,6 +1,8 @@
 #include "DataValidator.h"
 
+#include "CharsetRules.h"
 #include "DataBuilder.h"
+#include "PrecomputedOutlines.h"
 #include "TemplateFiller.h"
 
 #include "common/Constants.h"
@@ -168,6 +170,7 @@ void checkFile(const FileCheck& fc, const QString& dir, const QString& sourceDir
     }
 
     if (fc.fileName == DataFileName) p << checkTemplates(db);
+    if (hasTable(db, QStringLiteral("WBInhalt"))) p << checkPrecomputedOutlines(db);
     for (const QString& line : p) problems << fc.fileName + QStringLiteral(": ") + line;
 }
 
@@ -181,6 +184,7 @@ QStringList validateDataFiles(const QString& dir, const QString& sourceDir) {
     };
     QStringList problems;
     for (const auto& fc : checks) checkFile(fc, dir, sourceDir, problems);
+    problems << checkCharsetFiles(dir);
     return problems;
 }
 

@@ -6,9 +6,11 @@
 #include "common/Constants.h"
 #include "common/ProgramFolder.h"
 #include "common/ScriptedUi.h"
-#include "store/Database.h"
-#include "transfer/SqlTransferData.h"
+#include "common/Settings.h"
+#include "store/DataStore.h"
 #include "transfer/StandardStages.h"
+#include "transfer/StoreTransferData.h"
+#include "transfer/Questions.h"
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
 #include "transfer/TransferRun.h"
@@ -75,18 +77,15 @@ int modeIndex(const QString& mode) {
     return 0;
 }
 
-Result<std::unique_ptr<store::Database>> openBundledData(const QString& folder) {
-    using store::Database;
-    auto db = Database::open(folder + DataFileName, Database::Mode::ReadOnly);
-    if (!db) return db;
-    for (const auto& [file, schema] : {std::pair{MainDictionaryFileName, QStringLiteral("haupt")},
-                                       std::pair{UserDictionaryFileName, QStringLiteral("cust")}}) {
-        const Status s = db.value()->attach(folder + file, schema, Database::Mode::ReadOnly);
-        if (!s) return Result<std::unique_ptr<Database>>::failure(s.error());
-    }
-    const Status s = db.value()->attachMemory(QStringLiteral("mry"));
-    if (!s) return Result<std::unique_ptr<Database>>::failure(s.error());
-    return db;
+// The store on the data folder, opened and loaded as at program start.
+Result<std::unique_ptr<store::DataStore>> openStore(UiPort& ui, SettingsValues& settings, const QString& folder) {
+    using R = Result<std::unique_ptr<store::DataStore>>;
+    auto store = std::make_unique<store::DataStore>(ui, settings, folder);
+    store->DBsOeffnen();
+    if (!store->DatabasesOpen()) return R::failure(QStringLiteral("The databases in %1 cannot be opened.").arg(folder));
+    store->ZeichenDefinitionenLaden();
+    if (store->startupState().anyFlag()) return R::failure(store->startupState().MessageText);
+    return store;
 }
 
 QString outcomeText(const transfer::RunErgebnis& r) {
@@ -114,9 +113,12 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << memo.error() << "\n";
         return 1;
     }
-    auto db = openBundledData(folder);
-    if (!db) {
-        err << db.error() << "\n";
+    ScriptedUi ui;
+    ui.allowDefaultAnswers(true);
+    SettingsValues settings;
+    auto store = openStore(ui, settings, folder);
+    if (!store) {
+        err << store.error() << "\n";
         return 1;
     }
 
@@ -124,12 +126,11 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     state.memo = memo.value();
     state.stenoStufe = o.level;
     state.woerterOhneKuerzelIndex = modeIndex(o.mode);
-    state.auslassungsZeichenIndex = 0;
+    // Choosing automatic outlines in the mask switches the omission sign to "[_]".
+    state.auslassungsZeichenIndex = o.mode == QStringLiteral("auto") ? 1 : 0;
     state.svgVorschau = !(o.svg || o.pdf || o.html || o.epub);
     transfer::StaticTransferMask mask(state);
-    ScriptedUi ui;
-    ui.allowDefaultAnswers(true);
-    std::atomic<bool> abort{false};
+    std::atomic<bool>& abort = store.value()->AbortRequested;
     transfer::TransferSession session(abort);
     transfer::TransferSettings& s = session.settings;
     s.MaskeTextUebertragen_auslesen(state, ui);
@@ -139,8 +140,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     s.OutputPdf = o.pdf;
     s.OutputHtml = o.html;
     s.OutputEpub = o.epub;
-    transfer::SqlTransferData data(*db.value());
-    const transfer::TransferStages stages = transfer::standardStufen();
+    transfer::StoreTransferData data(*store.value());
+    const transfer::TransferStages stages = transfer::standardStufen(*store.value());
     const QString outDir = o.out.isEmpty() ? folder : QDir(o.out).absolutePath() + QLatin1Char('/');
 
     transfer::RunErgebnis result;
@@ -150,10 +151,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         result = transfer::TextUebertragen(transfer::TransferRunDeps{session, ui, mask, data, stages, {}, outDir});
         if (result.ende != transfer::RunEnde::Abgebrochen || !session.HandOverMode || runs > MaxRestarts) break;
         // The question is answered with no abbreviation, remembered for the word.
-        session.FremdAufrufAntworten.insert(
-            fremdAufrufSchluessel(session.FremdaufrufAbsatzNr, session.FremdaufrufWortNr),
-            TFremdAufruf_Eintrag{QString(), true});
-        session.HandOverMode = session.ChooseOutlineMode = false;
+        transfer::antwortSpeichern(session, QString(), true);
+        transfer::fremdaufrufBeenden(session);
         abort = false;
     }
 

@@ -1,0 +1,358 @@
+#include "engine/CurveSimplification.h"
+
+#include "engine/Kerning.h"
+#include "engine/PathText.h"
+
+#include <QList>
+
+#include <cmath>
+
+namespace qw::engine {
+
+using margins::A;
+using margins::E;
+
+namespace {
+
+float nz(float v) { return v == 0.0f ? 1e-7f : v; }
+
+float squaredDistance(const clsKoordinaten& p, const clsKoordinaten& q) {
+    const float dx = p.Xabs - q.Xabs;
+    const float dy = p.Yabs - q.Yabs;
+    return dx * dx + dy * dy;
+}
+
+struct Vec {
+    float x = 0, y = 0;
+};
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec operator*(Vec a, float f) { return {a.x * f, a.y * f}; }
+Vec operator*(float f, Vec a) { return {f * a.x, f * a.y}; }
+
+Vec absOf(const clsKoordinaten& p) { return {p.Xabs, p.Yabs}; }
+
+QString pathEndsEarly() { return QStringLiteral("Der Pfad endet vorzeitig."); }
+
+// Absolute positions from the move-to point (0,0) and squared handle lengths.
+Status measure(KoordinatenListe& P) {
+    const int n = int(P.size());
+    P[0].Xabs = 0;
+    P[0].Yabs = 0;
+    for (int k = 1; k < n; ++k) {
+        int anchor = k - 1;
+        if (P[size_t(k)].PArt == QLatin1Char('P')) anchor = k - 3;
+        else if (P[size_t(k - 1)].PArt != QLatin1Char('P')) anchor = k - 2;
+        P[size_t(k)].Xabs = P[size_t(anchor)].Xabs + P[size_t(k)].Xrel;
+        P[size_t(k)].Yabs = P[size_t(anchor)].Yabs + P[size_t(k)].Yrel;
+    }
+    for (int k = 1; k < n; ++k) {
+        clsKoordinaten& p = P[size_t(k)];
+        if (p.PArt != QLatin1Char('A')) continue;
+        if (P[size_t(k - 1)].PArt == QLatin1Char('P')) {
+            p.Laenge = squaredDistance(p, P[size_t(k - 1)]);
+        } else {
+            if (k + 1 >= n) return Status::failure(pathEndsEarly());
+            p.Laenge = squaredDistance(p, P[size_t(k + 1)]);
+        }
+    }
+    return success();
+}
+
+bool smoothJoint(const KoordinatenListe& P, int k) {
+    auto L = [&](int j) { return P[size_t(j)].Laenge; };
+    const clsKoordinaten& in = P[size_t(k - 1)];
+    const clsKoordinaten& at = P[size_t(k)];
+    const clsKoordinaten& out = P[size_t(k + 1)];
+    const float s1 = (at.Yabs - in.Yabs) / nz(at.Xabs - in.Xabs);
+    const float s2 = (out.Yabs - in.Yabs) / nz(out.Xabs - in.Xabs);
+    if (!(std::fabs(roundHalfAway(double(s1 - s2), 6)) < double(SteigungsToleranz))) return false;
+    if (!(std::fabs(L(k - 1) / nz(L(k - 1) + L(k + 1)) - 0.5f) < HenkelVerhaeltnisToleranz)) return false;
+    const float inner = L(k - 1) + L(k - 2);
+    if (!(std::fabs(inner / nz(inner + L(k + 1) + L(k + 2)) - 0.5f) < HenkelVerhaeltnisToleranz)) return false;
+    const float limit = GelenkToleranz * GelenkToleranz;
+    return squaredDistance(at, P[size_t(k - 3)]) <= limit && squaredDistance(at, P[size_t(k + 3)]) <= limit;
+}
+
+void mergeRuns(KoordinatenListe& P) {
+    const int n = int(P.size());
+    if (n >= 7)
+        for (int k = 3; k <= n - 4; k += 3)
+            if (!smoothJoint(P, k)) P[size_t(k)].Loeschen = false;
+    int LaufStart = 0;
+    for (int k = 3; k <= n - 1; k += 3) {
+        const bool here = P[size_t(k)].Loeschen;
+        const bool before = P[size_t(k - 3)].Loeschen;
+        if (here && !before) LaufStart = k;
+        if (!here && before) {
+            const int D = (k - LaufStart) / 3;
+            if (D >= 1 && D <= 19)
+                for (const QString& order : MergeOrders(D)) PunkteLoeschen(P, LaufStart, order);
+        }
+    }
+}
+
+QString writeBack(const QString& head, const KoordinatenListe& P) {
+    QString out;
+    out.reserve(qsizetype(P.size()) * 12 + head.size() + 8);
+    out += head;
+    out += QStringLiteral("m ");
+    out += fmt2(P[0].Xrel);
+    out += QLatin1Char(',');
+    out += fmt2(P[0].Yrel);
+    out += QStringLiteral(" c");
+    for (size_t k = 1; k < P.size(); ++k) {
+        if (P[k].PArt == QLatin1Char('L')) continue;
+        out += QLatin1Char(' ');
+        out += fmt2(P[k].Xrel);
+        out += QLatin1Char(',');
+        out += fmt2(P[k].Yrel);
+    }
+    out.replace(QStringLiteral(" 0.00,0.00 0.00,0.00 0.00,0.00 "), QStringLiteral(" "));
+    return out;
+}
+
+} // namespace
+
+Result<QString> KoordinatenEinlesen(QStringView Gruppe, KoordinatenListe& Punkte) {
+    Punkte.clear();
+    auto head = readGroupHead(Gruppe);
+    if (!head.ok()) return Result<QString>::failure(head.error());
+    clsKoordinaten first;
+    first.PArt = QLatin1Char('P');
+    first.Xrel = head->start.x;
+    first.Yrel = head->start.y;
+    Punkte.push_back(first);
+    PairReader reader(head->body);
+    while (!reader.atEnd()) {
+        auto pair = reader.next();
+        if (!pair.ok()) return Result<QString>::failure(pair.error());
+        clsKoordinaten p;
+        p.Loeschen = true;
+        p.Xrel = pair->x;
+        p.Yrel = pair->y;
+        const size_t k = Punkte.size();
+        if (Punkte[k - 1].PArt == QLatin1Char('P')) p.PArt = QLatin1Char('A');
+        else p.PArt = Punkte[k - 2].PArt != QLatin1Char('P') ? QLatin1Char('P') : QLatin1Char('A');
+        Punkte.push_back(p);
+    }
+    if ((Punkte.size() - 1) % 3 != 0) return Result<QString>::failure(pathEndsEarly());
+    Punkte.back().Loeschen = false;
+    return head->head.isEmpty() ? QString() : head->head.toString() + QLatin1Char(' ');
+}
+
+Result<QString> KurvenOptimierung(QStringView Gruppe, bool Optimieren, KoordinatenListe& KurvenKoordinaten) {
+    auto head = KoordinatenEinlesen(Gruppe, KurvenKoordinaten);
+    if (!head.ok()) return head;
+    if (Optimieren) {
+        Status s = measure(KurvenKoordinaten);
+        if (!s.ok()) return Result<QString>::failure(s.error());
+        mergeRuns(KurvenKoordinaten);
+    }
+    return writeBack(head.value(), KurvenKoordinaten);
+}
+
+const std::vector<QString>& MergeOrders(int runLength) {
+    static const std::vector<std::vector<QString>> table = {
+        {QStringLiteral("1")},
+        {QStringLiteral("1,2")},
+        {QStringLiteral("1,3"), QStringLiteral("2")},
+        {QStringLiteral("1,4"), QStringLiteral("2,3")},
+        {QStringLiteral("1,5"), QStringLiteral("2,4"), QStringLiteral("3")},
+        {QStringLiteral("1,6"), QStringLiteral("2,5"), QStringLiteral("3,4")},
+        {QStringLiteral("1,3,5,7"), QStringLiteral("2,6"), QStringLiteral("4")},
+        {QStringLiteral("1,3,6,8"), QStringLiteral("2,7"), QStringLiteral("4,5")},
+        {QStringLiteral("1,3,7,9"), QStringLiteral("2,8"), QStringLiteral("4,6"), QStringLiteral("5")},
+        {QStringLiteral("1,3,8,10"), QStringLiteral("2,9"), QStringLiteral("4,7"), QStringLiteral("5,6")},
+        {QStringLiteral("1,3,5,7,9,11"), QStringLiteral("2,10"), QStringLiteral("4,8"), QStringLiteral("6")},
+        {QStringLiteral("1,3,5,8,10,12"), QStringLiteral("2,11"), QStringLiteral("4,9"), QStringLiteral("6,7")},
+        {QStringLiteral("1,3,5,9,11,13"), QStringLiteral("2,12"), QStringLiteral("4,10"), QStringLiteral("6,8"),
+         QStringLiteral("7")},
+        {QStringLiteral("1,3,5,10,12,14"), QStringLiteral("2,13"), QStringLiteral("4,11"), QStringLiteral("6,9"),
+         QStringLiteral("7,8")},
+        {QStringLiteral("1,3,5,7,9,11,13,15"), QStringLiteral("2,6,10,14"), QStringLiteral("4,12"),
+         QStringLiteral("8")},
+        {QStringLiteral("1,3,5,7,10,12,14,16"), QStringLiteral("2,6,11,15"), QStringLiteral("4,13"),
+         QStringLiteral("8,9")},
+        {QStringLiteral("1,3,5,7,11,13,15,17"), QStringLiteral("2,6,12,16"), QStringLiteral("4,14"),
+         QStringLiteral("8,10"), QStringLiteral("9")},
+        {QStringLiteral("1,3,5,7,12,14,16,18"), QStringLiteral("2,6,13,17"), QStringLiteral("4,15"),
+         QStringLiteral("8,11"), QStringLiteral("9,10")},
+        {QStringLiteral("1,3,5,7,9,11,13,15,17,19"), QStringLiteral("2,6,14,18"), QStringLiteral("4,16"),
+         QStringLiteral("8,12"), QStringLiteral("10")},
+    };
+    static const std::vector<QString> none;
+    return runLength >= 1 && runLength <= 19 ? table[size_t(runLength - 1)] : none;
+}
+
+void PunkteLoeschen(KoordinatenListe& Punkte, int LaufStart, QStringView Reihenfolge) {
+    KoordinatenListe& P = Punkte;
+    const int n = int(P.size());
+    for (QStringView number : Reihenfolge.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int m = number.toInt(&ok);
+        if (!ok) continue;
+        const int J = LaufStart + 3 * m - 3;
+        if (J < 3 || J > n - 4 || J % 3 != 0) continue;
+        int S = J - 3;
+        while (S > 0 && P[size_t(S)].PArt == QLatin1Char('L')) S -= 3;
+        int En = J + 3;
+        while (En < n - 1 && P[size_t(En)].PArt == QLatin1Char('L')) En += 3;
+
+        const Vec P0 = absOf(P[size_t(S)]), P1 = absOf(P[size_t(S + 1)]), P3 = absOf(P[size_t(J)]);
+        const Vec P5 = absOf(P[size_t(En - 1)]), P6 = absOf(P[size_t(En)]);
+        const float L1 = std::sqrt(P[size_t(S + 1)].Laenge);
+        const float L2 = std::sqrt(P[size_t(J - 1)].Laenge);
+        const float L3 = std::sqrt(P[size_t(J + 1)].Laenge);
+        const float L4 = std::sqrt(P[size_t(En - 1)].Laenge);
+        float t = (L1 + L2) / nz(L1 + L2 + L3 + L4);
+        if (t == 0.0f) t = 1e-7f;
+        const float H = L1 / t - L1;
+
+        float k = 0.8f, dk = 0.1f, dt = 0.1f;
+        bool factorMode = true;
+        int c = 0;
+        int iterations = PunkteLoeschenGrenze;
+        const float tau = PunkteLoeschenToleranz * PunkteLoeschenToleranz;
+        float a = 0, b = 0, err = 0;
+        Vec Q1, Q2, e;
+        auto evaluate = [&] {
+            a = L1 * k;
+            b = H * k;
+            Q1 = P0 + (P1 - P0) * (a / nz(L1));
+            Q2 = P6 + (P5 - P6) * (b / nz(L4));
+            const float t2 = t * t, t3 = t2 * t;
+            const Vec B = (((-1.0f) * P0) + 3.0f * Q1 - 3.0f * Q2 + P6) * t3 +
+                          (3.0f * P0 - 6.0f * Q1 + 3.0f * Q2) * t2 + (3.0f * Q1 - 3.0f * P0) * t + P0;
+            e = B - P3;
+            err = e.x * e.x + e.y * e.y;
+        };
+        evaluate();
+        const bool negativeX = e.x < 0.0f;
+        const bool negativeY = e.y < 0.0f;
+        while (err > tau && iterations > 0) {
+            if (c > 100) {
+                factorMode = !factorMode;
+                c = 0;
+            }
+            if (factorMode) k += dk;
+            else t += dt;
+            const float errOld = err;
+            evaluate();
+            const bool overshoot = (negativeX ? e.x > 0.0f : e.x < 0.0f) || (negativeY ? e.y > 0.0f : e.y < 0.0f);
+            if (overshoot) {
+                if (factorMode) {
+                    k -= dk;
+                    dk /= 20.0f;
+                } else {
+                    t -= dt;
+                    dt /= 10.0f;
+                }
+                err = errOld;
+            } else if (err > errOld) {
+                if (factorMode) {
+                    k -= dk;
+                    dk = -dk;
+                } else {
+                    t -= dt;
+                    dt = -dt;
+                }
+                err = errOld;
+            } else {
+                float& step = factorMode ? dk : dt;
+                if (err < errOld / 2.0f) step /= 3.0f;
+                if (err > errOld * 0.9f) step *= 2.0f;
+                const float ey = e.y == 0.0f ? 1e-10f : std::fabs(e.y);
+                const float q = std::fabs(e.x) / ey;
+                if (q > 1.5f || q < 0.75f || c > 100) {
+                    factorMode = !factorMode;
+                    c = 0;
+                }
+            }
+            ++c;
+            --iterations;
+        }
+        if (err > tau) continue;
+
+        clsKoordinaten& h1 = P[size_t(S + 1)];
+        h1.Xabs = Q1.x;
+        h1.Yabs = Q1.y;
+        h1.Xrel = Q1.x - P0.x;
+        h1.Yrel = Q1.y - P0.y;
+        h1.Laenge = a * a;
+        clsKoordinaten& h2 = P[size_t(En - 1)];
+        h2.Xabs = Q2.x;
+        h2.Yabs = Q2.y;
+        h2.Xrel = Q2.x - P0.x;
+        h2.Yrel = Q2.y - P0.y;
+        h2.Laenge = b * b;
+        P[size_t(En)].Xrel = P6.x - P0.x;
+        P[size_t(En)].Yrel = P6.y - P0.y;
+        for (int j = J - 1; j <= J + 1; ++j) P[size_t(j)].PArt = QLatin1Char('L');
+    }
+}
+
+void TeilwortLeeren(EinWortType& Wort) {
+    const float strich = Wort.Strichstaerke;
+    const qint32 stufe = Wort.StenoStufe;
+    Wort = EinWortType{};
+    Wort.Strichstaerke = strich;
+    Wort.StenoStufe = stufe;
+}
+
+void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe& KurvenKoordinaten,
+                     MessageSink& messages) {
+    QStringList moved;
+    for (QStringView group : QStringView(Teilwort.Kurve).split(QLatin1Char('|'))) {
+        auto head = readGroupHead(group);
+        if (!head.ok() || head->command.isNull()) {
+            messages.methodError(QStringLiteral("TeilwortInsWort"),
+                                 head.ok() ? QStringLiteral("Der Pfad endet vorzeitig.") : head.error());
+            return;
+        }
+        const double y = double(BaselineY + head->start.y);
+        QString text = head->head.isEmpty() ? QString() : head->head.toString() + QLatin1Char(' ');
+        text += QStringLiteral("m ") + head->xText.toString() + QLatin1Char(',') + fixedHalfAway(y, 6) +
+                QLatin1Char(' ') + head->command;
+        if (!head->body.isEmpty()) text += QLatin1Char(' ') + head->body.toString();
+        moved << text;
+    }
+
+    QStringList groups;
+    for (const QString& g : moved) {
+        auto simplified = KurvenOptimierung(g, KurvenOptimierungAn, KurvenKoordinaten);
+        if (!simplified.ok()) messages.methodError(QStringLiteral("KurvenOptimierung"), simplified.error());
+        else groups << simplified.value();
+    }
+    if (!Teilwort.KurveFett.isEmpty()) {
+        QStringList extra;
+        for (QStringView g : QStringView(Teilwort.KurveFett).mid(1).split(QLatin1Char('|'))) {
+            auto rewritten = KurvenOptimierung(g, false, KurvenKoordinaten);
+            if (!rewritten.ok()) messages.methodError(QStringLiteral("KurvenOptimierung"), rewritten.error());
+            else extra << rewritten.value();
+        }
+        Teilwort.KurveFett = extra.isEmpty() ? QString() : QLatin1Char('|') + extra.join(QLatin1Char('|'));
+        groups += extra;
+    }
+
+    Wort.StartX = 0;
+    Wort.StartY = 0;
+    if (!groups.isEmpty()) {
+        const QString joined = groups.join(QLatin1Char('|'));
+        Wort.Kurve = Wort.Kurve.isEmpty() ? joined : Wort.Kurve + QLatin1Char('|') + joined;
+    }
+    const float reach = Teilwort.Breite + Teilwort.StartXAenderung;
+    if (Wort.Breite < reach) Wort.Breite = reach;
+    for (int n = MinHeightStep; n <= MaxHeightStep; ++n) {
+        const float L = A(Teilwort, n);
+        if (L != 0.0f) {
+            const float v = L + Teilwort.StartXAenderung;
+            float& mine = A(Wort, n);
+            if (mine == 0.0f || mine > v) mine = v;
+        }
+        const float R = E(Teilwort, n);
+        if (R != 0.0f) E(Wort, n) = Wort.Breite - (Teilwort.Breite + Teilwort.StartXAenderung - R);
+    }
+}
+
+} // namespace qw::engine

@@ -1,0 +1,136 @@
+#include "engine/JointFinding.h"
+
+#include "engine/PathText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace qw::engine {
+namespace {
+
+// Direction from P to Q with heights (negated y).
+float direction(const Punkt& p, const Punkt& q) { return Winkel(p.x, -p.y, q.x, -q.y); }
+
+float turned(float a) { return a < 180.0f ? a + 180.0f : a - 180.0f; }
+
+int halfToEven(int count) { return int(std::nearbyint(double(count) / 2.0)); }
+
+void startWalk(int& StartIndex, int EndIndex, int& LetzterStart, const PunkteFeld& EndPunkte,
+               const PunkteFeld& AnfangsPunkte, int StartAnzahl, bool left) {
+    float r = left ? 360.0f : 0.0f;
+    StartIndex = 1;
+    while (StartIndex <= StartAnzahl) {
+        const float a = turned(direction(EndPunkte[size_t(EndIndex)], AnfangsPunkte[size_t(StartIndex)]));
+        const bool accepted = left ? a < r : a > r;
+        if (!accepted) {
+            --StartIndex;
+            break;
+        }
+        if (StartIndex == LetzterStart) break;
+        LetzterStart = StartIndex;
+        r = a;
+        ++StartIndex;
+    }
+    StartIndex = std::clamp(StartIndex, 1, StartAnzahl);
+}
+
+void endWalk(int& EndIndex, int StartIndex, int& LetztesEnde, const PunkteFeld& EndPunkte,
+             const PunkteFeld& AnfangsPunkte, int EndAnzahl, const QString& EndSinn) {
+    const bool left = EndSinn == QLatin1String("L");
+    float r = EndSinn == QLatin1String("R") ? 360.0f : 0.0f;
+    EndIndex = 1;
+    while (EndIndex <= EndAnzahl) {
+        const float a = direction(AnfangsPunkte[size_t(StartIndex)], EndPunkte[size_t(EndIndex)]);
+        const bool accepted = left ? a > r : a < r;
+        if (!accepted) {
+            --EndIndex;
+            break;
+        }
+        if (EndIndex == LetztesEnde) break;
+        LetztesEnde = EndIndex;
+        r = a;
+        ++EndIndex;
+    }
+    EndIndex = std::clamp(EndIndex, 1, EndAnzahl);
+}
+
+} // namespace
+
+Status KoordinatenEndpunkte(QStringView kurve, PunkteFeld& EndPunkte, int* stored) {
+    if (stored) *stored = 0;
+    const qsizetype bar = kurve.lastIndexOf(QLatin1Char('|'));
+    const QStringView group = bar >= 0 ? kurve.mid(bar + 1) : kurve;
+    auto head = readGroupHead(group);
+    if (!head.ok()) return Status::failure(head.error());
+    Punkt current{head->start.x, head->start.y};
+    std::vector<Punkt> points;
+    PairReader reader(head->body);
+    Status result;
+    while (!reader.atEnd()) {
+        if (!reader.skip() || !reader.skip()) {
+            result = Status::failure(QStringLiteral("Der Pfad endet vorzeitig."));
+            break;
+        }
+        auto p = reader.next();
+        if (!p.ok()) {
+            result = Status::failure(p.error());
+            break;
+        }
+        current.x += p->x;
+        current.y += p->y;
+        points.push_back(current);
+    }
+    const int n = int(std::min<size_t>(points.size(), MaxJointPoints));
+    for (int k = 1; k <= n; ++k) EndPunkte[size_t(k)] = points[points.size() - size_t(k)];
+    if (stored) *stored = n;
+    return result;
+}
+
+Status KoordinatenAnfangspunkte(QStringView kurve1, PunkteFeld& AnfangsPunkte, int StartAnzahl, int* stored) {
+    if (stored) *stored = 1;
+    Punkt current = AnfangsPunkte[1];
+    PairReader reader(kurve1);
+    const int last = std::min(StartAnzahl, MaxJointPoints);
+    for (int k = 2; k <= last && !reader.atEnd(); ++k) {
+        if (!reader.skip() || !reader.skip()) return Status::failure(QStringLiteral("Der Pfad endet vorzeitig."));
+        auto p = reader.next();
+        if (!p.ok()) return Status::failure(p.error());
+        current.x += p->x;
+        current.y += p->y;
+        AnfangsPunkte[size_t(k)] = current;
+        if (stored) *stored = k;
+    }
+    return success();
+}
+
+float Winkel(float x1, float y1, float x2, float y2) {
+    float dx = x2 - x1;
+    if (dx == 0.0f) dx = 1e-7f;
+    const float dy = y2 - y1;
+    float a = float(std::atan2(double(dy), double(dx)) * 57.29577951308232);
+    if (a < 0.0f) a = a + 360.0f;
+    return a;
+}
+
+void VerbindungErmitteln(int& EndIndex, int& StartIndex, const PunkteFeld& EndPunkte,
+                         const PunkteFeld& AnfangsPunkte, int EndAnzahl, int StartAnzahl,
+                         const QString& EndSinn, const QString& StartSinn) {
+    EndAnzahl = std::clamp(EndAnzahl, 1, MaxJointPoints);
+    StartAnzahl = std::clamp(StartAnzahl, 1, MaxJointPoints);
+    if (EndAnzahl == 1 && StartAnzahl == 1) {
+        EndIndex = 1;
+        StartIndex = 1;
+        return;
+    }
+    int LetzterStart = 0;
+    int LetztesEnde = 0;
+    EndIndex = std::max(1, halfToEven(EndAnzahl));
+    const bool startLeft = StartSinn == QLatin1String("L");
+    for (int round = 0; round < 2; ++round) {
+        startWalk(StartIndex, EndIndex, LetzterStart, EndPunkte, AnfangsPunkte, StartAnzahl, startLeft);
+        endWalk(EndIndex, StartIndex, LetztesEnde, EndPunkte, AnfangsPunkte, EndAnzahl, EndSinn);
+    }
+}
+
+} // namespace qw::engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/EinWortType.h"
+#include "common/Result.h"
+#include "engine/MessageSink.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+// Line-end split variants: an outline divided before a "#" or "=" part, the
+// first half ending in the hyphen "&t", both halves complete outlines.
+namespace qw::engine {
+
+class OutlineBuilder;
+
+// Outline key with line index (and split suffix) to outline.
+using WortKurvenCacheType = QHash<QString, EinWortType>;
+
+struct SplitPoint {
+    QString first;   // ends in "#&t"
+    QString second;
+};
+
+// Every split point of a code, in the order they stand in it, with both
+// halves' codes cleaned as they are built.
+std::vector<SplitPoint> Trennstellen(const QString& code);
+
+// K + "_##" + L + "_W" + i (first half) or "_R" + i (second half).
+QString splitKey(const QString& K, int L, int i, bool first);
+
+struct SplitSettings {
+    float KiStrichstaerke = 0;   // random stroke-width percentage, 0 = none
+    bool KiVariation = false;    // random variation is on
+    float KerningVersatzX = 0;
+};
+
+// How many variants were stored with both halves; error is set when the
+// operation ended early (the halves stored until then stay).
+struct SplitResult {
+    int variants = 0;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Builds both halves of every split point and stores them, each with its
+// boundaries, PDF path, envelope (unless K holds "_##p1") and widened profile.
+SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString& Kuerzel, quint8 Farbe, quint8 Fett,
+                                         const QString& K, int L, const SplitSettings& settings,
+                                         WortKurvenCacheType& WortKurvenCache, MessageSink& messages);
+
+// Takes the halves from the extra fields of a precomputed entry (groups of
+// eight fields). Arbeitswort is the caller's working record, overwritten for
+// every half (its Strichstaerke and StenoStufe are kept).
+SplitResult Worttrennung_aus_Cache_fuer_Zeilenende(const QString& Text, const QString& Zusatzfelder, quint8 Farbe,
+                                                   quint8 Fett, const QString& K, int L, EinWortType& Arbeitswort,
+                                                   const SplitSettings& settings,
+                                                   WortKurvenCacheType& WortKurvenCache, MessageSink& messages);
+
+// A stored half, or a clear failure when that variant does not exist.
+Result<EinWortType> splitVariant(const WortKurvenCacheType& WortKurvenCache, const QString& K, int L, int i,
+                                 bool first);
+
+} // namespace qw::engine

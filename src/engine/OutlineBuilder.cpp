@@ -1,0 +1,629 @@
+#include "engine/OutlineBuilder.h"
+
+#include "common/Constants.h"
+#include "engine/Kerning.h"
+#include "engine/Notation.h"
+#include "engine/PathText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <tuple>
+
+namespace qw::engine {
+
+using margins::A;
+using margins::E;
+
+namespace {
+
+const QString kSkip = QStringLiteral("<SKIP>");
+const QString kPoint = QStringLiteral(".P");
+const QString kPointX = QStringLiteral(".Px");
+const QString kDeadGroupEnd = QStringLiteral(" c 0.00,0.00 0.00,0.00 0.00,0.00");
+
+constexpr float kMaxJointAngle = 62.0f;
+constexpr float kHookSmall = 1.425f;
+constexpr float kHookLarge = 3.325f;
+constexpr int kStepBound = 100000;
+
+bool isSkip(const QString& kurve1) { return kurve1.compare(kSkip, Qt::CaseInsensitive) == 0; }
+
+float tanMaxJoint() {
+    static const float t = float(std::tan(double(kMaxJointAngle) * 3.141592653 / 180.0));
+    return t;
+}
+
+int segmentCount(QStringView path) {
+    TokenReader tokens(path);
+    int n = 0;
+    while (!tokens.next().isEmpty()) ++n;
+    return n / 3;
+}
+
+// Drops the last n blank-separated tokens of a path (and the blanks before them).
+void removeLastTokens(QString& s, int n) {
+    qsizetype end = s.size();
+    for (int i = 0; i < n; ++i) {
+        while (end > 0 && s[end - 1] == QLatin1Char(' ')) --end;
+        while (end > 0 && s[end - 1] != QLatin1Char(' ')) --end;
+    }
+    while (end > 0 && s[end - 1] == QLatin1Char(' ')) --end;
+    s.truncate(end);
+}
+
+QString lastToken(const QString& s) {
+    qsizetype end = s.size();
+    while (end > 0 && s[end - 1] == QLatin1Char(' ')) --end;
+    qsizetype start = end;
+    while (start > 0 && s[start - 1] != QLatin1Char(' ')) --start;
+    return s.mid(start, end - start);
+}
+
+QString withRest(const QString& rest) { return rest.isEmpty() ? QString() : QLatin1Char(' ') + rest; }
+
+// Shifts a profile up (+1) or down (-1) by one height step.
+void shiftProfile(TclsTeilzeichen& t, int direction) {
+    auto shift = [direction](const margins::Family<TclsTeilzeichen>& family, TclsTeilzeichen& r) {
+        const int n = HeightStepCount;
+        if (direction > 0) {
+            for (int i = n - 1; i > 0; --i) r.*(family[size_t(i)]) = r.*(family[size_t(i - 1)]);
+            r.*(family[0]) = 0;
+        } else {
+            for (int i = 0; i < n - 1; ++i) r.*(family[size_t(i)]) = r.*(family[size_t(i + 1)]);
+            r.*(family[size_t(n - 1)]) = 0;
+        }
+    };
+    shift(margins::leftMargins<TclsTeilzeichen>(), t);
+    shift(margins::rightMargins<TclsTeilzeichen>(), t);
+}
+
+void copyDefinition(TclsTeilzeichen& t, const NodeKuerzel& d) {
+    if (!t.ImmerAufGrundlinie) t.ImmerAufGrundlinie = d.ImmerAufGrundlinie;
+    if (d.ImmerFett) t.AbstrichFett = true;
+    t.Breite = d.Breite;
+    t.HoeheInStufen = d.HoeheInStufen;
+    t.HoeheNachfolgerNormal = d.HoeheNachfolgerNormal;
+    t.HoeheNachfolgerMehrstufig = d.HoeheNachfolgerMehrstufig;
+    t.StartX1 = d.K1StartX;
+    t.StartY1 = d.K1StartY;
+    t.Kurve1 = d.Kurve1;
+    // Counts outside 1..20 would reach beyond the joint arrays.
+    t.KPA = std::clamp(d.KPA, 1, MaxJointPoints);
+    t.KRA = d.KRA;
+    t.KPE = std::clamp(d.KPE, 1, MaxJointPoints);
+    t.KRE = d.KRE;
+    t.StartX2 = d.K2StartX;
+    t.StartY2 = d.K2StartY;
+    t.Kurve2 = d.Kurve2;
+    t.StartX3 = d.K3StartX;
+    t.StartY3 = d.K3StartY;
+    t.Kurve3 = d.Kurve3;
+    t.StartX4 = d.K4StartX;
+    t.StartY4 = d.K4StartY;
+    t.Kurve4 = d.Kurve4;
+    t.StartXPunkt = d.PunktX;
+    t.StartYPunkt = d.PunktY;
+    t.KurvePunkt = d.PunktK;
+    t.StartXDoppelt = d.DoppeltX;
+    t.StartYDoppelt = d.DoppeltY;
+    t.KurveDoppelt = d.DoppeltK;
+    t.StartXGross = d.GrossX;
+    t.StartYGross = d.GrossY;
+    t.KurveGross = d.GrossK;
+    t.StartXAufheb = d.AufhebX;
+    t.StartYAufheb = d.AufhebY;
+    t.KurveAufheb = d.AufhebK;
+    t.StartXFett = d.FettStartX;
+    t.StartYFett = d.FettStartY;
+    t.KurveFett = d.FettKurve;
+    t.K0A = d.K0A, t.K0E = d.K0E, t.K1A = d.K1A, t.K1E = d.K1E, t.K2A = d.K2A, t.K2E = d.K2E;
+    t.K3A = d.K3A, t.K3E = d.K3E, t.K4A = d.K4A, t.K4E = d.K4E;
+    t.K_1A = d.K_1A, t.K_1E = d.K_1E, t.K_2A = d.K_2A, t.K_2E = d.K_2E;
+    t.Aeng = d.Aeng, t.Anah = d.Anah, t.Aweit = d.Aweit, t.Aoben = d.Aoben, t.Aunten = d.Aunten;
+    t.Eeng = d.Eeng, t.Enah = d.Enah, t.Eweit = d.Eweit, t.Eoben = d.Eoben, t.Eunten = d.Eunten;
+    t.Yoben = d.Yoben, t.Yunten = d.Yunten;
+    if (d.XA) t.HakenSchlaufe += QLatin1Char('a');
+    if (d.XE) t.HakenSchlaufe += QLatin1Char('e');
+}
+
+QString omissionSign(int style) {
+    switch (style) {
+    case 1: return QStringLiteral("&fz");
+    case 2: return QStringLiteral(".Py");
+    default: return QStringLiteral("&p3");
+    }
+}
+
+// The head of a path's first group with its blank, "m ", the point and the rest.
+struct FirstMove {
+    QString prefix;
+    float x = 0, y = 0;
+    QString rest;
+};
+
+Result<FirstMove> readFirstMove(const QString& kurve) {
+    FirstMove f;
+    qsizetype p = 0;
+    if (kurve.startsWith(QLatin1String("id"))) {
+        p = kurve.indexOf(QLatin1Char(' '));
+        if (p < 0) return Result<FirstMove>::failure(QStringLiteral("Der Pfad endet vorzeitig."));
+        ++p;
+        f.prefix = kurve.left(p);
+    }
+    if (QStringView(kurve).mid(p, 2) != QLatin1String("m "))
+        return Result<FirstMove>::failure(QStringLiteral("Der Pfad beginnt nicht mit 'm'."));
+    p += 2;
+    const qsizetype comma = kurve.indexOf(QLatin1Char(','), p);
+    const qsizetype blank = comma < 0 ? -1 : kurve.indexOf(QLatin1Char(' '), comma);
+    if (comma < 0 || blank < 0) return Result<FirstMove>::failure(QStringLiteral("Der Pfad endet vorzeitig."));
+    auto x = readNumber(QStringView(kurve).mid(p, comma - p));
+    auto y = readNumber(QStringView(kurve).mid(comma + 1, blank - comma - 1));
+    if (!x || !y)
+        return Result<FirstMove>::failure(
+            QStringLiteral("'%1' ist kein Koordinatenpaar.").arg(kurve.mid(p, blank - p)));
+    f.x = *x;
+    f.y = *y;
+    f.rest = kurve.mid(blank + 1);
+    return f;
+}
+
+Punkt operator-(Punkt a, Punkt b) { return {a.x - b.x, a.y - b.y}; }
+
+QString pointText(Punkt p) { return gen15(p.x) + QLatin1Char(',') + gen15(p.y); }
+
+} // namespace
+
+QString colourCode(int colour) {
+    static const char* const codes[] = {"r", "g", "b", "c", "m", "y", "n", "u", "w"};
+    if (colour >= 1 && colour <= 9) return QLatin1String(codes[colour - 1]);
+    if (colour == 255) return QStringLiteral("XX");
+    return QString();
+}
+
+void TotenPunkt_loeschen(EinWortType& Wort, bool alsoWhole) {
+    QString& k = Wort.Kurve;
+    qsizetype headEnd = 0;
+    if (k.startsWith(QLatin1String("id"))) {
+        headEnd = k.indexOf(QLatin1Char(' '));
+        if (headEnd < 0) return;
+        ++headEnd;
+    }
+    if (QStringView(k).mid(headEnd, 2) != QLatin1String("m ")) return;
+    const qsizetype found = k.indexOf(kDeadGroupEnd);
+    if (found < 0) return;
+    const qsizetype bar = k.indexOf(QLatin1Char('|'));
+    if (bar >= 0 && bar < found) return;
+    if (k.lastIndexOf(QLatin1Char('m'), found) != headEnd) return;
+    const qsizetype end = found + kDeadGroupEnd.size();
+    if (end < k.size() && k[end] == QLatin1Char('|')) k.remove(0, end + 1);
+    else if (end == k.size() && alsoWhole) k.clear();
+}
+
+OutlineBuilder::OutlineBuilder(const CharacterDefinitionCache& cache, UiPort* ui, BuilderFlags flags)
+    : m_cache(cache), m_messages(ui), m_flags(flags) {}
+
+void OutlineBuilder::flagMissingPart() {
+    if (m_settings.HandOverMode) {
+        if (m_flags.KuerzelFehlerUebergabe) *m_flags.KuerzelFehlerUebergabe = true;
+    } else if (m_flags.KuerzelFehler) {
+        *m_flags.KuerzelFehler = true;
+    }
+    if (m_flags.AbortRequested) *m_flags.AbortRequested = true;
+}
+
+void OutlineBuilder::flagCodeError() {
+    if (m_settings.HandOverMode) {
+        if (m_flags.KuerzelFehlerUebergabe) *m_flags.KuerzelFehlerUebergabe = true;
+    } else if (m_flags.KuerzelFehler) {
+        *m_flags.KuerzelFehler = true;
+    }
+}
+
+Result<PartList> OutlineBuilder::TeileVorbereiten(QString& Kuerzel, quint8 Farbe, quint8 Fett) {
+    Kuerzel = KuerzelNormalisieren(Kuerzel);
+    AktuelleFarbNr = Farbe;
+    AktuelleFettNr = Fett;
+    PartList parts;
+    int index = 0;
+    for (const CodeToken& token : KuerzelZerlegen(Kuerzel)) {
+        const Status s = TzZuWortDict(token.text, parts, index, AktuelleFarbNr);
+        if (!s.ok()) {
+            // The code cannot be drawn: end the build here rather than look
+            // for a part that was never added.
+            m_messages.methodError(QStringLiteral("TzZuWortDict"), s.error());
+            flagCodeError();
+            return Result<PartList>::failure(s.error());
+        }
+        if (token.pxWhenPoint && parts[index].KzText == kPoint) parts[index].KzText = kPointX;
+        ++index;
+    }
+    const Status found = lookUp(parts, Kuerzel);
+    if (!found.ok()) return Result<PartList>::failure(found.error());
+    setHeights(parts);
+    passPlaceholders(parts);
+    return parts;
+}
+
+Status OutlineBuilder::lookUp(PartList& parts, const QString& code) {
+    for (auto& [index, part] : parts) {
+        QString key = characterKey(part.KzText, StenoSystemNr);
+        auto it = m_cache.constFind(key);
+        if ((it == m_cache.constEnd() || !*it) && m_settings.WordsWithoutOutlineMode == 3 &&
+            !m_settings.StenogrammKontrolleAktiv) {
+            part.KzText = omissionSign(m_settings.EllipsisStyle);
+            key = characterKey(part.KzText, StenoSystemNr);
+            it = m_cache.constFind(key);
+        }
+        if (it == m_cache.constEnd() || !*it) {
+            const QString text = QStringLiteral("Das Kürzel [%1] gibt es nicht.\n\n[%2]").arg(part.KzText, code);
+            m_messages.error(text);
+            flagMissingPart();
+            return Status::failure(text);
+        }
+        copyDefinition(part, **it);
+        attachHookOrLoop(part, code);
+    }
+    return success();
+}
+
+void OutlineBuilder::attachHookOrLoop(TclsTeilzeichen& part, const QString& code) {
+    const QString& hs = part.HakenSchlaufe;
+    const bool hook = hs.contains(QLatin1Char('H'));
+    const qsizetype loopAt = hs.indexOf(QLatin1Char('S'));
+    if (!hook && loopAt < 0) return;
+    QString name = loopAt >= 0 ? QStringLiteral("Schlaufe") : QStringLiteral("Haken");
+    if (loopAt >= 0 && loopAt + 1 < hs.size() && hs[loopAt + 1].isDigit() && hs[loopAt + 1].unicode() < 128)
+        name += hs[loopAt + 1];
+    const QString key = characterKey(name, StenoSystemNr);
+    auto it = m_cache.constFind(key);
+    if (it == m_cache.constEnd() || !*it) {
+        m_messages.error(QStringLiteral("Suche nach Kürzel [%1] war erfolglos.\n\n[%2]").arg(key, code));
+        return;
+    }
+    const NodeKuerzel& d = **it;
+    QString* target = &part.Kurve1;
+    for (QString* k : {&part.Kurve4, &part.Kurve3, &part.Kurve2})
+        if (!k->isEmpty()) {
+            target = k;
+            break;
+        }
+    *target += QLatin1Char(' ') + d.Kurve1;
+    part.KPE = std::clamp(d.KPE, 1, MaxJointPoints);
+    part.KRE = d.KRE;
+    for (auto [mine, theirs] : {std::pair{&part.Eeng, d.Eeng}, std::pair{&part.Enah, d.Enah},
+                                std::pair{&part.Eweit, d.Eweit}, std::pair{&part.Eoben, d.Eoben},
+                                std::pair{&part.Eunten, d.Eunten}, std::pair{&part.Yoben, d.Yoben},
+                                std::pair{&part.Yunten, d.Yunten}})
+        if (theirs != 0.0f) *mine = theirs;
+    if (d.XA) part.HakenSchlaufe += QLatin1Char('a');
+    if (d.XE) part.HakenSchlaufe += QLatin1Char('e');
+}
+
+void OutlineBuilder::setHeights(PartList& parts) {
+    const TclsTeilzeichen* prev = nullptr;
+    for (auto& [index, part] : parts) {
+        if (!part.ImmerAufGrundlinie && prev) {
+            const qint64 lift = part.HoeheInStufen == 1 ? prev->HoeheNachfolgerNormal : prev->HoeheNachfolgerMehrstufig;
+            const qint64 step = qint64(part.AktStufe) + prev->AktStufe + lift;
+            part.AktStufe = int(std::clamp<qint64>(step, -kStepBound, kStepBound));
+        }
+        part.StartY0Neu = -float(part.AktStufe) * LevelHeight;
+        const int R = roundEvenClamped(part.ManKorrLageVertikal / 10.0f, -kStepBound, kStepBound);
+        // More than 17 steps in either direction leave nothing of the profile.
+        const int m = std::clamp(part.AktStufe + R, -HeightStepCount, HeightStepCount);
+        for (int i = 0; i < std::abs(m); ++i) shiftProfile(part, m > 0 ? 1 : -1);
+        prev = &part;
+    }
+}
+
+void OutlineBuilder::passPlaceholders(PartList& parts) {
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+        if (it == parts.begin() || !isSkip(it->second.Kurve1)) continue;
+        auto next = std::next(it);
+        if (next == parts.end()) break;
+        TclsTeilzeichen& skip = it->second;
+        const TclsTeilzeichen& before = std::prev(it)->second;
+        TclsTeilzeichen& after = next->second;
+        skip.KPE = before.KPE;
+        skip.KRE = before.KRE;
+        skip.HakenSchlaufe = before.HakenSchlaufe;
+        for (float TclsTeilzeichen::*f :
+             {&TclsTeilzeichen::ManKorrLageHorizontal, &TclsTeilzeichen::ManKorrLageVertikal,
+              &TclsTeilzeichen::ManKorrPunktLinksHorizontal, &TclsTeilzeichen::ManKorrPunktLinksVertikal,
+              &TclsTeilzeichen::ManKorrPunktRechtsHorizontal, &TclsTeilzeichen::ManKorrPunktRechtsVertikal,
+              &TclsTeilzeichen::Aeng, &TclsTeilzeichen::Anah, &TclsTeilzeichen::Aweit, &TclsTeilzeichen::Aoben,
+              &TclsTeilzeichen::Aunten, &TclsTeilzeichen::Eeng, &TclsTeilzeichen::Enah, &TclsTeilzeichen::Eweit,
+              &TclsTeilzeichen::Eoben, &TclsTeilzeichen::Eunten, &TclsTeilzeichen::Yoben,
+              &TclsTeilzeichen::Yunten})
+            after.*f = after.*f + skip.*f;
+        float d = (after.Breite - 3.0f) / 2.0f;
+        if (after.KzText.right(3).compare(QLatin1String("-LI"), Qt::CaseInsensitive) == 0) d = -d;
+        for (int n = MinHeightStep; n <= MaxHeightStep; ++n) {
+            A(after, n) = A(after, n) - A(skip, n);
+            if (E(after, n) == 0.0f && E(skip, n) != 0.0f) E(after, n) = E(skip, n) + d;
+        }
+    }
+}
+
+Status OutlineBuilder::WoerterbuchZuKurve(EinWortType& Ergebnis, QString& Kuerzel, quint8 Farbe, quint8 Fett,
+                                          bool LiteralModus) {
+    m_messages.clearShown();
+    try {
+        auto parts = TeileVorbereiten(Kuerzel, Farbe, Fett);
+        if (!parts.ok()) return Status::failure(parts.error());
+        const Status s = draw(parts.value(), Kuerzel, LiteralModus);
+        if (!s.ok()) {
+            m_messages.methodError(QStringLiteral("WoerterbuchZuKurve"), s.error());
+            return s;
+        }
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        m_messages.methodError(QStringLiteral("WoerterbuchZuKurve"), text);
+        return Status::failure(text);
+    }
+    Ergebnis = KurvenWort;
+    return success();
+}
+
+Status OutlineBuilder::draw(PartList& parts, const QString& code, bool literal) {
+    TeilwortLeeren(KurvenWort);
+    TeilwortLeeren(KurvenTeilwort);
+    KurvenWort.Text = code;
+    if (parts.empty()) return success();
+    const int lastIndex = parts.rbegin()->first;
+    for (auto& [index, part] : parts) {
+        if (isSkip(part.Kurve1)) continue;
+        const Status s = drawPart(parts, index, lastIndex, literal);
+        if (!s.ok()) return s;
+    }
+    TeilwortInsWort(KurvenWort, KurvenTeilwort, KurvenKoordinaten, m_messages);
+    TotenPunkt_loeschen(KurvenWort, parts.begin()->second.KzText == kPointX);
+    return success();
+}
+
+Status OutlineBuilder::drawPart(PartList& parts, int index, int lastIndex, bool literal) {
+    TclsTeilzeichen& part = parts.at(index);
+    const TclsTeilzeichen* prev = index > 0 ? &parts.at(index - 1) : nullptr;
+    EinWortType& teil = KurvenTeilwort;
+
+    if (!part.VerbLinks && prev) {
+        TeilwortInsWort(KurvenWort, teil, KurvenKoordinaten, m_messages);
+        teil.Kurve.clear();
+        teil.KurveFett.clear();
+    }
+    if (part.KzText.startsWith(QLatin1Char('&')))
+        for (int n = MinHeightStep; n <= MaxHeightStep; ++n)
+            if (A(part, n) == 0.0f && A(teil, n) != 0.0f) A(part, n) = part.Breite + KerningRandAbstand;
+
+    float t = 10000000.0f;
+    for (int n = MaxHeightStep; n >= MinHeightStep; --n)
+        if (A(part, n) != 0.0f && E(teil, n) != 0.0f) t = std::min(t, E(teil, n) + A(part, n));
+    float g = teil.Breite - t;
+    if (literal) g += LiteralTeilAbstand;
+    if (g < 0.0f) g = 0.0f;
+
+    part.StartX0Neu = g + TeilAbstand;
+    if (prev && teil.Kurve.isEmpty() && prev->KzText != kPointX) part.StartX0Neu = g + KerningRandAbstand;
+
+    if (index == 0) {
+        float s = 0;
+        const std::pair<bool, float> marks[] = {{part.Punkt, part.StartXPunkt},
+                                                {part.Doppelt, part.StartXDoppelt},
+                                                {part.Gross, part.StartXGross},
+                                                {part.Aufheb, part.StartXAufheb}};
+        for (const auto& [set, x] : marks)
+            if (set && s > x - TeilAbstand) s = g + x - TeilAbstand;
+        part.StartX0Neu -= s;
+    }
+    if (index == lastIndex && part.Punkt && part.StartXPunkt + TeilAbstand > part.Breite) {
+        const float excess = part.StartXPunkt + TeilAbstand - part.Breite;
+        part.Breite += excess;
+        for (int n = MinHeightStep; n <= MaxHeightStep; ++n)
+            if (E(part, n) != 0.0f) E(part, n) += excess;
+    }
+
+    const QString prefix = colourPrefix(part);
+    if (!teil.Kurve.isEmpty() && prev) {
+        const Status s = joinPart(part, *prev);
+        if (!s.ok()) return s;
+    } else {
+        part.StartX0Neu += TeilAbstand * part.ManKorrLageHorizontal;
+        part.StartY0Neu -= TeilAbstand * part.ManKorrLageVertikal;
+        teil.Kurve = prefix + QStringLiteral("m ") + gen15(part.StartX0Neu + part.StartX1) + QLatin1Char(',') +
+                     gen15(part.StartY0Neu + part.StartY1) + QStringLiteral(" c ") + part.Kurve1;
+    }
+    appendFurtherStrokes(part, prefix);
+    appendBoldAndMarks(part, prefix);
+    TeilwortBreiteKerning_aktualisieren(teil, part);
+    return success();
+}
+
+OutlineBuilder::Joint OutlineBuilder::findJoint(const TclsTeilzeichen& part, const TclsTeilzeichen& prev) {
+    EndPunkte.fill({});
+    AnfangsPunkte.fill({});
+    int ends = 0;
+    Status s = KoordinatenEndpunkte(KurvenTeilwort.Kurve, EndPunkte, &ends);
+    if (!s.ok()) m_messages.methodError(QStringLiteral("KoordinatenEndpunkte"), s.error());
+    AnfangsPunkte[1] = {part.StartX0Neu + part.StartX1, part.StartY0Neu + part.StartY1};
+    // A joint may not reach beyond the segments the strokes have: at least
+    // one segment of the part's stroke stays, and the exit lies on the last
+    // stroke group.
+    int starts = 1;
+    const int startCount = std::clamp(part.KPA, 1, std::max(1, segmentCount(part.Kurve1)));
+    s = KoordinatenAnfangspunkte(part.Kurve1, AnfangsPunkte, startCount, &starts);
+    if (!s.ok()) m_messages.methodError(QStringLiteral("KoordinatenAnfangspunkte"), s.error());
+    Joint j;
+    VerbindungErmitteln(j.W, j.V, EndPunkte, AnfangsPunkte, std::clamp(prev.KPE, 1, std::max(1, ends)),
+                        std::min(startCount, std::max(1, starts)), prev.KRE, part.KRA);
+    j.p1 = EndPunkte[size_t(j.W)];
+    j.p2 = AnfangsPunkte[size_t(j.V)];
+    return j;
+}
+
+Status OutlineBuilder::joinPart(TclsTeilzeichen& part, const TclsTeilzeichen& prev) {
+    EinWortType& teil = KurvenTeilwort;
+    Joint j = findJoint(part, prev);
+    const float a = Winkel(j.p1.x, -j.p1.y, j.p2.x, -j.p2.y);
+    if (a > kMaxJointAngle && a < 180.0f)
+        part.StartX0Neu += j.p1.x + (j.p1.y - j.p2.y) / tanMaxJoint() - j.p2.x;
+
+    const QString& v = part.Vokal;
+    const bool up = inVowelGroup(VokaleOben, v);
+    const bool down = inVowelGroup(VokaleUnten, v);
+    if (part.Nebenstellung == QLatin1String("N")) {
+        if (v == QLatin1String("a ") || v == QLatin1String("e ")) {
+            part.StartX0Neu += part.Anah + prev.Enah;
+        } else {
+            if (up) {
+                part.StartX0Neu += part.Aoben + prev.Eoben;
+                part.StartY0Neu -= TeilAbstand * part.Yoben;
+            }
+            if (down) {
+                part.StartX0Neu += part.Aunten + prev.Eunten;
+                part.StartY0Neu -= TeilAbstand * part.Yunten;
+            }
+        }
+    } else if (part.Nebenstellung == QLatin1String("W")) {
+        part.StartX0Neu += part.Aweit + prev.Eweit;
+        if (up) {
+            part.StartX0Neu += part.Aoben / 2.0f + prev.Eoben;
+            part.StartY0Neu -= TeilAbstand * part.Yoben;
+        }
+        if (down) {
+            part.StartX0Neu += part.Aunten / 2.0f + prev.Eunten;
+            part.StartY0Neu -= TeilAbstand * part.Yunten;
+        }
+    } else if (part.Nebenstellung == QLatin1String("E")) {
+        part.StartX0Neu += part.Aeng + prev.Eeng;
+    }
+    part.StartX0Neu += TeilAbstand * part.ManKorrLageHorizontal;
+    part.StartY0Neu -= TeilAbstand * part.ManKorrLageVertikal;
+
+    if (prev.KzText == kPoint) {
+        const Status s = moveLeadingPoint(part, prev);
+        if (!s.ok()) return s;
+    }
+
+    j = findJoint(part, prev);
+    const int W = j.W, V = j.V;
+    if (W < 2) teil.Kurve += QStringLiteral(" 0,0");
+    else removeLastTokens(teil.Kurve, 2 + 3 * (W - 2));
+
+    const bool smallExit = prev.HakenSchlaufe.contains(QLatin1Char('e'));
+    const bool largeExit = prev.HakenSchlaufe.contains(QLatin1Char('E'));
+    if (smallExit || largeExit) {
+        const QString token = lastToken(teil.Kurve);
+        auto c1 = readPair(token);
+        if (!c1.ok()) return Status::failure(c1.error());
+        float x = c1->x;
+        if (smallExit) x += kHookSmall;
+        if (largeExit) x += kHookLarge;
+        removeLastTokens(teil.Kurve, 1);
+        teil.Kurve += QLatin1Char(' ') + gen15(x) + QLatin1Char(',') + gen15(c1->y);
+    }
+
+    TokenReader head(part.Kurve1);
+    Punkt c2 = j.p2 - j.p1;
+    if (V > 1) {
+        for (int i = 0; i < 1 + 3 * (V - 2); ++i) head.next();
+        auto control = readPair(head.next());
+        if (!control.ok()) return Status::failure(control.error());
+        head.next();
+        const Punkt& before = AnfangsPunkte[size_t(V - 1)];
+        c2 = Punkt{before.x + control->x - j.p1.x, before.y + control->y - j.p1.y};
+    }
+    const QString rest = head.rest().toString();
+    if (part.HakenSchlaufe.contains(QLatin1Char('a'))) c2.x = float(roundHalfAway(double(c2.x - kHookSmall), 6));
+    if (part.HakenSchlaufe.contains(QLatin1Char('A'))) c2.x = float(roundHalfAway(double(c2.x - kHookLarge), 6));
+
+    KerningVerbindungslinie_pruefen(teil, part, j.p1.x, j.p1.y, j.p2.x, j.p2.y);
+
+    const Punkt d = j.p2 - j.p1;
+    const QString prefix = colourPrefix(part);
+    if (part.Farbe == prev.Farbe) {
+        teil.Kurve += QLatin1Char(' ') + pointText(c2) + QLatin1Char(' ') + pointText(d) + withRest(rest);
+    } else if (part.Farbe == part.Grundfarbe) {
+        const QString c1 = lastToken(teil.Kurve);
+        removeLastTokens(teil.Kurve, 1);
+        teil.Kurve += QLatin1Char('|') + prefix + QStringLiteral("m ") + pointText(j.p1) + QStringLiteral(" c ") + c1 +
+                      QLatin1Char(' ') + pointText(c2) + QLatin1Char(' ') + pointText(d) + withRest(rest);
+    } else {
+        teil.Kurve += QLatin1Char(' ') + pointText(c2) + QLatin1Char(' ') + pointText(d);
+        teil.Kurve += QLatin1Char('|') + prefix + QStringLiteral("m ") + pointText(j.p2) + QStringLiteral(" c ") + rest;
+    }
+    return success();
+}
+
+Status OutlineBuilder::moveLeadingPoint(const TclsTeilzeichen& part, const TclsTeilzeichen& point) {
+    auto move = readFirstMove(KurvenTeilwort.Kurve);
+    if (!move.ok()) return Status::failure(move.error());
+    const QString& v = part.Vokal;
+    const bool nah = inVowelGroup(VokaleNah, v);
+    const bool weit = inVowelGroup(VokaleWeit, v);
+    const bool up = inVowelGroup(VokaleOben, v);
+    const bool down = inVowelGroup(VokaleUnten, v);
+    const bool plain = v == QLatin1String("a ") || v == QLatin1String("e ");
+    const float x0 = part.StartX0Neu;
+    float x = move->x;
+    bool moved = false;
+    auto set = [&](float value) {
+        x = value;
+        moved = true;
+    };
+    if (nah && plain) set(x0 - part.Anah - 2.375f);
+    if (nah && !plain && up) set(x0 - part.Aoben - 4.75f);
+    if (nah && !plain && down) set(x0 - part.Aunten - 0.475f);
+    if (weit) {
+        float w = x0 - part.Aweit;
+        if (up) w -= part.Aoben / 2.0f + 4.275f;
+        if (down) w -= part.Aunten / 2.0f;
+        set(w);
+    }
+    if (part.Nebenstellung == QLatin1String("E")) set(x0 - part.Aeng);
+    if (moved && x < 0.0f) x = 0.5f;
+    x += TeilAbstand * point.ManKorrLageHorizontal;
+    const float y = move->y - TeilAbstand * point.ManKorrLageVertikal;
+    KurvenTeilwort.Kurve = move->prefix + QStringLiteral("m ") + gen15(x) + QLatin1Char(',') + gen15(y) +
+                           QLatin1Char(' ') + move->rest;
+    return success();
+}
+
+QString OutlineBuilder::colourPrefix(const TclsTeilzeichen& part) const {
+    QString prefix;
+    if (AktuelleFarbNr != 0) prefix = QStringLiteral("id") + colourCode(AktuelleFarbNr);
+    if (part.Farbe != AktuelleFarbNr)
+        prefix = QStringLiteral("id") + (part.Farbe >= 1 && part.Farbe <= 9 ? colourCode(part.Farbe) : QString());
+    if (AktuelleFettNr != 0) prefix = prefix.isEmpty() ? QStringLiteral("idf") : prefix + QLatin1Char('f');
+    if (!prefix.isEmpty()) prefix += QLatin1Char(' ');
+    return prefix;
+}
+
+void OutlineBuilder::appendFurtherStrokes(const TclsTeilzeichen& part, const QString& prefix) {
+    const std::tuple<float, float, const QString*> strokes[] = {{part.StartX2, part.StartY2, &part.Kurve2},
+                                                                {part.StartX3, part.StartY3, &part.Kurve3},
+                                                                {part.StartX4, part.StartY4, &part.Kurve4}};
+    for (const auto& [x, y, kurve] : strokes) {
+        if (kurve->isEmpty()) continue;
+        KurvenTeilwort.Kurve += QLatin1Char('|') + prefix + QStringLiteral("m ") + gen15(part.StartX0Neu + x) +
+                                QLatin1Char(',') + gen15(part.StartY0Neu + y) + QStringLiteral(" c ") + *kurve;
+    }
+}
+
+void OutlineBuilder::appendBoldAndMarks(const TclsTeilzeichen& part, const QString& prefix) {
+    const std::tuple<bool, float, float, const QString*> strokes[] = {
+        {part.AbstrichFett, part.StartXFett, part.StartYFett, &part.KurveFett},
+        {part.Punkt, part.StartXPunkt, part.StartYPunkt, &part.KurvePunkt},
+        {part.Doppelt, part.StartXDoppelt, part.StartYDoppelt, &part.KurveDoppelt},
+        {part.Gross, part.StartXGross, part.StartYGross, &part.KurveGross},
+        {part.Aufheb, part.StartXAufheb, part.StartYAufheb, &part.KurveAufheb}};
+    for (const auto& [set, x, y, kurve] : strokes) {
+        const QString stroke = kurve->trimmed();
+        if (!set || stroke.isEmpty()) continue;
+        KurvenTeilwort.KurveFett += QLatin1Char('|') + prefix + QStringLiteral("m ") + gen15(part.StartX0Neu + x) +
+                                    QLatin1Char(',') + gen15(BaselineY + part.StartY0Neu + y) +
+                                    QStringLiteral(" c ") + stroke;
+    }
+}
+
+} // namespace qw::engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/EinWortType.h"
+#include "common/Result.h"
+#include "engine/MessageSink.h"
+
+#include <QString>
+#include <QStringView>
+
+// The PDF drawing operators of an outline.
+namespace qw::engine {
+
+constexpr float StrichstaerkeNormal = 0.7f;
+constexpr float StrichstaerkeFett = 1.1f;
+constexpr float PdfScale = 0.7513f;
+
+// Colour operator for the placeholder colour 255.
+extern const QString Farbplatzhalter;   // "140 255 210 RG "
+
+// Writes Wort.KurvePDF from Wort.Kurve (the envelope is left out) with the
+// stroke width for Wort.WortFett, changed by Prozent percent.
+void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages);
+
+// The operators of one stroke group.
+Result<QString> KurvenInPdfUmrechnen(QStringView Gruppe);
+
+// The fixed shortening of number texts in a PDF fragment.
+void PdfKuerzen(QString& Text);
+
+// The stroke width the prologue writes, before shortening ("0.80", "1.26").
+QString pdfStrokeWidthText(bool bold, float Prozent);
+
+} // namespace qw::engine

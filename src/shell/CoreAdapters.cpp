@@ -1,0 +1,110 @@
+#include "shell/AppContext.h"
+
+#include "store/DataStore.h"
+#include "transfer/StoreTransferData.h"
+#include "transfer/StandardStages.h"
+#include "transfer/TransferRun.h"
+#include "transfer/TransferSession.h"
+
+namespace qw::shell {
+
+namespace {
+
+// The data store behind the window's narrow view of it.
+class DataStoreAccess : public StoreAccess {
+public:
+    DataStoreAccess(UiPort& ui, SettingsValues& settings, const QString& folder, const StoreWindowHooks& h)
+        : m_store(ui, settings, folder) {
+        auto& k = m_store.hooks;
+        k.KlappeReduzieren = h.KlappeReduzieren;
+        k.closeMainWindow = h.closeMainWindow;
+        k.imprintVersionText = h.imprintVersionText;
+        k.hideOutlineCacheSwitch = h.hideOutlineCacheSwitch;
+        k.dictionaryFolderLabel = h.dictionaryFolderLabel;
+        k.dictionaryCacheSwitchOff = h.dictionaryCacheSwitchOff;
+        k.outlineCacheSwitchOff = h.outlineCacheSwitchOff;
+        k.emptyTransferCaches = h.emptyTransferCaches;
+        if (h.languageBoxes)
+            k.languageBoxes = [f = h.languageBoxes](const store::LanguageBoxes& b) {
+                f(b.items, b.index1, b.index2, b.text1, b.text2);
+            };
+    }
+
+    std::atomic<bool>& AbortRequested() override { return m_store.AbortRequested; }
+    void DBsOeffnen() override { m_store.DBsOeffnen(); }
+    bool DatabasesOpen() const override { return m_store.DatabasesOpen(); }
+    void ZeichenDefinitionenLaden() override { m_store.ZeichenDefinitionenLaden(); }
+
+    Result<QString> LeereVorschauProlog() override {
+        auto connection = m_store.connection();
+        if (!connection) return Result<QString>::failure(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+        auto st = connection->prepare(QStringLiteral("SELECT Prolog FROM Vorlagen WHERE Vorlage = :vorlage"));
+        st.bind(":vorlage", QStringLiteral("TextZuSVG"));
+        if (st.step()) return st.text("Prolog");
+        if (!st.succeeded()) return Result<QString>::failure(st.error());
+        return QString();
+    }
+
+    QFuture<void> SwitchCacheWBsClick(bool on) override {
+        m_store.SwitchCacheWBsClick(on);
+        return m_store.dictionaryCacheTask();
+    }
+    QFuture<void> SwitchCacheStenogrammeClick(bool on) override {
+        m_store.SwitchCacheStenogrammeClick(on);
+        return m_store.outlineCacheTask();
+    }
+    void beginShutdown() override { m_store.AbortRequested = true; }
+
+    store::DataStore& dataStore() { return m_store; }
+
+private:
+    store::DataStore m_store;
+};
+
+// The transfer run on the store's connection.
+class CoreTransferRunner : public TransferRunner {
+public:
+    CoreTransferRunner(const TransferRunnerParts& parts, store::DataStore* store)
+        : m_parts(parts), m_session(store ? store->AbortRequested : parts.abort), m_store(store) {
+        if (m_store) m_stages = transfer::standardStufen(*m_store);
+    }
+
+    void TextUebertragen() override {
+        if (!m_store || !m_store->ensureOpen()) return;
+        transfer::StoreTransferData data(*m_store);
+        transfer::TextUebertragen(transfer::TransferRunDeps{m_session, m_parts.ui, m_parts.mask, data, m_stages, {},
+                                                            m_parts.programFolder});
+    }
+    bool HandOverMode() const override { return m_session.HandOverMode; }
+    void FremdAufrufAntwortenLeeren() override { m_session.FremdAufrufAntworten = FremdAufrufAntwortenMap(); }
+    qsizetype StenoListeAnzahl() const override { return m_session.StenoListeSammlung.size(); }
+    qsizetype WortKurvenAnzahl() const override { return m_session.WortKurvenCache.size(); }
+    void ArbeitsCachesLeeren() override {
+        m_session.cachesLeeren();
+    }
+    transfer::TransferSettings* ownSettings() override { return &m_session.settings; }
+
+private:
+    TransferRunnerParts m_parts;
+    transfer::TransferSession m_session;
+    store::DataStore* m_store;
+    transfer::TransferStages m_stages;
+};
+
+} // namespace
+
+StoreFactory defaultStoreFactory() {
+    return [](UiPort& ui, SettingsValues& settings, const QString& folder, const StoreWindowHooks& hooks) {
+        return std::unique_ptr<StoreAccess>(std::make_unique<DataStoreAccess>(ui, settings, folder, hooks));
+    };
+}
+
+TransferRunnerFactory defaultTransferFactory() {
+    return [](const TransferRunnerParts& parts) {
+        auto* access = dynamic_cast<DataStoreAccess*>(parts.store);
+        return std::unique_ptr<TransferRunner>(
+            std::make_unique<CoreTransferRunner>(parts, access ? &access->dataStore() : nullptr));
+    };
+}
+
+} // namespace qw::shell

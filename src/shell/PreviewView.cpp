@@ -1,0 +1,44 @@
+#include "shell/PreviewView.h"
+
+#include <QWebEngineView>
+
+namespace qw::shell {
+
+PreviewView::~PreviewView() = default;
+
+namespace {
+
+class WebEnginePreview : public PreviewView {
+public:
+    WebEnginePreview(QWidget* parent, const QString& objectName) : m_view(new QWebEngineView(parent)) {
+        m_view->setObjectName(objectName);
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    QWidget* widget() override { return m_view; }
+    void setUrl(const QUrl& url) override { m_view->setUrl(url); }
+    QUrl url() const override { return m_view->url(); }
+    void reload() override {
+        if (m_view->url().isEmpty()) return;
+        m_view->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
+    }
+
+private:
+    QWebEngineView* m_view;
+};
+
+} // namespace
+
+std::unique_ptr<PreviewView> makeWebEnginePreview(QWidget* parent, const QString& objectName) {
+    return std::make_unique<WebEnginePreview>(parent, objectName);
+}
+
+RecordingPreview::RecordingPreview(QWidget* parent, const QString& objectName) : m_widget(new QWidget(parent)) {
+    m_widget->setObjectName(objectName);
+    m_widget->setAutoFillBackground(true);
+}
+
+PreviewViewFactory recordingPreviewFactory() {
+    return [](QWidget* parent, const QString& name) { return std::make_unique<RecordingPreview>(parent, name); };
+}
+
+} // namespace qw::shell

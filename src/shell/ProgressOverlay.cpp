@@ -1,0 +1,143 @@
+#include "shell/ProgressOverlay.h"
+
+#include "shell/Icons.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace qw::shell {
+
+DimmingLayer::DimmingLayer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PanelHintergrund"));
+    auto* rect = new ColorRect(this, 0xFF000000);
+    rect->setObjectName(QStringLiteral("RectanglePanelHintergrund"));
+    rect->hide();  // the layer paints its own 0.3 black
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void DimmingLayer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 77));
+}
+
+bool DimmingLayer::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        ++m_swallowed;
+        e->accept();
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        e->accept();
+        return true;
+    default:
+        return QWidget::event(e);
+    }
+}
+
+namespace {
+
+QProgressBar* bar(QWidget* parent, const char* name, int y) {
+    auto* b = new QProgressBar(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(16, y, 320, 12);
+    b->setTextVisible(false);
+    b->setRange(0, 100);
+    b->setValue(0);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int y) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(13);
+    l->setFont(f);
+    l->setGeometry(16, y, 320, 20);
+    return l;
+}
+
+} // namespace
+
+ProgressPanel::ProgressPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PanelProgress"));
+    setFixedSize(350, 200);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* circle = new QLabel(this);
+    circle->setObjectName(QStringLiteral("CircleProgressLogo"));
+    circle->setGeometry(16, 16, 36, 36);
+    auto* glyph = new QLabel(circle);
+    glyph->setObjectName(QStringLiteral("GlyphProgressLogo"));
+    glyph->setGeometry(4, 4, 28, 28);
+    glyph->setPixmap(shellIcon(IconId::Logo, QColor(0x42, 0x8B, 0xCA), 28).pixmap(28, 28));
+    auto* title = new QLabel(QStringLiteral("Quillwerk"), this);
+    title->setObjectName(QStringLiteral("LabelProgressTitel"));
+    title->setGeometry(64, 22, 260, 24);
+    QFont tf = title->font();
+    tf.setPixelSize(16);
+    tf.setBold(true);
+    title->setFont(tf);
+
+    ProgressBarTeil = bar(this, "ProgressBarTeil", 95);
+    LabelProgressTeil = label(this, "LabelProgressTeil", QStringLiteral("Teilfortschritt:"), 95 - 22);
+    ProgressBarGesamt = bar(this, "ProgressBarGesamt", 135);
+    LabelProgressGesamt = label(this, "LabelProgressGesamt", QStringLiteral("Gesamtfortschritt:"), 135 - 22);
+
+    ButtonAbbruch = new QPushButton(QStringLiteral("Abbrechen"), this);
+    ButtonAbbruch->setObjectName(QStringLiteral("ButtonAbbruch"));
+    ButtonAbbruch->setGeometry(196, 163, 140, 24);
+    ButtonAbbruch->setAutoDefault(false);
+
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setOffset(4 * std::cos(M_PI / 4), 4 * std::sin(M_PI / 4));
+    shadow->setBlurRadius(8);
+    shadow->setColor(QColor(0, 0, 0, 153));
+    setGraphicsEffect(shadow);
+}
+
+void ProgressPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void ProgressPanel::resetBars() {
+    ProgressBarTeil->setValue(0);
+    ProgressBarGesamt->setValue(0);
+}
+
+void ProgressPanel::showState(const ProgressPanelState& s) {
+    ++m_refreshes;
+    if (!s.label.isEmpty()) LabelProgressTeil->setText(s.label);
+    ProgressBarTeil->setMaximum(std::max(0, s.partMax));
+    ProgressBarTeil->setValue(std::clamp(s.partValue, 0, std::max(0, s.partMax)));
+    // The overall bar counts in thousandths, so fractional totals move it smoothly.
+    const int total = s.totalMax > 0 ? int(std::lround(1000.0 * std::clamp(s.totalValue / s.totalMax, 0.0, 1.0))) : 0;
+    ProgressBarGesamt->setMaximum(1000);
+    ProgressBarGesamt->setValue(total);
+}
+
+void ProgressPanel::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        ButtonAbbruch->click();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+} // namespace qw::shell

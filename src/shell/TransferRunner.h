@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/UiPort.h"
+#include "transfer/TransferMask.h"
+#include "transfer/TransferSettings.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace qw::shell {
+
+class StoreAccess;
+
+// The transfer as the transfer page drives it: the run, its hand-over
+// state, the answers and the working caches.
+class TransferRunner {
+public:
+    virtual ~TransferRunner();
+
+    // The body of the transfer task, on the thread pool. Shows and hides
+    // the two-bar panel, tests the cancel request and writes the outputs.
+    virtual void TextUebertragen() = 0;
+    // Set when the last run stopped for a question to the user.
+    virtual bool HandOverMode() const = 0;
+    // Forgets the answers of an earlier transfer.
+    virtual void FremdAufrufAntwortenLeeren() = 0;
+    // Entries of the outline list and of the built outlines.
+    virtual qsizetype StenoListeAnzahl() const = 0;
+    virtual qsizetype WortKurvenAnzahl() const = 0;
+    // Empties the working caches and the remembered text.
+    virtual void ArbeitsCachesLeeren() = 0;
+    // The settings the run works with, when it keeps its own.
+    virtual transfer::TransferSettings* ownSettings() { return nullptr; }
+};
+
+// What a runner is made from.
+struct TransferRunnerParts {
+    UiPort& ui;
+    transfer::TransferSettings& settings;
+    transfer::TransferMask& mask;
+    StoreAccess* store;           // may be null when no store is set
+    std::atomic<bool>& abort;
+    QString programFolder;
+};
+
+using TransferRunnerFactory = std::function<std::unique_ptr<TransferRunner>(const TransferRunnerParts&)>;
+
+// The transfer the program runs; empty while none is built in.
+TransferRunnerFactory defaultTransferFactory();
+
+} // namespace qw::shell

@@ -1,0 +1,136 @@
+// Screenshots of the window for reviewers and tests: starts the program on
+// the bundled databases in a scratch folder, with the web engine, takes the
+// main menu, runs a sample text through the transfer page and takes that.
+// Run under a display (xvfb-run); writes PNGs into the folder given by --out.
+
+#include "common/ScriptedUi.h"
+#include "shell/Icons.h"
+#include "shell/MainWindow.h"
+#include "shell/PreviewView.h"
+#include "shell/TransferPage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <cstdio>
+
+namespace {
+
+void serve(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+bool waitFor(const std::function<bool()>& cond, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!cond() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return cond();
+}
+
+bool shoot(QWidget& w, const QString& path, QString* problem) {
+    serve(400);
+    const QPixmap shot = w.screen()->grabWindow(w.winId());
+    if (shot.isNull() || !shot.save(path)) {
+        *problem = QStringLiteral("could not save ") + path;
+        return false;
+    }
+    const QImage image = shot.toImage();
+    // The header bar is the light theme's blue.
+    const QRgb header = image.pixel(image.width() / 2, 8);
+    if ((header & 0xFFFFFF) != (qw::shell::HeaderBlueLight & 0xFFFFFF)) {
+        *problem = QStringLiteral("%1: header pixel %2").arg(path).arg(header, 8, 16);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype outAt = args.indexOf(QStringLiteral("--out"));
+    const QString out = outAt > 0 && outAt + 1 < args.size() ? args[outAt + 1] : QStringLiteral("screens");
+    const qsizetype textAt = args.indexOf(QStringLiteral("--text"));
+    QString sample = QStringLiteral("Das Haus ist schön. Wir schreiben heute einen kurzen Brief.");
+    if (textAt > 0 && textAt + 1 < args.size()) {
+        QFile f(args[textAt + 1]);
+        if (f.open(QIODevice::ReadOnly)) sample = QString::fromUtf8(f.readAll());
+    }
+    const qsizetype previewAt = args.indexOf(QStringLiteral("--preview"));
+    const QString previewFile = previewAt > 0 && previewAt + 1 < args.size() ? args[previewAt + 1] : QString();
+    QDir().mkpath(out);
+
+    QTemporaryDir scratch;
+    const QString folder = scratch.path() + QLatin1Char('/');
+    const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    for (const char* name : {"Stenografie_Daten.db3", "Stenografie_WB.db3", "Stenografie_WB_Custom.db3"})
+        QFile::copy(bin + QLatin1String(name), folder + QLatin1String(name));
+
+    qw::ScriptedUi dialogs;
+    dialogs.allowDefaultAnswers(true);
+    qw::shell::AppContext ctx;
+    ctx.programFolder = folder;
+    ctx.dialogs = &dialogs;
+    int status = 0;
+    QString problem;
+    {
+        qw::shell::MainWindow w(ctx);
+        w.resize(1060, 628);
+        w.show();
+        waitFor([&] { return w.StartupTasks[0].isFinished(); }, 20000);
+        if (!shoot(w, out + QStringLiteral("/main_menu.png"), &problem)) status = 1;
+
+        w.PanelTextUebertragenZeigen();
+        auto* page = w.transferPage();
+        page->MemoKurztext_MTUE->setPlainText(sample);
+        page->ButtonUebertragen_MTUE->click();
+        waitFor([&] { return w.TransferTaskSlot.isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); },
+                60000);
+        auto* view = qobject_cast<QWebEngineView*>(page->preview().widget());
+        auto reloadAndWait = [&] {
+            if (!view) return;
+            bool loaded = false;
+            auto c = QObject::connect(view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+            page->preview().reload();
+            waitFor([&] { return loaded; }, 10000);
+            QObject::disconnect(c);
+        };
+        reloadAndWait();
+        if (!shoot(w, out + QStringLiteral("/transfer_after_run.png"), &problem)) status = 1;
+
+        // A document of the SVG writer in the same browser.
+        if (!previewFile.isEmpty()) {
+            const QString target = w.transferPreviewPath();
+            QFile::remove(target);
+            QFile::copy(previewFile, target);
+            reloadAndWait();
+            if (!shoot(w, out + QStringLiteral("/transfer_preview_svg_writer.png"), &problem)) status = 1;
+        }
+    }
+    for (const QString& t : dialogs.dialogTexts()) std::fprintf(stdout, "dialog: %s\n", qPrintable(t));
+    if (status != 0) std::fprintf(stderr, "ui_screens: %s\n", qPrintable(problem));
+    else std::fprintf(stdout, "ui_screens: wrote %s/main_menu.png and %s/transfer_after_run.png\n", qPrintable(out),
+                      qPrintable(out));
+    return status;
+}

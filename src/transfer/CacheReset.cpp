@@ -1,0 +1,31 @@
+#include "transfer/CacheReset.h"
+
+#include "common/UiPort.h"
+#include "transfer/TransferSession.h"
+
+namespace qw::transfer {
+
+void TransferSession::cachesLeeren() {
+    Wortketten().swap(wortketten);
+    StenoListeSammlung = StenoListeSammlungMap();
+    WortKurvenCache = WortKurvenCacheMap();
+    LetzterText.clear();
+}
+
+QString cacheLeerenFrage(const TransferSession& s) {
+    return QStringLiteral("Zwischenspeicher der bisherigen Stenokürzel und Stenogramme leeren?\n\n(%1 / %2)")
+        .arg(s.StenoListeSammlung.size())
+        .arg(s.WortKurvenCache.size());
+}
+
+bool CacheLeeren(TransferSession& session, UiPort& ui) {
+    bool emptied = false;
+    guarded(ui, QStringLiteral("CacheLeeren"), [&] {
+        if (!ui.askYesNo(cacheLeerenFrage(session))) return;
+        session.cachesLeeren();
+        emptied = true;
+    });
+    return emptied;
+}
+
+} // namespace qw::transfer

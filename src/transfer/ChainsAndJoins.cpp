@@ -1,0 +1,177 @@
+#include "transfer/ChainsAndJoins.h"
+
+#include "common/GermanText.h"
+#include "store/DataStore.h"
+#include "transfer/AbbreviationChoice.h"
+#include "transfer/AbbreviationLookup.h"
+#include "transfer/AbbreviationRows.h"
+#include "transfer/OutlineKey.h"
+#include "transfer/TransferRun.h"
+
+#include <algorithm>
+
+namespace qw::transfer {
+
+QString kettenText(const QStringList& teile) {
+    QString t = teile.join(QLatin1Char('_'));
+    if (teile.size() >= 4) t.replace(QStringLiteral("__"), QStringLiteral("_"));
+    else t.replace(QChar(0x00A0), PlatzhalterText);
+    t.replace(QStringLiteral("_."), QStringLiteral("."));
+    return t;
+}
+
+namespace {
+
+KeyMarker markerOf(const clsKettenwort& p) {
+    return KeyMarker{p.Bemerkung, p.KI_Nummer, p.KI_ParamNr, p.ParallelNr, p.FarbNr, p.FettNr};
+}
+
+bool endsToken(const QString& text) {
+    return text == ZeilenumbruchText || text::isBlank(text) || text.startsWith(QStringLiteral("&&"));
+}
+
+class Step {
+public:
+    Step(RunContext& ctx, store::DataStore& store)
+        : m_ctx(ctx), m_store(store), m_sammlung(ctx.session.StenoListeSammlung),
+          m_laenge(std::clamp(store.settings().EinstWortVerbindungen, 2, 9)) {}
+
+    void run() {
+        for (KettenAbsatz& absatz : m_ctx.session.wortketten) {
+            ketten(absatz);
+            if (m_ctx.aborted()) return;
+            verbinden(absatz);
+            if (m_ctx.aborted()) return;
+        }
+    }
+
+private:
+    // ------------------------------------------------------------ chains
+
+    void ketten(KettenAbsatz& a) {
+        const int last = int(a.size()) - 1;
+        for (int k = 0; k <= last; ++k) {
+            if (a[size_t(k)].IsWort && !a[size_t(k)].Loeschen && k < last) kette(a, k, last);
+            m_ctx.progress.countAndShow();
+            if (m_ctx.aborted()) return;
+        }
+    }
+
+    void kette(KettenAbsatz& a, int k, int last) {
+        const clsKettenwort& first = a[size_t(k)];
+        QStringList teile{first.Text};
+        for (int j = 1; j < m_laenge && k + j <= last; ++j) {
+            const clsKettenwort& q = a[size_t(k + j)];
+            if (!q.IsWort && q.Text != QStringLiteral(".")) break;
+            teile << q.Text;
+        }
+        for (qsizetype n = teile.size(); n >= 2; --n) {
+            if (versuchen(a, k, last, teile.mid(0, n))) return;
+            if (m_ctx.aborted()) return;
+        }
+    }
+
+    bool versuchen(KettenAbsatz& a, int k, int last, const QStringList& teile) {
+        clsKettenwort& first = a[size_t(k)];
+        QString text = kettenText(teile);
+        const QString lower = text::lower(text);
+        const store::ReferenceLists& lists = m_store.lists;
+        if (!lists.MainWordCombinationSet.contains(lower) && !lists.UserWordCombinationSet.contains(lower)) return false;
+        QString zeile;
+        if (!m_sammlung.contains(outlineKey(text, markerOf(first)))) {
+            const int stufe = first.Stufe > 0 ? first.Stufe : m_ctx.settings.UebertragungsStufe;
+            const Fund f = abkuerzungenSuchen(
+                m_store, Suche{text, QString(), stufe, first.Sprache1, first.Sprache2, Formen::Wortkette},
+                m_ctx.session.AbortRequested);
+            if (f.zeilen.isEmpty() || m_ctx.aborted()) return false;
+            text = f.form;
+            zeile = zeilenDerListe(f.zeilen).first();
+        }
+        const qsizetype n = teile.size();
+        first.Text = text;
+        first.StenoNr = 0;
+        if (!zeile.isEmpty()) {
+            const QString key = outlineKey(text, markerOf(first));
+            if (!m_sammlung.contains(key))
+                m_sammlung.insert(key, clsStenoListe{0, true, stufenPraefix(first.Stufe) + kuerzelDerZeile(zeile),
+                                                     zelle(zeile, 0), 0, 0.0f});
+        }
+        for (qsizetype j = 1; j < n; ++j) a[size_t(k + j)].Loeschen = true;
+        // The parts attached to the chain's last word join the chain's token.
+        const qint32 t = a[size_t(k + n - 1)].WortNr;
+        const qint32 nr = first.WortNr;
+        for (qsizetype h = k + n; h < last && a[size_t(h)].Text != ZeilenumbruchText && a[size_t(h)].WortNr == t; ++h)
+            a[size_t(h)].WortNr = nr;
+        for (qsizetype j = 1; j < n; ++j) a[size_t(k + j)].WortNr = nr;
+        return true;
+    }
+
+    // ----------------------------------------------------------- joining
+
+    void verbinden(KettenAbsatz& a) {
+        const int last = int(a.size()) - 1;
+        for (int k = 0; k <= last; ++k) {
+            verbindeToken(a, k, last);
+            leereTeileAmEnde(a, last);
+            zaehlen(a[size_t(k)]);
+            m_ctx.progress.countAndShow();
+            if (m_ctx.aborted()) return;
+        }
+    }
+
+    void verbindeToken(KettenAbsatz& a, int k, int last) {
+        clsKettenwort& p = a[size_t(k)];
+        if (p.Loeschen || endsToken(p.Text)) return;
+        const auto entry = m_sammlung.constFind(outlineKey(p));
+        if (entry == m_sammlung.constEnd()) return;
+        const QString start = kuerzelZeile(entry->StenoKuerzel, p.StenoNr);
+        QString code = start;
+        for (int h = k + 1; h <= last && !m_ctx.aborted(); ++h) {
+            clsKettenwort& q = a[size_t(h)];
+            if (endsToken(q.Text) || q.WortNr != p.WortNr) break;
+            if (q.Loeschen) continue;
+            const auto other = m_sammlung.constFind(outlineKey(q));
+            if (other == m_sammlung.constEnd()) break;
+            p.Text += q.Text;
+            q.Loeschen = true;
+            const bool first = h == k + 1;
+            code += first || !a[size_t(h - 1)].Trennung ? QStringLiteral("(#)") : QStringLiteral("#");
+            code += kuerzelZeile(other->StenoKuerzel, q.StenoNr);
+        }
+        if (code == start) return;
+        const QString key = outlineKey(p);
+        if (!m_sammlung.contains(key)) m_sammlung.insert(key, clsStenoListe{0, true, code, QStringLiteral("CU_0"), 0, 0.0f});
+        p.StenoNr = 0;
+    }
+
+    // Empty parts in front of the paragraph's closing part are dropped.
+    static void leereTeileAmEnde(KettenAbsatz& a, int last) {
+        for (int j = last; j >= 1; --j) {
+            clsKettenwort& p = a[size_t(j)];
+            if (p.Loeschen) return;
+            if (p.Text == ZeilenumbruchText) continue;
+            if (!p.Text.isEmpty()) return;
+            p.Loeschen = true;
+        }
+    }
+
+    void zaehlen(const clsKettenwort& p) {
+        if (p.Loeschen || p.Text == ZeilenumbruchText) return;
+        const auto it = m_sammlung.find(outlineKey(p));
+        if (it != m_sammlung.end()) ++it->Anzahl;
+    }
+
+    RunContext& m_ctx;
+    store::DataStore& m_store;
+    StenoListeSammlungMap& m_sammlung;
+    const int m_laenge;
+};
+
+} // namespace
+
+Status kettenUndVerbinden(RunContext& ctx, store::DataStore& store) {
+    Step(ctx, store).run();
+    return success();
+}
+
+} // namespace qw::transfer

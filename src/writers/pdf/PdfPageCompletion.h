@@ -1,0 +1,67 @@
+#pragma once
+
+#include "writers/pdf/PdfObjects.h"
+
+#include <QList>
+#include <QString>
+
+namespace qw::writers {
+
+// What the pages of one file share: the paper, the page box in outline
+// units, the zoom, the footer values and whether streams are compressed.
+struct PdfSeitenRahmen {
+    QString PageFormat;
+    QString PageOrientation;
+    double W = 0;               // page width
+    double L = 1;               // page limit: page height + 1
+    float z = 1;                // zoom factor of the base transform
+    int Zeile1Y = 0;
+    double Zeilenbreite = 0;    // line width of the layout
+    bool komprimieren = false;
+    bool LogoFlag = false;
+    int FussSchriftgroesse = 8;
+    double FussZiffernBreite = 0;  // one digit
+    int FussTextHoehe = 0;
+    double PdfCreditBreite = 0;
+    QString CreatorCaption;
+    QString CreatorByLine;
+
+    double seitenhoehe() const { return L - 1; }
+};
+
+// A content page between its creation and its completion.
+struct PdfInhaltsseite {
+    int ressourcenObjekt = 0;      // its XObject resource dictionary
+    int inhaltObjekt = 0;          // its content stream
+    QString R;                     // drawing operators, from "q "
+    QString S;                     // XObject resource entries
+    int zeilen = 0;                // lines laid out on it, empty ones included
+    bool FooterPageNumbers = false;
+    qint32 FooterPageNumber = 0;
+};
+
+enum class PdfSeitenArt {
+    Gewoehnlich,  // a page number when asked, the mark when no outline stands on it
+    Letzte,       // the page with the end of the text: credit line and logo
+};
+
+// The page dictionary of page object p: MediaBox, fonts, the XObject
+// resources in p + 1 and the content in p + 2.
+QByteArray pdfSeitenobjekt(const PdfSeitenRahmen& rahmen, int p);
+
+// Creates a page without text (its three objects, the mark as content) and
+// returns the number of its page object.
+int pdfLeerseite(const PdfSeitenRahmen& rahmen, PdfObjektTabelle& objekte);
+
+// Writes a content page's resource dictionary and content stream: the base
+// transform, the drawing, the footer of its kind, compressed when the
+// frame says so and the compression works. R and S are empty afterwards.
+void pdfSeiteAbschliessen(const PdfSeitenRahmen& rahmen, PdfInhaltsseite& seite, PdfSeitenArt art,
+                          PdfObjektTabelle& objekte, const PdfKompressor& kompressor);
+
+// Blank pages until the page count is a multiple of `vielfaches`; each
+// page object is added to `kids`.
+void pdfLeerseitenAuffuellen(const PdfSeitenRahmen& rahmen, int vielfaches, PdfObjektTabelle& objekte,
+                             QList<int>& kids);
+
+} // namespace qw::writers

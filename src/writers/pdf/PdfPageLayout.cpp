@@ -1,0 +1,308 @@
+#include "writers/pdf/PdfPageLayout.h"
+
+#include "common/UiPort.h"
+#include "writers/common/WriterNumbers.h"
+#include "writers/common/WriterProgress.h"
+#include "writers/common/WriterText.h"
+#include "writers/pdf/PdfGeometry.h"
+
+#include <QHash>
+
+#include <optional>
+
+namespace qw::writers {
+namespace {
+
+constexpr double LinePitch = 38;
+constexpr float StrichstaerkeNormal = 0.7f;
+
+QString n2(double v) { return fmt::fixed(v, 2); }
+
+bool lineHasText(const StenogrammZeile& line) {
+    for (const auto& w : line)
+        if (hasVisibleText(w.Text)) return true;
+    return false;
+}
+
+// The first and the last entry of a line that draw an outline; -1 when none.
+int leadIndex(const StenogrammZeile& line) {
+    for (int k = 0; k < int(line.size()); ++k)
+        if (!isSpecialEntry(line[size_t(k)])) return k;
+    return -1;
+}
+
+int lastIndex(const StenogrammZeile& line) {
+    for (int k = int(line.size()) - 1; k >= 0; --k)
+        if (!isSpecialEntry(line[size_t(k)])) return k;
+    return -1;
+}
+
+class Layout {
+public:
+    Layout(const PdfSeitenRahmen& r, WriterInput& in, PdfObjektTabelle& objekte, WriterProgress& progress,
+           const PdfKompressor& kompressor)
+        : m_r(r), m_in(in), m_g(in.globals), m_objekte(objekte), m_progress(progress), m_kompressor(kompressor) {}
+
+    Result<QList<int>> run();
+
+private:
+    // false: the writer ends (the message has been shown).
+    bool layLine(int i, int j, bool& again);
+    void lineEnd();
+    void createPages();
+    void createContentPage();
+    void closePage();
+    void complete(PdfInhaltsseite& page, PdfSeitenArt art);
+    int pagesForBreak(const QString& text) const;
+    bool orphanMove(int i, int j) const;
+    void guideLines(const clsStenogrammWort& first, const clsStenogrammWort& last, double hPrev);
+    bool reference(const clsStenogrammWort& w, double Z);
+
+    const PdfSeitenRahmen& m_r;
+    WriterInput& m_in;
+    WriterGlobals& m_g;
+    PdfObjektTabelle& m_objekte;
+    WriterProgress& m_progress;
+    const PdfKompressor& m_kompressor;
+
+    QList<int> m_kids;                        // page objects; their count is K
+    int m_n = 1;                              // line number of the next line on the page
+    double m_Y = 0;                           // pending vertical move
+    double m_h = 0;                           // x of the word drawn last
+    int m_c = 1;                              // entries on the current line of S
+    int m_d = 1;                              // words on the current line of R
+    QHash<qint32, int> m_index;               // NeueID -> resource index on the page
+    bool m_request = true;                    // a new page is asked for
+    int m_toCreate = 1;                       // pages the next request creates
+    bool m_visible = false;                   // the current (at a line's start: the previous) line shows text
+    std::optional<PdfInhaltsseite> m_offen;   // the page words go to
+    std::optional<PdfInhaltsseite> m_ende;    // a full page, completed when the next opens or the text ends
+    QString m_fehlt;                          // key of a missing outline
+};
+
+Result<QList<int>> Layout::run() {
+    m_g.FooterPageNumbers = false;
+    m_g.FooterPageNumber = 0;
+    const StenogrammAbsaetze& text = m_in.absaetze;
+    for (int i = 0; i < int(text.size()); ++i) {
+        for (int j = 0; j < int(text[size_t(i)].size()); ++j) {
+            bool again = true;
+            while (again) {
+                again = false;
+                if (!layLine(i, j, again)) return Result<QList<int>>::failure(m_fehlt);
+                if (m_in.aborted()) return m_kids;
+                lineEnd();
+            }
+        }
+    }
+    // A file needs a page: a text without any word gets the credit line alone.
+    if (m_kids.isEmpty()) createPages();
+    if (m_offen) closePage();
+    if (m_ende) complete(*m_ende, PdfSeitenArt::Letzte);
+    m_ende.reset();
+    return m_kids;
+}
+
+bool Layout::layLine(int i, int j, bool& again) {
+    const StenogrammZeile& line = m_in.absaetze[size_t(i)][size_t(j)];
+    if (line.empty()) {
+        m_visible = false;
+        return true;
+    }
+    const int lead = leadIndex(line);
+    const int last = lastIndex(line);
+    for (int k = 0; k < int(line.size()); ++k) {
+        const clsStenogrammWort& w = line[size_t(k)];
+        m_progress.add(1);
+        m_progress.push();
+        if (k == 0) m_g.FooterPageNumbers = w.FussZ;
+        if (m_request) createPages();
+        if (m_g.FooterPageNumbers && w.FussS != -1) m_g.FooterPageNumber = w.FussS;
+        if (k == 0 && w.NeueSeite) {
+            m_toCreate = pagesForBreak(w.Text);
+            m_request = true;
+            return true;
+        }
+        // Placeholders are not drawn, the words after them are; a page
+        // break that is not the first entry breaks nothing.
+        if (isSpecialEntry(w)) {
+            if (m_in.aborted()) return true;
+            continue;
+        }
+        if (k == lead && w.AbsKontr && orphanMove(i, j)) {
+            m_toCreate = 1;
+            m_request = true;
+            again = true;
+            return true;
+        }
+        const double hPrev = m_h;
+        const double Z = double(w.Xpos) - m_h;
+        m_h = w.Xpos;
+        if (k == lead && w.LinieG) {
+            guideLines(w, line[size_t(last)], hPrev);
+            m_d = 0;
+        }
+        if (!reference(w, Z)) return false;
+        ++m_d;
+        if (k == lead) m_visible = false;
+        if (hasVisibleText(w.Text)) m_visible = true;
+        m_Y = 0;
+        if (m_in.aborted()) return true;
+    }
+    return true;
+}
+
+// A page ends when the next line would not fit or a new page is asked for.
+// While no page is open (before the first word, or between a full page and
+// the next word) a line end has no page to end.
+void Layout::lineEnd() {
+    ++m_n;
+    m_Y += LinePitch;
+    if (!m_offen) return;
+    if (m_r.Zeile1Y + LinePitch * m_n + 9.5 > m_r.seitenhoehe() || m_request) {
+        closePage();
+        m_request = true;
+    }
+}
+
+void Layout::createPages() {
+    if (m_ende) {
+        complete(*m_ende, PdfSeitenArt::Gewoehnlich);
+        m_ende.reset();
+    }
+    for (int p = 1; p <= m_toCreate; ++p) {
+        if (p < m_toCreate)
+            m_kids.append(pdfLeerseite(m_r, m_objekte));
+        else
+            createContentPage();
+        m_c = 1;
+        m_d = 1;
+        m_index.clear();
+        ++m_g.FooterPageNumber;
+    }
+    m_toCreate = 1;
+    m_h = 0;
+    m_Y = m_r.Zeile1Y + LinePitch - 9.5;
+    m_n = 1;
+    m_request = false;
+}
+
+void Layout::createContentPage() {
+    const int p = m_objekte.naechsteNummer();
+    m_objekte.neu(QStringLiteral("Page"), pdfSeitenobjekt(m_r, p));
+    m_kids.append(p);
+    PdfInhaltsseite page;
+    page.ressourcenObjekt = m_objekte.neu(QStringLiteral("ContentDict"));
+    page.inhaltObjekt = m_objekte.neu(QStringLiteral("PageContent"));
+    page.R = QStringLiteral("q ");
+    m_offen = std::move(page);
+}
+
+// The page waits for its completion: its kind is known only when the next
+// word opens a page or the text ends.
+void Layout::closePage() {
+    m_offen->zeilen = m_n - 1;
+    m_offen->FooterPageNumbers = m_g.FooterPageNumbers;
+    m_offen->FooterPageNumber = m_g.FooterPageNumber;
+    m_ende = std::move(m_offen);
+    m_offen.reset();
+}
+
+void Layout::complete(PdfInhaltsseite& page, PdfSeitenArt art) {
+    pdfSeiteAbschliessen(m_r, page, art, m_objekte, m_kompressor);
+}
+
+int Layout::pagesForBreak(const QString& text) const {
+    const qsizetype at = text.indexOf(QStringLiteral("&&ns"));
+    const QChar c = at >= 0 && at + 4 < text.size() ? text[at + 4] : QChar();
+    const int K = int(m_kids.size());
+    if (c == QLatin1Char('r')) return K % 2 == 1 ? 2 : 1;
+    if (c == QLatin1Char('l')) return K % 2 == 0 ? 2 : 1;
+    if (c >= QLatin1Char('2') && c <= QLatin1Char('9')) return c.unicode() - u'0';
+    return 1;
+}
+
+// The last line that fits moves to the next page with the line after it
+// when both show text and the line before showed none; never in the first
+// or the last paragraph, and never a line that already heads its page.
+bool Layout::orphanMove(int i, int j) const {
+    const StenogrammAbsaetze& text = m_in.absaetze;
+    if (!(m_r.Zeile1Y + LinePitch * (m_n + 1) + 16.15 > m_r.seitenhoehe())) return false;
+    if (m_n <= 1) return false;
+    if (i == 0 || i == int(text.size()) - 1 || m_visible) return false;
+    const StenogrammAbsatz& para = text[size_t(i)];
+    if (!lineHasText(para[size_t(j)])) return false;
+    const StenogrammZeile& next = j + 1 < int(para.size()) ? para[size_t(j + 1)] : text[size_t(i + 1)].front();
+    return lineHasText(next);
+}
+
+void Layout::guideLines(const clsStenogrammWort& first, const clsStenogrammWort& last, double hPrev) {
+    const double width = double(StrichstaerkeNormal) * (2 / (1 + double(PdfScale))) * 0.5;
+    const double yb = m_Y + 0.3;
+    double x1 = 0;
+    double x2 = 0;
+    QString& R = m_offen->R;
+    R += QLatin1Char('\n') + n2(width) + QStringLiteral(" w 0.7 0.7 0.7 RG ");
+    if (first.LinieL != 0) {
+        const double zb = m_r.Zeilenbreite;
+        x1 = 1 + zb * first.RandL / 100;
+        x2 = zb - zb * first.RandR / 100 - 1;
+        R += QStringLiteral("[] 0 d ");
+    } else {
+        x1 = first.Xpos;
+        x2 = double(last.Xpos) + double(last.Breite) + 1;
+    }
+    const QString a = n2(x1 - hPrev);
+    const QString b = n2(x2 - hPrev);
+    R += a + QLatin1Char(' ') + n2(yb) + QStringLiteral(" m ") + b + QLatin1Char(' ') + n2(yb) + QStringLiteral(" l S\n");
+    if (!first.LinieH) return;
+    R += QStringLiteral("[0.6 1.8] 0 d ");
+    for (double y : {m_Y - 19, m_Y - 9.5, m_Y + 9.5})
+        R += a + QLatin1Char(' ') + n2(y) + QStringLiteral(" m ") + b + QLatin1Char(' ') + n2(y) + QStringLiteral(" l S ");
+    R += QStringLiteral("[] 0 d\n");
+}
+
+bool Layout::reference(const clsStenogrammWort& w, double Z) {
+    const auto entry = m_in.svgStenoListe.constFind(lookupKey(w.KeyStenogrammListe));
+    if (entry == m_in.svgStenoListe.constEnd() || entry->PdfID <= 0) {
+        m_fehlt = QStringLiteral("Bei PDF-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\r\n[") +
+                  w.KeyStenogrammListe + QLatin1Char(']');
+        if (m_in.ui) m_in.ui->message(m_fehlt);
+        return false;
+    }
+    PdfInhaltsseite& page = *m_offen;
+    auto at = m_index.constFind(entry->NeueID);
+    if (at == m_index.constEnd()) {
+        at = m_index.insert(entry->NeueID, int(m_index.size()) + 1);
+        const QString E = QLatin1Char('F') + QString::number(*at) + QLatin1Char(' ') + QString::number(entry->PdfID) +
+                          QStringLiteral(" 0 R");
+        if (page.S.isEmpty()) {
+            page.S = QLatin1Char('/') + E;
+        } else if (m_c < 31) {
+            page.S += QLatin1Char('/') + E;
+        } else {
+            page.S += QStringLiteral("\n/") + E;
+            m_c = 0;
+        }
+        ++m_c;
+    }
+    const QString P = QStringLiteral("1 0 0 1 ") + n2(Z) + QLatin1Char(' ') + n2(m_Y) + QStringLiteral(" cm /F") +
+                      QString::number(*at) + QStringLiteral(" Do");
+    if (m_d < 21) {
+        page.R += QLatin1Char(' ') + P;
+    } else {
+        page.R += QLatin1Char('\n') + P;
+        m_d = 0;
+    }
+    return true;
+}
+
+} // namespace
+
+Result<QList<int>> pdfSeitenLayout(const PdfSeitenRahmen& rahmen, WriterInput& in, PdfObjektTabelle& objekte,
+                                   WriterProgress& progress, const PdfKompressor& kompressor) {
+    Layout layout(rahmen, in, objekte, progress, kompressor);
+    return layout.run();
+}
+
+} // namespace qw::writers

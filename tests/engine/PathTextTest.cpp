@@ -1,0 +1,112 @@
+#include "engine/PathText.h"
+
+#include "common/EinWortType.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace qw::engine;
+
+TEST(PathText, WritesFixedNumbersWithHalvesAwayFromZero) {
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.125, 2, "0.13"},   {-0.125, 2, "-0.13"},  {2.675, 2, "2.67"},   // 2.675 is below the tie in binary
+        {0.375, 2, "0.38"},   {1.005, 2, "1.00"},    {-0.004, 2, "0.00"},  {-0.005, 2, "-0.01"},
+        {47.5, 2, "47.50"},   {12, 2, "12.00"},      {0.7994061708, 6, "0.799406"},
+        {1.2562096, 6, "1.256210"}, {123456789.125, 2, "123456789.13"}, {-1e-9, 2, "0.00"},
+        {0.0000005, 6, "0.000000"}, {2.5e-6, 6, "0.000003"}, {0.0625, 3, "0.063"}, {99.995, 2, "100.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(fixedHalfAway(c.value, c.decimals), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(PathText, BuilderNumbersKeepFifteenDigitsOfTheFloat) {
+    EXPECT_EQ(gen15(0.475f), QStringLiteral("0.474999994039536"));
+    EXPECT_EQ(gen15(-9.5f), QStringLiteral("-9.5"));
+    // The form reads back as the same float.
+    for (float v : {0.475f, 4.0617f, -3.0867f, 1e-7f, 123456.7f}) {
+        auto back = readNumber(gen15(v));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, v);
+    }
+}
+
+TEST(PathText, ReadsNumbersStrictly) {
+    EXPECT_EQ(readNumber(u"-0.25"), -0.25f);
+    EXPECT_EQ(readNumber(u"1e-05"), 1e-05f);
+    EXPECT_EQ(readNumber(u".5"), 0.5f);
+    for (const char16_t* bad : {u"", u"1,5", u"1.2.3", u"inf", u"nan", u"+1", u"1e99", u"x", u"4 "}) {
+        SCOPED_TRACE(QString::fromUtf16(bad).toStdString());
+        EXPECT_FALSE(readNumber(bad).has_value());
+    }
+}
+
+TEST(PathText, ReadsGroupHeads) {
+    auto g = readGroupHead(u"idrf m 1,2 c 0,0 1,1 2,0");
+    ASSERT_TRUE(g.ok()) << g.error().toStdString();
+    EXPECT_EQ(g->head.toString(), QStringLiteral("idrf"));
+    EXPECT_EQ(g->start.x, 1);
+    EXPECT_EQ(g->start.y, 2);
+    EXPECT_EQ(g->command, QLatin1Char('c'));
+    EXPECT_EQ(g->body.toString(), QStringLiteral("0,0 1,1 2,0"));
+    EXPECT_EQ(headColour(g->head), 1);
+    EXPECT_TRUE(headBold(g->head));
+
+    auto plain = readGroupHead(u"m 1,2 c 0,0 1,1 2,0");
+    ASSERT_TRUE(plain.ok());
+    EXPECT_TRUE(plain->head.isEmpty());
+    EXPECT_EQ(headColour(plain->head), 0);
+    EXPECT_FALSE(headBold(plain->head));
+
+    for (const char16_t* bad : {u"", u"idr", u"m", u"m 1", u"x 1,2 c", u"m 1,2 q 1,1"}) {
+        SCOPED_TRACE(QString::fromUtf16(bad).toStdString());
+        EXPECT_FALSE(readGroupHead(bad).ok());
+    }
+    EXPECT_EQ(headColour(u"idXX"), 255);
+    EXPECT_EQ(headColour(u"idw"), 9);
+    EXPECT_EQ(headColour(u"idf"), 0);
+}
+
+TEST(PathText, PairReaderRunsOutWithAnError) {
+    PairReader r(u"1,2  3,4 ");
+    EXPECT_EQ(r.next()->x, 1);
+    EXPECT_EQ(r.next()->y, 4);
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_FALSE(r.next().ok());
+    EXPECT_FALSE(readPairs(u"1,2 3").ok());
+}
+
+TEST(PathText, ReadsWholeOutlinePathsForOtherReaders) {
+    auto groups = readOutlinePath(u"idz m 0.00,38.00 l 0.00,4.75 6.00,0.00 z|m 4.06,38.00 c 1,1 2,2 3,3|idb m 1,2 c 0,0 0,0 0,0");
+    ASSERT_TRUE(groups.ok()) << groups.error().toStdString();
+    ASSERT_EQ(groups->size(), 3u);
+    EXPECT_TRUE(groups->at(0).envelope);
+    EXPECT_EQ(groups->at(0).pairs.size(), 2u);
+    EXPECT_EQ(groups->at(1).pairs.size(), 3u);
+    EXPECT_EQ(headColour(groups->at(2).head), 3);
+}
+
+TEST(PathText, MarginFieldNames) {
+    EXPECT_EQ(qw::margins::fieldName(QLatin1Char('K'), 0, QLatin1Char('A')), QStringLiteral("K0A"));
+    EXPECT_EQ(qw::margins::fieldName(QLatin1Char('R'), -6, QLatin1Char('E')), QStringLiteral("R_6E"));
+    qw::EinWortType w;
+    qw::margins::A(w, -6) = 1;
+    qw::margins::E(w, 10) = 2;
+    qw::margins::RA(w, 3) = 3;
+    qw::margins::RE(w, -1) = 4;
+    EXPECT_EQ(w.K_6A, 1);
+    EXPECT_EQ(w.K10E, 2);
+    EXPECT_EQ(w.R3A, 3);
+    EXPECT_EQ(w.R_1E, 4);
+}
+
+TEST(LocalePathText, NumbersIgnoreTheLocale) {
+    EXPECT_EQ(fixedHalfAway(1.5, 2), QStringLiteral("1.50"));
+    EXPECT_EQ(readNumber(u"1.5"), 1.5f);
+    EXPECT_EQ(gen15(0.5f), QStringLiteral("0.5"));
+}

@@ -1,0 +1,128 @@
+#include "ShellFakes.h"
+
+#include "shell/ProgressOverlay.h"
+#include "shell/SideMenu.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace qw;
+using namespace qw::test;
+
+TEST(Progress, PanelFromAWorkerBlocksClicksAndEscCancels) {
+    ShellFixture f;
+    auto w = f.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QW_WAIT_FOR(f.store->startupDone);
+    auto* panel = w->PanelProgress;
+    panel->ProgressBarTeil->setValue(40);
+
+    std::atomic<bool> returned{false};
+    bool visibleOnReturn = false;
+    auto task = QtConcurrent::run([&] {
+        w->ui().setProgressPanel(true);
+        visibleOnReturn = !panel->isHidden();
+        returned = true;
+    });
+    QW_WAIT_FOR(returned);
+    task.waitForFinished();
+    EXPECT_TRUE(visibleOnReturn);
+    EXPECT_EQ(panel->ProgressBarTeil->value(), 0);
+    EXPECT_EQ(panel->ProgressBarGesamt->value(), 0);
+    EXPECT_TRUE(panel->hasFocus() || QApplication::focusWidget() == nullptr);
+    EXPECT_FALSE(w->PanelHintergrund->isHidden());
+    EXPECT_EQ(w->PanelHintergrund->geometry(), w->centralWidget()->rect());
+
+    // The texts and places of the panel.
+    EXPECT_EQ(panel->LabelProgressTeil->text(), QStringLiteral("Teilfortschritt:"));
+    EXPECT_EQ(panel->LabelProgressGesamt->text(), QStringLiteral("Gesamtfortschritt:"));
+    EXPECT_EQ(panel->ProgressBarTeil->geometry(), QRect(16, 95, 320, 12));
+    EXPECT_EQ(panel->ProgressBarGesamt->geometry(), QRect(16, 135, 320, 12));
+    EXPECT_EQ(panel->ButtonAbbruch->geometry(), QRect(196, 163, 140, 24));
+    EXPECT_EQ(panel->ButtonAbbruch->text(), QStringLiteral("Abbrechen"));
+
+    // A click on the menu button lands on the dimming layer.
+    const QPoint menu = w->ButtonHauptmenue->mapTo(w.get(), w->ButtonHauptmenue->rect().center());
+    const QPoint tile = w->findChild<QToolButton*>(QStringLiteral("ButtonTextUebertragen"))
+                            ->mapTo(w.get(), QPoint(20, 20));
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, menu);
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, tile);
+    EXPECT_FALSE(w->MultiViewKlappmenue->masterShown());
+    EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
+    EXPECT_EQ(w->PanelHintergrund->swallowed(), 2);
+
+    // Tab keeps the focus on the panel; Esc asks to cancel.
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Tab);
+    EXPECT_FALSE(w->AbortRequested());
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_TRUE(w->AbortRequested());
+    w->AbortRequested() = false;
+    panel->ButtonAbbruch->click();
+    EXPECT_TRUE(w->AbortRequested());
+
+    w->SetProgressPanel(false);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(w->PanelHintergrund->isHidden());
+    w->SetProgressPanel(false);
+    EXPECT_TRUE(panel->isHidden());
+    // Shown again, both bars start at 0.
+    panel->ProgressBarGesamt->setValue(500);
+    w->SetProgressPanel(true);
+    EXPECT_EQ(panel->ProgressBarGesamt->value(), 0);
+}
+
+TEST(Progress, BarsAreRefreshedAtMostEveryFifthOfASecond) {
+    ShellFixture f;
+    auto w = f.start();
+    QW_WAIT_FOR(f.store->startupDone);
+    w->SetProgressPanel(true);
+    w->SetProgressBar(true);
+    w->ui().setProgressRange(300);
+    const int before = w->PanelProgress->refreshes();
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<bool> done{false};
+    auto task = QtConcurrent::run([&] {
+        for (int i = 1; i <= 300; ++i) {
+            w->ui().updateProgressPanel(ProgressPanelState{QStringLiteral("Schritt 1"), i, 300, double(i), 300.0});
+            w->ui().setProgressValue(i);
+            QThread::msleep(2);
+        }
+        done = true;
+    });
+    QW_WAIT_FOR(done);
+    task.waitForFinished();
+    // The last state always arrives.
+    QW_WAIT_FOR((w->PanelProgress->ProgressBarTeil->value()) == (300));
+    QW_WAIT_FOR((w->ProgressBar->value()) == (300));
+    const int refreshes = w->PanelProgress->refreshes() - before;
+    const int allowed = int(clock.elapsed() / 200) + 2;
+    EXPECT_LE(refreshes, allowed);
+    EXPECT_GE(refreshes, 1);
+    EXPECT_EQ(w->PanelProgress->ProgressBarGesamt->value(), 1000);
+    EXPECT_EQ(w->PanelProgress->LabelProgressTeil->text(), QStringLiteral("Schritt 1"));
+}
+
+TEST(Progress, SingleBarLiesUnderTheDimmingLayer) {
+    ShellFixture f;
+    auto w = f.start();
+    QW_WAIT_FOR(f.store->startupDone);
+    w->ProgressBar->setValue(7);
+    w->SetProgressBar(true);
+    EXPECT_FALSE(w->ProgressBar->isHidden());
+    EXPECT_EQ(w->ProgressBar->value(), 0);
+    EXPECT_EQ(w->ProgressBar->height(), 12);
+    EXPECT_FALSE(w->PanelHintergrund->isHidden());
+    w->SetProgressBar(false);
+    EXPECT_TRUE(w->ProgressBar->isHidden());
+    EXPECT_TRUE(w->PanelHintergrund->isHidden());
+    EXPECT_FALSE(w->PanelHintergrund->isEnabled());
+}

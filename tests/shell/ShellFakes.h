@@ -1,0 +1,215 @@
+#pragma once
+
+#include "common/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+#include "shell/AppContext.h"
+#include "shell/Icons.h"
+#include "shell/MainWindow.h"
+#include "shell/PreviewView.h"
+#include "shell/ProgressOverlay.h"
+#include "shell/SideMenu.h"
+#include "shell/TransferPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Serves events until the condition holds, at most five seconds; a gtest
+// failure when it does not.
+#define QW_WAIT_FOR(cond)                                                        \
+    do {                                                                         \
+        QElapsedTimer qwWait_;                                                   \
+        qwWait_.start();                                                         \
+        while (!(cond) && qwWait_.elapsed() < 5000) {                            \
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);          \
+            QThread::msleep(1);                                                  \
+        }                                                                        \
+        ASSERT_TRUE(cond) << #cond;                                              \
+    } while (0)
+
+namespace qw::test {
+
+// The same wait for places that cannot return early.
+inline bool waitUntil(const std::function<bool()>& cond, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!cond() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return cond();
+}
+
+// A store without databases: the start-up load shows its bar, applies the
+// start page through the main thread and hides the bar, as the real one.
+class FakeStore : public shell::StoreAccess {
+public:
+    FakeStore(UiPort& ui, SettingsValues& settings, shell::StoreWindowHooks hooks)
+        : ui(ui), settings(settings), hooks(std::move(hooks)) {}
+
+    std::atomic<bool>& AbortRequested() override { return abort; }
+    void DBsOeffnen() override { ++opens; open = true; }
+    bool DatabasesOpen() const override { return open; }
+    void ZeichenDefinitionenLaden() override {
+        ui.setProgressBar(true);
+        if (startupBody) startupBody(*this);
+        if (settings.EinstSeitenmenue == 1) ui.runOnMain([&] { hooks.KlappeReduzieren(); });
+        if (settings.EinstMaske > 0) ui.showPage(Page(settings.EinstMaske));
+        ui.setProgressBar(false);
+        startupDone = true;
+    }
+    Result<QString> LeereVorschauProlog() override {
+        if (!prologError.isEmpty()) return Result<QString>::failure(prologError);
+        return prolog;
+    }
+    QFuture<void> SwitchCacheWBsClick(bool on) override { switches.append(on ? "WB an" : "WB aus"); return {}; }
+    QFuture<void> SwitchCacheStenogrammeClick(bool on) override {
+        switches.append(on ? "St an" : "St aus");
+        return {};
+    }
+    void beginShutdown() override { shutdownBegun = true; }
+
+    UiPort& ui;
+    SettingsValues& settings;
+    shell::StoreWindowHooks hooks;
+    std::atomic<bool> abort{false};
+    std::atomic<bool> open{false};
+    std::atomic<bool> startupDone{false};
+    std::atomic<bool> shutdownBegun{false};
+    int opens = 0;
+    QString prolog = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>");
+    QString prologError;
+    QStringList switches;
+    std::function<void(FakeStore&)> startupBody;
+};
+
+// A transfer whose run is scripted: by default it shows the panel, writes
+// a small SVG preview, shows it and ends.
+class FakeTransfer : public shell::TransferRunner {
+public:
+    explicit FakeTransfer(const shell::TransferRunnerParts& parts) : parts(parts) {}
+
+    void TextUebertragen() override {
+        ++runs;
+        parts.ui.runOnMain([&] {
+            parts.mask.setPreviewVisible(false);
+            parts.mask.startCompletionWatch();
+        });
+        parts.ui.setProgressPanel(true);
+        parts.abort = false;
+        parts.ui.runOnMain([&] { memoSeen = parts.mask.state().memo; });
+        if (body) {
+            body(*this);
+        } else if (parts.settings.SvgVorschau) {
+            writePreview();
+        }
+        parts.ui.setProgressPanel(false);
+    }
+    void writePreview() {
+        QFile f(parts.programFolder + QStringLiteral("Stenografie_TextZuSVG.svg"));
+        if (f.open(QIODevice::WriteOnly)) f.write("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"m1 1\"/></svg>");
+        f.close();
+        parts.ui.runOnMain([&] {
+            parts.mask.setPreviewVisible(true);
+            parts.mask.reloadPreview();
+        });
+        parts.ui.showPage(Page::Transfer);
+    }
+    bool HandOverMode() const override { return handOver; }
+    void FremdAufrufAntwortenLeeren() override { ++answersCleared; }
+    qsizetype StenoListeAnzahl() const override { return stenoListe; }
+    qsizetype WortKurvenAnzahl() const override { return wortKurven; }
+    void ArbeitsCachesLeeren() override {
+        stenoListe = 0;
+        wortKurven = 0;
+        ++cacheResets;
+    }
+
+    shell::TransferRunnerParts parts;
+    std::function<void(FakeTransfer&)> body;
+    std::atomic<int> runs{0};
+    std::atomic<bool> handOver{false};
+    int answersCleared = 0;
+    int cacheResets = 0;
+    qsizetype stenoListe = 12;
+    qsizetype wortKurven = 15;
+    QString memoSeen;
+};
+
+// A window on a temporary program folder with scripted dialogs, recording
+// browsers and the fakes above.
+struct ShellFixture {
+    QTemporaryDir dir;
+    ScriptedUi dialogs;
+    FakeStore* store = nullptr;
+    FakeTransfer* transfer = nullptr;
+    int wordSearchRequests = 0;
+    std::function<void(FakeStore&)> startupBody;
+    std::function<void(FakeTransfer&)> transferBody;
+    QString prolog = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>");
+    QString prologError;
+    int shutdownWaitMs = 10000;
+    std::function<void()> tasksStillRunning;
+
+    QString folder() const { return dir.path() + QLatin1Char('/'); }
+
+    shell::AppContext context() {
+        shell::AppContext ctx;
+        ctx.programFolder = folder();
+        ctx.dialogs = &dialogs;
+        ctx.previewFactory = shell::recordingPreviewFactory();
+        ctx.shutdownWaitMs = shutdownWaitMs;
+        ctx.tasksStillRunning = tasksStillRunning;
+        ctx.storeFactory = [this](UiPort& ui, SettingsValues& s, const QString&, const shell::StoreWindowHooks& h) {
+            auto st = std::make_unique<FakeStore>(ui, s, h);
+            st->startupBody = startupBody;
+            st->prolog = prolog;
+            st->prologError = prologError;
+            store = st.get();
+            return st;
+        };
+        ctx.transferFactory = [this](const shell::TransferRunnerParts& parts) {
+            auto t = std::make_unique<FakeTransfer>(parts);
+            t->body = transferBody;
+            transfer = t.get();
+            return t;
+        };
+        ctx.PanelWortSuchenZeigen = [this] { ++wordSearchRequests; };
+        return ctx;
+    }
+
+    std::unique_ptr<shell::MainWindow> start() {
+        dialogs.allowDefaultAnswers(true);
+        auto w = std::make_unique<shell::MainWindow>(context());
+        w->show();
+        return w;
+    }
+
+    void writeSettings(const QByteArray& bytes) {
+        QFile f(folder() + QStringLiteral("Quillwerk.ini"));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+};
+
+} // namespace qw::test

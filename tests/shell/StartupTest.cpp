@@ -1,0 +1,127 @@
+#include "ShellFakes.h"
+
+#include "common/Constants.h"
+#include "shell/Icons.h"
+#include "shell/ProgressOverlay.h"
+#include "shell/SideMenu.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+using namespace qw;
+using namespace qw::test;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray bom() { return QByteArray("\xEF\xBB\xBF"); }
+
+} // namespace
+
+TEST(Startup, EmptyFolderShowsMainMenuWritesPreviewAndNoSettings) {
+    ShellFixture f;
+    auto w = f.start();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quillwerk"));
+    EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
+    EXPECT_TRUE(w->page(Page::MainMenu)->isVisible());
+    EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Quillwerk"));
+    EXPECT_TRUE(w->LightTheme());
+    EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+    EXPECT_EQ(w->settings().EinstMaske, 0);
+    EXPECT_EQ(w->SettingsFilePath(), f.folder() + QStringLiteral("Quillwerk.ini"));
+    EXPECT_EQ(f.store->opens, 1);
+    EXPECT_EQ(fileBytes(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")),
+              bom() + f.prolog.toUtf8() + "\r\n");
+    EXPECT_EQ(w->LabelImpressumVersionNummer->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
+    for (const char* note : {"LayoutHauptmenueFuss", "LayoutHauptmenueAktuell", "LayoutHauptmenueVersion"})
+        EXPECT_TRUE(w->findChild<QWidget*>(QLatin1String(note))->isHidden()) << note;
+    EXPECT_FALSE(w->SwitchCacheWBs->isChecked());
+    EXPECT_EQ(w->MultiViewKlappmenue->mode(), shell::SideMenu::Mode::Drawer);
+
+    // The start-up load waits for the event loop, then hides its bar.
+    EXPECT_FALSE(f.store->startupDone);
+    QW_WAIT_FOR(f.store->startupDone);
+    QW_WAIT_FOR(w->PanelHintergrund->isHidden());
+    EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
+    EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join("|").toStdString();
+}
+
+TEST(Startup, StartPageThemeAndSideMenuFromTheSettingsWithoutWriting) {
+    struct Case {
+        QByteArray ini;
+        Page page;
+        bool light;
+        bool pane;
+    };
+    const Case cases[] = {
+        {"[UserInterface]\r\nMaske=wort_suchen\r\n", Page::WordSearch, true, false},
+        {"[UserInterface]\r\nMaske=text_uebertragen\r\nLayout=dunkel\r\n", Page::Transfer, false, false},
+        {"[UserInterface]\r\nMaske=hilfe\r\nSeitenmenue=ja\r\n", Page::MainMenu, true, true},
+        {"[UserInterface]\r\nMaske=einstellungen\r\n", Page::Settings, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini.toStdString());
+        ShellFixture f;
+        f.writeSettings(c.ini);
+        auto w = f.start();
+        // The main menu always comes first.
+        EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
+        EXPECT_EQ(w->LightTheme(), c.light);
+        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), c.light ? shell::HeaderBlueLight : shell::HeaderBlueDark);
+        QW_WAIT_FOR(f.store->startupDone);
+        EXPECT_EQ(w->CurrentPanel(), w->page(c.page));
+        EXPECT_EQ(w->MultiViewKlappmenue->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
+        EXPECT_EQ(w->LayoutKontent->x(), c.pane ? 50 : 0);
+        EXPECT_EQ(fileBytes(f.folder() + QStringLiteral("Quillwerk.ini")), c.ini);
+    }
+}
+
+TEST(Startup, EmptyPreviewWithoutTemplateRowOrWithAFailedQuery) {
+    {
+        ShellFixture f;
+        f.prolog.clear();
+        auto w = f.start();
+        EXPECT_EQ(fileBytes(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")), bom() + "\r\n");
+    }
+    {
+        // A failed query is reported, and the start still reaches the main menu.
+        ShellFixture f;
+        f.prologError = QStringLiteral("no such table: Vorlagen");
+        auto w = f.start();
+        EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{QStringLiteral("FormCreate:\nno such table: Vorlagen")});
+        EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
+        EXPECT_EQ(fileBytes(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")), bom() + "\r\n");
+    }
+}
+
+TEST(Startup, TransferMaskAtStart) {
+    ShellFixture f;
+    auto w = f.start();
+    auto* page = w->transferPage();
+    EXPECT_TRUE(page->CornerButtonKurzText_MTUE->isChecked());
+    EXPECT_FALSE(page->CornerButtonLangText_MTUE->isChecked());
+    EXPECT_FALSE(page->CornerButtonLangTextReload->isChecked());
+    EXPECT_FALSE(page->CornerButtonLangTextReload->isEnabled());
+    EXPECT_FALSE(page->PopupBoxWoerterOhneKuerzel_MTUE->isEnabled());
+    EXPECT_FALSE(page->PopupBoxAuslassungsZeichen_MTUE->isEnabled());
+    EXPECT_TRUE(page->CheckBoxUntertitel_MTUE->isHidden());
+    EXPECT_TRUE(w->transferSettings().SvgVorschau);
+    EXPECT_EQ(w->transferSettings().PageFormat, QStringLiteral("A4_1SeiteH"));
+    for (const char* hidden : {"ButtonKlappeLayout", "ButtonKlappeEntwicklung"}) {
+        auto* b = w->findChild<QWidget*>(QLatin1String(hidden));
+        ASSERT_NE(b, nullptr) << hidden;
+        EXPECT_TRUE(b->isHidden()) << hidden;
+        EXPECT_FALSE(b->isEnabled()) << hidden;
+    }
+}

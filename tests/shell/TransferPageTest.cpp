@@ -1,0 +1,311 @@
+#include "ShellFakes.h"
+
+#include "shell/PreviewView.h"
+#include "shell/TransferPage.h"
+#include "support/QtPrinters.h"
+#include "transfer/TransferSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace qw;
+using namespace qw::test;
+
+namespace {
+
+struct TransferFixture : ShellFixture {
+    std::unique_ptr<shell::MainWindow> w;
+    shell::TransferPage* page = nullptr;
+
+    TransferFixture() {
+        w = start();
+        EXPECT_TRUE(waitUntil([this] { return store->startupDone.load(); }));
+        w->PanelTextUebertragenZeigen();
+        page = w->transferPage();
+    }
+    shell::RecordingPreview& preview() { return static_cast<shell::RecordingPreview&>(page->preview()); }
+};
+
+} // namespace
+
+TEST(TransferPage, DefaultWidgetStates) {
+    TransferFixture f;
+    auto* p = f.page;
+    EXPECT_EQ(p->TrackBarStenoStufe_MTUE->minimum(), 1);
+    EXPECT_EQ(p->TrackBarStenoStufe_MTUE->maximum(), 3);
+    EXPECT_EQ(p->TrackBarStenoStufe_MTUE->value(), 1);
+    EXPECT_EQ(p->LabelStenoStufe_MTUE->text(), QStringLiteral("Stufe 1 (Verkehrsschrift)"));
+    for (size_t i = 0; i < p->zoomButtons.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p->zoomButtons[i]->text(), transfer::ZoomKnoepfe[i].text);
+        EXPECT_EQ(p->zoomButtons[i]->isChecked(), i == 3);
+    }
+    EXPECT_EQ(p->EditZoomZeilen_MTUE->text(), QStringLiteral("10"));
+    EXPECT_TRUE(p->RadioButtonTextLinksbuendig_MTUE->isChecked());
+    EXPECT_TRUE(p->CheckBoxGrundlinien_MTUE->isChecked());
+    EXPECT_FALSE(p->CheckBoxHilfslinien_MTUE->isChecked());
+    EXPECT_EQ(p->PopupBoxFormat_MTUE->count(), 18);
+    EXPECT_EQ(p->PopupBoxFormat_MTUE->currentText(), QStringLiteral("A4 Hochformat"));
+    EXPECT_EQ(p->PopupBoxWoerterOhneKuerzel_MTUE->currentIndex(), 0);
+    EXPECT_EQ(p->PopupBoxAuslassungsZeichen_MTUE->currentText(), QStringLiteral("…"));
+    EXPECT_TRUE(p->CheckBoxSvgVorschau_MTUE->isChecked());
+    EXPECT_TRUE(p->ButtonUebertragen_MTUE->isEnabled());
+    EXPECT_EQ(p->ComboEditSprache1_MTUE->currentText(), QStringLiteral("deu - German"));
+    EXPECT_EQ(p->ComboEditSprache2_MTUE->currentText(), QStringLiteral("deu - German"));
+    EXPECT_TRUE(p->EditTitel_MTUE->text().isEmpty());
+    EXPECT_TRUE(p->EditAutor_MTUE->text().isEmpty());
+    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 132);
+    EXPECT_EQ(p->ButtonRechtsAusblenden_MTUE->toolTip(), QStringLiteral("Ansichtsoptionen aus-/einblenden"));
+    EXPECT_EQ(p->ButtonArbeitsCacheLeeren_MTUE->toolTip(), QStringLiteral("Sitzungs-Cache leeren!"));
+    EXPECT_EQ(f.preview().url(), QUrl::fromLocalFile(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")));
+    EXPECT_EQ(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == p->MemoKurztext_MTUE, true);
+}
+
+TEST(TransferPage, ChangeHandlersStoreTheSettings) {
+    TransferFixture f;
+    auto* p = f.page;
+    auto& s = f.w->transferSettings();
+    p->PopupBoxFormat_MTUE->setCurrentIndex(8);
+    EXPECT_EQ(s.PageFormat, QStringLiteral("tolino_shine3H"));
+    EXPECT_EQ(s.PageOrientation, QStringLiteral("hoch"));
+    p->zoomButtons[2]->setChecked(true);
+    EXPECT_EQ(s.TransferZoomLevel, 1);
+    EXPECT_EQ(s.LinesPerPage, 0);
+    p->zoomButtons[7]->setChecked(true);
+    EXPECT_EQ(s.TransferZoomLevel, 9);
+    p->TrackBarStenoStufe_MTUE->setValue(3);
+    EXPECT_EQ(s.UebertragungsStufe, 3);
+    EXPECT_EQ(p->LabelStenoStufe_MTUE->text(), QStringLiteral("Stufe 3 (Redeschrift)"));
+    p->CheckBoxHilfslinien_MTUE->setChecked(true);
+    EXPECT_TRUE(s.HilfslinienZeigen && s.HilfslinienStandard);
+    QTest::keyClicks(p->EditTitel_MTUE, QStringLiteral("  Brief "));
+    EXPECT_EQ(s.DocumentTitle, QStringLiteral("Brief"));
+
+    struct Align {
+        QRadioButton* button;
+        const char* value;
+        Qt::Alignment memo;
+    };
+    for (const Align& a : {Align{p->RadioButtonTextMittig_MTUE, "M", Qt::AlignHCenter},
+                           Align{p->RadioButtonTextRechtsbuendig_MTUE, "R", Qt::AlignRight},
+                           Align{p->RadioButtonTextBlocksatz_MTUE, "B", Qt::AlignLeft},
+                           Align{p->RadioButtonTextLinksbuendig_MTUE, "L", Qt::AlignLeft}}) {
+        SCOPED_TRACE(a.value);
+        a.button->setChecked(true);
+        EXPECT_EQ(s.TextAlignment, QLatin1String(a.value));
+        EXPECT_EQ(s.DefaultTextAlignment, QLatin1String(a.value));
+        EXPECT_EQ(p->MemoKurztext_MTUE->document()->defaultTextOption().alignment(), a.memo);
+    }
+
+    p->CheckBoxSvgVorschau_MTUE->setChecked(false);
+    EXPECT_FALSE(s.SvgVorschau);
+    EXPECT_FALSE(p->ButtonUebertragen_MTUE->isEnabled());
+    EXPECT_TRUE(f.preview().widget()->isHidden());
+    p->CheckBoxSvgVorschau_MTUE->setChecked(true);
+    EXPECT_TRUE(p->ButtonUebertragen_MTUE->isEnabled());
+    EXPECT_FALSE(f.preview().widget()->isHidden());
+
+    p->LayoutRechtsEinAusblenden_MTUE();
+    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 20);
+    p->ButtonRechtsAusblenden_MTUE->click();
+    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 132);
+}
+
+TEST(TransferPage, AutomaticOutlineWarnsOnEachChoice) {
+    TransferFixture f;
+    auto* p = f.page;
+    p->PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(true);
+    p->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
+    EXPECT_EQ(p->PopupBoxAuslassungsZeichen_MTUE->currentIndex(), 1);
+    EXPECT_EQ(f.w->transferSettings().EllipsisStyle, 1);
+    EXPECT_EQ(f.w->transferSettings().WordsWithoutOutlineMode, 3);
+    p->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(1);
+    p->PopupBoxAuslassungsZeichen_MTUE->setCurrentIndex(2);
+    p->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
+    EXPECT_EQ(f.dialogs.dialogTexts(),
+              (QStringList{transfer::TextAutomatischesStenogrammWarnung, transfer::TextAutomatischesStenogrammWarnung}));
+    EXPECT_EQ(f.dialogs.events(QStringLiteral("warning")).size(), 2u);
+    EXPECT_TRUE(f.dialogs.dialogTexts()[0].contains(QStringLiteral("\"erraten\"")));
+}
+
+TEST(TransferPage, LinesFieldRules) {
+    TransferFixture f;
+    auto* p = f.page;
+    auto* edit = p->EditZoomZeilen_MTUE;
+    struct Case {
+        QString typed;
+        QString textAfter;
+        QStringList dialogs;
+    };
+    const QString info = transfer::TextZeilenanzahlUngueltig;
+    const Case cases[] = {
+        {QString(), QStringLiteral("1"), {}},
+        {QStringLiteral("999"), QStringLiteral("999"), {}},
+        {QStringLiteral("1000"), QStringLiteral("1000"), {info}},
+        {QStringLiteral("0"), QStringLiteral("0"), {info}},
+        {QStringLiteral("25"), QStringLiteral("25"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        f.dialogs.clear();
+        edit->selectAll();
+        if (c.typed.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.textAfter);
+        EXPECT_EQ(f.dialogs.dialogTexts().mid(0, 1), c.dialogs);
+        if (!c.dialogs.isEmpty()) {
+            EXPECT_EQ(edit->selectedText(), edit->text());
+        }
+    }
+    // Letters never get in; entering the field chooses "Zeilen".
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    EXPECT_EQ(edit->text(), QStringLiteral("25"));
+    EXPECT_TRUE(p->zoomButtons[7]->isChecked());
+    p->zoomButtons[2]->setChecked(true);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(edit, &in);
+    EXPECT_TRUE(p->zoomButtons[7]->isChecked());
+}
+
+TEST(TransferPage, PreviewButtonWritesTheSvgAndShowsIt) {
+    TransferFixture f;
+    auto* p = f.page;
+    p->MemoKurztext_MTUE->setPlainText(QStringLiteral("Das Haus"));
+    p->zoomButtons[2]->setChecked(true);
+    f.preview().widget()->hide();
+    const int reloads = f.preview().reloads();
+    p->ButtonUebertragen_MTUE->click();
+    QW_WAIT_FOR((f.transfer->runs.load()) == (1));
+    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !p->TimerWortSuchenFremdaufruf->isActive());
+    EXPECT_EQ(f.transfer->answersCleared, 1);
+    EXPECT_EQ(f.transfer->memoSeen, QStringLiteral("Das Haus"));
+    EXPECT_EQ(f.w->transferSettings().TransferZoomLevel, 1);
+    EXPECT_FALSE(f.w->transferSettings().OutputSvg || f.w->transferSettings().OutputPdf);
+    QFile svg(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("<path"));
+    EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
+    EXPECT_FALSE(f.preview().widget()->isHidden());
+    EXPECT_GT(f.preview().reloads(), reloads);
+    EXPECT_TRUE(f.w->PanelProgress->isHidden());
+    EXPECT_EQ(f.wordSearchRequests, 0);
+
+    f.w->transferPage()->ButtonPDF_MTUE->click();
+    QW_WAIT_FOR((f.transfer->runs.load()) == (2));
+    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !p->TimerWortSuchenFremdaufruf->isActive());
+    EXPECT_TRUE(f.w->transferSettings().OutputPdf);
+}
+
+TEST(TransferPage, AQuestionOfTheRunAsksForTheWordSearchPage) {
+    TransferFixture f;
+    f.transfer->body = [](FakeTransfer& t) {
+        t.handOver = true;
+        t.parts.abort = true;
+    };
+    f.page->ButtonSVG_MTUE->click();
+    QW_WAIT_FOR((f.wordSearchRequests) == (1));
+    EXPECT_FALSE(f.w->ButtonHauptmenue->isEnabled());
+    EXPECT_FALSE(f.w->MultiViewKlappmenue->isEnabled());
+    EXPECT_TRUE(f.w->transferSettings().OutputSvg);
+}
+
+TEST(TransferPage, ASecondStartWhileOneRunsIsDropped) {
+    TransferFixture f;
+    std::atomic<bool> release{false};
+    f.transfer->body = [&](FakeTransfer&) {
+        while (!release) QThread::msleep(2);
+    };
+    f.page->ButtonHTML_MTUE->click();
+    QW_WAIT_FOR((f.transfer->runs.load()) == (1));
+    f.page->startOutput(transfer::TransferSettings::Ausgabe::Pdf, QStringLiteral("ButtonPDF_MTUEClick"));
+    f.page->CacheLeeren();
+    release = true;
+    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !f.page->TimerWortSuchenFremdaufruf->isActive());
+    EXPECT_EQ(f.transfer->runs.load(), 1);
+    EXPECT_TRUE(f.w->transferSettings().OutputHtml);
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());
+}
+
+TEST(TransferPage, CacheResetAsksWithTheCounts) {
+    TransferFixture f;
+    const QString question =
+        QStringLiteral("Zwischenspeicher der bisherigen Stenokürzel und Stenogramme leeren?\r\n\r\n(12 / 15)");
+    f.dialogs.answerYesNo(false);
+    f.page->ButtonArbeitsCacheLeeren_MTUE->click();
+    EXPECT_EQ(f.transfer->cacheResets, 0);
+    f.dialogs.answerYesNo(true);
+    f.page->ButtonArbeitsCacheLeeren_MTUE->click();
+    EXPECT_EQ(f.transfer->cacheResets, 1);
+    f.dialogs.answerYesNo(true);
+    f.page->ButtonArbeitsCacheLeeren_MTUE->click();
+    EXPECT_EQ(f.dialogs.dialogTexts(),
+              (QStringList{question, question,
+                           QStringLiteral("Zwischenspeicher der bisherigen Stenokürzel und Stenogramme leeren?\r\n\r\n(0 / 0)")}));
+    EXPECT_EQ(f.dialogs.events(QStringLiteral("askYesNo")).size(), 3u);
+}
+
+TEST(TransferPage, FileButtonsLoadReloadAndForget) {
+    TransferFixture f;
+    auto* p = f.page;
+    const QString file = f.folder() + QStringLiteral("brief.TXT");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Erste Zeile\nzweite Zeile");
+    }
+    f.dialogs.answerOpenFile(file);
+    p->CornerButtonLangText_MTUE->click();
+    EXPECT_EQ(p->MemoKurztext_MTUE->toPlainText(), QStringLiteral("Erste Zeile\nzweite Zeile\n"));
+    EXPECT_TRUE(p->CornerButtonLangText_MTUE->isChecked());
+    EXPECT_FALSE(p->CornerButtonKurzText_MTUE->isChecked());
+    EXPECT_TRUE(p->CornerButtonLangTextReload->isEnabled());
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Neu");
+    }
+    p->CornerButtonLangTextReload->click();
+    EXPECT_EQ(p->MemoKurztext_MTUE->toPlainText(), QStringLiteral("Neu\n"));
+    p->CornerButtonKurzText_MTUE->click();
+    EXPECT_TRUE(p->MemoKurztext_MTUE->toPlainText().isEmpty());
+    EXPECT_TRUE(p->CornerButtonKurzText_MTUE->isChecked());
+    EXPECT_FALSE(p->CornerButtonLangTextReload->isEnabled());
+
+    const QString doc = f.folder() + QStringLiteral("brief.doc");
+    QFile(doc).open(QIODevice::WriteOnly);
+    f.dialogs.answerOpenFile(doc);
+    p->CornerButtonLangText_MTUE->click();
+    EXPECT_EQ(f.dialogs.dialogTexts().last(), QStringLiteral("Es können nur .QW- oder .TXT-Datei geladen werden."));
+    EXPECT_FALSE(p->CornerButtonLangTextReload->isEnabled());
+    const auto opens = f.dialogs.events(QStringLiteral("openFile"));
+    ASSERT_EQ(opens.size(), 2u);
+}
+
+TEST(TransferPage, HelpButtonsOpenLocalOrOnlinePages) {
+    ShellFixture f;
+    const QString manual = f.folder() + QStringLiteral("manual/");
+    ASSERT_TRUE(QDir().mkpath(manual + QStringLiteral("handbuch")));
+    QFile(manual + QStringLiteral("handbuch/steuerzeichen.htm")).open(QIODevice::WriteOnly);
+    f.writeSettings(QStringLiteral("[Handbuch]\r\nOffline=\"%1index.htm\"\r\n").arg(manual).toUtf8());
+    auto w = f.start();
+    w->PanelTextUebertragenZeigen();
+    w->transferPage()->ButtonHilfeKuerzelListe_MTUE->click();
+    w->transferPage()->ButtonHilfeDateiFormate_MTUE->click();
+    const auto opened = f.dialogs.events(QStringLiteral("openWithDesktop"));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].text, manual + QStringLiteral("handbuch/steuerzeichen.htm"));
+    EXPECT_EQ(opened[1].text, transfer::HandbuchServer + QStringLiteral("handbuch/ausgabeformat.htm"));
+}

@@ -1,0 +1,119 @@
+#include "ChoiceKit.h"
+
+#include "transfer/CacheReset.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+
+using namespace qw;
+using namespace qw::transfer;
+using namespace qw::transfer::test;
+
+namespace {
+
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+constexpr int Automatisch = 3;
+constexpr int Platzhalter = 1;  // "[_]", which choosing the mode selects
+
+class AutomaticOutline : public ::testing::Test {
+protected:
+    AutomaticOutline() { r.runsToTheEnd(); }
+
+    qint64 userRows() {
+        auto db = r.store->connection();
+        auto st = db->prepare(QStringLiteral("SELECT (SELECT count(*) FROM cuWB) + (SELECT count(*) FROM cuWBKuerzel)"));
+        return st.step() ? st.int64(0) : -1;
+    }
+
+    ChoiceRun r;
+};
+
+// A word the dictionary lacks but that is made of two headwords: one outline
+// from both codes, no question, kept for the session only.
+TEST_F(AutomaticOutline, GuessFromTwoHeadwords) {
+    const QString userFile = r.folder + UserDictionaryFileName;
+    const QByteArray before = fileHash(userFile);
+    const qint64 rowsBefore = userRows();
+
+    EXPECT_EQ(r.press(QStringLiteral("Hausboot"), 1, Automatisch, Platzhalter).ende, RunEnde::Fertig);
+    EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h-au-s#b-o-t"));
+    const clsStenoListe e = r.entry(QStringLiteral("Hausboot"));
+    EXPECT_EQ(e.KuerzelWbNr, QStringLiteral("X"));
+    EXPECT_TRUE(e.ImmerGleich);
+    EXPECT_FALSE(r.session.HandOverMode);
+    EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
+
+    // Another text at the same level takes the guess from the session, even
+    // when the dictionary no longer gives the same.
+    {
+        auto db = r.store->connection();
+        ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM haupt.WB WHERE Wort = 'boot'")));
+    }
+    r.press(QStringLiteral("Hausboot Haus"), 1, Automatisch, Platzhalter);
+    EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h-au-s#b-o-t | Haus=h-au-s"));
+
+    // Emptied with the transfer caches: the next run guesses afresh.
+    r.ui.answerYesNo(true);
+    ASSERT_TRUE(CacheLeeren(r.session, r.ui));
+    EXPECT_FALSE(r.hasEntry(QStringLiteral("Hausboot")));
+    r.press(QStringLiteral("Hausboot Haus"), 1, Automatisch, Platzhalter);
+    EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h-au-s#boot | Haus=h-au-s"));
+
+    EXPECT_EQ(fileHash(userFile), before);
+    EXPECT_EQ(userRows(), rowsBefore);
+    EXPECT_TRUE(r.ui.unexpected().isEmpty());
+}
+
+TEST_F(AutomaticOutline, Guesses) {
+    struct Case {
+        const char* name;
+        QString memo;
+        int style;
+        QString parts;
+    };
+    const Case cases[] = {
+        {"unknown letters: the omission sign", "Qxz", Platzhalter, "Qxz=&fz"},
+        {"unknown letters with the other sign", "Qxz", 0, "Qxz=&p3"},
+        {"unknown letters without a sign are left out", "Qxz Haus", 2, "Haus=h-au-s"},
+        {"a headword and unknown letters", "Hausqq", Platzhalter, "Hausqq=h-au-s#qq"},
+        {"a part found with a capital", "Haustag", Platzhalter, "Haustag=h-au-s#t-a-g"},
+        {"own level", "²Hausboot ²Hausboot", Platzhalter, "Hausboot=hoch2#h-au-s#b-o-t | Hausboot=hoch2#h-au-s#b-o-t"},
+        {"with a note, twice", "Hausboot[[a]] Hausboot[[a]]", Platzhalter,
+         "Hausboot=h-au-s#b-o-t | Hausboot=h-au-s#b-o-t"},
+        {"an ambiguous word is still asked", "Zwei", Platzhalter, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.session.cachesLeeren();
+        r.ui.clear();
+        r.press(c.memo, 1, Automatisch, c.style);
+        EXPECT_EQ(r.session.HandOverMode, c.parts.isEmpty());
+        if (!c.parts.isEmpty()) EXPECT_EQ(r.parts(), c.parts);
+        EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
+    }
+    // The marked word's entry holds its guess once.
+    r.session.cachesLeeren();
+    r.press(QStringLiteral("²Hausboot ²Hausboot"), 1, Automatisch, Platzhalter);
+    EXPECT_EQ(r.entry(QStringLiteral("Hausboot")).StenoKuerzel, QStringLiteral("hoch2#h-au-s#b-o-t"));
+}
+
+// A cancel while the word is looked up records nothing for it.
+TEST_F(AutomaticOutline, CancelDuringTheLookup) {
+    r.ui.onEvent([this](const ScriptedUi::Event& e) {
+        if (e.kind == QStringLiteral("updateProgressPanel") && e.text.startsWith(QStringLiteral("Schritt 2:")))
+            r.session.AbortRequested = true;
+    });
+    EXPECT_EQ(r.press(QStringLiteral("Hausboot"), 1, Automatisch, Platzhalter).ende, RunEnde::Abgebrochen);
+    r.ui.onEvent({});
+    EXPECT_FALSE(r.hasEntry(QStringLiteral("Hausboot")));
+    EXPECT_TRUE(r.session.LetzterText.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+// The plain word over (invisible) or under (visible) an outline's drawing.
+
+#include "writers/common/BasicTextCleaner.h"
+#include "writers/pdf/PdfTextOverlays.h"
+
+#include "WriterHarness.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace qw;
+using namespace qw::writers;
+
+namespace {
+
+const TextCleaner kClean = [](const QString& t, int mode) { return basicTextBereinigen(t, mode); };
+
+QString invisible(const QString& key, float width, float keywordWidth) {
+    QString t = key;
+    PDF_Hintergrundtext_zumischen(t, width, keywordWidth, kClean);
+    return t;
+}
+
+QString visible(const QString& key, float width, float keywordWidth) {
+    QString t = key;
+    PDF_Paralleltext_zum_Stenogramm_zumischen(t, width, keywordWidth, kClean);
+    return t;
+}
+
+QString invisibleText(const QString& scale, const QString& word) {
+    return QStringLiteral("q ") + scale + QStringLiteral(" 0 0 0.9 0 0 cm BT /Font1 8 Tf 3 Tr 0.001 w 1 g 1 G 0 2.5 Td (") +
+           word + QStringLiteral(" ) Tj ET Q\n");
+}
+
+QString visibleText(const QString& offset, const QString& word) {
+    return QStringLiteral("q 1 0 0 1 0 0 cm BT /Font1 8 Tf 0.45 g ") + offset + QStringLiteral(" -9.5 Td (") + word +
+           QStringLiteral(" ) Tj ET Q\n");
+}
+
+} // namespace
+
+TEST(PdfTextOverlays, ScaleAndOffsetOfTheWord) {
+    struct Case { float width, keywordWidth; const char* scale; const char* offset; };
+    const Case cases[] = {
+        {30, 24, "1.2500", "3.0000"},
+        {21, 24, "0.8750", "-1.5000"},   // the word is wider than its outline
+        {24, 24, "1.0000", "0.0000"},
+        {10, 3, "3.3333", "3.5000"},
+        {11.5f, 24.9f, "0.4618", "-6.7000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_EQ(invisible(QStringLiteral("Haus_##p0_##1"), c.width, c.keywordWidth),
+                  invisibleText(QString::fromLatin1(c.scale), QStringLiteral("Haus")));
+        EXPECT_EQ(visible(QStringLiteral("Haus_##p1_##1"), c.width, c.keywordWidth),
+                  visibleText(QString::fromLatin1(c.offset), QStringLiteral("Haus")));
+    }
+}
+
+TEST(PdfTextOverlays, DisplayTextOfTheKey) {
+    struct Case { const char* key; const char* shown; };
+    const Case cases[] = {
+        {"Haus_##p0_##1", "Haus"},
+        {"gro\u00dfes_Haus_##p0_##1", "gro\u00dfes Haus"},        // "_" stands for a blank
+        {"\u00ff_##p0_##1", ""},                                 // a part without text
+        {"a\\b(c)d_##p0_##1", "a\\\\b\\(c\\)d"},                // escaped, in that order
+        {"\u00afja\u00af_##p0_##1", "\"ja\""},                  // the stored quote shows as '"'
+        {"\u00d0x\u00f0\u00d5y\u00f5_##p0_##1", "[x]{y}"},     // substitutes of brackets and braces
+        {"Tei\u00acler_##p0_##1", "Teiler"},                    // the split mark is dropped
+        {"<&>*%_##p0_##1", "<&>*%"},                            // nothing else is escaped
+        {"ohne Marke", "ohne Marke"},                           // a key without "_##" is all word
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(pdfAnzeigetext(QString::fromUtf8(c.key), kClean), QString::fromUtf8(c.shown));
+    }
+    EXPECT_EQ(invisible(QStringLiteral("\u00ff_##p0_##1"), 5, 2.22f), invisibleText(QStringLiteral("2.2523"), QString()));
+    EXPECT_EQ(visible(QStringLiteral("\u00ff_##p1_##1"), 5, 2), visibleText(QStringLiteral("1.5000"), QString()));
+}
+
+TEST(PdfTextOverlays, WithoutKeywordWidthTheOverlayIsLeftOut) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float widths[][2] = {{30, 0}, {30, -1}, {30, nan}, {nan, 24}, {inf, 24}};
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w[1]);
+        EXPECT_EQ(invisible(QStringLiteral("Haus_##p0_##1"), w[0], w[1]), QString());
+        EXPECT_EQ(visible(QStringLiteral("Haus_##p1_##1"), w[0], w[1]), QString());
+    }
+}
+
+TEST(PdfTextOverlays, DrawingStartsWithTheOverlayTheKeyAsksFor) {
+    const QString path = QStringLiteral("1 J 1 j .8 w 1.0 g\n0 0 0 RG 1 0 m\n5 20 11 20 15 0 c \nS");
+    EXPECT_EQ(kurvePdfMitText(QStringLiteral("Haus_##p0_##1"), path, 30, 24, kClean),
+              invisibleText(QStringLiteral("1.2500"), QStringLiteral("Haus")) + path);
+    EXPECT_EQ(kurvePdfMitText(QStringLiteral("Haus_##p1_##1"), path, 30, 24, kClean),
+              visibleText(QStringLiteral("3.0000"), QStringLiteral("Haus")) + path);
+    // No marker, no overlay: the key itself never reaches the stream.
+    EXPECT_EQ(kurvePdfMitText(QStringLiteral("Haus"), path, 30, 24, kClean), path);
+    EXPECT_EQ(kurvePdfMitText(QStringLiteral("Haus_##p0_##1"), path, 30, 0, kClean), path);
+}
+
+TEST(PdfTextOverlays, RowsOfARecordGetTheirOverlayAndWidth) {
+    test::WriterHarness h;
+    h.outline(QStringLiteral("Haus_##p0_##1"), 30);
+    h.outline(QStringLiteral("Rad_##p1_##1"), 12.5f);
+    h.in.stenoListe[0].BreiteW = 24;
+    h.in.stenoListe[0].KurvePDF = QStringLiteral("P1");
+    h.in.stenoListe[1].BreiteW = 10;
+    h.in.stenoListe[1].Breite = 7;
+    h.in.stenoListe[1].KurvePDF = QStringLiteral("P2");
+    pdfTextlagenZumischen(h.in);
+    EXPECT_EQ(h.in.stenoListe[0].Breite, 31);
+    EXPECT_EQ(h.in.stenoListe[1].Breite, 7);
+    EXPECT_EQ(h.in.stenoListe[0].KurvePDF, invisibleText(QStringLiteral("1.2500"), QStringLiteral("Haus")) + QStringLiteral("P1"));
+    EXPECT_EQ(h.in.svgStenoListe.value(QStringLiteral("Rad_##p1_##1")).KurvePDF,
+              visibleText(QStringLiteral("1.2500"), QStringLiteral("Rad")) + QStringLiteral("P2"));
+}

@@ -72,6 +72,10 @@ public:
     virtual void runOnMain(const std::function<void()>& fn) = 0;
     virtual bool isMainThread() const = 0;
     virtual bool shuttingDown() const = 0;
+
+    // Yes/No with Yes as default; true for Yes. A port without a dialog of
+    // its own for it asks as askYesNo does.
+    virtual bool askYesNoDefaultYes(const QString& text) { return askYesNo(text); }
 };
 
 // The text of the error convention: the method's name, a colon, a line

@@ -1,5 +1,10 @@
 #include "shell/AppContext.h"
 
+#include "engine/OutlineBuilder.h"
+#include "engine/WordBoundaries.h"
+#include "preview/EnginePreviewServices.h"
+#include "preview/StorePreviewServices.h"
+#include "preview/WordPreview.h"
 #include "store/DataStore.h"
 #include "transfer/StoreTransferData.h"
 #include "transfer/StandardStages.h"
@@ -14,8 +19,18 @@ namespace {
 class DataStoreAccess : public StoreAccess {
 public:
     DataStoreAccess(UiPort& ui, SettingsValues& settings, const QString& folder, const StoreWindowHooks& h)
-        : m_store(ui, settings, folder) {
+        : m_store(ui, settings, folder),
+          m_previewBuilder(m_store.characterDefinitions(), &ui,
+                           engine::BuilderFlags{nullptr, nullptr, &m_store.AbortRequested}),
+          m_preview(ui, folder) {
+        // The word preview: the start-up load draws its first outline through it.
+        preview::PreviewServices& p = m_preview.services();
+        preview::useDataStore(p, m_store);
+        preview::useOutlineBuilder(p, m_previewBuilder);
+        p.WortgrenzenFestlegen = [](EinWortType& w) { engine::WortgrenzenFestlegen(w); };
+        p.Zoom0Calibration = [&settings] { return settings.Zoom0Calibration; };
         auto& k = m_store.hooks;
+        k.WortketteBilden = m_preview.startupHook();
         k.KlappeReduzieren = h.KlappeReduzieren;
         k.closeMainWindow = h.closeMainWindow;
         k.imprintVersionText = h.imprintVersionText;
@@ -57,8 +72,12 @@ public:
 
     store::DataStore& dataStore() { return m_store; }
 
+    preview::WordPreview& wordPreview() { return m_preview; }
+
 private:
     store::DataStore m_store;
+    engine::OutlineBuilder m_previewBuilder;
+    preview::WordPreview m_preview;
 };
 
 // The transfer run on the store's connection.

@@ -37,7 +37,11 @@ int QtUi::box(int icon, const QString& text, int buttons, int defaultButton) {
         if (buttons & QMessageBox::Yes) box.addButton(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
         if (buttons & QMessageBox::No) box.addButton(QMessageBox::No)->setText(QStringLiteral("Nein"));
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
-        box.setEscapeButton(box.button(QMessageBox::StandardButton(defaultButton)));
+        // Esc never means yes.
+        const int escape = (buttons & QMessageBox::No) ? int(QMessageBox::No)
+                           : (buttons & QMessageBox::Cancel) ? int(QMessageBox::Cancel)
+                                                             : defaultButton;
+        box.setEscapeButton(box.button(QMessageBox::StandardButton(escape)));
         answer = box.exec();
     });
     return answer;
@@ -77,6 +81,15 @@ bool QtUi::askYesNo(const QString& text) {
         return yes;
     }
     return box(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtUi::askYesNoDefaultYes(const QString& text) {
+    if (m_dialogs) {
+        bool yes = false;
+        runOnMain([&] { yes = m_dialogs->askYesNoDefaultYes(text); });
+        return yes;
+    }
+    return box(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 QString QtUi::fileDialog(const FileDialogRequest& r, bool save) {

@@ -40,6 +40,7 @@ public:
     void message(const QString& text) override;
     bool confirmOkCancel(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    bool askYesNoDefaultYes(const QString& text) override;
     QString openFile(const FileDialogRequest& request) override;
     QString saveFile(const FileDialogRequest& request) override;
     void setProgressBar(bool visible) override;

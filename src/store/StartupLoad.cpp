@@ -1,6 +1,8 @@
 #include "common/GermanText.h"
 #include "store/CharacterDefinitions.h"
 #include "store/DataStore.h"
+
+#include "engine/JointFinding.h"
 #include "store/Progress.h"
 #include "store/VersionGates.h"
 
@@ -265,8 +267,18 @@ void DataStore::loadCharacterDefinitions(Database& db) {
         if (!node.ok() || m_characters.contains(key))
             m_ui.message(QStringLiteral("Der Kürzel-Schlüssel [") + key +
                          QStringLiteral("] konnte nicht in den Cache geladen werden!"));
-        else
+        else {
+            // The engine clamps joint counts it cannot use; the author hears of it once.
+            const NodeKuerzel& n = node.value();
+            if (n.KPA < 1 || n.KPA > engine::MaxJointPoints || n.KPE < 1 || n.KPE > engine::MaxJointPoints)
+                m_ui.message(QStringLiteral("Die Zeichendefinition [%1] hat Anschlusspunkte außerhalb von 1 bis %2 "
+                                            "(KPA %3, KPE %4); sie werden begrenzt.")
+                                 .arg(key)
+                                 .arg(engine::MaxJointPoints)
+                                 .arg(n.KPA)
+                                 .arg(n.KPE));
             m_characters.insert(key, std::make_shared<const NodeKuerzel>(std::move(node).value()));
+        }
         progress.rowDone(++done);
     }
 }

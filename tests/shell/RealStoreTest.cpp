@@ -51,6 +51,13 @@ TEST(RealStore, StartsOnTheBundledDatabases) {
     EXPECT_FALSE(w->LabelImpressumWbVersionNummer->text().isEmpty());
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
+
+    // The start-up load drew the first word preview, light and dark.
+    for (const char* name : {"Stenografie_SVG.htm", "Stenografie_SVG_DARK.htm"}) {
+        QFile page(f.folder() + QString::fromLatin1(name));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(page.readAll().contains("<svg")) << name;
+    }
 }
 
 TEST(RealStore, MissingDataFileIsAskedForAndTheStartGoesOn) {

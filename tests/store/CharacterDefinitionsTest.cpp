@@ -125,3 +125,17 @@ TEST(CharacterDefinitions, BundledSchemaHoldsEveryDefinitionColumn) {
         EXPECT_TRUE(have.contains(c));
     }
 }
+
+TEST(CharacterDefinitions, JointCountsOutsideTheEnginesRangeAreReportedOnceAndKept) {
+    FixtureSql f;
+    f.data = looseKuerzelTable() +
+             kuerzelInsert(QStringLiteral("weit"), 1, {{QStringLiteral("KPA"), QStringLiteral("0")},
+                                                      {QStringLiteral("KPE"), QStringLiteral("25")}}) +
+             kuerzelInsert(QStringLiteral("gut"), 1, {{QStringLiteral("KPA"), QStringLiteral("20")}});
+    StoreKit kit(f);
+    kit.startUp();
+    EXPECT_EQ(kit.ui.dialogTexts(),
+              QStringList{QStringLiteral("Die Zeichendefinition [Xweit__#1] hat Anschlusspunkte außerhalb von 1 bis 20 "
+                                         "(KPA 0, KPE 25); sie werden begrenzt.")});
+    EXPECT_EQ(kit.store->characterDefinitions().size(), 2);
+}

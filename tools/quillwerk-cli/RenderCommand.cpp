@@ -1,4 +1,4 @@
-// quillwerk-cli render FIXTURE.json OUTDIR [--svg] [--pdf] [--data FILE]
+// quillwerk-cli render FIXTURE.json OUTDIR [--svg] [--html] [--pdf] [--epub] [--data FILE]
 // Runs document writers on a writer fixture (see writers/WriterFixture.h)
 // and writes their files into OUTDIR. Page templates named by key come from
 // the data file (default: the bundled one beside the program).
@@ -10,6 +10,8 @@
 #include "common/ScriptedUi.h"
 #include "writers/WriterFixture.h"
 #include "writers/common/WriterTables.h"
+#include "writers/epub/EpubBook.h"
+#include "writers/html/HtmlPage.h"
 #include "writers/pdf/PdfDocument.h"
 #include "writers/pdf/PdfTextOverlays.h"
 #include "writers/svg/SvgDocument.h"
@@ -30,8 +32,10 @@ struct Format {
 // The writers in the transfer's order.
 const Format kFormats[] = {
     {"--svg", &WriterGlobals::OutputSvg, &TextUebertragenSVG},
+    {"--html", &WriterGlobals::OutputHtml, &TextUebertragenHTML},
     // The fixture's KurvePDF are the engine's paths: the overlays go in front first.
     {"--pdf", &WriterGlobals::OutputPdf, [](WriterInput& in) { pdfTextlagenZumischen(in); return TextUebertragenPDF(in); }},
+    {"--epub", &WriterGlobals::OutputEpub, &TextUebertragenEPUB},
 };
 
 int render(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
@@ -50,7 +54,7 @@ int render(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     for (const Format& f : kFormats)
         if (args.removeAll(QString::fromLatin1(f.flag)) > 0) chosen.push_back(&f);
     if (args.size() != 2 || chosen.empty()) {
-        err << "usage: render FIXTURE.json OUTDIR [--svg] [--pdf] [--data FILE]\n";
+        err << "usage: render FIXTURE.json OUTDIR [--svg] [--html] [--pdf] [--epub] [--data FILE]\n";
         return 2;
     }
     const QString fixture = args.at(0);
@@ -83,7 +87,7 @@ int render(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     return code;
 }
 
-const bool registered = registerCommand({"render", "render FIXTURE.json OUTDIR [--svg] [--pdf] [--data FILE]", render});
+const bool registered = registerCommand({"render", "render FIXTURE.json OUTDIR [--svg] [--html] [--pdf] [--epub] [--data FILE]", render});
 
 } // namespace
 } // namespace qw::cli

@@ -121,4 +121,22 @@ ZoomScale zoomScale(int level, int linesPerPage, int zeile1Y, int boxHoehe) {
     }
 }
 
+bool lineHasText(const StenogrammZeile& line) {
+    for (const auto& w : line)
+        if (hasVisibleText(w.Text)) return true;
+    return false;
+}
+
+int leadIndex(const StenogrammZeile& line) {
+    for (int k = 0; k < int(line.size()); ++k)
+        if (!isSpecialEntry(line[size_t(k)])) return k;
+    return -1;
+}
+
+int lastIndex(const StenogrammZeile& line) {
+    for (int k = int(line.size()) - 1; k >= 0; --k)
+        if (!isSpecialEntry(line[size_t(k)])) return k;
+    return -1;
+}
+
 } // namespace qw::writers

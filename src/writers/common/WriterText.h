@@ -42,6 +42,12 @@ QString lookupKey(const QString& keyStenogrammListe);
 inline bool isPlaceholder(const clsStenogrammWort& w) { return w.Verzeichnis == 1; }
 inline bool isSpecialEntry(const clsStenogrammWort& w) { return w.NeueSeite || w.Verzeichnis == 1; }
 
+// Whether any word of the line shows text.
+bool lineHasText(const StenogrammZeile& line);
+// The first and the last entry of a line that draw an outline; -1 when none.
+int leadIndex(const StenogrammZeile& line);
+int lastIndex(const StenogrammZeile& line);
+
 // Every "###VER###", letter case ignored, becomes "[" + version + "]".
 QString withVersion(const QString& text, const QString& version);
 

@@ -18,25 +18,6 @@ constexpr float StrichstaerkeNormal = 0.7f;
 
 QString n2(double v) { return fmt::fixed(v, 2); }
 
-bool lineHasText(const StenogrammZeile& line) {
-    for (const auto& w : line)
-        if (hasVisibleText(w.Text)) return true;
-    return false;
-}
-
-// The first and the last entry of a line that draw an outline; -1 when none.
-int leadIndex(const StenogrammZeile& line) {
-    for (int k = 0; k < int(line.size()); ++k)
-        if (!isSpecialEntry(line[size_t(k)])) return k;
-    return -1;
-}
-
-int lastIndex(const StenogrammZeile& line) {
-    for (int k = int(line.size()) - 1; k >= 0; --k)
-        if (!isSpecialEntry(line[size_t(k)])) return k;
-    return -1;
-}
-
 class Layout {
 public:
     Layout(const PdfSeitenRahmen& r, WriterInput& in, PdfObjektTabelle& objekte, WriterProgress& progress,

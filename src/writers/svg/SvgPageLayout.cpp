@@ -13,26 +13,6 @@ constexpr double BaselineY = 47.5;
 
 QString n2(double v) { return fmt::fixed(v, 2); }
 
-bool lineHasText(const StenogrammZeile& line) {
-    for (const auto& w : line)
-        if (hasVisibleText(w.Text)) return true;
-    return false;
-}
-
-// The first entry of a line that is drawn: placeholders and page breaks are
-// no words. -1 when the line has none.
-int leadIndex(const StenogrammZeile& line) {
-    for (int k = 0; k < int(line.size()); ++k)
-        if (!isSpecialEntry(line[size_t(k)])) return k;
-    return -1;
-}
-
-int lastIndex(const StenogrammZeile& line) {
-    for (int k = int(line.size()) - 1; k >= 0; --k)
-        if (!isSpecialEntry(line[size_t(k)])) return k;
-    return -1;
-}
-
 class Layout {
 public:
     Layout(const SvgSeitenGeometrie& g, WriterInput& in, QStringList& buffer, WriterProgress& progress)

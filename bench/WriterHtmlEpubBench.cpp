@@ -1,0 +1,100 @@
+#include "common/Constants.h"
+#include "common/ScriptedUi.h"
+#include "writers/WriterInput.h"
+#include "writers/common/BasicTextCleaner.h"
+#include "writers/common/WriterTables.h"
+#include "writers/epub/EpubBook.h"
+#include "writers/html/HtmlPage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace qw;
+using namespace qw::writers;
+
+// A text as the reflowing writers get it: one line per paragraph of 60
+// words with kerning margins, a heading every 10 paragraphs, a section
+// every 100, drawn from `outlines` distinct outlines.
+WriterInput reflowingText(int words, int outlines) {
+    WriterInput in;
+    for (int i = 0; i < outlines; ++i) {
+        TSVGStenoListeEintrag e;
+        e.StenoKey = QStringLiteral("wort%1_##p0_##1").arg(i);
+        e.NeueID = i + 1;
+        e.BreiteN = 30;
+        e.BreiteW = 25;
+        e.Kurve = QStringLiteral("m 1.00,47.50 c 4.00,-20.00 10.00,-20.00 14.00,0.00 c 3.00,10.00 8.00,10.00 12.00,0.00"
+                                 "|idrf m 3.00,40.00 c 1.00,1.00 2.00,2.00 3.50,3.25");
+        in.stenoListe.push_back(e);
+    }
+    in.svgStenoListe = svgStenoListeOf(in.stenoListe);
+    int placed = 0;
+    for (int p = 0; placed < words; ++p) {
+        StenogrammZeile line;
+        for (int k = 0; k < 60 && placed < words; ++k, ++placed) {
+            clsStenogrammWort w;
+            w.KeyStenogrammListe = in.stenoListe[size_t(placed * 7919 % outlines)].StenoKey;
+            w.Breite = 30;
+            w.LinieG = true;
+            w.MarginRechts = -float(placed % 40) / 10;
+            if (k == 0) {
+                w.Sektion = p > 0 && p % 100 == 0;
+                w.Glied = p % 10 == 0;
+                w.GliedText = QStringLiteral("Kapitel_%1").arg(p / 10);
+                w.GliedZahl = p % 30 == 0 ? 0 : 1;
+            }
+            line.push_back(w);
+        }
+        in.absaetze.push_back({std::move(line)});
+    }
+    return in;
+}
+
+template <WriterOutcome (*Write)(WriterInput&)>
+void runWriter(benchmark::State& state) {
+    const int words = int(state.range(0));
+    auto row = readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_PROGRAM_DIR)).filePath(DataFileName),
+                                        QStringLiteral("A4_1SeiteH"));
+    if (!row.ok() || !row.value()) {
+        state.SkipWithError("bundled data file missing");
+        return;
+    }
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    ui.allowDefaultAnswers(true);
+    const WriterInput base = reflowingText(words, 2000);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriterInput in = base;
+        in.vorlage = row.value();
+        in.ui = &ui;
+        in.clean = [](const QString& t, int mode) { return basicTextBereinigen(t, mode); };
+        in.outputFolder = dir.path();
+        in.settings.HtmlNichtOeffnen = true;
+        in.settings.EpubWaitMs = 0;
+        ui.clear();
+        state.ResumeTiming();
+        const WriterOutcome out = Write(in);
+        if (!out.written) {
+            state.SkipWithError("the file was not written");
+            return;
+        }
+        bytes = QFileInfo(out.file).size();
+    }
+    state.counters["words/s"] = benchmark::Counter(double(words), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+
+void BM_HtmlPage(benchmark::State& state) { runWriter<&TextUebertragenHTML>(state); }
+BENCHMARK(BM_HtmlPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_EpubBook(benchmark::State& state) { runWriter<&TextUebertragenEPUB>(state); }
+BENCHMARK(BM_EpubBook)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

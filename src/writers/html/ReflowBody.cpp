@@ -1,0 +1,161 @@
+#include "writers/html/ReflowBody.h"
+
+#include "writers/common/WriterNumbers.h"
+#include "writers/common/WriterProgress.h"
+#include "writers/common/WriterText.h"
+
+namespace qw::writers {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int BoxesPerFileLine = 20;
+
+} // namespace
+
+ReflowBody::ReflowBody(WriterInput& in, const HeadingTree& tree, WriterProgress& progress, ReflowStyle style)
+    : m_in(in), m_tree(tree), m_progress(progress), m_style(std::move(style)) {}
+
+QString ReflowBody::emptyLineFragment() const {
+    if (m_style.mode == UnitMode::Pixel)
+        return QStringLiteral("<div class=\"mi\">") + m_style.svgStart +
+               QStringLiteral(" class=\"mwt\" width=\"1\" height=\"80\"></svg></div>");
+    return QStringLiteral("<div class=\"mi\">") + m_style.svgStart +
+           QStringLiteral(" class=\"mwt\" width=\"0.1em\" height=\"8em\" viewBox=\"0 0 1 80\"></svg></div>");
+}
+
+QString ReflowBody::anchor(int number, int zoom) const {
+    QString t = QStringLiteral("<span id=\"gl_") + QString::number(number) + QStringLiteral("\">") + m_style.svgStart;
+    if (m_style.mode == UnitMode::Pixel)
+        t += QStringLiteral(" class=\"mwt\" width=\"0.001\" height=\"80\"></svg></span>");
+    else
+        t += QStringLiteral(" class=\"mwt\" width=\"0.001em\" height=\"8em\" viewBox=\"0 0 1 80\"></svg></span>");
+    if (zoom < 9) HTML_mwt_mit_ZoomAkt(t, zoom, m_style.mode);
+    return t;
+}
+
+// An empty line after a change of zoom carries the top margin of the level before.
+QString ReflowBody::processedEmptyLine() {
+    QString t = emptyLineFragment();
+    if (m_zoom != m_previousZoom) {
+        HTML_Rand_oben_korrigieren(t, m_previousZoom);
+        m_previousZoom = m_zoom;
+    }
+    HTML_mwt_mit_ZoomAkt(t, m_zoom, m_style.mode);
+    return t;
+}
+
+void ReflowBody::emptyLine() { m_body += processedEmptyLine() + kCrLf; }
+
+bool ReflowBody::run() {
+    WriterGlobals& g = m_in.globals;
+    g.RandLinksProzent = 0;
+    g.RandRechtsProzent = 0;
+    g.FooterPageNumbers = false;
+    g.FooterPageNumber = 1;
+    const StenogrammAbsaetze& text = m_in.absaetze;
+    for (int i = 0; i < int(text.size()); ++i) {
+        const StenogrammAbsatz& para = text[size_t(i)];
+        for (int k = 0; k < int(para.size()); ++k) {
+            const StenogrammZeile& line = para[size_t(k)];
+            if (line.empty()) emptyLine();
+            bool skipRest = false;
+            for (int m = 0; m < int(line.size()); ++m) {
+                const clsStenogrammWort& w = line[size_t(m)];
+                m_progress.add(1);
+                if (m == 0) {
+                    firstWord(w, i == 0 && k == 0);
+                    // A page-break line holds no word; the break waits for the line's end.
+                    skipRest = w.NeueSeite;
+                }
+                if (const int number = m_tree.numberAt({i, k, m}); number > 0) m_body += anchor(number, w.Zoom);
+                if (isPlaceholder(w)) m_body += contentsBlock(m_zoom);
+                if (!skipRest && !isSpecialEntry(w) && !wordBox(w)) return false;
+                m_progress.push();
+                if (m_in.aborted()) return false;
+            }
+            if (m_in.aborted()) return false;
+            lineEnd();
+            if (m_in.aborted()) return false;
+        }
+        if (m_in.aborted()) return false;
+    }
+    return true;
+}
+
+void ReflowBody::firstWord(const clsStenogrammWort& w, bool firstOfText) {
+    WriterGlobals& g = m_in.globals;
+    const bool newFile = startLine(w);
+    if (w.Zoom < 9) m_zoom = w.Zoom;
+    QString lineText = QStringLiteral("<div class=\"") + lineClassOf(w.Ausrichtung) + QLatin1Char('"');
+    if (firstOfText || newFile) {
+        m_previousZoom = m_zoom;
+    } else if (m_zoom != m_previousZoom) {
+        HTML_Rand_oben_korrigieren(lineText, m_previousZoom);
+        m_previousZoom = m_zoom;
+    }
+    if (w.RandL != 0 || w.RandR != 0) {
+        lineText += QStringLiteral(" style=\"");
+        if (w.RandL != 0) lineText += QStringLiteral("margin-left:") + QString::number(w.RandL) + QStringLiteral("%;");
+        if (w.RandR != 0) lineText += QStringLiteral("margin-right:") + QString::number(w.RandR) + QStringLiteral("%;");
+        lineText += QLatin1Char('"');
+    }
+    m_body += lineText + QLatin1Char('>') + kCrLf;
+    m_blockOpen = true;
+    if (m_style.footerFromLines) {
+        g.FooterPageNumbers = w.FussZ;
+        if (w.FussS != -1) g.FooterPageNumber = w.FussS;
+    }
+    g.SeitenWechselWert = w.SeitenWechsel;
+    if (w.NeueSeite) m_breakPending = true;
+}
+
+bool ReflowBody::wordBox(const clsStenogrammWort& w) {
+    const std::optional<int> neueId = outlineOf(w);
+    if (!neueId) return false;
+    const BoxVariant variant = boxVariantOf(w.Ausrichtung);
+    const MarginClass margin = marginClassOf(w, variant, m_style.mode);
+    m_rules.add(margin);
+
+    QString box = m_style.svgStart + QStringLiteral(" class=\"mwt");
+    if (w.Zoom < 9) HTML_mwt_mit_ZoomAkt(box, w.Zoom, m_style.mode);
+    if (margin.name != QLatin1String("l0r0")) box += QLatin1Char(' ') + margin.name;
+    box += QStringLiteral("\" width=\"");
+    float x = 0;
+    appendBoxTail(w, variant, m_style.mode, box, x);
+    if (w.LinieG) box += QStringLiteral("<use x=\"0\" y=\"47.5\" xlink:href=\"#gl\" />");
+    if (w.LinieH && (w.LinieG || m_style.helpLinesAlone))
+        box += QStringLiteral("<use x=\"0\" y=\"57\" xlink:href=\"#hl\" />"
+                              "<use x=\"0\" y=\"38\" xlink:href=\"#hl\" />"
+                              "<use x=\"0\" y=\"28.3\" xlink:href=\"#hl\" />");
+    box += QStringLiteral("<use x=\"") + (x == 0 ? QStringLiteral("0") : fmt::fixed(x, 2)) +
+           QStringLiteral("\" y=\"0\" xlink:href=\"#id") + QString::number(*neueId) + QStringLiteral("\" />");
+    if (m_counter == BoxesPerFileLine) {
+        box += kCrLf;
+        m_counter = 0;
+    }
+    box += QStringLiteral("</svg>");
+    m_body += box;
+    ++m_counter;
+    return true;
+}
+
+void ReflowBody::lineEnd() {
+    WriterGlobals& g = m_in.globals;
+    // In continuous output a page break becomes empty lines; paged output
+    // keeps it pending until a line of continuous output.
+    if (m_breakPending && g.SeitenWechselWert != 255) {
+        QString lineText;
+        while (g.SeitenWechselWert > 0) {
+            lineText += kCrLf + processedEmptyLine();
+            --g.SeitenWechselWert;
+        }
+        m_body += lineText;
+        m_breakPending = false;
+    }
+    if (m_blockOpen) {
+        m_body += kCrLf + QStringLiteral("</div>") + kCrLf;
+        m_blockOpen = false;
+    }
+}
+
+} // namespace qw::writers

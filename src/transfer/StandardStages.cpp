@@ -12,6 +12,8 @@
 #include "transfer/OutlineTable.h"
 #include "transfer/WriterStages.h"
 #include "writers/common/WriterTables.h"
+#include "writers/epub/EpubBook.h"
+#include "writers/html/HtmlPage.h"
 #include "writers/pdf/PdfDocument.h"
 #include "writers/svg/SvgDocument.h"
 
@@ -159,8 +161,9 @@ TransferStages standardStufen(store::DataStore& store) {
     s.tabellenZeilen = [](const RunContext& ctx) { return int(ctx.session.SvgStenosAnzahl.size()); };
     s.nummerieren = [&store](RunContext& ctx) { return nummerieren(ctx, store); };
     s.svgSchreiben = writer(store, &writers::TextUebertragenSVG);
+    s.htmlSchreiben = writer(store, &writers::TextUebertragenHTML);
     s.pdfSchreiben = writer(store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); });
-    // The HTML and EPUB writers join here once they are built.
+    s.epubSchreiben = writer(store, &writers::TextUebertragenEPUB);
     s.tabelleEntfernen = [&store](RunContext&) {
         return mitDatenbank(store, [](store::Database& db) { return db.exec(StenoListeEntfernen); });
     };

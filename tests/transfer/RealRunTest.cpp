@@ -4,6 +4,7 @@
 
 #include "common/Constants.h"
 #include "support/ExternalTools.h"
+#include "writers/HtmlEpubAcceptance.h"
 #include "support/PngImage.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
@@ -73,10 +74,11 @@ struct Zaehlung {
     int outlines = 0;
     int placed = 0;
 };
-Zaehlung layoutCount(const QString& file, const QString& format) {
-    const test::ToolRun r = test::runTool(cli(), {QStringLiteral("layout"), file, QStringLiteral("--level"),
-                                                  QStringLiteral("1"), QStringLiteral("--mode"), QStringLiteral("auto"),
-                                                  QStringLiteral("--format"), format});
+Zaehlung layoutCount(const QString& file, const QString& format, bool reflow = false) {
+    QStringList args{QStringLiteral("layout"), file, QStringLiteral("--level"), QStringLiteral("1"), QStringLiteral("--mode"),
+                     QStringLiteral("auto"), QStringLiteral("--format"), format};
+    if (reflow) args << QStringLiteral("--html");
+    const test::ToolRun r = test::runTool(cli(), args);
     EXPECT_TRUE(r.ok()) << r.err.toStdString();
     QSet<QString> keys;
     Zaehlung z;
@@ -201,6 +203,44 @@ TEST(TransferRealRun, OtherFormatsToPdf) {
         }
         EXPECT_FALSE(QFileInfo::exists(l.svg));  // no preview without it being asked for
     }
+}
+
+// The reflowing outputs of the same text: Chromium shows one box per placed
+// word, epubcheck passes the book.
+TEST(TransferRealRun, SampleTextToHtmlAndEpub) {
+    if (!toolsInstalled() || !test::toolInstalled(QStringLiteral("chromium")) ||
+        !QFileInfo::exists(QStringLiteral("/usr/share/java/epubcheck.jar")))
+        GTEST_SKIP() << "outside tools missing";
+    QTemporaryDir out;
+    const QString file = dataFile("beispiel.qw");
+    const Lauf l = transfer(out.path(), file,
+                            {QStringLiteral("--html"), QStringLiteral("--epub"), QStringLiteral("--title"),
+                             QStringLiteral("Übung/Teil eins"), QStringLiteral("--author"), QStringLiteral("Jörg Mayr")});
+    ASSERT_TRUE(l.run.ok()) << l.run.out.toStdString() << l.run.err.toStdString();
+    const QString page = QDir(out.path()).filePath(QStringLiteral("Stenografie_HTM.htm"));
+    const QString book = QDir(out.path()).filePath(QStringLiteral("Stenografie_EPUB.epub"));
+    const QString log = QString::fromUtf8(l.run.out);
+    EXPECT_TRUE(log.contains(QStringLiteral("wrote ") + page)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("wrote ") + book)) << log.toStdString();
+
+    const Zaehlung z = layoutCount(file, QStringLiteral("A4_1SeiteH"), true);
+    const test::ToolRun dom = test::chromiumDom(page);
+    ASSERT_TRUE(dom.ok()) << dom.err.toStdString();
+    const QString tree = QString::fromUtf8(dom.out);
+    EXPECT_EQ(test::countOf(tree, QStringLiteral("<svg class=\"mwt[^\"]*\" width=\"[0-9.]+\" height=\"[0-9]+\"[^>]*><use")), z.placed);
+    EXPECT_EQ(test::countOf(tree, QStringLiteral("<symbol id=\"id")), z.outlines);
+    EXPECT_TRUE(tree.contains(QStringLiteral("by Quorvald</span>")));
+    const QString png = QDir(out.path()).filePath(QStringLiteral("html.png"));
+    const test::ToolRun shot = test::chromiumScreenshot(page, png, QStringLiteral("900,700"));
+    ASSERT_TRUE(shot.ok()) << shot.err.toStdString();
+    const auto image = test::PngImage::load(png);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(image->hasContent());
+
+    const test::ToolRun check = test::epubcheck(book);
+    EXPECT_TRUE(check.out.contains("No errors or warnings detected.")) << check.out.toStdString() << check.err.toStdString();
+    const test::ToolRun list = test::runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), book});
+    EXPECT_TRUE(list.out.startsWith("mimetype\n")) << list.out.toStdString();
 }
 
 // A text without a single drawable word still gives valid documents.

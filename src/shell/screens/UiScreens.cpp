@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QComboBox>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
         w.PanelTextUebertragenZeigen();
         auto* page = w.transferPage();
         page->MemoKurztext_MTUE->setPlainText(sample);
+        // Words the seed dictionary lacks get automatic outlines instead of a question.
+        page->PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(true);
+        page->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
         page->ButtonUebertragen_MTUE->click();
         waitFor([&] { return w.TransferTaskSlot.isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); },
                 60000);

@@ -28,7 +28,11 @@ void QtUi::runOnMain(const std::function<void()>& fn) {
 }
 
 int QtUi::box(int icon, const QString& text, int buttons, int defaultButton) {
-    int answer = defaultButton;
+    // Esc never means yes, nor does a question that a shutdown leaves unasked.
+    const int escape = (buttons & QMessageBox::No) ? int(QMessageBox::No)
+                       : (buttons & QMessageBox::Cancel) ? int(QMessageBox::Cancel)
+                                                         : defaultButton;
+    int answer = escape;
     runOnMain([&] {
         QMessageBox box(QMessageBox::Icon(icon), QStringLiteral("Quillwerk"), text, QMessageBox::NoButton, m_window);
         // Button texts set here, so they never depend on an installed translation.
@@ -37,10 +41,6 @@ int QtUi::box(int icon, const QString& text, int buttons, int defaultButton) {
         if (buttons & QMessageBox::Yes) box.addButton(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
         if (buttons & QMessageBox::No) box.addButton(QMessageBox::No)->setText(QStringLiteral("Nein"));
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
-        // Esc never means yes.
-        const int escape = (buttons & QMessageBox::No) ? int(QMessageBox::No)
-                           : (buttons & QMessageBox::Cancel) ? int(QMessageBox::Cancel)
-                                                             : defaultButton;
         box.setEscapeButton(box.button(QMessageBox::StandardButton(escape)));
         answer = box.exec();
     });

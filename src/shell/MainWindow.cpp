@@ -713,6 +713,8 @@ void MainWindow::SetProgressBar(bool Sichtbar) {
             PanelHintergrund->raise();
             PanelHintergrund->setEnabled(true);
             PanelHintergrund->show();
+            // The focused control would still take keys behind the layer.
+            PanelHintergrund->setFocus(Qt::OtherFocusReason);
             ProgressBar->setValue(0);
         } else {
             PanelHintergrund->lower();

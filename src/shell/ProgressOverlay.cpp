@@ -39,6 +39,10 @@ bool DimmingLayer::event(QEvent* e) {
     case QEvent::Wheel:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+    // Keys while the layer holds the focus: no shortcut, no control behind it.
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
         e->accept();
         return true;
     default:

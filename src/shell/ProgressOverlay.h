@@ -14,7 +14,8 @@ class QPushButton;
 namespace qw::shell {
 
 // PanelHintergrund: the dimming layer over the whole window. While shown it
-// takes every mouse event, so nothing behind it can be operated.
+// takes every mouse event, and the keys while it holds the focus, so
+// nothing behind it can be operated.
 class DimmingLayer : public QWidget {
     Q_OBJECT
 public:

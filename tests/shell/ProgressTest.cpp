@@ -19,7 +19,7 @@ using namespace qw::test;
 TEST(Progress, PanelFromAWorkerBlocksClicksAndEscCancels) {
     ShellFixture f;
     auto w = f.start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QW_WAIT_FOR(f.store->startupDone);
     auto* panel = w->PanelProgress;
     panel->ProgressBarTeil->setValue(40);
@@ -36,7 +36,7 @@ TEST(Progress, PanelFromAWorkerBlocksClicksAndEscCancels) {
     EXPECT_TRUE(visibleOnReturn);
     EXPECT_EQ(panel->ProgressBarTeil->value(), 0);
     EXPECT_EQ(panel->ProgressBarGesamt->value(), 0);
-    EXPECT_TRUE(panel->hasFocus() || QApplication::focusWidget() == nullptr);
+    EXPECT_TRUE(panel->hasFocus());
     EXPECT_FALSE(w->PanelHintergrund->isHidden());
     EXPECT_EQ(w->PanelHintergrund->geometry(), w->centralWidget()->rect());
 
@@ -59,10 +59,10 @@ TEST(Progress, PanelFromAWorkerBlocksClicksAndEscCancels) {
     EXPECT_EQ(w->PanelHintergrund->swallowed(), 2);
 
     // Tab keeps the focus on the panel; Esc asks to cancel.
-    panel->setFocus();
-    QTest::keyClick(panel, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(panel->hasFocus());
     EXPECT_FALSE(w->AbortRequested());
-    QTest::keyClick(panel, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(w->AbortRequested());
     w->AbortRequested() = false;
     panel->ButtonAbbruch->click();
@@ -125,4 +125,26 @@ TEST(Progress, SingleBarLiesUnderTheDimmingLayer) {
     EXPECT_TRUE(w->ProgressBar->isHidden());
     EXPECT_TRUE(w->PanelHintergrund->isHidden());
     EXPECT_FALSE(w->PanelHintergrund->isEnabled());
+}
+
+TEST(Progress, KeysReachNothingBehindTheSingleBar) {
+    ShellFixture f;
+    auto w = f.start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QW_WAIT_FOR(f.store->startupDone);
+    // The user clicked a main-menu control, then a loader shows its bar.
+    auto* tile = w->findChild<QToolButton*>(QStringLiteral("ButtonTextUebertragen"));
+    tile->setFocus();
+    auto task = QtConcurrent::run([&] { w->ui().setProgressBar(true); });
+    QW_WAIT_FOR(task.isFinished());
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Space}) {
+        SCOPED_TRACE(int(key));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
+        EXPECT_FALSE(w->PanelHintergrund->isHidden());
+    }
+    EXPECT_TRUE(f.store->switches.isEmpty());
+    w->SetProgressBar(false);
+    EXPECT_TRUE(w->PanelHintergrund->isHidden());
+    EXPECT_NE(QApplication::focusWidget(), w->PanelHintergrund);
 }

@@ -27,11 +27,9 @@ struct AppContext {
     // The word-search page for a pending question of the transfer; null
     // shows the page as it is.
     std::function<void()> PanelWortSuchenZeigen;
-    // How long the shutdown waits for running tasks. When they have not
-    // ended by then, tasksStillRunning is called (tests) and the wait runs
-    // once more; tasks still running after that end with the process.
-    int shutdownWaitMs = 10000;
-    std::function<void()> tasksStillRunning;
+    // How long the shutdown waits for running tasks; tasks still running
+    // after that end with the process.
+    int shutdownWaitMs = 5000;
 };
 
 // The folder of the running program file, with a trailing separator.

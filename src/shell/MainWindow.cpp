@@ -206,13 +206,12 @@ void MainWindow::FormDestroy() {
     if (m_transferPage) m_transferPage->TimerWortSuchenFremdaufruf->stop();
     if (!waitForTasks(m_ctx.shutdownWaitMs)) {
         // A task that does not end would use the window, the store or the
-        // connection after they are gone. Nothing is left to save at this
-        // point, so the process ends here rather than free them under it.
-        if (m_ctx.tasksStillRunning) m_ctx.tasksStillRunning();
-        if (!waitForTasks(m_ctx.shutdownWaitMs)) {
-            std::fflush(nullptr);
-            std::_Exit(0);
-        }
+        // connection after they are gone. Every setting is saved when it
+        // changes, the output files are replaced whole and the databases
+        // roll back an unfinished write when next opened, so the process
+        // ends here rather than free them under it.
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
 
     const QString temp = m_programFolder + TempFolderName;

@@ -168,8 +168,7 @@ struct ShellFixture {
     std::function<void(FakeTransfer&)> transferBody;
     QString prolog = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>");
     QString prologError;
-    int shutdownWaitMs = 10000;
-    std::function<void()> tasksStillRunning;
+    int shutdownWaitMs = 5000;
 
     QString folder() const { return dir.path() + QLatin1Char('/'); }
 
@@ -179,7 +178,6 @@ struct ShellFixture {
         ctx.dialogs = &dialogs;
         ctx.previewFactory = shell::recordingPreviewFactory();
         ctx.shutdownWaitMs = shutdownWaitMs;
-        ctx.tasksStillRunning = tasksStillRunning;
         ctx.storeFactory = [this](UiPort& ui, SettingsValues& s, const QString&, const shell::StoreWindowHooks& h) {
             auto st = std::make_unique<FakeStore>(ui, s, h);
             st->startupBody = startupBody;

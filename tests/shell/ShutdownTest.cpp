@@ -66,19 +66,13 @@ TEST(Shutdown, WithoutTemporaryFolderAndWithTheStartupStillWaiting) {
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());
 }
 
-TEST(Shutdown, ATaskThatOutlastsTheWaitIsWaitedForOnceMore) {
+TEST(Shutdown, ATaskThatIgnoresTheCancelForAWhileIsWaitedFor) {
     ShellFixture f;
-    f.shutdownWaitMs = 300;
-    std::atomic<bool> release{false};
+    f.shutdownWaitMs = 3000;
     std::atomic<bool> ended{false};
     f.startupBody = [&](FakeStore&) {
-        while (!release) QThread::msleep(5);
+        QThread::msleep(400);
         ended = true;
-    };
-    int hookCalls = 0;
-    f.tasksStillRunning = [&] {
-        ++hookCalls;
-        release = true;
     };
     QElapsedTimer clock;
     {
@@ -88,5 +82,26 @@ TEST(Shutdown, ATaskThatOutlastsTheWaitIsWaitedForOnceMore) {
     }
     EXPECT_TRUE(ended);
     EXPECT_GE(clock.elapsed(), 300);
-    EXPECT_EQ(hookCalls, 1);
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
+// A task that never ends would use the window, the store or the connection
+// after they are freed: once the wait is over the process ends at once,
+// without freeing them, and as a normal end.
+TEST(ShutdownDeathTest, ATaskThatNeverEndsIsLeftToTheEndOfTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ShellFixture f;
+            f.shutdownWaitMs = 200;
+            f.startupBody = [](FakeStore&) {
+                for (;;) QThread::msleep(20);
+            };
+            {
+                auto w = f.start();
+                waitUntil([&] { return !w->PanelHintergrund->isHidden(); });
+            }
+            std::exit(3);  // not reached: the window's end ends the process
+        },
+        testing::ExitedWithCode(0), "");
 }

@@ -6,6 +6,8 @@
 #include "preview/StorePreviewServices.h"
 #include "preview/WordPreview.h"
 #include "store/DataStore.h"
+#include "transfer/CacheReset.h"
+#include "transfer/Questions.h"
 #include "transfer/StoreTransferData.h"
 #include "transfer/StandardStages.h"
 #include "transfer/TransferRun.h"
@@ -29,6 +31,7 @@ public:
         preview::useOutlineBuilder(p, m_previewBuilder);
         p.WortgrenzenFestlegen = [](EinWortType& w) { engine::WortgrenzenFestlegen(w); };
         p.Zoom0Calibration = [&settings] { return settings.Zoom0Calibration; };
+        p.previewAreaWidth = h.previewAreaWidth;
         auto& k = m_store.hooks;
         k.WortketteBilden = m_preview.startupHook();
         k.KlappeReduzieren = h.KlappeReduzieren;
@@ -95,12 +98,13 @@ public:
                                                             m_parts.programFolder});
     }
     bool HandOverMode() const override { return m_session.HandOverMode; }
-    void FremdAufrufAntwortenLeeren() override { m_session.FremdAufrufAntworten = FremdAufrufAntwortenMap(); }
-    qsizetype StenoListeAnzahl() const override { return m_session.StenoListeSammlung.size(); }
-    qsizetype WortKurvenAnzahl() const override { return m_session.WortKurvenCache.size(); }
-    void ArbeitsCachesLeeren() override {
-        m_session.cachesLeeren();
+    void antwortSpeichern(const QString& kuerzel, bool auswahlMerken) override {
+        transfer::antwortSpeichern(m_session, kuerzel, auswahlMerken);
     }
+    void fremdaufrufBeenden() override { transfer::fremdaufrufBeenden(m_session); }
+    void FremdAufrufAntwortenLeeren() override { m_session.FremdAufrufAntworten = FremdAufrufAntwortenMap(); }
+    void CacheLeeren() override { transfer::CacheLeeren(m_session, m_parts.ui); }
+    void ArbeitsCachesLeeren() override { m_session.cachesLeeren(); }
     transfer::TransferSettings* ownSettings() override { return &m_session.settings; }
 
 private:

@@ -138,6 +138,7 @@ void MainWindow::makeStore() {
     hooks.languageBoxes = [this](const QStringList& items, int i1, int i2, const QString& t1, const QString& t2) {
         m_transferPage->fillLanguageBoxes(items, i1, i2, t1, t2);
     };
+    hooks.previewAreaWidth = [this] { return RectangleStenogrammBreite(); };
     StoreFactory factory = m_ctx.storeFactory ? m_ctx.storeFactory : defaultStoreFactory();
     if (factory) m_store = factory(m_ui, m_settings, m_programFolder, hooks);
 }
@@ -691,6 +692,37 @@ void MainWindow::KlappeReduzieren() {
             WebBrowserStenogramm->widget()->show();
         if (m_currentPanel == m_transferPage && m_transferPage->CheckBoxSvgVorschau_MTUE->isChecked())
             m_transferPage->preview().widget()->show();
+    });
+}
+
+float MainWindow::RectangleStenogrammBreite() const {
+    QWidget* page = m_pages[int(Page::WordSearch)];
+    if (page->isVisible()) return float(WebBrowserStenogramm->widget()->width());
+    // A hidden page is not laid out: the width it gets when it is shown.
+    const QMargins m = page->layout()->contentsMargins();
+    return float(LayoutKontent->width() - m.left() - m.right());
+}
+
+void MainWindow::ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken) {
+    guarded(m_ui, QStringLiteral("ButtonAuswahlKurztextClick"), [&] {
+        if (!m_transfer || !TransferTaskSlot.isFinished() || !m_transfer->HandOverMode()) return;
+        m_transfer->antwortSpeichern(kuerzel, auswahlMerken);
+        MaskeWortSuchen_FremdaufrufBeenden(true);
+    });
+}
+
+void MainWindow::MaskeWortSuchen_FremdaufrufBeenden(bool weiter) {
+    guarded(m_ui, QStringLiteral("MWS_FremdaufrufBeenden"), [&] {
+        if (!m_transfer || !TransferTaskSlot.isFinished()) return;
+        m_transfer->fremdaufrufBeenden();
+        RectangleHeaderHintergrund->setFillColor(m_lightTheme ? HeaderBlueLight : HeaderBlueDark);
+        ButtonHauptmenue->setEnabled(true);
+        MultiViewKlappmenue->setEnabled(true);
+        PanelTextUebertragenZeigen();
+        if (!weiter) return;
+        AbortRequested() = false;
+        TransferRunner* runner = m_transfer.get();
+        startTransferTask([runner] { runner->TextUebertragen(); });
     });
 }
 

@@ -72,9 +72,19 @@ public:
     void ButtonBackAktion();
     void KlappeReduzieren();
     void showPage(Page page);
+    // The width of the word-search page's preview area (RectangleStenogramm).
+    float RectangleStenogrammBreite() const;
     QWidget* CurrentPanel() const { return m_currentPanel; }
     QWidget* page(Page p) const;
     QList<QWidget*> pageList() const;
+
+    // The end of a question's hand-over, for the word-search page: the
+    // chosen code is stored for the question's position and the transfer
+    // runs again; FremdaufrufBeenden goes back to the transfer page and,
+    // with weiter, runs the transfer again with the settings and output
+    // request of its first start. Both do nothing while a run is active.
+    void ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken);
+    void MaskeWortSuchen_FremdaufrufBeenden(bool weiter);
 
     // Progress overlays.
     void SetProgressBar(bool Sichtbar);

@@ -57,6 +57,9 @@ struct StoreWindowHooks {
     // The two language boxes of the transfer page: items, the indexes and
     // texts of the first and second language.
     std::function<void(const QStringList&, int, int, const QString&, const QString&)> languageBoxes;
+    // The width of the word-search page's preview area, which the word
+    // preview centres its drawing in.
+    std::function<float()> previewAreaWidth;
 };
 
 using StoreFactory =

@@ -419,14 +419,9 @@ void TransferPage::startOutput(TransferSettings::Ausgabe ausgabe, const QString&
 }
 
 void TransferPage::CacheLeeren() {
-    guarded(m_ui, QStringLiteral("CacheLeeren"), [&] {
-        if (busy() || !m_runner) return;
-        const QString frage = QStringLiteral("Zwischenspeicher der bisherigen Stenokürzel und Stenogramme leeren?") +
-                              QStringLiteral("\r\n\r\n(") + QString::number(m_runner->StenoListeAnzahl()) +
-                              QStringLiteral(" / ") + QString::number(m_runner->WortKurvenAnzahl()) +
-                              QStringLiteral(")");
-        if (m_ui.askYesNo(frage)) m_runner->ArbeitsCachesLeeren();
-    });
+    // The caches belong to the run: never while one is active.
+    if (busy() || !m_runner) return;
+    m_runner->CacheLeeren();
 }
 
 void TransferPage::LayoutRechtsEinAusblenden_MTUE() {

@@ -25,12 +25,17 @@ public:
     virtual void TextUebertragen() = 0;
     // Set when the last run stopped for a question to the user.
     virtual bool HandOverMode() const = 0;
+    // The word-search page's answer to the pending question, stored under
+    // its position for the next run.
+    virtual void antwortSpeichern(const QString& kuerzel, bool auswahlMerken) = 0;
+    // Ends the hand-over of the question.
+    virtual void fremdaufrufBeenden() = 0;
     // Forgets the answers of an earlier transfer.
     virtual void FremdAufrufAntwortenLeeren() = 0;
-    // Entries of the outline list and of the built outlines.
-    virtual qsizetype StenoListeAnzahl() const = 0;
-    virtual qsizetype WortKurvenAnzahl() const = 0;
-    // Empties the working caches and the remembered text.
+    // The cache button: asks with the numbers of outline keys and built
+    // outlines and, on yes, empties the working caches.
+    virtual void CacheLeeren() = 0;
+    // Empties the working caches and the remembered text without asking.
     virtual void ArbeitsCachesLeeren() = 0;
     // The settings the run works with, when it keeps its own.
     virtual transfer::TransferSettings* ownSettings() { return nullptr; }

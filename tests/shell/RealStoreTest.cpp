@@ -5,17 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "preview/WordPreview.h"
+#include "shell/SideMenu.h"
+#include "store/Database.h"
 
 using namespace qw;
 using namespace qw::test;
 
 namespace {
 
-// A window on the bundled databases with the real store and transfer.
+// A window on the bundled databases with the real store and transfer; the
+// word-search page's shower only counts the requests.
 struct RealFixture {
     QTemporaryDir dir;
     ScriptedUi dialogs;
+    int wordSearchRequests = 0;
     QString folder() const { return dir.path() + QLatin1Char('/'); }
     std::unique_ptr<shell::MainWindow> start() {
         dialogs.allowDefaultAnswers(true);
@@ -23,11 +32,45 @@ struct RealFixture {
         ctx.programFolder = folder();
         ctx.dialogs = &dialogs;
         ctx.previewFactory = shell::recordingPreviewFactory();
+        ctx.PanelWortSuchenZeigen = [this] { ++wordSearchRequests; };
         auto w = std::make_unique<shell::MainWindow>(ctx);
         w->show();
         return w;
     }
+    // Started on a copy of the bundled databases, after the start-up load.
+    std::unique_ptr<shell::MainWindow> startLoaded(const QByteArray& settings = {}) {
+        EXPECT_TRUE(copyBundledDatabases(folder()).ok());
+        if (!settings.isEmpty()) writeFile(QStringLiteral("Quillwerk.ini"), settings);
+        auto w = start();
+        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); },
+                              20000));
+        return w;
+    }
+    void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(folder() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString& name) const {
+        QFile f(folder() + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 };
+
+// Runs the transfer from the page's button and waits for its end.
+void runFrom(shell::MainWindow& w, QPushButton* button) {
+    button->click();
+    EXPECT_TRUE(waitUntil(
+        [&] { return w.TransferTaskSlot.isFinished() && !w.transferPage()->TimerWortSuchenFremdaufruf->isActive(); },
+        30000));
+}
+
+// The x of the outline's use element in a word-preview page.
+double outlineX(const QByteArray& page) {
+    const QRegularExpression use(QStringLiteral("<use x=\"([-0-9.]+)\" y=\"[-0-9.]+\" xlink:href=\"#id1\""));
+    const auto m = use.match(QString::fromUtf8(page));
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
 
 } // namespace
 
@@ -52,15 +95,22 @@ TEST(RealStore, StartsOnTheBundledDatabases) {
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
 
-    // The start-up load drew the first word preview, light and dark.
-    for (const char* name : {"Stenografie_SVG.htm", "Stenografie_SVG_DARK.htm"}) {
-        QFile page(f.folder() + QString::fromLatin1(name));
-        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name;
-        EXPECT_TRUE(page.readAll().contains("<svg")) << name;
+    // The start-up load drew the first word preview ".P", light and dark,
+    // on the bundled template, with the outline of the code in it.
+    const QByteArray light = f.readFile(QStringLiteral("Stenografie_SVG.htm"));
+    const QByteArray dark = f.readFile(QStringLiteral("Stenografie_SVG_DARK.htm"));
+    for (const QByteArray& page : {light, dark}) {
+        EXPECT_TRUE(page.startsWith("\xEF\xBB\xBF<!DOCTYPE html>")) << page.left(80).toStdString();
+        EXPECT_TRUE(page.endsWith("</svg>\r\n    </div>\r\n  </body>\r\n</html>\r\n"));
+        EXPECT_TRUE(page.contains("<title> </title>"));
+        EXPECT_TRUE(page.contains("<path d=\"m")) << "no outline drawn";
+        EXPECT_GT(outlineX(page), 1.0);
     }
+    EXPECT_TRUE(light.contains("background-color:none;"));
+    EXPECT_TRUE(dark.contains("background-color:#4d4d4d;"));
 }
 
-TEST(RealStore, MissingDataFileIsAskedForAndTheStartGoesOn) {
+TEST(RealStore, EmptyProgramFolderAsksForTheDataFileAndTheStartGoesOn) {
     RealFixture f;
     // The user cancels the file dialog: the databases stay closed.
     auto w = f.start();
@@ -68,6 +118,171 @@ TEST(RealStore, MissingDataFileIsAskedForAndTheStartGoesOn) {
     const QStringList texts = f.dialogs.dialogTexts();
     ASSERT_GE(texts.size(), 2);
     EXPECT_EQ(texts[0], QStringLiteral("Bitte wählen Sie im nächsten Dialog die Daten-Datei  (Stenografie_Daten.db3)."));
+    // The template query could not run: reported, and the preview is empty.
+    EXPECT_TRUE(texts.last().startsWith(QStringLiteral("FormCreate:\n"))) << texts.last().toStdString();
+    EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")), QByteArray("\xEF\xBB\xBF\r\n"));
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
+    EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Quillwerk"));
     QW_WAIT_FOR(w->StartupTasks[0].isFinished());
+    QW_WAIT_FOR(w->PanelHintergrund->isHidden());
+    w.reset();
+    // Nothing of the start wrote a settings key.
+    EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
 }
+
+TEST(RealStore, TheStartupLoadAppliesStartPageAndSideMenuOfTheSettings) {
+    struct Case {
+        QByteArray ini;
+        Page page;
+        bool pane;
+    };
+    const Case cases[] = {
+        {"[UserInterface]\r\nMaske=wort_suchen\r\nSeitenmenue=ja\r\n", Page::WordSearch, true},
+        {"[UserInterface]\r\nMaske=text_uebertragen\r\n", Page::Transfer, false},
+        {"[UserInterface]\r\nMaske=impressum\r\n", Page::Imprint, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini.toStdString());
+        RealFixture f;
+        auto w = f.startLoaded(c.ini);
+        EXPECT_EQ(w->CurrentPanel(), w->page(c.page));
+        EXPECT_EQ(w->MultiViewKlappmenue->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
+        EXPECT_TRUE(w->ProgressBar->isHidden());
+        EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
+        w.reset();
+        EXPECT_EQ(f.readFile(QStringLiteral("Quillwerk.ini")), c.ini);
+    }
+}
+
+TEST(RealStore, TheFirstWordPreviewIsCentredInTheCalibratedPreviewArea) {
+    // Uncalibrated, the outline is centred in the template's box width.
+    RealFixture plain;
+    auto w0 = plain.startLoaded();
+    const double x0 = outlineX(plain.readFile(QStringLiteral("Stenografie_SVG.htm")));
+    w0.reset();
+    auto db = store::Database::open(plain.folder() + QStringLiteral("Stenografie_Daten.db3"));
+    ASSERT_TRUE(db.ok());
+    const auto row = preview::readPreviewTemplate(*db.value(), preview::PreviewTemplateName);
+    ASSERT_TRUE(row.ok() && row.value());
+    const double boxWidth = row.value()->BoxBreite;
+    ASSERT_GT(x0, 1.0);
+    const double halfOutline = boxWidth / 2 - x0;
+
+    // Calibrated for a wider area than the window's: the drawing shrinks to
+    // the area the word-search page gives the browser.
+    RealFixture calibrated;
+    auto w = calibrated.startLoaded("[Kalibrierung]\r\nZoom0=5000\r\n");
+    const double area = w->RectangleStenogrammBreite();
+    EXPECT_GT(area, 500.0);
+    const double c = boxWidth * area / 5000.0;
+    const double x = outlineX(calibrated.readFile(QStringLiteral("Stenografie_SVG.htm")));
+    EXPECT_NEAR(x, std::max(c / 2 - halfOutline, 1.0), 0.011);
+    EXPECT_GT(x, 1.0);
+    // The width is the one the page has once shown.
+    w->PanelWortSuchenZeigen();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->RectangleStenogrammBreite(), float(w->WebBrowserStenogramm->widget()->width()));
+    EXPECT_NEAR(w->RectangleStenogrammBreite(), area, 0.5);
+}
+
+TEST(RealStore, PreviewButtonRunsTheTransferAndShowsItsDrawing) {
+    RealFixture f;
+    auto w = f.startLoaded();
+    w->PanelTextUebertragenZeigen();
+    auto* page = w->transferPage();
+    auto& preview = static_cast<shell::RecordingPreview&>(page->preview());
+    page->MemoKurztext_MTUE->setPlainText(QStringLiteral("aber auch dann"));
+    const int reloads = preview.reloads();
+    runFrom(*w, page->ButtonUebertragen_MTUE);
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
+    EXPECT_EQ(f.wordSearchRequests, 0);
+    EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
+    EXPECT_FALSE(preview.widget()->isHidden());
+    EXPECT_GT(preview.reloads(), reloads);
+    EXPECT_EQ(preview.url(), QUrl::fromLocalFile(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")));
+    EXPECT_TRUE(w->PanelProgress->isHidden());
+    EXPECT_TRUE(f.dialogs.events(QStringLiteral("openWithDesktop")).empty());
+
+    // The drawing holds one outline per word and is well-formed XML.
+    const QByteArray svg = f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg"));
+    EXPECT_GE(svg.count("<use"), 3) << svg.left(400).toStdString();
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")});
+    ASSERT_TRUE(xmllint.waitForFinished(20000));
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+
+    // The cache button asks with the run's numbers; no keeps, yes empties.
+    f.dialogs.clear();
+    f.dialogs.answerYesNo(false);
+    page->ButtonArbeitsCacheLeeren_MTUE->click();
+    f.dialogs.answerYesNo(true);
+    page->ButtonArbeitsCacheLeeren_MTUE->click();
+    f.dialogs.answerYesNo(true);
+    page->ButtonArbeitsCacheLeeren_MTUE->click();
+    const QStringList asked = f.dialogs.dialogTexts();
+    ASSERT_EQ(asked.size(), 3);
+    const QString frage = QStringLiteral("Zwischenspeicher der bisherigen Stenokürzel und Stenogramme leeren?");
+    const QRegularExpression counts(QRegularExpression::escape(frage) + QStringLiteral("\\s+\\((\\d+) / (\\d+)\\)"));
+    const auto first = counts.match(asked[0]);
+    ASSERT_TRUE(first.hasMatch()) << asked[0].toStdString();
+    EXPECT_EQ(first.captured(1).toInt(), 3);
+    EXPECT_GE(first.captured(2).toInt(), 3);
+    EXPECT_EQ(asked[1], asked[0]);
+    EXPECT_EQ(counts.match(asked[2]).captured(1), QStringLiteral("0"));
+    EXPECT_EQ(counts.match(asked[2]).captured(2), QStringLiteral("0"));
+}
+
+TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
+    RealFixture f;
+    auto w = f.startLoaded();
+    w->PanelTextUebertragenZeigen();
+    auto* page = w->transferPage();
+    page->MemoKurztext_MTUE->setPlainText(QStringLiteral("aber Xqzvw dann"));
+    runFrom(*w, page->ButtonSVG_MTUE);
+    // The run ended for the question and asked for the word-search page.
+    EXPECT_EQ(f.wordSearchRequests, 1);
+    ASSERT_TRUE(w->transferRunner()->HandOverMode());
+    EXPECT_FALSE(w->ButtonHauptmenue->isEnabled());
+    EXPECT_FALSE(w->MultiViewKlappmenue->isEnabled());
+    EXPECT_TRUE(w->transferSettings().OutputSvg);
+    EXPECT_TRUE(w->PanelProgress->isHidden());
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
+
+    // The word search answers with a code: the run starts again, takes it
+    // and writes the requested SVG.
+    w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
+    EXPECT_TRUE(waitUntil(
+        [&] { return w->TransferTaskSlot.isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); }, 30000));
+    EXPECT_EQ(f.wordSearchRequests, 1);
+    EXPECT_FALSE(w->transferRunner()->HandOverMode());
+    EXPECT_TRUE(w->ButtonHauptmenue->isEnabled());
+    EXPECT_TRUE(w->MultiViewKlappmenue->isEnabled());
+    EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
+    EXPECT_FALSE(w->transferSettings().OutputSvg);
+    EXPECT_GE(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")).count("<use"), 3);
+    EXPECT_EQ(f.dialogs.events(QStringLiteral("openWithDesktop")).size(), 1u);
+}
+
+TEST(RealStore, ClosingDuringALongTransferEndsQuickly) {
+    RealFixture f;
+    std::atomic<bool> ended{false};
+    {
+        auto w = f.startLoaded();
+        w->PanelTextUebertragenZeigen();
+        QString text;
+        for (int i = 0; i < 20000; ++i) text += QStringLiteral("aber auch dann ");
+        w->transferPage()->MemoKurztext_MTUE->setPlainText(text);
+        w->transferPage()->ButtonPDF_MTUE->click();
+        EXPECT_TRUE(waitUntil([&] { return !w->PanelProgress->isHidden(); }, 10000));
+        EXPECT_FALSE(w->TransferTaskSlot.isFinished());
+        QElapsedTimer clock;
+        clock.start();
+        w.reset();
+        EXPECT_LT(clock.elapsed(), 5000);
+        ended = true;
+    }
+    EXPECT_TRUE(ended);
+    // The run was cut short: no PDF.
+    EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Stenografie_PDF.pdf")));
+}
+

@@ -136,14 +136,15 @@ public:
         parts.ui.showPage(Page::Transfer);
     }
     bool HandOverMode() const override { return handOver; }
-    void FremdAufrufAntwortenLeeren() override { ++answersCleared; }
-    qsizetype StenoListeAnzahl() const override { return stenoListe; }
-    qsizetype WortKurvenAnzahl() const override { return wortKurven; }
-    void ArbeitsCachesLeeren() override {
-        stenoListe = 0;
-        wortKurven = 0;
-        ++cacheResets;
+    void antwortSpeichern(const QString& kuerzel, bool auswahlMerken) override {
+        answers.append(kuerzel + (auswahlMerken ? QStringLiteral(" (merken)") : QString()));
     }
+    void fremdaufrufBeenden() override { handOver = false; }
+    void FremdAufrufAntwortenLeeren() override { ++answersCleared; }
+    void CacheLeeren() override {
+        if (parts.ui.askYesNo(QStringLiteral("leeren?"))) ArbeitsCachesLeeren();
+    }
+    void ArbeitsCachesLeeren() override { ++cacheResets; }
 
     shell::TransferRunnerParts parts;
     std::function<void(FakeTransfer&)> body;
@@ -151,8 +152,7 @@ public:
     std::atomic<bool> handOver{false};
     int answersCleared = 0;
     int cacheResets = 0;
-    qsizetype stenoListe = 12;
-    qsizetype wortKurven = 15;
+    QStringList answers;
     QString memoSeen;
 };
 

@@ -30,6 +30,7 @@ struct TransferFixture : ShellFixture {
 
     TransferFixture() {
         w = start();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         EXPECT_TRUE(waitUntil([this] { return store->startupDone.load(); }));
         w->PanelTextUebertragenZeigen();
         page = w->transferPage();
@@ -69,7 +70,7 @@ TEST(TransferPage, DefaultWidgetStates) {
     EXPECT_EQ(p->ButtonRechtsAusblenden_MTUE->toolTip(), QStringLiteral("Ansichtsoptionen aus-/einblenden"));
     EXPECT_EQ(p->ButtonArbeitsCacheLeeren_MTUE->toolTip(), QStringLiteral("Sitzungs-Cache leeren!"));
     EXPECT_EQ(f.preview().url(), QUrl::fromLocalFile(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")));
-    EXPECT_EQ(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == p->MemoKurztext_MTUE, true);
+    EXPECT_EQ(QApplication::focusWidget(), p->MemoKurztext_MTUE);
 }
 
 TEST(TransferPage, ChangeHandlersStoreTheSettings) {
@@ -220,6 +221,46 @@ TEST(TransferPage, AQuestionOfTheRunAsksForTheWordSearchPage) {
     EXPECT_FALSE(f.w->ButtonHauptmenue->isEnabled());
     EXPECT_FALSE(f.w->MultiViewKlappmenue->isEnabled());
     EXPECT_TRUE(f.w->transferSettings().OutputSvg);
+    EXPECT_EQ(f.transfer->answersCleared, 1);
+
+    // The word search's answer is stored and the run starts again, without
+    // forgetting the answers or touching the output request.
+    f.transfer->body = nullptr;
+    f.w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), true);
+    QW_WAIT_FOR((f.transfer->runs.load()) == (2));
+    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !f.page->TimerWortSuchenFremdaufruf->isActive());
+    EXPECT_EQ(f.transfer->answers, QStringList{QStringLiteral("h aus (merken)")});
+    EXPECT_EQ(f.transfer->answersCleared, 1);
+    EXPECT_TRUE(f.w->transferSettings().OutputSvg);
+    EXPECT_FALSE(f.transfer->HandOverMode());
+    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
+    EXPECT_TRUE(f.w->MultiViewKlappmenue->isEnabled());
+    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+    EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
+    EXPECT_EQ(f.wordSearchRequests, 1);
+
+    // Without a pending question there is nothing to answer.
+    f.w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
+    EXPECT_EQ(f.transfer->runs.load(), 2);
+    EXPECT_EQ(f.transfer->answers.size(), 1);
+}
+
+TEST(TransferPage, CancellingAQuestionGoesBackWithoutARun) {
+    TransferFixture f;
+    f.transfer->body = [](FakeTransfer& t) {
+        t.handOver = true;
+        t.parts.abort = true;
+    };
+    f.page->ButtonPDF_MTUE->click();
+    QW_WAIT_FOR((f.wordSearchRequests) == (1));
+    f.w->PanelWortSuchenZeigen();
+    f.w->MaskeWortSuchen_FremdaufrufBeenden(false);
+    QTest::qWait(100);
+    EXPECT_EQ(f.transfer->runs.load(), 1);
+    EXPECT_TRUE(f.transfer->answers.isEmpty());
+    EXPECT_FALSE(f.transfer->HandOverMode());
+    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
+    EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
 }
 
 TEST(TransferPage, ASecondStartWhileOneRunsIsDropped) {
@@ -239,22 +280,17 @@ TEST(TransferPage, ASecondStartWhileOneRunsIsDropped) {
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());
 }
 
-TEST(TransferPage, CacheResetAsksWithTheCounts) {
+// The question and its numbers are the run's (see RealStore); the page
+// hands the button to it.
+TEST(TransferPage, CacheButtonAsksTheRun) {
     TransferFixture f;
-    const QString question =
-        QStringLiteral("Zwischenspeicher der bisherigen Stenokürzel und Stenogramme leeren?\r\n\r\n(12 / 15)");
     f.dialogs.answerYesNo(false);
     f.page->ButtonArbeitsCacheLeeren_MTUE->click();
     EXPECT_EQ(f.transfer->cacheResets, 0);
     f.dialogs.answerYesNo(true);
     f.page->ButtonArbeitsCacheLeeren_MTUE->click();
     EXPECT_EQ(f.transfer->cacheResets, 1);
-    f.dialogs.answerYesNo(true);
-    f.page->ButtonArbeitsCacheLeeren_MTUE->click();
-    EXPECT_EQ(f.dialogs.dialogTexts(),
-              (QStringList{question, question,
-                           QStringLiteral("Zwischenspeicher der bisherigen Stenokürzel und Stenogramme leeren?\r\n\r\n(0 / 0)")}));
-    EXPECT_EQ(f.dialogs.events(QStringLiteral("askYesNo")).size(), 3u);
+    EXPECT_EQ(f.dialogs.events(QStringLiteral("askYesNo")).size(), 2u);
 }
 
 TEST(TransferPage, FileButtonsLoadReloadAndForget) {

@@ -142,6 +142,8 @@ void TransferPage::build(const PreviewViewFactory& previewFactory) {
     splitter->addWidget(middle);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    // The preview starts with room for a line of shorthand.
+    splitter->setSizes({600, 400});
     root->addWidget(splitter, 1);
     root->addWidget(buildOptionColumn());
 
@@ -187,6 +189,7 @@ QWidget* TransferPage::buildFieldGrid() {
     TrackBarStenoStufe_MTUE->setTickPosition(QSlider::TicksBelow);
     TrackBarStenoStufe_MTUE->setTickInterval(1);
     TrackBarStenoStufe_MTUE->setValue(1);
+    TrackBarStenoStufe_MTUE->setMinimumWidth(72);
     LabelStenoStufe_MTUE = named(new QLabel(transfer::StenoStufenTexte[0], box), "LabelStenoStufe_MTUE");
     auto* level = new QHBoxLayout;
     level->addWidget(TrackBarStenoStufe_MTUE, 1);

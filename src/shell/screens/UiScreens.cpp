@@ -112,15 +112,15 @@ int main(int argc, char** argv) {
         waitFor([&] { return w.TransferTaskSlot.isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); },
                 60000);
         auto* view = qobject_cast<QWebEngineView*>(page->preview().widget());
-        auto reloadAndWait = [&] {
+        auto loadAndWait = [&](const std::function<void()>& load) {
             if (!view) return;
             bool loaded = false;
             auto c = QObject::connect(view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
-            page->preview().reload();
+            load();
             waitFor([&] { return loaded; }, 10000);
             QObject::disconnect(c);
         };
-        reloadAndWait();
+        loadAndWait([&] { page->preview().reload(); });
         if (!shoot(w, out + QStringLiteral("/transfer_after_run.png"), &problem)) status = 1;
 
         // A document of the SVG writer in the same browser.
@@ -128,7 +128,9 @@ int main(int argc, char** argv) {
             const QString target = w.transferPreviewPath();
             QFile::remove(target);
             QFile::copy(previewFile, target);
-            reloadAndWait();
+            // A fresh load, so the page starts at its top-left corner.
+            loadAndWait([&] { view->setUrl(QUrl(QStringLiteral("about:blank"))); });
+            loadAndWait([&] { page->preview().setUrl(QUrl::fromLocalFile(target)); });
             if (!shoot(w, out + QStringLiteral("/transfer_preview_svg_writer.png"), &problem)) status = 1;
         }
     }

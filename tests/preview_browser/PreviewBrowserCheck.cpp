@@ -12,6 +12,7 @@
 #include "PreviewBrowserWords.h"
 
 #include "common/ScriptedUi.h"
+#include "engine/WordBoundaries.h"
 #include "preview/WordPreview.h"
 #include "store/Database.h"
 #include "store/TextCleaning.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
         return true;
     };
     services.TextBereinigenMarkup = [](const QString& t) { return store::TextBereinigen(t, store::CleanMode::Markup); };
+    services.WortgrenzenFestlegen = [](EinWortType& w) { engine::WortgrenzenFestlegen(w); };
     const QList<PreviewWord> words = previewWords(parser.value(QStringLiteral("data")), ui,
                                                   parser.values(QStringLiteral("code")),
                                                   parser.isSet(QStringLiteral("fixture-set")));

@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -21,7 +20,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QSizeGrip>
 #include <QTextEdit>
@@ -156,16 +154,17 @@ void MainWindow::writeEmptyPreview() {
     m_leereVorschauListe = QStringList{QString()};
     if (!m_store) return;
     auto prolog = m_store->LeereVorschauProlog();
-    // A failed query is reported; the start goes on with an empty preview.
+    // A failed query or write is reported; the start goes on to the main
+    // menu.
     if (!prolog) showMethodError(m_ui, QStringLiteral("FormCreate"), prolog.error());
     else m_leereVorschauListe = QStringList{prolog.value()};
-    LeereVorschauSchreiben();
+    if (const Status saved = LeereVorschauSchreiben(); !saved)
+        showMethodError(m_ui, QStringLiteral("FormCreate"), saved.error());
 }
 
-void MainWindow::LeereVorschauSchreiben() {
-    const Status saved = files::saveUtf8Bom(transferPreviewPath(), m_leereVorschauListe.join(QStringLiteral("\r\n")) +
-                                                                       QStringLiteral("\r\n"));
-    if (!saved) throw Failure(saved.error());
+Status MainWindow::LeereVorschauSchreiben() {
+    return files::saveUtf8Bom(transferPreviewPath(),
+                              m_leereVorschauListe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 QString MainWindow::transferPreviewPath() const { return m_programFolder + TransferPreviewFile; }
@@ -219,7 +218,11 @@ void MainWindow::FormDestroy() {
     if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
     QThread::msleep(100);
 
-    if (m_transferPage) m_transferPage->setRunner(nullptr);
+    if (m_transferPage) {
+        // The page's settings may be the run's own.
+        m_transferPage->setRunner(nullptr);
+        m_transferPage->setSettings(m_transferSettings);
+    }
     m_transfer.reset();
     m_store.reset();
 }
@@ -544,8 +547,6 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
     layoutFrame();
 }
 
-bool MainWindow::overlayShown() const { return PanelProgress->isVisible() || !PanelHintergrund->isHidden(); }
-
 bool MainWindow::focusNextPrevChild(bool next) {
     // While an overlay is up the keyboard stays on it.
     if (!PanelProgress->isHidden()) {
@@ -582,14 +583,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
 
         // A failed write of the empty preview is reported, and the page is
         // still shown.
-        QString previewError;
-        if (target != m_transferPage) {
-            try {
-                LeereVorschauSchreiben();
-            } catch (const std::exception& e) {
-                previewError = QString::fromUtf8(e.what());
-            }
-        }
+        const Status previewWritten = target != m_transferPage ? LeereVorschauSchreiben() : success();
         if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->hide();
         m_transferPage->preview().widget()->hide();
 
@@ -625,7 +619,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
         ProgressBar->raise();
         ProgressBar->hide();
         SizeGripProgramm->raise();
-        if (!previewError.isEmpty()) throw Failure(previewError);
+        if (!previewWritten) throw Failure(previewWritten.error());
     });
 }
 

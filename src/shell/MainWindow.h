@@ -138,9 +138,8 @@ private:
     void wireUiPort();
     void layoutFrame();
     void writeEmptyPreview();
-    void LeereVorschauSchreiben();
+    Status LeereVorschauSchreiben();
     void WebBrowserSurce_HellDunkel();
-    bool overlayShown() const;
     bool waitForTasks(int ms);
     void transferHandOver();
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -102,6 +103,21 @@ TEST(Startup, EmptyPreviewWithoutTemplateRowOrWithAFailedQuery) {
         EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{QStringLiteral("FormCreate:\nno such table: Vorlagen")});
         EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
         EXPECT_EQ(fileBytes(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")), bom() + "\r\n");
+    }
+    {
+        // A preview that cannot be written (here a folder in its place) is
+        // reported, and the rest of the start is done.
+        ShellFixture f;
+        ASSERT_TRUE(QDir().mkdir(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")));
+        auto w = f.start();
+        ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);  // the start and the first page switch
+        EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("FormCreate:\n")));
+        EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("EinPanelAktivieren:\n")));
+        EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
+        EXPECT_FALSE(w->page(Page::MainMenu)->isHidden());
+        EXPECT_FALSE(w->page(Page::Transfer)->isVisible());
+        EXPECT_EQ(w->LabelImpressumVersionNummer->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
+        EXPECT_FALSE(w->transferPage()->CornerButtonLangTextReload->isEnabled());
     }
 }
 

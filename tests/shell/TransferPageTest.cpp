@@ -53,13 +53,35 @@ TEST(TransferPage, DefaultWidgetStates) {
         EXPECT_EQ(p->zoomButtons[i]->isChecked(), i == 3);
     }
     EXPECT_EQ(p->EditZoomZeilen_MTUE->text(), QStringLiteral("10"));
+    EXPECT_EQ(p->EditZoomZeilen_MTUE->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_TRUE(p->EditZoomZeilen_MTUE->inputMethodHints() & Qt::ImhDigitsOnly);
     EXPECT_TRUE(p->RadioButtonTextLinksbuendig_MTUE->isChecked());
     EXPECT_TRUE(p->CheckBoxGrundlinien_MTUE->isChecked());
     EXPECT_FALSE(p->CheckBoxHilfslinien_MTUE->isChecked());
     EXPECT_EQ(p->PopupBoxFormat_MTUE->count(), 18);
     EXPECT_EQ(p->PopupBoxFormat_MTUE->currentText(), QStringLiteral("A4 Hochformat"));
+    EXPECT_EQ(p->PopupBoxFormat_MTUE->itemText(8), QStringLiteral("tolino shine 3 (H)"));
+    EXPECT_EQ(p->PopupBoxFormat_MTUE->itemText(17), QStringLiteral("16:9 (ca. A7 quer)"));
+    auto items = [](QComboBox* box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+        return texts;
+    };
+    EXPECT_EQ(items(p->PopupBoxWoerterOhneKuerzel_MTUE),
+              (QStringList{QStringLiteral("Kürzel immer erfragen (empfohlen)"), QStringLiteral("Wörter immer übergehen"),
+                           QStringLiteral("Von Wort zu Wort entscheiden"), QStringLiteral("Automatisches Stenogramm")}));
+    EXPECT_EQ(items(p->PopupBoxAuslassungsZeichen_MTUE),
+              (QStringList{QStringLiteral("…"), QStringLiteral("[_]"), QStringLiteral("><")}));
     EXPECT_EQ(p->PopupBoxWoerterOhneKuerzel_MTUE->currentIndex(), 0);
-    EXPECT_EQ(p->PopupBoxAuslassungsZeichen_MTUE->currentText(), QStringLiteral("…"));
+    EXPECT_EQ(p->PopupBoxAuslassungsZeichen_MTUE->currentIndex(), 0);
+    for (auto [button, hint] : {std::pair{p->CornerButtonKurzText_MTUE, "Text löschen und direkt eingeben."},
+                                std::pair{p->CornerButtonLangText_MTUE, "Text von Datei laden..."},
+                                std::pair{p->CornerButtonLangTextReload, "Text aus Datei erneut laden."},
+                                std::pair{p->ButtonHilfeKuerzelListe_MTUE, "Übersicht der Steuerzeichen > Offline/Online"},
+                                std::pair{p->ButtonHilfeDateiFormate_MTUE, "Übersicht der Dateiformate > Offline/Online"}})
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(hint));
+    EXPECT_EQ(p->CornerButtonKurzText_MTUE->text(), QStringLiteral("Text"));
+    EXPECT_EQ(p->CornerButtonLangText_MTUE->text(), QStringLiteral("Datei…"));
     EXPECT_TRUE(p->CheckBoxSvgVorschau_MTUE->isChecked());
     EXPECT_TRUE(p->ButtonUebertragen_MTUE->isEnabled());
     EXPECT_EQ(p->ComboEditSprache1_MTUE->currentText(), QStringLiteral("deu - German"));

@@ -46,7 +46,17 @@ bool waitFor(const std::function<bool()>& cond, int ms) {
     return cond();
 }
 
-bool shoot(QWidget& w, const QString& path, QString* problem) {
+// Dark pixels inside a part of the window (the strokes of a drawing).
+int inkPixels(const QImage& image, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) ++n;
+    return n;
+}
+
+// The screenshot; with inkIn set, the shorthand must show there.
+bool shoot(QWidget& w, const QString& path, QString* problem, QWidget* inkIn = nullptr) {
     serve(400);
     const QPixmap shot = w.screen()->grabWindow(w.winId());
     if (shot.isNull() || !shot.save(path)) {
@@ -59,6 +69,15 @@ bool shoot(QWidget& w, const QString& path, QString* problem) {
     if ((header & 0xFFFFFF) != (qw::shell::HeaderBlueLight & 0xFFFFFF)) {
         *problem = QStringLiteral("%1: header pixel %2").arg(path).arg(header, 8, 16);
         return false;
+    }
+    if (inkIn) {
+        // Without the scroll bars at the right and the bottom.
+        const QRect area = QRect(inkIn->mapTo(&w, QPoint(0, 0)), inkIn->size()).adjusted(0, 0, -20, -20);
+        const int ink = inkPixels(image, area);
+        if (ink < 100) {
+            *problem = QStringLiteral("%1: no drawing in the preview (%2 dark pixels)").arg(path).arg(ink);
+            return false;
+        }
     }
     return true;
 }
@@ -121,7 +140,7 @@ int main(int argc, char** argv) {
             QObject::disconnect(c);
         };
         loadAndWait([&] { page->preview().reload(); });
-        if (!shoot(w, out + QStringLiteral("/transfer_after_run.png"), &problem)) status = 1;
+        if (!shoot(w, out + QStringLiteral("/transfer_after_run.png"), &problem, page->preview().widget())) status = 1;
 
         // A document of the SVG writer in the same browser.
         if (!previewFile.isEmpty()) {
@@ -131,7 +150,8 @@ int main(int argc, char** argv) {
             // A fresh load, so the page starts at its top-left corner.
             loadAndWait([&] { view->setUrl(QUrl(QStringLiteral("about:blank"))); });
             loadAndWait([&] { page->preview().setUrl(QUrl::fromLocalFile(target)); });
-            if (!shoot(w, out + QStringLiteral("/transfer_preview_svg_writer.png"), &problem)) status = 1;
+            if (!shoot(w, out + QStringLiteral("/transfer_preview_svg_writer.png"), &problem, page->preview().widget()))
+                status = 1;
         }
     }
     for (const QString& t : dialogs.dialogTexts()) std::fprintf(stdout, "dialog: %s\n", qPrintable(t));

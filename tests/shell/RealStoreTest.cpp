@@ -261,6 +261,20 @@ TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
     EXPECT_FALSE(w->transferSettings().OutputSvg);
     EXPECT_GE(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")).count("<use"), 3);
     EXPECT_EQ(f.dialogs.events(QStringLiteral("openWithDesktop")).size(), 1u);
+
+    // The same text again keeps what the runs found: no question. After
+    // the cache reset every word is looked up again, and asked about.
+    runFrom(*w, page->ButtonUebertragen_MTUE);
+    EXPECT_EQ(f.wordSearchRequests, 1);
+    EXPECT_FALSE(w->transferRunner()->HandOverMode());
+    f.dialogs.answerYesNo(true);
+    page->ButtonArbeitsCacheLeeren_MTUE->click();
+    runFrom(*w, page->ButtonUebertragen_MTUE);
+    EXPECT_EQ(f.wordSearchRequests, 2);
+    EXPECT_TRUE(w->transferRunner()->HandOverMode());
+    w->MaskeWortSuchen_FremdaufrufBeenden(false);
+    EXPECT_FALSE(w->transferRunner()->HandOverMode());
+    EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
 }
 
 TEST(RealStore, ClosingDuringALongTransferEndsQuickly) {

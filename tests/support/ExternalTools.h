@@ -51,6 +51,7 @@ inline ToolRun rsvgConvert(const QString& svg, const QString& png) {
 }
 
 // A headless Chromium screenshot of a local file, in a fresh profile.
+// Scrollbars are hidden, so a page that shows nothing gives a blank picture.
 inline ToolRun chromiumScreenshot(const QString& file, const QString& png, const QString& windowSize = QStringLiteral("1000,1400")) {
     QTemporaryDir profile;
     QStringList args{QStringLiteral("--headless"),
@@ -59,6 +60,7 @@ inline ToolRun chromiumScreenshot(const QString& file, const QString& png, const
                      QStringLiteral("--disable-background-networking"),
                      QStringLiteral("--disable-component-update"),
                      QStringLiteral("--disable-sync"),
+                     QStringLiteral("--hide-scrollbars"),
                      QStringLiteral("--user-data-dir=") + profile.path(),
                      QStringLiteral("--window-size=") + windowSize,
                      QStringLiteral("--screenshot=") + png};

@@ -15,22 +15,6 @@
 using namespace qw;
 using namespace qw::writers;
 
-namespace {
-
-// Every link to a heading meets an anchor of the page.
-void expectLinksMeetAnchors(const QString& html) {
-    QSet<QString> ids;
-    for (const auto& m : QRegularExpression(QStringLiteral("id=\"([^\"]+)\"")).globalMatch(html)) ids.insert(m.captured(1));
-    int links = 0;
-    for (const auto& m : QRegularExpression(QStringLiteral("href=\"#([^\"]+)\"")).globalMatch(html)) {
-        ++links;
-        EXPECT_TRUE(ids.contains(m.captured(1))) << m.captured(1).toStdString();
-    }
-    if (html.contains(QStringLiteral("<table"))) EXPECT_GT(links, 0);
-}
-
-} // namespace
-
 TEST(HtmlAcceptance, EveryFixtureThroughTheCli) {
     ASSERT_FALSE(test::writerFixtures().isEmpty());
     for (const QString& fixture : test::writerFixtures()) {
@@ -52,7 +36,7 @@ TEST(HtmlAcceptance, EveryFixtureThroughTheCli) {
         const QString html = test::readText(page);
         EXPECT_EQ(test::countOf(html, QStringLiteral("<symbol id=\"id")), int(in->stenoListe.size()));
         EXPECT_EQ(test::countOf(html, QStringLiteral("xlink:href=\"#id")), test::drawnWords(in.value()));
-        expectLinksMeetAnchors(html);
+        test::expectLinksMeetAnchors(html);
     }
 }
 

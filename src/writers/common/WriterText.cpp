@@ -4,6 +4,9 @@
 #include "common/TextWidth.h"
 #include "writers/common/WriterNumbers.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace qw::writers {
 
 QString dropXmlForbidden(const QString& text) {
@@ -125,6 +128,21 @@ bool lineHasText(const StenogrammZeile& line) {
     for (const auto& w : line)
         if (hasVisibleText(w.Text)) return true;
     return false;
+}
+
+bool lineAndNextShowText(const StenogrammAbsaetze& text, int i, int j) {
+    const StenogrammAbsatz& para = text[size_t(i)];
+    if (!lineHasText(para[size_t(j)])) return false;
+    if (j + 1 < int(para.size())) return lineHasText(para[size_t(j + 1)]);
+    if (i + 1 >= int(text.size()) || text[size_t(i + 1)].empty()) return false;
+    return lineHasText(text[size_t(i + 1)].front());
+}
+
+int placedEntries(const StenogrammAbsaetze& text) {
+    qint64 n = 0;
+    for (const auto& para : text)
+        for (const auto& line : para) n += qint64(line.size());
+    return int(std::min<qint64>(n, std::numeric_limits<int>::max()));
 }
 
 int leadIndex(const StenogrammZeile& line) {

@@ -44,6 +44,12 @@ inline bool isSpecialEntry(const clsStenogrammWort& w) { return w.NeueSeite || w
 
 // Whether any word of the line shows text.
 bool lineHasText(const StenogrammZeile& line);
+// Whether line j of paragraph i and the line after it (the next one of the
+// paragraph, or the first of the next paragraph) both show text: the test
+// of orphan control.
+bool lineAndNextShowText(const StenogrammAbsaetze& text, int i, int j);
+// The entries of all lines, page breaks and placeholders included.
+int placedEntries(const StenogrammAbsaetze& text);
 // The first and the last entry of a line that draw an outline; -1 when none.
 int leadIndex(const StenogrammZeile& line);
 int lastIndex(const StenogrammZeile& line);

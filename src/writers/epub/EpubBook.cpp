@@ -155,13 +155,6 @@ private:
     int m_contentsInFile = 0;
 };
 
-int placedEntries(const StenogrammAbsaetze& text) {
-    int n = 0;
-    for (const auto& para : text)
-        for (const auto& line : para) n += int(line.size());
-    return n;
-}
-
 WriterOutcome write(WriterInput& in) {
     UiPort& ui = *in.ui;
     const QString bookFile = QDir(in.outputFolder).filePath(EpubDateiName);

@@ -84,13 +84,6 @@ protected:
     }
 };
 
-int placedEntries(const StenogrammAbsaetze& text) {
-    int n = 0;
-    for (const auto& para : text)
-        for (const auto& line : para) n += int(line.size());
-    return n;
-}
-
 WriterOutcome write(WriterInput& in) {
     UiPort& ui = *in.ui;
     WriterGlobals& g = in.globals;

@@ -13,9 +13,6 @@
 
 #include <QDir>
 
-#include <algorithm>
-#include <limits>
-
 namespace qw::writers {
 namespace {
 
@@ -47,13 +44,6 @@ const QString kInfoOhne = QStringLiteral("\"()[]{}<>*?%&\\^'@|#=;:,~\u00B0+");
 QByteArray formObjekt(const QByteArray& bbox, const PdfStromDaten& strom) {
     return "<</Type/XObject/Subtype/Form/BBox[" + bbox + "]/Matrix[1 0 0 -1 0 0]" + strom.laengeUndFilter() +
            ">>stream\r\n" + strom.daten + "\r\nendstream";
-}
-
-int placedEntries(const StenogrammAbsaetze& text) {
-    qint64 n = 0;
-    for (const auto& para : text)
-        for (const auto& line : para) n += qint64(line.size());
-    return int(std::clamp<qint64>(n, 0, std::numeric_limits<int>::max()));
 }
 
 QString ohneInfoZeichen(const QString& text) {

@@ -211,10 +211,7 @@ bool Layout::orphanMove(int i, int j) const {
     if (!(m_r.Zeile1Y + LinePitch * (m_n + 1) + 16.15 > m_r.seitenhoehe())) return false;
     if (m_n <= 1) return false;
     if (i == 0 || i == int(text.size()) - 1 || m_visible) return false;
-    const StenogrammAbsatz& para = text[size_t(i)];
-    if (!lineHasText(para[size_t(j)])) return false;
-    const StenogrammZeile& next = j + 1 < int(para.size()) ? para[size_t(j + 1)] : text[size_t(i + 1)].front();
-    return lineHasText(next);
+    return lineAndNextShowText(text, i, j);
 }
 
 void Layout::guideLines(const clsStenogrammWort& first, const clsStenogrammWort& last, double hPrev) {

@@ -17,13 +17,6 @@ const QString kMethod = QStringLiteral("TextUebertragenSVG");
 
 QString n2(double v) { return fmt::fixed(v, 2); }
 
-int placedEntries(const StenogrammAbsaetze& text) {
-    int n = 0;
-    for (const auto& para : text)
-        for (const auto& line : para) n += int(line.size());
-    return n;
-}
-
 // Fills the size placeholders from the first line on, until a line has
 // closed the box group (###BOX_HOEHE###) and one the document group
 // (###DOC_HOEHE###); text further down is never touched.

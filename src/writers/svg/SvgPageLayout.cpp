@@ -153,10 +153,7 @@ bool Layout::orphanMove(int i, int j) const {
     const auto& text = m_in.absaetze;
     if (!(m_g.Zeile1Y + LinePitch * (m_z + footerLine() + 1) + 9.5 > m_g.H - 1)) return false;
     if (!(i > 0 && i < int(text.size()) - 1) || m_t) return false;
-    const StenogrammAbsatz& para = text[size_t(i)];
-    if (!lineHasText(para[size_t(j)])) return false;
-    const StenogrammZeile& next = j + 1 < int(para.size()) ? para[size_t(j + 1)] : text[size_t(i + 1)].front();
-    return lineHasText(next);
+    return lineAndNextShowText(text, i, j);
 }
 
 void Layout::guideLines(const clsStenogrammWort& first, const clsStenogrammWort& last, double yBase) {

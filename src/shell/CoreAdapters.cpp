@@ -98,6 +98,7 @@ public:
                                                             m_parts.programFolder});
     }
     bool HandOverMode() const override { return m_session.HandOverMode; }
+    transfer::FrageAnzeige frageAnzeige() const override { return transfer::frageAnzeige(m_session); }
     void antwortSpeichern(const QString& kuerzel, bool auswahlMerken) override {
         transfer::antwortSpeichern(m_session, kuerzel, auswahlMerken);
     }

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -465,10 +466,39 @@ QWidget* MainWindow::buildMainMenuPage() {
 QWidget* MainWindow::buildWordSearchPage() {
     auto* page = emptyPage("PanelWortSuchen");
     auto* v = new QVBoxLayout(page);
+
+    // The search field and the cancel button; in a hand-over the field holds the asked word.
+    auto* top = new QHBoxLayout;
+    ComboEditSuchfeld = named(new QLineEdit(page), QStringLiteral("ComboEditSuchfeld"));
+    ButtonWortSuchenAbbruch = named(new QToolButton(page), QStringLiteral("ButtonWortSuchenAbbruch"));
+    ButtonWortSuchenAbbruch->setText(QStringLiteral("Abbrechen"));
+    ButtonWortSuchenAbbruch->setToolTip(QStringLiteral("Alle laufenden Berechnungen abbrechen!"));
+    ButtonWortSuchenAbbruch->setFocusPolicy(Qt::NoFocus);
+    connect(ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { ButtonWortSuchenAbbruchClick(); });
+    top->addWidget(ComboEditSuchfeld, 1);
+    top->addWidget(ButtonWortSuchenAbbruch);
+    v->addLayout(top);
+
     auto factory = m_ctx.previewFactory ? m_ctx.previewFactory : PreviewViewFactory(makeWebEnginePreview);
     m_wordPreview = factory(page, QStringLiteral("WebBrowserStenogramm"));
     WebBrowserStenogramm = m_wordPreview.get();
     v->addWidget(WebBrowserStenogramm->widget(), 1);
+
+    // The words around the asked one, only during a hand-over.
+    GridPanelLayoutWoerterLinksRechts = named(new QWidget(page), QStringLiteral("GridPanelLayoutWoerterLinksRechts"));
+    GridPanelLayoutWoerterLinksRechts->setFixedHeight(38);
+    auto* around = new QHBoxLayout(GridPanelLayoutWoerterLinksRechts);
+    around->setContentsMargins(0, 0, 0, 0);
+    LabelWoerterLinks = plainLabel(QStringLiteral("Wörter links ..."), GridPanelLayoutWoerterLinksRechts,
+                                   QStringLiteral("LabelWoerterLinks"));
+    LabelWoerterLinks->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelWoerterRechts = plainLabel(QStringLiteral("... Wörter rechts"), GridPanelLayoutWoerterLinksRechts,
+                                    QStringLiteral("LabelWoerterRechts"));
+    around->addWidget(LabelWoerterLinks, 49);
+    around->addSpacing(2);
+    around->addWidget(LabelWoerterRechts, 51);
+    GridPanelLayoutWoerterLinksRechts->hide();
+    v->addWidget(GridPanelLayoutWoerterLinksRechts);
     return page;
 }
 
@@ -644,9 +674,32 @@ void MainWindow::PanelTextUebertragenZeigen() {
 }
 
 void MainWindow::PanelWortSuchenZeigen() {
-    EinPanelAktivieren(m_pages[int(Page::WordSearch)], QString(), false);
-    WebBrowserSurce_HellDunkel();
-    if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->show();
+    guarded(m_ui, QStringLiteral("PanelWortSuchenZeigen"), [&] {
+        EinPanelAktivieren(m_pages[int(Page::WordSearch)], QString(), false);
+        WebBrowserSurce_HellDunkel();
+        const bool handOver = m_transfer && m_transfer->HandOverMode();
+        GridPanelLayoutWoerterLinksRechts->setVisible(handOver);
+        ComboEditSuchfeld->setEnabled(!handOver);
+        if (handOver) {
+            // The question of the transfer: its word, its neighbours, and the header by its kind.
+            const transfer::FrageAnzeige f = m_transfer->frageAnzeige();
+            LabelWoerterLinks->setText(f.links);
+            LabelWoerterRechts->setText(f.rechts);
+            ComboEditSuchfeld->setText(f.suchfeld);
+            RectangleHeaderHintergrund->setFillColor(m_lightTheme ? f.farbeHell : f.farbeDunkel);
+            LabelTitelzeile->setText(f.titel);
+        }
+        ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
+        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->show();
+    });
+}
+
+void MainWindow::ButtonWortSuchenAbbruchClick() {
+    guarded(m_ui, QStringLiteral("ButtonWortSuchenAbbruchClick"), [&] {
+        if (!m_transfer || !m_transfer->HandOverMode()) return;
+        AbortRequested() = true;
+        MaskeWortSuchen_FremdaufrufBeenden(false);
+    });
 }
 
 void MainWindow::PanelWoerterbuchZeigen() { EinPanelAktivieren(m_pages[int(Page::Dictionaries)], QString(), false); }

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QSizeGrip;
 class QTimer;
@@ -85,6 +86,8 @@ public:
     // request of its first start. Both do nothing while a run is active.
     void ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken);
     void MaskeWortSuchen_FremdaufrufBeenden(bool weiter);
+    // The page's cancel button: in a hand-over it ends the question without a new run.
+    void ButtonWortSuchenAbbruchClick();
 
     // Progress overlays.
     void SetProgressBar(bool Sichtbar);
@@ -106,6 +109,12 @@ public:
     QToolButton* ButtonBack = nullptr;
     QToolButton* ButtonSylesAuswahl = nullptr;
     QLabel* LabelTitelzeile = nullptr;
+    // The word-search page's hand-over controls (the page's search itself is not built yet).
+    QWidget* GridPanelLayoutWoerterLinksRechts = nullptr;
+    QLabel* LabelWoerterLinks = nullptr;
+    QLabel* LabelWoerterRechts = nullptr;
+    QLineEdit* ComboEditSuchfeld = nullptr;
+    QToolButton* ButtonWortSuchenAbbruch = nullptr;
     QWidget* LayoutKontent = nullptr;
     QProgressBar* ProgressBar = nullptr;
     DimmingLayer* PanelHintergrund = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfer/Questions.h"
+
 #include "common/UiPort.h"
 #include "transfer/TransferMask.h"
 #include "transfer/TransferSettings.h"
@@ -30,6 +32,8 @@ public:
     virtual void antwortSpeichern(const QString& kuerzel, bool auswahlMerken) = 0;
     // Ends the hand-over of the question.
     virtual void fremdaufrufBeenden() = 0;
+    // What the word-search page shows for the pending question.
+    virtual transfer::FrageAnzeige frageAnzeige() const { return {}; }
     // Forgets the answers of an earlier transfer.
     virtual void FremdAufrufAntwortenLeeren() = 0;
     // The cache button: asks with the numbers of outline keys and built

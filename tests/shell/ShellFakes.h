@@ -140,6 +140,7 @@ public:
         answers.append(kuerzel + (auswahlMerken ? QStringLiteral(" (merken)") : QString()));
     }
     void fremdaufrufBeenden() override { handOver = false; }
+    transfer::FrageAnzeige frageAnzeige() const override { return frage; }
     void FremdAufrufAntwortenLeeren() override { ++answersCleared; }
     void CacheLeeren() override {
         if (parts.ui.askYesNo(QStringLiteral("leeren?"))) ArbeitsCachesLeeren();
@@ -150,6 +151,7 @@ public:
     std::function<void(FakeTransfer&)> body;
     std::atomic<int> runs{0};
     std::atomic<bool> handOver{false};
+    transfer::FrageAnzeige frage;
     int answersCleared = 0;
     int cacheResets = 0;
     QStringList answers;

@@ -285,6 +285,47 @@ TEST(TransferPage, CancellingAQuestionGoesBackWithoutARun) {
     EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
 }
 
+// The word-search page in a hand-over shows the question and offers its
+// cancel button as the way back.
+TEST(TransferPage, TheWordSearchPageShowsTheQuestionAndItsCancelEndsIt) {
+    TransferFixture f;
+    f.transfer->frage.suchfeld = QStringLiteral("Xa");
+    f.transfer->frage.links = QStringLiteral("Das alte Haus ...");
+    f.transfer->frage.rechts = QStringLiteral("... am See");
+    f.transfer->frage.titel = QStringLiteral("Unbekanntes Wort...");
+    f.transfer->frage.farbeHell = 0xFFD9534F;
+    f.transfer->frage.farbeDunkel = 0xFFB44442;
+    f.transfer->body = [](FakeTransfer& t) {
+        t.handOver = true;
+        t.parts.abort = true;
+    };
+    f.page->ButtonPDF_MTUE->click();
+    QW_WAIT_FOR((f.wordSearchRequests) == (1));
+    f.w->PanelWortSuchenZeigen();
+    EXPECT_TRUE(f.w->GridPanelLayoutWoerterLinksRechts->isVisible());
+    EXPECT_EQ(f.w->LabelWoerterLinks->text(), QStringLiteral("Das alte Haus ..."));
+    EXPECT_EQ(f.w->LabelWoerterRechts->text(), QStringLiteral("... am See"));
+    EXPECT_EQ(f.w->ComboEditSuchfeld->text(), QStringLiteral("Xa"));
+    EXPECT_FALSE(f.w->ComboEditSuchfeld->isEnabled());
+    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Unbekanntes Wort..."));
+    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFD9534Fu);
+    EXPECT_FALSE(f.w->ButtonHauptmenue->isEnabled());
+
+    f.w->ButtonWortSuchenAbbruch->click();
+    QTest::qWait(100);
+    EXPECT_EQ(f.transfer->runs.load(), 1);
+    EXPECT_TRUE(f.transfer->parts.abort);
+    EXPECT_FALSE(f.transfer->HandOverMode());
+    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
+    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFF428BCAu);
+    EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
+
+    // Outside a hand-over the page is the plain search page again.
+    f.w->PanelWortSuchenZeigen();
+    EXPECT_FALSE(f.w->GridPanelLayoutWoerterLinksRechts->isVisible());
+    EXPECT_TRUE(f.w->ComboEditSuchfeld->isEnabled());
+}
+
 TEST(TransferPage, ASecondStartWhileOneRunsIsDropped) {
     TransferFixture f;
     std::atomic<bool> release{false};

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -83,14 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!builder.WoerterbuchZuKurve(w, code, colour, bold, (choice & 8) != 0).ok()) return 0;
     const bool clean = builder.messages().count() == 0;
 
-    // A finished path is always readable by the other subsystems.
-    if (!hasNonFiniteNumber(w.Kurve)) check(readOutlinePath(w.Kurve).ok());
+    // A finished outline stays inside the float range and its path is
+    // always readable by the other subsystems.
+    check(std::isfinite(w.Breite) && !hasNonFiniteNumber(w.Kurve));
+    check(readOutlinePath(w.Kurve).ok());
     MessageSink sink;
     w.WortFett = bold;
     WortgrenzenFestlegen(w);
     KurvenZuPDF(w, float(choice % 7) * 5.0f, sink);
     WortWolkeBerechnen(w);
-    if (!hasNonFiniteNumber(w.Kurve)) check(readOutlinePath(w.Kurve).ok());
+    check(readOutlinePath(w.Kurve).ok());
     KerningGrenzenNeuFestlegen(w, KerningVersatzXBerechnen());
 
     // The split and the round trip build the code many times over: keep them to short codes.

@@ -170,6 +170,14 @@ Result<FirstMove> readFirstMove(const QString& kurve) {
 
 Punkt operator-(Punkt a, Punkt b) { return {a.x - b.x, a.y - b.y}; }
 
+// Manual offsets near the float range can carry a word beyond it.
+bool finiteOutline(const EinWortType& w) {
+    if (!std::isfinite(w.Breite)) return false;
+    for (int n = MinHeightStep; n <= MaxHeightStep; ++n)
+        if (!std::isfinite(A(w, n)) || !std::isfinite(E(w, n))) return false;
+    return true;
+}
+
 QString pointText(Punkt p) { return gen15(p.x) + QLatin1Char(',') + gen15(p.y); }
 
 } // namespace
@@ -352,7 +360,11 @@ Status OutlineBuilder::WoerterbuchZuKurve(EinWortType& Ergebnis, QString& Kuerze
     try {
         auto parts = TeileVorbereiten(Kuerzel, Farbe, Fett);
         if (!parts.ok()) return Status::failure(parts.error());
-        const Status s = draw(parts.value(), Kuerzel, LiteralModus);
+        Status s = draw(parts.value(), Kuerzel, LiteralModus);
+        if (s.ok() && !finiteOutline(KurvenWort)) {
+            s = Status::failure(QStringLiteral("Die Verschiebungen im Kürzel [%1] sind zu groß.").arg(Kuerzel));
+            flagCodeError();
+        }
         if (!s.ok()) {
             m_messages.methodError(QStringLiteral("WoerterbuchZuKurve"), s.error());
             return s;

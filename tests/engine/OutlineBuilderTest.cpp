@@ -119,6 +119,29 @@ TEST(OutlineBuilder, ParseErrorEndsTheBuildWithItsOwnMessage) {
     EXPECT_FALSE(h.abort.load());
 }
 
+TEST(OutlineBuilder, OffsetsBeyondTheFloatRangeFailTheBuild) {
+    const QString huge = QStringLiteral("t;3") + QString(38, QLatin1Char('0'));
+    const struct {
+        QString code;
+        bool ok;
+    } cases[] = {
+        {huge, true},                                                        // far away, but a number
+        {huge + QLatin1Char(' ') + huge + QLatin1Char(' ') + huge, false},  // the width overflows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.left(20).toStdString());
+        Harness h;
+        h.result.Text = QStringLiteral("untouched");
+        EXPECT_EQ(h.build(c.code).ok(), c.ok);
+        if (c.ok) continue;
+        EXPECT_EQ(h.result.Text, QStringLiteral("untouched"));
+        EXPECT_TRUE(h.fehler.load());
+        ASSERT_FALSE(h.ui.dialogTexts().isEmpty());
+        EXPECT_TRUE(h.ui.dialogTexts().last().startsWith(QStringLiteral("WoerterbuchZuKurve:\nDie Verschiebungen im Kürzel [t;")))
+            << h.ui.dialogTexts().join(QLatin1Char('/')).toStdString();
+    }
+}
+
 TEST(OutlineBuilder, HooksAndLoopsUseTheirDefinitions) {
     const struct {
         const char* code;

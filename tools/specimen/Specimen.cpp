@@ -125,7 +125,7 @@ Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir) {
     Sheet marks{QStringLiteral("satzzeichen"), QStringLiteral("Ziffern und Satzzeichen"), {}};
     for (const DictionaryEntry& e : words.value()) {
         const Item item{e.headword, e.code};
-        if (e.file.endsWith(QLatin1String("kuerzel.tsv")) || e.note.startsWith(QLatin1String("Kürzel")))
+        if (e.file.endsWith(QLatin1String("kuerzel.tsv")) || e.note.startsWith(QStringLiteral("Kürzel")))
             kuerzel.items.push_back(item);
         else if (e.language == QLatin1String("zxx"))
             marks.items.push_back(item);

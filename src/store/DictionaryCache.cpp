@@ -121,7 +121,7 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
     };
     auto readText = [](const char* column) {
         return [column](const Statement& st) {
-            return NumberedText{quint32(wholeNumber(st, "lfd_Nr")), st.text(column)};
+            return NumberedText{rowNumber(st, "lfd_Nr"), st.text(column)};
         };
     };
 
@@ -172,7 +172,7 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
     // of headword h lies at h + KeyOffset(n).
     auto loadRows = [&](OutlineRowCache& cache, const QString& sql, const QString& book) {
         const auto rows = rowsOf(fetchAll<KuerzelRowOf>(*this, sql, [](const Statement& st) {
-            return KuerzelRowOf{quint32(wholeNumber(st, "lfd_Nr_WB")), kuerzelEntry(st)};
+            return KuerzelRowOf{rowNumber(st, "lfd_Nr_WB"), kuerzelEntry(st)};
         }));
         quint32 previous = 0;
         int n = 0;
@@ -275,7 +275,7 @@ void DataStore::StenogrammeInDenCacheLaden(quint64 generation) {
     if (ensureOpen()) {
         loaded = guarded(m_ui, kCurveLoaderName, [&] {
             const auto rows = fetchAll<NumberedText>(*this, QStringLiteral("select * from WBInhalt"), [](const Statement& st) {
-                return NumberedText{quint32(wholeNumber(st, "lfd_Nr_Kuerzel")), st.text("Inhalt")};
+                return NumberedText{rowNumber(st, "lfd_Nr_Kuerzel"), st.text("Inhalt")};
             });
             ProgressPusher progress(m_ui);
             if (!rows.empty()) progress.start(int(rows.size()));

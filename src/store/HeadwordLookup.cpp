@@ -177,7 +177,7 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
         st.bind(1, Wort);
         while (st.step()) {
             if (st.text("Wort") == Wort) {  // exact, whatever the column's comparison
-                number = quint32(wholeNumber(st, "lfd_Nr"));
+                number = rowNumber(st, "lfd_Nr");
                 break;
             }
         }

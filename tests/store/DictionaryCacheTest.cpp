@@ -147,6 +147,30 @@ TEST(DictionaryCache, RowsThatCannotBeCachedAreReportedOneByOne) {
     EXPECT_EQ(store.StenogrammListe(rowsOf(0, 50)).count(QLatin1Char('\r')), 127);
 }
 
+TEST(DictionaryCache, HeadwordNumbersBeyondThirtyTwoBitsAreRefused) {
+    // 2^32 + 2 cut to 32 bits would be headword 2.
+    FixtureSql f;
+    f.main = QStringLiteral(
+        "INSERT INTO WB (lfd_Nr, Wort) VALUES (2, 'zwei'), (4294967298, 'riesig');"
+        "INSERT INTO WBKuerzel (lfd_Nr, lfd_Nr_WB, Stufe1, Kuerzel) VALUES (1, 2, -1, 'z'), (2, 4294967298, -1, 'r');");
+    StoreKit kit(f);
+    kit.startUp();
+    DataStore& store = *kit.store;
+    kit.ui.clear();
+    Treffer t;
+    EXPECT_FALSE(store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("riesig"), t));
+    EXPECT_EQ(t.TrefferNrWB, 0u);
+    EXPECT_EQ(kit.ui.dialogTexts(), QStringList{QStringLiteral("ImWBsuchen:\nDer Wert [4294967298] der Spalte lfd_Nr "
+                                                               "ist keine gültige Nummer.")});
+    kit.ui.clear();
+    loadDictionaryCaches(store);
+    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
+    EXPECT_EQ(kit.ui.dialogTexts(),
+              QStringList{QStringLiteral("WoerterbuecherInDenCacheLaden:\nDer Wert [4294967298] der Spalte lfd_Nr "
+                                         "ist keine gültige Nummer.")});
+    EXPECT_EQ(store.StenogrammListe(rowsOf(0, 2)), QStringLiteral("WB_1;WB;deu; ; ;1;;;DEK;de;z"));
+}
+
 TEST(DictionaryCache, LoaderErrorLeavesTheCacheOffAndEmpty) {
     FixtureSql f = dictionaryFixture();
     f.user += QStringLiteral("DROP TABLE cuWBNotizen;");

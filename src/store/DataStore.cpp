@@ -212,10 +212,15 @@ void DataStore::openDatabases() {
 }
 
 void DataStore::afterReopen() {
-    // The old row numbers no longer hold.
+    // The old row numbers no longer hold, neither the dictionaries' nor those
+    // the precomputed outlines are keyed by.
     if (DictionaryCacheLoaded()) {
         switchDictionaryCacheOff();
         callHook(hooks.dictionaryCacheSwitchOff);
+    }
+    if (OutlineCacheLoaded()) {
+        switchOutlineCacheOff();
+        callHook(hooks.outlineCacheSwitchOff);
     }
     {
         std::lock_guard lock(m_taskMutex);

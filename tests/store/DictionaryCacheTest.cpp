@@ -240,16 +240,25 @@ TEST(DictionaryCache, SwitchingOffWhileLoadingEndsTheLoadCleanly) {
     EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
 }
 
-TEST(DictionaryCache, ReopenSwitchesTheCacheOff) {
-    StoreKit kit(dictionaryFixture());
+TEST(DictionaryCache, ReopenSwitchesBothCachesOff) {
+    FixtureSql f = dictionaryFixture();
+    for (int i = 1; i <= 10; ++i) f.data += QStringLiteral("INSERT INTO WBInhalt VALUES (%1, 'x');").arg(i);
+    StoreKit kit(f);
     kit.startUp();
     DataStore& store = *kit.store;
-    int switchedOff = 0;
-    store.hooks.dictionaryCacheSwitchOff = [&] { ++switchedOff; };
+    int dictionaryOff = 0, outlinesOff = 0;
+    store.hooks.dictionaryCacheSwitchOff = [&] { ++dictionaryOff; };
+    store.hooks.outlineCacheSwitchOff = [&] { ++outlinesOff; };
     loadDictionaryCaches(store);
+    store.SwitchCacheStenogrammeClick(true);
+    store.outlineCacheTask().waitForFinished();
+    ASSERT_EQ(store.outlineCurveCount(), 10);
     store.DBsOeffnen();
     EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
-    EXPECT_EQ(switchedOff, 1);
+    EXPECT_EQ(store.outlineCacheState(), CacheState::Off);
+    EXPECT_EQ(store.outlineCurveCount(), 0);
+    EXPECT_EQ(dictionaryOff, 1);
+    EXPECT_EQ(outlinesOff, 1);
 }
 
 TEST(DictionaryCache, EditingChangesTheLoadedCache) {

@@ -81,8 +81,8 @@ DataStore::DataStore(UiPort& ui, SettingsValues& settings, QString programFolder
 
 DataStore::~DataStore() {
     // Running cache loads stop at their next row.
-    ++m_dictGeneration;
-    ++m_curveGeneration;
+    m_dict.cancel();
+    m_curves.cancel();
     m_startupTask.waitForFinished();
     dictionaryCacheTask().waitForFinished();
     outlineCacheTask().waitForFinished();
@@ -215,15 +215,15 @@ void DataStore::afterReopen() {
     // The old row numbers no longer hold, neither the dictionaries' nor those
     // the precomputed outlines are keyed by.
     if (DictionaryCacheLoaded()) {
-        switchDictionaryCacheOff();
+        m_dict.switchOff();
         callHook(hooks.dictionaryCacheSwitchOff);
     }
     if (OutlineCacheLoaded()) {
-        switchOutlineCacheOff();
+        m_curves.switchOff();
         callHook(hooks.outlineCacheSwitchOff);
     }
     {
-        std::lock_guard lock(m_taskMutex);
+        std::lock_guard lock(m_reportedMutex);
         m_reportedSystems.clear();
     }
     WortverbindungenFuellen();

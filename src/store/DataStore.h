@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/UiPort.h"
 #include "store/Database.h"
+#include "store/LoadableCache.h"
 #include "store/ReferenceLists.h"
 #include "store/TextCleaning.h"
 
@@ -54,9 +55,6 @@ struct StoreHooks {
     std::function<void()> dictionaryCacheSwitchOff;
     std::function<void()> outlineCacheSwitchOff;
 };
-
-// A cache is off, being loaded, or loaded; readers use it only when loaded.
-enum class CacheState { Off, Loading, Loaded };
 
 // The five dictionary caches, loaded and emptied together.
 struct DictionaryCaches {
@@ -186,18 +184,15 @@ public:
     // The switch "Cache Wörterbücher" has changed to on.
     void SwitchCacheWBsClick(bool on);
     // The switch is on (the caches are loading or loaded).
-    bool DictionaryCacheLoaded() const { return m_dictState.load() != CacheState::Off; }
-    CacheState dictionaryCacheState() const { return m_dictState.load(); }
-    QFuture<void> dictionaryCacheTask() const;
+    bool DictionaryCacheLoaded() const { return m_dict.state() != CacheState::Off; }
+    CacheState dictionaryCacheState() const { return m_dict.state(); }
+    QFuture<void> dictionaryCacheTask() const { return m_dict.task(); }
 
     // Runs read(caches) under the cache's read lock when the caches are
     // loaded; false (and read not called) otherwise.
     template <typename Read>
     bool readDictionaryCaches(Read&& read) const {
-        std::shared_lock lock(m_dictMutex);
-        if (m_dictState.load() != CacheState::Loaded) return false;
-        read(static_cast<const DictionaryCaches&>(m_dict));
-        return true;
+        return m_dict.read(std::forward<Read>(read));
     }
 
     // What the dictionary editing changes while the caches are loaded; each
@@ -214,9 +209,9 @@ public:
 
     // The switch "Cache Stenogramme" has changed to on.
     void SwitchCacheStenogrammeClick(bool on);
-    bool OutlineCacheLoaded() const { return m_curveState.load() != CacheState::Off; }
-    CacheState outlineCacheState() const { return m_curveState.load(); }
-    QFuture<void> outlineCacheTask() const;
+    bool OutlineCacheLoaded() const { return m_curves.state() != CacheState::Off; }
+    CacheState outlineCacheState() const { return m_curves.state(); }
+    QFuture<void> outlineCacheTask() const { return m_curves.task(); }
     // The precomputed outline of a WBKuerzel row, when the cache is loaded and holds it.
     std::optional<QString> outlineCurve(quint32 lfdNrKuerzel) const;
     qsizetype outlineCurveCount() const;
@@ -271,11 +266,14 @@ private:
 
     void WoerterbuecherInDenCacheLaden(quint64 generation);
     void fillDictionaryCaches(DictionaryCaches& caches, quint64 generation);
-    void switchDictionaryCacheOff();
     void StenogrammeInDenCacheLaden(quint64 generation);
-    void switchOutlineCacheOff();
-    bool dictionaryLoadCancelled(quint64 generation) const { return m_dictGeneration.load() != generation; }
-    bool outlineLoadCancelled(quint64 generation) const { return m_curveGeneration.load() != generation; }
+    void fillOutlineCurves(OutlineCurveCache& curves, quint64 generation);
+    template <typename Data, typename Load>
+    void switchCache(LoadableCache<Data>& cache, bool on, const QString& handler, const QString& alreadyLoaded,
+                     Load load);
+    template <typename Data>
+    void endCacheLoad(LoadableCache<Data>& cache, quint64 generation, std::optional<Data> fresh,
+                      const std::function<void()>& switchOffHook);
     void reportUnknownSystems(const std::set<int>& numbers);
 
     template <typename Fn, typename... Args>
@@ -305,19 +303,10 @@ private:
 
     QFuture<void> m_startupTask;
 
-    mutable std::shared_mutex m_dictMutex;
-    DictionaryCaches m_dict;
-    std::atomic<CacheState> m_dictState{CacheState::Off};
-    std::atomic<quint64> m_dictGeneration{0};
-    QFuture<void> m_dictTask;
+    LoadableCache<DictionaryCaches> m_dict;
+    LoadableCache<OutlineCurveCache> m_curves;
 
-    mutable std::shared_mutex m_curveMutex;
-    OutlineCurveCache m_curves;
-    std::atomic<CacheState> m_curveState{CacheState::Off};
-    std::atomic<quint64> m_curveGeneration{0};
-    QFuture<void> m_curveTask;
-
-    mutable std::mutex m_taskMutex;  // guards the two cache task slots and the reported systems
+    mutable std::mutex m_reportedMutex;  // guards the reported systems
     std::set<int> m_reportedSystems;
 };
 

@@ -233,7 +233,7 @@ QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
 void DataStore::reportUnknownSystems(const std::set<int>& numbers) {
     std::vector<int> fresh;
     {
-        std::lock_guard lock(m_taskMutex);
+        std::lock_guard lock(m_reportedMutex);
         for (int n : numbers)
             if (m_reportedSystems.insert(n).second) fresh.push_back(n);
     }

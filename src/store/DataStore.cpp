@@ -2,8 +2,9 @@
 
 #include "common/Constants.h"
 
+#include "store/StoreTask.h"
+
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrent>
 
 namespace qw::store {
 namespace {
@@ -83,10 +84,15 @@ DataStore::~DataStore() {
     // Running cache loads stop at their next row.
     m_dict.cancel();
     m_curves.cancel();
+    waitForTasks();
+    m_db.reset();
+}
+
+void DataStore::waitForTasks() {
     m_startupTask.waitForFinished();
     dictionaryCacheTask().waitForFinished();
     outlineCacheTask().waitForFinished();
-    m_db.reset();
+    taskOrderAcquire(this);
 }
 
 QString DataStore::dictionaryFolder() const {
@@ -235,7 +241,7 @@ QString DataStore::TextBereinigen(const QString& text, CleanMode mode) const {
 }
 
 QFuture<void> DataStore::startStartupLoad() {
-    m_startupTask = QtConcurrent::run([this] { ZeichenDefinitionenLaden(); });
+    m_startupTask = runStoreTask(this, [this] { ZeichenDefinitionenLaden(); });
     return m_startupTask;
 }
 

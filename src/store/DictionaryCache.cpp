@@ -1,8 +1,7 @@
 #include "store/DataStore.h"
 #include "store/Progress.h"
 #include "store/RowReading.h"
-
-#include <QtConcurrent/QtConcurrent>
+#include "store/StoreTask.h"
 
 namespace qw::store {
 namespace {
@@ -61,7 +60,7 @@ void DataStore::switchCache(LoadableCache<Data>& cache, bool on, const QString& 
         if (!on) return cache.switchOff();
         const std::optional<quint64> generation = cache.beginLoad();
         if (!generation) return m_ui.message(alreadyLoaded);
-        cache.setTask(QtConcurrent::run([this, load, g = *generation] { (this->*load)(g); }));
+        cache.setTask(runStoreTask(this, [this, load, g = *generation] { (this->*load)(g); }));
     });
 }
 

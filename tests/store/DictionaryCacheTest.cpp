@@ -195,7 +195,7 @@ TEST(DictionaryCache, LoaderErrorLeavesTheCacheOffAndEmpty) {
     // Switching on again loads afresh.
     kit.ui.clear();
     store.SwitchCacheWBsClick(true);
-    store.dictionaryCacheTask().waitForFinished();
+    store.waitForTasks();
     EXPECT_EQ(kit.ui.dialogTexts().size(), 1);
 }
 
@@ -251,7 +251,7 @@ TEST(DictionaryCache, ReopenSwitchesBothCachesOff) {
     store.hooks.outlineCacheSwitchOff = [&] { ++outlinesOff; };
     loadDictionaryCaches(store);
     store.SwitchCacheStenogrammeClick(true);
-    store.outlineCacheTask().waitForFinished();
+    store.waitForTasks();
     ASSERT_EQ(store.outlineCurveCount(), 10);
     store.DBsOeffnen();
     EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
@@ -316,7 +316,7 @@ TEST(DictionaryCacheThreads, LookupsDuringALoad) {
     });
     while (done < 50) std::this_thread::yield();
     store.SwitchCacheWBsClick(true);
-    store.dictionaryCacheTask().waitForFinished();
+    store.waitForTasks();
     stop = true;
     reader.join();
     EXPECT_EQ(wrong.load(), 0);
@@ -335,7 +335,7 @@ TEST(OutlineCache, LoadsEveryPrecomputedOutlineAsStored) {
     DataStore& store = *kit.store;
     EXPECT_FALSE(store.outlineCurve(1).has_value());  // off
     store.SwitchCacheStenogrammeClick(true);
-    store.outlineCacheTask().waitForFinished();
+    store.waitForTasks();
     EXPECT_EQ(store.outlineCacheState(), CacheState::Loaded);
     EXPECT_EQ(store.outlineCurveCount(), 10);
     EXPECT_EQ(store.outlineCurve(3), QStringLiteral("m 0 0 c 1 2 3$q$3.5$"));
@@ -352,7 +352,7 @@ TEST(OutlineCache, LoadsEveryPrecomputedOutlineAsStored) {
     store.SwitchCacheStenogrammeClick(false);
     EXPECT_EQ(store.outlineCurveCount(), 0);
     store.SwitchCacheStenogrammeClick(true);
-    store.outlineCacheTask().waitForFinished();
+    store.waitForTasks();
     EXPECT_EQ(store.outlineCurve(3), QStringLiteral("m 0 0 c 1 2 3$q$3.5$"));
 }
 
@@ -367,7 +367,7 @@ TEST(OutlineCache, DuplicateKeyEndsTheLoadAndLeavesTheCacheOff) {
     DataStore& store = *kit.store;
     kit.ui.clear();
     store.SwitchCacheStenogrammeClick(true);
-    store.outlineCacheTask().waitForFinished();
+    store.waitForTasks();
     EXPECT_EQ(kit.ui.dialogTexts(),
               QStringList{QStringLiteral("StenogrammeInDenCacheLaden:\nDer Datensatz [2] ist mehrfach vorhanden.")});
     EXPECT_EQ(store.outlineCacheState(), CacheState::Off);

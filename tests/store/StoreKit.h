@@ -49,7 +49,8 @@ public:
     // The creation handler's opening, then the start-up task.
     void startUp() {
         if (!store) open();
-        store->startStartupLoad().waitForFinished();
+        store->startStartupLoad();
+        store->waitForTasks();
     }
 
     void wireHooks(store::DataStore& s) {

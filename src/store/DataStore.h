@@ -254,7 +254,12 @@ private:
 
     void openDatabases();
     bool askForFile(FileKind kind, QString& path);
+    Result<std::unique_ptr<Database>> openAndAttach(const QString& dataPath, const QString& mainPath,
+                                                    const QString& userPath);
+    // After a later opening: the caches off, the word combinations read anew,
+    // the transfer caches emptied.
     void afterReopen();
+    void switchCachesOff();
 
     bool checkVersions(Database& db);
     bool showVersionOutcome(Database& db);
@@ -291,6 +296,7 @@ private:
     Gate m_gate;
     std::unique_ptr<Database> m_db;
     std::atomic<bool> m_open{false};
+    std::atomic<bool> m_openedBefore{false};  // an earlier opening succeeded
 
     mutable std::mutex m_stateMutex;  // guards the texts below
     QString m_mainFile;

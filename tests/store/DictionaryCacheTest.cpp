@@ -261,6 +261,39 @@ TEST(DictionaryCache, ReopenSwitchesBothCachesOff) {
     EXPECT_EQ(outlinesOff, 1);
 }
 
+TEST(DictionaryCache, FailedReopenSwitchesTheCachesOffAndTheNextOpeningStartsAfresh) {
+    StoreKit kit(dictionaryFixture());
+    kit.startUp();
+    DataStore& store = *kit.store;
+    int switchedOff = 0;
+    store.hooks.dictionaryCacheSwitchOff = [&] { ++switchedOff; };
+    loadDictionaryCaches(store);
+    ASSERT_EQ(store.dictionaryCacheState(), CacheState::Loaded);
+
+    const QString broken = kit.tmp.path() + QStringLiteral("/kaputt");
+    ASSERT_TRUE(writeFixtureDatabases(broken, FixtureSql{}).ok());
+    {
+        QFile f(broken + QLatin1Char('/') + UserDictionaryFileName);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    kit.settings.DictionaryFolderSetting = broken + QStringLiteral("/");
+    store.DBsOeffnen();
+    EXPECT_FALSE(store.DatabasesOpen());
+    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
+    EXPECT_EQ(switchedOff, 1);
+
+    // The next user opens on another folder: its word combinations, no old transfer caches.
+    const QString other = kit.tmp.path() + QStringLiteral("/anders");
+    ASSERT_TRUE(writeFixtureDatabases(other, FixtureSql{{}, QStringLiteral("INSERT INTO WB (lfd_Nr, Wort) VALUES (9, 'neu_Wort');"), {}}).ok());
+    kit.settings.DictionaryFolderSetting = other + QStringLiteral("/");
+    kit.ui.clear();
+    EXPECT_TRUE(store.ensureOpen());
+    EXPECT_EQ(store.lists.MainWordCombinationSet, (WordCombinationSet{{QStringLiteral("neu_wort"), 9u}}));
+    EXPECT_TRUE(kit.hookCalled(QStringLiteral("emptyTransferCaches")));
+    EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
+}
+
 TEST(DictionaryCache, EditingChangesTheLoadedCache) {
     StoreKit kit(dictionaryFixture());
     kit.startUp();

@@ -270,14 +270,7 @@ TEST(DictionaryCache, FailedReopenSwitchesTheCachesOffAndTheNextOpeningStartsAfr
     loadDictionaryCaches(store);
     ASSERT_EQ(store.dictionaryCacheState(), CacheState::Loaded);
 
-    const QString broken = kit.tmp.path() + QStringLiteral("/kaputt");
-    ASSERT_TRUE(writeFixtureDatabases(broken, FixtureSql{}).ok());
-    {
-        QFile f(broken + QLatin1Char('/') + UserDictionaryFileName);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray(4096, 'x'));
-    }
-    kit.settings.DictionaryFolderSetting = broken + QStringLiteral("/");
+    kit.settings.DictionaryFolderSetting = kit.brokenDictionaryFolder();
     store.DBsOeffnen();
     EXPECT_FALSE(store.DatabasesOpen());
     EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);

@@ -20,7 +20,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <shared_mutex>
 
 namespace qw::store {
 

@@ -60,7 +60,8 @@ struct Dictionary {
         if (!ok) return;
         store = std::make_unique<DataStore>(ui, settings, folder);
         store->DBsOeffnen();
-        store->startStartupLoad().waitForFinished();
+        store->startStartupLoad();
+        store->waitForTasks();
         ok = store->DatabasesOpen() && store->lists.WritingSystemDictionary.contains(1);
         for (int i = 1; i <= kHeadwords; ++i)
             words << (i % 3 == 0 ? QStringLiteral("Wort%1") : QStringLiteral("wort%1")).arg(i);
@@ -70,7 +71,7 @@ struct Dictionary {
     void cacheOn() {
         if (store->dictionaryCacheState() == CacheState::Loaded) return;
         store->SwitchCacheWBsClick(true);
-        store->dictionaryCacheTask().waitForFinished();
+        store->waitForTasks();
     }
 };
 

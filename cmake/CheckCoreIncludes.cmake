@@ -1,8 +1,13 @@
-# Fails when a core source includes a Qt Gui, Widgets or WebEngine header.
+# Fails when a core source includes a Qt Gui, Widgets or WebEngine header,
+# whether named with its module ("QtGui/QColor") or bare ("QKeyEvent",
+# "qpainter.h"): a bare name counts when such a module's header folder under
+# QT_HEADERS holds it.
 cmake_minimum_required(VERSION 3.25)
-set(_bad_modules QtGui QtWidgets QtWebEngineWidgets QtWebEngineCore QtSvg QtSvgWidgets QtOpenGL QtPrintSupport)
-set(_bad_classes QWidget QApplication QGuiApplication QImage QPixmap QPainter QFont QFontMetrics QFontMetricsF
-    QColor QIcon QMainWindow QDialog QMessageBox QFileDialog QPalette QScreen QWebEngineView)
+set(_bad_modules QtGui QtWidgets QtWebEngineWidgets QtWebEngineCore QtSvg QtSvgWidgets QtOpenGL QtOpenGLWidgets
+    QtPrintSupport)
+if(NOT IS_DIRECTORY "${QT_HEADERS}/QtCore")
+  message(FATAL_ERROR "Qt's header folder not found (QT_HEADERS=${QT_HEADERS})")
+endif()
 set(_failures "")
 foreach(dir ${DIRS})
   file(GLOB_RECURSE _files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
@@ -11,8 +16,17 @@ foreach(dir ${DIRS})
     foreach(line ${_includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
       string(REGEX MATCH "^([A-Za-z]+)/" _mod "${inc}")
-      set(_mod "${CMAKE_MATCH_1}")
-      if(_mod IN_LIST _bad_modules OR inc IN_LIST _bad_modules OR inc IN_LIST _bad_classes)
+      set(_bad FALSE)
+      if(CMAKE_MATCH_1 IN_LIST _bad_modules OR inc IN_LIST _bad_modules)
+        set(_bad TRUE)
+      elseif(NOT inc MATCHES "/")
+        foreach(m ${_bad_modules})
+          if(EXISTS ${QT_HEADERS}/${m}/${inc})
+            set(_bad TRUE)
+          endif()
+        endforeach()
+      endif()
+      if(_bad)
         list(APPEND _failures "${f}: ${inc}")
       endif()
     endforeach()

@@ -107,14 +107,17 @@ QByteArray IniFile::newLineEnding() const {
     return QByteArrayLiteral("\r\n");
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+Status IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+    auto hasLineBreak = [](const QString& s) { return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')); };
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        return Status::failure(QStringLiteral("Ein Eintrag der Einstellungsdatei kann keinen Zeilenumbruch enthalten."));
     const KeyPos pos = find(section, key);
     if (pos.keyLine >= 0) {
         QString k;
         QByteArray keyPart;
         keyOf(m_lines[pos.keyLine].raw, &k, &keyPart, nullptr);
         m_lines[pos.keyLine].raw = keyPart + '=' + value.toUtf8();
-        return;
+        return success();
     }
     const QByteArray eol = newLineEnding();
     const Line keyLine{key.toUtf8() + '=' + value.toUtf8(), eol};
@@ -125,11 +128,12 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
         if (at == int(m_lines.size()) && !m_lines.isEmpty() && m_lines.back().ending.isEmpty())
             m_lines.back().ending = eol;
         m_lines.insert(at, keyLine);
-        return;
+        return success();
     }
     if (!m_lines.isEmpty() && m_lines.back().ending.isEmpty()) m_lines.back().ending = eol;
     m_lines.push_back(Line{'[' + section.toUtf8() + ']', eol});
     m_lines.push_back(keyLine);
+    return success();
 }
 
 QByteArray IniFile::toBytes() const {

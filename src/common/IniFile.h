@@ -23,8 +23,10 @@ public:
     std::optional<QString> value(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key, const QString& fallback) const;
 
-    // Sets one key, adding the key or the section when missing.
-    void setValue(const QString& section, const QString& key, const QString& value);
+    // Sets one key, adding the key or the section when missing. A line break
+    // in the section, key or value would change other lines of the file, so
+    // such a value is refused and nothing changes.
+    Status setValue(const QString& section, const QString& key, const QString& value);
 
     QByteArray toBytes() const;
     // Writes the file atomically.

@@ -26,8 +26,11 @@ std::optional<std::string> asciiNumber(QStringView text) {
         if (c > 0x7f) return std::nullopt;
         s.push_back(char(c));
     }
-    if (s[0] == '+') s.erase(0, 1);
-    if (s.empty() || s[0] == '+') return std::nullopt;
+    // from_chars takes a "-" but no "+"; one "+" is accepted here, never two signs.
+    if (s[0] == '+') {
+        s.erase(0, 1);
+        if (s.empty() || s[0] == '+' || s[0] == '-') return std::nullopt;
+    }
     return s;
 }
 

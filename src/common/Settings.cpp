@@ -137,7 +137,8 @@ void SettingsWriter::write(const QString& writer, const QString& section, const 
     };
     auto ini = IniFile::load(m_path);
     if (!ini.ok()) return fail(ini.error());
-    ini->setValue(section, key, text);
+    const Status set = ini->setValue(section, key, text);
+    if (!set.ok()) return fail(set.error());
     const Status saved = ini->save(m_path);
     if (!saved.ok()) fail(saved.error());
 }

@@ -2,8 +2,9 @@
 
 #include "common/Constants.h"
 
+#include "store/StoreTask.h"
+
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrent>
 
 namespace qw::store {
 namespace {
@@ -81,12 +82,17 @@ DataStore::DataStore(UiPort& ui, SettingsValues& settings, QString programFolder
 
 DataStore::~DataStore() {
     // Running cache loads stop at their next row.
-    ++m_dictGeneration;
-    ++m_curveGeneration;
+    m_dict.cancel();
+    m_curves.cancel();
+    waitForTasks();
+    m_db.reset();
+}
+
+void DataStore::waitForTasks() {
     m_startupTask.waitForFinished();
     dictionaryCacheTask().waitForFinished();
     outlineCacheTask().waitForFinished();
-    m_db.reset();
+    taskOrderAcquire(this);
 }
 
 QString DataStore::dictionaryFolder() const {
@@ -186,39 +192,64 @@ void DataStore::openDatabases() {
         ~EndExclusive() { gate.endExclusive(); }
     };
     bool wasOpen = false;
+    bool dropped = false;
+    std::optional<QString> failure;
     {
         EndExclusive end{m_gate};
         wasOpen = m_open.exchange(false);
+        dropped = m_db != nullptr;
         m_db.reset();
-        auto opened = Database::open(dataPath);
-        if (!opened.ok()) throw Failure(opened.error());
-        std::unique_ptr<Database> db = std::move(opened).value();
-        Status s = db->attach(mainPath, QStringLiteral("haupt"));
-        if (s.ok()) s = db->attach(userPath, QStringLiteral("cust"));
-        if (s.ok()) s = db->attachMemory(QStringLiteral("mry"));
-        if (!s.ok()) throw Failure(s.error());
-        std::lock_guard lock(m_stateMutex);
-        m_db = std::move(db);
-        m_mainFile = mainPath;
-        m_userFile = userPath;
-        m_labelBold = folder != m_programFolder;
+        auto opened = openAndAttach(dataPath, mainPath, userPath);
+        if (opened.ok()) {
+            std::lock_guard lock(m_stateMutex);
+            m_db = std::move(opened).value();
+            m_mainFile = mainPath;
+            m_userFile = userPath;
+            m_labelBold = folder != m_programFolder;
+        } else {
+            failure = opened.error();
+        }
+    }
+    if (failure) {
+        // The caches belong to the connection just closed.
+        if (dropped) switchCachesOff();
+        throw Failure(*failure);
     }
     m_open = true;
     callHook(hooks.dictionaryFolderLabel, folder != m_programFolder);
-    if (wasOpen) {
-        m_ui.information(kReopened);
-        afterReopen();
+    if (wasOpen) m_ui.information(kReopened);
+    if (m_openedBefore.exchange(true)) afterReopen();
+}
+
+Result<std::unique_ptr<Database>> DataStore::openAndAttach(const QString& dataPath, const QString& mainPath,
+                                                           const QString& userPath) {
+    using R = Result<std::unique_ptr<Database>>;
+    auto opened = Database::open(dataPath);
+    if (!opened.ok()) return opened;
+    Status s = opened.value()->attach(mainPath, QStringLiteral("haupt"));
+    if (s.ok()) s = opened.value()->attach(userPath, QStringLiteral("cust"));
+    if (s.ok()) s = opened.value()->attachMemory(QStringLiteral("mry"));
+    if (!s.ok()) return R::failure(s.error());
+    return opened;
+}
+
+void DataStore::switchCachesOff() {
+    if (DictionaryCacheLoaded()) {
+        m_dict.switchOff();
+        callHook(hooks.dictionaryCacheSwitchOff);
+    }
+    if (OutlineCacheLoaded()) {
+        m_curves.switchOff();
+        callHook(hooks.outlineCacheSwitchOff);
     }
 }
 
 void DataStore::afterReopen() {
-    // The old row numbers no longer hold.
-    if (DictionaryCacheLoaded()) {
-        switchDictionaryCacheOff();
-        callHook(hooks.dictionaryCacheSwitchOff);
-    }
+    // The old row numbers no longer hold, neither the dictionaries' nor those
+    // the precomputed outlines are keyed by.
+    switchCachesOff();
     {
-        std::lock_guard lock(m_taskMutex);
+        std::lock_guard lock(m_reportedMutex);
         m_reportedSystems.clear();
     }
     WortverbindungenFuellen();
@@ -230,7 +261,7 @@ QString DataStore::TextBereinigen(const QString& text, CleanMode mode) const {
 }
 
 QFuture<void> DataStore::startStartupLoad() {
-    m_startupTask = QtConcurrent::run([this] { ZeichenDefinitionenLaden(); });
+    m_startupTask = runStoreTask(this, [this] { ZeichenDefinitionenLaden(); });
     return m_startupTask;
 }
 

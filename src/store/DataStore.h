@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/UiPort.h"
 #include "store/Database.h"
+#include "store/LoadableCache.h"
 #include "store/ReferenceLists.h"
 #include "store/TextCleaning.h"
 
@@ -19,7 +20,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <shared_mutex>
 
 namespace qw::store {
 
@@ -54,9 +54,6 @@ struct StoreHooks {
     std::function<void()> dictionaryCacheSwitchOff;
     std::function<void()> outlineCacheSwitchOff;
 };
-
-// A cache is off, being loaded, or loaded; readers use it only when loaded.
-enum class CacheState { Off, Loading, Loaded };
 
 // The five dictionary caches, loaded and emptied together.
 struct DictionaryCaches {
@@ -159,6 +156,9 @@ public:
     // Starts ZeichenDefinitionenLaden on the thread pool (task slot 0).
     QFuture<void> startStartupLoad();
     QFuture<void> startupTask() const { return m_startupTask; }
+    // Waits until the start-up load and both cache loaders have ended; what
+    // they did is then visible to the caller.
+    void waitForTasks();
     // The start-up load: version checks, upgrade, definitions, lists, start page.
     void ZeichenDefinitionenLaden();
     StartupState startupState() const;
@@ -186,18 +186,15 @@ public:
     // The switch "Cache Wörterbücher" has changed to on.
     void SwitchCacheWBsClick(bool on);
     // The switch is on (the caches are loading or loaded).
-    bool DictionaryCacheLoaded() const { return m_dictState.load() != CacheState::Off; }
-    CacheState dictionaryCacheState() const { return m_dictState.load(); }
-    QFuture<void> dictionaryCacheTask() const;
+    bool DictionaryCacheLoaded() const { return m_dict.state() != CacheState::Off; }
+    CacheState dictionaryCacheState() const { return m_dict.state(); }
+    QFuture<void> dictionaryCacheTask() const { return m_dict.task(); }
 
     // Runs read(caches) under the cache's read lock when the caches are
     // loaded; false (and read not called) otherwise.
     template <typename Read>
     bool readDictionaryCaches(Read&& read) const {
-        std::shared_lock lock(m_dictMutex);
-        if (m_dictState.load() != CacheState::Loaded) return false;
-        read(static_cast<const DictionaryCaches&>(m_dict));
-        return true;
+        return m_dict.read(std::forward<Read>(read));
     }
 
     // What the dictionary editing changes while the caches are loaded; each
@@ -214,9 +211,9 @@ public:
 
     // The switch "Cache Stenogramme" has changed to on.
     void SwitchCacheStenogrammeClick(bool on);
-    bool OutlineCacheLoaded() const { return m_curveState.load() != CacheState::Off; }
-    CacheState outlineCacheState() const { return m_curveState.load(); }
-    QFuture<void> outlineCacheTask() const;
+    bool OutlineCacheLoaded() const { return m_curves.state() != CacheState::Off; }
+    CacheState outlineCacheState() const { return m_curves.state(); }
+    QFuture<void> outlineCacheTask() const { return m_curves.task(); }
     // The precomputed outline of a WBKuerzel row, when the cache is loaded and holds it.
     std::optional<QString> outlineCurve(quint32 lfdNrKuerzel) const;
     qsizetype outlineCurveCount() const;
@@ -256,7 +253,12 @@ private:
 
     void openDatabases();
     bool askForFile(FileKind kind, QString& path);
+    Result<std::unique_ptr<Database>> openAndAttach(const QString& dataPath, const QString& mainPath,
+                                                    const QString& userPath);
+    // After a later opening: the caches off, the word combinations read anew,
+    // the transfer caches emptied.
     void afterReopen();
+    void switchCachesOff();
 
     bool checkVersions(Database& db);
     bool showVersionOutcome(Database& db);
@@ -271,11 +273,14 @@ private:
 
     void WoerterbuecherInDenCacheLaden(quint64 generation);
     void fillDictionaryCaches(DictionaryCaches& caches, quint64 generation);
-    void switchDictionaryCacheOff();
     void StenogrammeInDenCacheLaden(quint64 generation);
-    void switchOutlineCacheOff();
-    bool dictionaryLoadCancelled(quint64 generation) const { return m_dictGeneration.load() != generation; }
-    bool outlineLoadCancelled(quint64 generation) const { return m_curveGeneration.load() != generation; }
+    void fillOutlineCurves(OutlineCurveCache& curves, quint64 generation);
+    template <typename Data, typename Load>
+    void switchCache(LoadableCache<Data>& cache, bool on, const QString& handler, const QString& alreadyLoaded,
+                     Load load);
+    template <typename Data>
+    void endCacheLoad(LoadableCache<Data>& cache, quint64 generation, std::optional<Data> fresh,
+                      const std::function<void()>& switchOffHook);
     void reportUnknownSystems(const std::set<int>& numbers);
 
     template <typename Fn, typename... Args>
@@ -290,6 +295,7 @@ private:
     Gate m_gate;
     std::unique_ptr<Database> m_db;
     std::atomic<bool> m_open{false};
+    std::atomic<bool> m_openedBefore{false};  // an earlier opening succeeded
 
     mutable std::mutex m_stateMutex;  // guards the texts below
     QString m_mainFile;
@@ -305,19 +311,10 @@ private:
 
     QFuture<void> m_startupTask;
 
-    mutable std::shared_mutex m_dictMutex;
-    DictionaryCaches m_dict;
-    std::atomic<CacheState> m_dictState{CacheState::Off};
-    std::atomic<quint64> m_dictGeneration{0};
-    QFuture<void> m_dictTask;
+    LoadableCache<DictionaryCaches> m_dict;
+    LoadableCache<OutlineCurveCache> m_curves;
 
-    mutable std::shared_mutex m_curveMutex;
-    OutlineCurveCache m_curves;
-    std::atomic<CacheState> m_curveState{CacheState::Off};
-    std::atomic<quint64> m_curveGeneration{0};
-    QFuture<void> m_curveTask;
-
-    mutable std::mutex m_taskMutex;  // guards the two cache task slots and the reported systems
+    mutable std::mutex m_reportedMutex;  // guards the reported systems
     std::set<int> m_reportedSystems;
 };
 

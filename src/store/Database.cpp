@@ -278,7 +278,9 @@ QString Statement::columnName(int column) const {
     return column >= 0 && size_t(column) < m_names.size() ? QString::fromUtf8(m_names[size_t(column)]) : QString();
 }
 
-bool Statement::isNull(int c) const { return !m_stmt || c < 0 || sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
+bool Statement::validColumn(int c) const { return m_stmt && c >= 0 && size_t(c) < m_names.size(); }
+
+bool Statement::isNull(int c) const { return !validColumn(c) || sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
 
 QString Statement::text(int c) const {
     if (isNull(c)) return QString();
@@ -289,7 +291,7 @@ QString Statement::text(int c) const {
 qint64 Statement::int64(int c) const { return isNull(c) ? 0 : sqlite3_column_int64(m_stmt, c); }
 
 QVariant Statement::value(int c) const {
-    if (!m_stmt || c < 0) return QVariant();
+    if (!validColumn(c)) return QVariant();
     switch (sqlite3_column_type(m_stmt, c)) {
     case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_stmt, c)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, c));
@@ -312,7 +314,7 @@ QVariant Statement::value(const char* name) const { return value(columnIndex(nam
 
 QString Statement::typeOf(const char* name) const {
     const int c = columnIndex(name);
-    if (!m_stmt || c < 0) return QString();
+    if (!validColumn(c)) return QString();
     switch (sqlite3_column_type(m_stmt, c)) {
     case SQLITE_INTEGER: return QStringLiteral("INTEGER");
     case SQLITE_FLOAT: return QStringLiteral("REAL");

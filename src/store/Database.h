@@ -110,10 +110,11 @@ public:
     qint64 int64(const char* name) const;
     double real(const char* name) const;
     QVariant value(const char* name) const;
-    // The column's declared or dynamic type: "INTEGER", "REAL", "TEXT", "BLOB", "NULL".
+    // The type of the column's value in the current row: "INTEGER", "REAL", "TEXT", "BLOB", "NULL".
     QString typeOf(const char* name) const;
 
-    // By column number, for statements whose columns are not named.
+    // By column number (from 0), for statements whose columns are not named;
+    // a number outside the columns reads as NULL.
     int columnCount() const;
     QString columnName(int column) const;
     QString text(int column) const;
@@ -125,6 +126,7 @@ private:
     friend class Database;
     Statement(Database& db, const QString& sql);
     int parameterIndex(const char* name);
+    bool validColumn(int column) const;
     void fail(const QString& message);
 
     Database* m_db;

@@ -1,8 +1,7 @@
 #include "store/DataStore.h"
 #include "store/Progress.h"
 #include "store/RowReading.h"
-
-#include <QtConcurrent/QtConcurrent>
+#include "store/StoreTask.h"
 
 namespace qw::store {
 namespace {
@@ -50,67 +49,45 @@ void DictionaryCaches::squeeze() {
     userRows.squeeze();
 }
 
-// ---------------------------------------------------- dictionary caches
+// ------------------------------------------------ both loadable caches
 
-QFuture<void> DataStore::dictionaryCacheTask() const {
-    std::lock_guard lock(m_taskMutex);
-    return m_dictTask;
-}
-
-void DataStore::SwitchCacheWBsClick(bool on) {
-    guarded(m_ui, QStringLiteral("SwitchCacheWBsClick"), [&] {
-        if (!on) {
-            switchDictionaryCacheOff();
-            return;
-        }
-        quint64 generation = 0;
-        {
-            std::unique_lock lock(m_dictMutex);
-            if (m_dictState.load() != CacheState::Off) {
-                lock.unlock();
-                m_ui.message(QStringLiteral("Wörterbücher sind bereits geladen."));
-                return;
-            }
-            generation = ++m_dictGeneration;
-            m_dictState = CacheState::Loading;
-        }
-        std::lock_guard lock(m_taskMutex);
-        m_dictTask = QtConcurrent::run([this, generation] { WoerterbuecherInDenCacheLaden(generation); });
+// A switch handler: on starts the loader as a task, unless the cache is on
+// already; off empties the cache and ends a running load at its next row.
+template <typename Data, typename Load>
+void DataStore::switchCache(LoadableCache<Data>& cache, bool on, const QString& handler,
+                            const QString& alreadyLoaded, Load load) {
+    guarded(m_ui, handler, [&] {
+        if (!on) return cache.switchOff();
+        const std::optional<quint64> generation = cache.beginLoad();
+        if (!generation) return m_ui.message(alreadyLoaded);
+        cache.setTask(runStoreTask(this, [this, load, g = *generation] { (this->*load)(g); }));
     });
 }
 
-// Ends a running load (it notices at its next row) and empties the caches.
-void DataStore::switchDictionaryCacheOff() {
-    std::unique_lock lock(m_dictMutex);
-    ++m_dictGeneration;
-    m_dictState = CacheState::Off;
-    m_dict.clear();
-    m_dict.squeeze();
+// The end of a loader: what it read becomes the cache, or, after an error,
+// the cache goes off, empty, and its switch shows it.
+template <typename Data>
+void DataStore::endCacheLoad(LoadableCache<Data>& cache, quint64 generation, std::optional<Data> fresh,
+                             const std::function<void()>& switchOffHook) {
+    if (cache.endLoad(generation, std::move(fresh))) callHook(switchOffHook);
+    m_ui.setProgressBar(false);
+}
+
+// ---------------------------------------------------- dictionary caches
+
+void DataStore::SwitchCacheWBsClick(bool on) {
+    switchCache(m_dict, on, QStringLiteral("SwitchCacheWBsClick"), QStringLiteral("Wörterbücher sind bereits geladen."),
+                &DataStore::WoerterbuecherInDenCacheLaden);
 }
 
 void DataStore::WoerterbuecherInDenCacheLaden(quint64 generation) {
     m_ui.setProgressBar(true);
-    DictionaryCaches fresh;
-    bool loaded = false;
-    if (ensureOpen()) loaded = guarded(m_ui, kLoaderName, [&] { fillDictionaryCaches(fresh, generation); });
-    bool failed = false;
-    {
-        std::unique_lock lock(m_dictMutex);
-        if (!dictionaryLoadCancelled(generation)) {
-            if (loaded) {
-                m_dict = std::move(fresh);
-                m_dictState = CacheState::Loaded;
-            } else {
-                // Readers must not find a partial cache: back to off, empty.
-                ++m_dictGeneration;
-                m_dictState = CacheState::Off;
-                m_dict.clear();
-                failed = true;
-            }
-        }
+    std::optional<DictionaryCaches> fresh;
+    if (ensureOpen()) {
+        DictionaryCaches caches;
+        if (guarded(m_ui, kLoaderName, [&] { fillDictionaryCaches(caches, generation); })) fresh = std::move(caches);
     }
-    if (failed) callHook(hooks.dictionaryCacheSwitchOff);
-    m_ui.setProgressBar(false);
+    endCacheLoad(m_dict, generation, std::move(fresh), hooks.dictionaryCacheSwitchOff);
 }
 
 void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
@@ -121,14 +98,14 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
     };
     auto readText = [](const char* column) {
         return [column](const Statement& st) {
-            return NumberedText{quint32(wholeNumber(st, "lfd_Nr")), st.text(column)};
+            return NumberedText{rowNumber(st, "lfd_Nr"), st.text(column)};
         };
     };
 
     // Headwords of both dictionaries into one map.
     const auto mainWords = rowsOf(fetchAll<NumberedText>(*this, QStringLiteral("select * from WB"), readText("Wort")));
     for (size_t i = 0; i < mainWords.size(); ++i) {
-        if (dictionaryLoadCancelled(generation)) return;
+        if (m_dict.cancelled(generation)) return;
         const NumberedText& w = mainWords[i];
         if (c.headwords.contains(w.text))
             m_ui.message(QStringLiteral("Das Stichwort [") + w.text +
@@ -139,7 +116,7 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
     }
     const auto userWords = rowsOf(fetchAll<NumberedText>(*this, QStringLiteral("select * from cuWB"), readText("Wort")));
     for (size_t i = 0; i < userWords.size(); ++i) {
-        if (dictionaryLoadCancelled(generation)) return;
+        if (m_dict.cancelled(generation)) return;
         const NumberedText& w = userWords[i];
         const auto it = c.headwords.find(w.text);
         if (it == c.headwords.end())
@@ -156,7 +133,7 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
     auto loadNotes = [&](NoteCache& notes, const QString& sql) {
         const auto rows = rowsOf(fetchAll<NumberedText>(*this, sql, readText("Notiz")));
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (dictionaryLoadCancelled(generation)) return;
+            if (m_dict.cancelled(generation)) return;
             if (notes.contains(rows[i].nr))
                 m_ui.message(QStringLiteral("Der Datensatz [%1] konnte nicht in den Cache geladen werden!").arg(rows[i].nr));
             else
@@ -172,12 +149,12 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
     // of headword h lies at h + KeyOffset(n).
     auto loadRows = [&](OutlineRowCache& cache, const QString& sql, const QString& book) {
         const auto rows = rowsOf(fetchAll<KuerzelRowOf>(*this, sql, [](const Statement& st) {
-            return KuerzelRowOf{quint32(wholeNumber(st, "lfd_Nr_WB")), kuerzelEntry(st)};
+            return KuerzelRowOf{rowNumber(st, "lfd_Nr_WB"), kuerzelEntry(st)};
         }));
         quint32 previous = 0;
         int n = 0;
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (dictionaryLoadCancelled(generation)) return;
+            if (m_dict.cancelled(generation)) return;
             const quint32 h = rows[i].headword;
             n = h == previous ? n + 1 : 0;
             if (!cache.add(h, n, rows[i].entry))
@@ -198,132 +175,94 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
 }
 
 bool DataStore::cacheUserHeadword(const QString& word, quint32 nrCust) {
-    std::unique_lock lock(m_dictMutex);
-    if (m_dictState.load() != CacheState::Loaded) return true;
-    const auto it = m_dict.headwords.find(word);
-    if (it == m_dict.headwords.end()) {
-        m_dict.headwords.insert(word, TDictStichwortEintrag{0, nrCust});
-        return true;
-    }
-    if (it->nrCust != 0) return false;
-    it->nrCust = nrCust;
-    return true;
+    bool added = true;
+    m_dict.change([&](DictionaryCaches& c) {
+        const auto it = c.headwords.find(word);
+        if (it == c.headwords.end())
+            c.headwords.insert(word, TDictStichwortEintrag{0, nrCust});
+        else if (it->nrCust != 0)
+            added = false;
+        else
+            it->nrCust = nrCust;
+    });
+    return added;
 }
 
 void DataStore::uncacheUserHeadword(const QString& word) {
-    std::unique_lock lock(m_dictMutex);
-    if (m_dictState.load() != CacheState::Loaded) return;
-    const auto it = m_dict.headwords.find(word);
-    if (it != m_dict.headwords.end()) it->nrCust = 0;
+    m_dict.change([&](DictionaryCaches& c) {
+        const auto it = c.headwords.find(word);
+        if (it != c.headwords.end()) it->nrCust = 0;
+    });
 }
 
 bool DataStore::cacheUserNote(quint32 nr, const QString& note) {
-    std::unique_lock lock(m_dictMutex);
-    if (m_dictState.load() != CacheState::Loaded) return true;
-    if (m_dict.userNotes.contains(nr)) return false;
-    m_dict.userNotes.insert(nr, note);
-    return true;
+    bool added = true;
+    m_dict.change([&](DictionaryCaches& c) {
+        if (c.userNotes.contains(nr))
+            added = false;
+        else
+            c.userNotes.insert(nr, note);
+    });
+    return added;
 }
 
 QVector<int> DataStore::cacheUserRows(quint32 headword, const QVector<TDictWBKuerzelEintrag>& rows) {
-    std::unique_lock lock(m_dictMutex);
-    if (m_dictState.load() != CacheState::Loaded) return {};
-    return m_dict.userRows.replaceRows(headword, rows);
+    QVector<int> rejected;
+    m_dict.change([&](DictionaryCaches& c) { rejected = c.userRows.replaceRows(headword, rows); });
+    return rejected;
 }
 
 // ------------------------------------------- precomputed-outline cache
 
-QFuture<void> DataStore::outlineCacheTask() const {
-    std::lock_guard lock(m_taskMutex);
-    return m_curveTask;
-}
-
 void DataStore::SwitchCacheStenogrammeClick(bool on) {
-    guarded(m_ui, QStringLiteral("SwitchCacheStenogrammeClick"), [&] {
-        if (!on) {
-            switchOutlineCacheOff();
-            return;
-        }
-        quint64 generation = 0;
-        {
-            std::unique_lock lock(m_curveMutex);
-            if (m_curveState.load() != CacheState::Off) {
-                lock.unlock();
-                m_ui.message(QStringLiteral("Die Stenogrammkurven sind bereits geladen."));
-                return;
-            }
-            generation = ++m_curveGeneration;
-            m_curveState = CacheState::Loading;
-        }
-        std::lock_guard lock(m_taskMutex);
-        m_curveTask = QtConcurrent::run([this, generation] { StenogrammeInDenCacheLaden(generation); });
-    });
-}
-
-void DataStore::switchOutlineCacheOff() {
-    std::unique_lock lock(m_curveMutex);
-    ++m_curveGeneration;
-    m_curveState = CacheState::Off;
-    m_curves.clear();
-    m_curves.squeeze();
+    switchCache(m_curves, on, QStringLiteral("SwitchCacheStenogrammeClick"),
+                QStringLiteral("Die Stenogrammkurven sind bereits geladen."), &DataStore::StenogrammeInDenCacheLaden);
 }
 
 void DataStore::StenogrammeInDenCacheLaden(quint64 generation) {
     m_ui.setProgressBar(true);
-    OutlineCurveCache fresh;
-    bool loaded = false;
+    std::optional<OutlineCurveCache> fresh;
     if (ensureOpen()) {
-        loaded = guarded(m_ui, kCurveLoaderName, [&] {
-            const auto rows = fetchAll<NumberedText>(*this, QStringLiteral("select * from WBInhalt"), [](const Statement& st) {
-                return NumberedText{quint32(wholeNumber(st, "lfd_Nr_Kuerzel")), st.text("Inhalt")};
-            });
-            ProgressPusher progress(m_ui);
-            if (!rows.empty()) progress.start(int(rows.size()));
-            for (size_t i = 0; i < rows.size(); ++i) {
-                if (outlineLoadCancelled(generation)) return;
-                if (fresh.contains(rows[i].nr))
-                    throw Failure(QStringLiteral("Der Datensatz [%1] ist mehrfach vorhanden.").arg(rows[i].nr));
-                fresh.insert(rows[i].nr, rows[i].text);
-                progress.rowDone(int(i) + 1);
-            }
-            fresh.squeeze();
-        });
+        OutlineCurveCache curves;
+        if (guarded(m_ui, kCurveLoaderName, [&] { fillOutlineCurves(curves, generation); })) fresh = std::move(curves);
     }
-    bool failed = false;
-    {
-        std::unique_lock lock(m_curveMutex);
-        if (!outlineLoadCancelled(generation)) {
-            if (loaded) {
-                m_curves = std::move(fresh);
-                m_curveState = CacheState::Loaded;
-            } else {
-                ++m_curveGeneration;
-                m_curveState = CacheState::Off;
-                m_curves.clear();
-                failed = true;
-            }
-        }
+    endCacheLoad(m_curves, generation, std::move(fresh), hooks.outlineCacheSwitchOff);
+}
+
+// Unlike the dictionary rows, a repeated number ends the load.
+void DataStore::fillOutlineCurves(OutlineCurveCache& curves, quint64 generation) {
+    const auto rows = fetchAll<NumberedText>(*this, QStringLiteral("select * from WBInhalt"), [](const Statement& st) {
+        return NumberedText{rowNumber(st, "lfd_Nr_Kuerzel"), st.text("Inhalt")};
+    });
+    ProgressPusher progress(m_ui);
+    if (!rows.empty()) progress.start(int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (m_curves.cancelled(generation)) return;
+        if (curves.contains(rows[i].nr))
+            throw Failure(QStringLiteral("Der Datensatz [%1] ist mehrfach vorhanden.").arg(rows[i].nr));
+        curves.insert(rows[i].nr, rows[i].text);
+        progress.rowDone(int(i) + 1);
     }
-    if (failed) callHook(hooks.outlineCacheSwitchOff);
-    m_ui.setProgressBar(false);
+    curves.squeeze();
 }
 
 std::optional<QString> DataStore::outlineCurve(quint32 lfdNrKuerzel) const {
-    std::shared_lock lock(m_curveMutex);
-    if (m_curveState.load() != CacheState::Loaded) return std::nullopt;
-    const auto it = m_curves.constFind(lfdNrKuerzel);
-    if (it == m_curves.constEnd()) return std::nullopt;
-    return *it;
+    std::optional<QString> curve;
+    m_curves.read([&](const OutlineCurveCache& c) {
+        const auto it = c.constFind(lfdNrKuerzel);
+        if (it != c.constEnd()) curve = *it;
+    });
+    return curve;
 }
 
 qsizetype DataStore::outlineCurveCount() const {
-    std::shared_lock lock(m_curveMutex);
-    return m_curveState.load() == CacheState::Loaded ? m_curves.size() : 0;
+    qsizetype n = 0;
+    m_curves.read([&](const OutlineCurveCache& c) { n = c.size(); });
+    return n;
 }
 
 void DataStore::removeOutlineCurve(quint32 lfdNrKuerzel) {
-    std::unique_lock lock(m_curveMutex);
-    m_curves.remove(lfdNrKuerzel);
+    m_curves.change([&](OutlineCurveCache& c) { c.remove(lfdNrKuerzel); });
 }
 
 } // namespace qw::store

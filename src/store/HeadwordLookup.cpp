@@ -177,7 +177,7 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
         st.bind(1, Wort);
         while (st.step()) {
             if (st.text("Wort") == Wort) {  // exact, whatever the column's comparison
-                number = quint32(wholeNumber(st, "lfd_Nr"));
+                number = rowNumber(st, "lfd_Nr");
                 break;
             }
         }
@@ -233,7 +233,7 @@ QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
 void DataStore::reportUnknownSystems(const std::set<int>& numbers) {
     std::vector<int> fresh;
     {
-        std::lock_guard lock(m_taskMutex);
+        std::lock_guard lock(m_reportedMutex);
         for (int n : numbers)
             if (m_reportedSystems.insert(n).second) fresh.push_back(n);
     }

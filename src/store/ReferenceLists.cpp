@@ -3,6 +3,7 @@
 #include "common/GermanText.h"
 #include "store/DataStore.h"
 #include "store/Progress.h"
+#include "store/RowReading.h"
 
 #include <QRegularExpression>
 
@@ -201,7 +202,7 @@ void DataStore::StenoSystemListeFuellen() {
 void DataStore::WortverbindungenFuellen() {
     guarded(m_ui, QStringLiteral("WortverbindungenFuellen"), [&] {
         struct Row {
-            qint64 nr;
+            quint32 nr;
             QString wort;
         };
         auto fill = [&](WordCombinationSet& set, const QString& sql) {
@@ -209,14 +210,14 @@ void DataStore::WortverbindungenFuellen() {
             {
                 Connection db = openConnection(*this);
                 rows = fetchRows<Row>(*db, sql,
-                                      [](Statement& st) { return Row{st.int64("lfd_Nr"), st.text("Wort")}; });
+                                      [](Statement& st) { return Row{rowNumber(st, "lfd_Nr"), st.text("Wort")}; });
             }
             AbortRequested = false;
             set.clear();
             for (const Row& r : rows) {
                 if (AbortRequested) break;
                 const QString key = text::lower(r.wort);
-                if (!set.contains(key)) set.insert(key, quint32(r.nr));
+                if (!set.contains(key)) set.insert(key, r.nr);
             }
         };
         fill(lists.MainWordCombinationSet,

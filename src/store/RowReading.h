@@ -6,6 +6,7 @@
 #include "store/Database.h"
 
 #include <cmath>
+#include <limits>
 
 namespace qw::store {
 
@@ -31,10 +32,22 @@ inline qint64 wholeNumber(const Statement& st, const char* column) {
                       .arg(v.toString(), QString::fromLatin1(column)));
 }
 
+// A row number (or a reference to one): a whole number from 0 to 2^32 - 1.
+// A larger one would be cut to another row's number, so it ends the caller
+// with a message.
+inline quint32 rowNumber(const Statement& st, const char* column) {
+    const qint64 n = wholeNumber(st, column);
+    if (n < 0 || n > qint64(std::numeric_limits<quint32>::max()))
+        throw Failure(QStringLiteral("Der Wert [%1] der Spalte %2 ist keine gültige Nummer.")
+                          .arg(n)
+                          .arg(QString::fromLatin1(column)));
+    return quint32(n);
+}
+
 // One row of WBKuerzel or cuWBKuerzel.
 inline TDictWBKuerzelEintrag kuerzelEntry(const Statement& st) {
     TDictWBKuerzelEintrag e;
-    e.nrDB = quint32(wholeNumber(st, "lfd_Nr"));
+    e.nrDB = rowNumber(st, "lfd_Nr");
     e.Kuerzel = st.text("Kuerzel");
     e.Sprache = st.text("Sprache");
     e.Land = st.text("Land");
@@ -43,8 +56,8 @@ inline TDictWBKuerzelEintrag kuerzelEntry(const Statement& st) {
     e.Stufe1 = wholeNumber(st, "Stufe1") != 0 ? 1 : 0;
     e.Stufe2 = wholeNumber(st, "Stufe2") != 0 ? 1 : 0;
     e.Stufe3 = wholeNumber(st, "Stufe3") != 0 ? 1 : 0;
-    e.System = qint32(wholeNumber(st, "lfd_Nr_System"));
-    e.Notiz = quint32(wholeNumber(st, "lfd_Nr_Notiz"));
+    e.System = qint32(rowNumber(st, "lfd_Nr_System"));
+    e.Notiz = rowNumber(st, "lfd_Nr_Notiz");
     return e;
 }
 

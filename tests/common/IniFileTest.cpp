@@ -51,6 +51,26 @@ TEST(IniFile, AddsMissingKeysAndSections) {
     EXPECT_EQ(ini.toBytes(), want);
 }
 
+TEST(IniFile, RefusesLineBreaksThatWouldWriteOtherLines) {
+    struct Case {
+        const char* name;
+        QString section, key, value;
+    };
+    const Case cases[] = {
+        {"line feed in a path", QStringLiteral("Woerterbuch"), QStringLiteral("Pfad"),
+         QStringLiteral("\"/tmp/a\n[Update]\nIntervall=1\"")},
+        {"carriage return in a new key's value", QStringLiteral("Neu"), QStringLiteral("k"), QStringLiteral("a\rb")},
+        {"line break in a key", QStringLiteral("Sonstiges"), QStringLiteral("x\ny"), QStringLiteral("1")},
+        {"line break in a section", QStringLiteral("A]\r\n[B"), QStringLiteral("k"), QStringLiteral("1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini = IniFile::fromBytes(kSample);
+        EXPECT_FALSE(ini.setValue(c.section, c.key, c.value).ok());
+        EXPECT_EQ(ini.toBytes(), kSample);
+    }
+}
+
 TEST(IniFile, KeepsByteOrderMarkAndBareLineFeeds) {
     IniFile ini = IniFile::fromBytes("\xEF\xBB\xBF[A]\nk=v\n");
     EXPECT_EQ(ini.value(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("v"));

@@ -18,6 +18,7 @@ TEST(LocaleNumbers, ParseTable) {
         {"1.0e-05", 1e-5}, {"2E3", 2000.0},      {"  7.25 ", 7.25}, {"0", 0.0},
         {"1,5", {}},       {"", {}},             {"abc", {}},       {"1.5x", {}},
         {"inf", {}},       {"nan", {}},          {"++1", {}},       {"1 2", {}},
+        {"+-1", {}},       {"-+1", {}},          {"--1", {}},       {"+", {}},
         {"\xc2\xbd", {}},  // "½"
     };
     for (const auto& c : cases) {
@@ -29,6 +30,8 @@ TEST(LocaleNumbers, ParseTable) {
     EXPECT_EQ(num::parseInt(QStringLiteral("42")), 42);
     EXPECT_EQ(num::parseInt(QStringLiteral(" -7 ")), -7);
     EXPECT_FALSE(num::parseInt(QStringLiteral("4.2")));
+    EXPECT_EQ(num::parseInt(QStringLiteral("+7")), 7);
+    EXPECT_FALSE(num::parseInt(QStringLiteral("+-7")));
     EXPECT_FALSE(num::parseInt(QStringLiteral("99999999999999999999")));
     EXPECT_FLOAT_EQ(*num::parseFloat(QStringLiteral("1.54337")), 1.54337f);
     EXPECT_FALSE(num::parseFloat(QStringLiteral("1e300")));

@@ -104,10 +104,13 @@ TEST(Settings, WritersWriteOneKeyAndReportFailures) {
     w.IniDateiSchreiben_Datum(QStringLiteral("Update"), QStringLiteral("Zuletzt"), QDate(2024, 3, 5));
     w.IniDateiSchreiben_Text(QStringLiteral("Woerterbuch"), QStringLiteral("Pfad"), quotedPath(QStringLiteral("/d/x.db3")));
     w.IniDateiSchreiben_Wahr(QStringLiteral("A"), QStringLiteral("b"), true);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("[Update]\r\nIntervall=4\r\n; bleibt\r\nZuletzt=2024-03-05\r\n"
-                                      "[Woerterbuch]\r\nPfad=\"/d/x.db3\"\r\n[A]\r\nb=1\r\n"));
+    auto fileBytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray written("[Update]\r\nIntervall=4\r\n; bleibt\r\nZuletzt=2024-03-05\r\n"
+                             "[Woerterbuch]\r\nPfad=\"/d/x.db3\"\r\n[A]\r\nb=1\r\n");
+    EXPECT_EQ(fileBytes(), written);
     EXPECT_TRUE(ui.events().empty());
 
     // A folder that cannot be written: the message names writer, key and value.
@@ -119,8 +122,17 @@ TEST(Settings, WritersWriteOneKeyAndReportFailures) {
     EXPECT_TRUE(text.endsWith(QStringLiteral("\n\n[A].[b] = [-1]"))) << text.toStdString();
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("fehlt"))).exists());
 
+    // A value with a line break would add lines of its own: refused, the file stays.
+    ui.clear();
+    w.IniDateiSchreiben_Text(QStringLiteral("Woerterbuch"), QStringLiteral("Pfad"),
+                             quotedPath(QStringLiteral("/d/x\n[Update]\nIntervall=3")));
+    ASSERT_EQ(ui.events().size(), 1u);
+    EXPECT_TRUE(ui.events().front().text.startsWith(QStringLiteral("IniDateiSchreiben_Text:\n")));
+    EXPECT_EQ(fileBytes(), written);
+    ui.clear();
+
     // No settings path: nothing is written anywhere.
     SettingsWriter none(QString(), ui);
     none.IniDateiSchreiben_Text(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"));
-    EXPECT_EQ(ui.events().size(), 1u);
+    EXPECT_TRUE(ui.events().empty());
 }

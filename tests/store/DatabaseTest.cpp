@@ -118,6 +118,9 @@ TEST(Database, StatementsBindReadByNameAndStayInertAfterFailure) {
     EXPECT_EQ(sel.text("Wort"), QStringLiteral("Straße'); DROP TABLE t; --"));
     EXPECT_DOUBLE_EQ(sel.real("Wert"), 1.5);
     EXPECT_TRUE(sel.isNull("fehlt"));
+    EXPECT_TRUE(sel.isNull(3));  // past the last column
+    EXPECT_TRUE(sel.text(99).isEmpty());
+    EXPECT_FALSE(sel.value(-1).isValid());
     EXPECT_FALSE(sel.step());
     EXPECT_TRUE(sel.succeeded());
 

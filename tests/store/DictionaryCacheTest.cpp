@@ -147,6 +147,30 @@ TEST(DictionaryCache, RowsThatCannotBeCachedAreReportedOneByOne) {
     EXPECT_EQ(store.StenogrammListe(rowsOf(0, 50)).count(QLatin1Char('\r')), 127);
 }
 
+TEST(DictionaryCache, HeadwordNumbersBeyondThirtyTwoBitsAreRefused) {
+    // 2^32 + 2 cut to 32 bits would be headword 2.
+    FixtureSql f;
+    f.main = QStringLiteral(
+        "INSERT INTO WB (lfd_Nr, Wort) VALUES (2, 'zwei'), (4294967298, 'riesig');"
+        "INSERT INTO WBKuerzel (lfd_Nr, lfd_Nr_WB, Stufe1, Kuerzel) VALUES (1, 2, -1, 'z'), (2, 4294967298, -1, 'r');");
+    StoreKit kit(f);
+    kit.startUp();
+    DataStore& store = *kit.store;
+    kit.ui.clear();
+    Treffer t;
+    EXPECT_FALSE(store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("riesig"), t));
+    EXPECT_EQ(t.TrefferNrWB, 0u);
+    EXPECT_EQ(kit.ui.dialogTexts(), QStringList{QStringLiteral("ImWBsuchen:\nDer Wert [4294967298] der Spalte lfd_Nr "
+                                                               "ist keine gültige Nummer.")});
+    kit.ui.clear();
+    loadDictionaryCaches(store);
+    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
+    EXPECT_EQ(kit.ui.dialogTexts(),
+              QStringList{QStringLiteral("WoerterbuecherInDenCacheLaden:\nDer Wert [4294967298] der Spalte lfd_Nr "
+                                         "ist keine gültige Nummer.")});
+    EXPECT_EQ(store.StenogrammListe(rowsOf(0, 2)), QStringLiteral("WB_1;WB;deu; ; ;1;;;DEK;de;z"));
+}
+
 TEST(DictionaryCache, LoaderErrorLeavesTheCacheOffAndEmpty) {
     FixtureSql f = dictionaryFixture();
     f.user += QStringLiteral("DROP TABLE cuWBNotizen;");
@@ -171,7 +195,7 @@ TEST(DictionaryCache, LoaderErrorLeavesTheCacheOffAndEmpty) {
     // Switching on again loads afresh.
     kit.ui.clear();
     store.SwitchCacheWBsClick(true);
-    store.dictionaryCacheTask().waitForFinished();
+    store.waitForTasks();
     EXPECT_EQ(kit.ui.dialogTexts().size(), 1);
 }
 
@@ -216,16 +240,51 @@ TEST(DictionaryCache, SwitchingOffWhileLoadingEndsTheLoadCleanly) {
     EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
 }
 
-TEST(DictionaryCache, ReopenSwitchesTheCacheOff) {
+TEST(DictionaryCache, ReopenSwitchesBothCachesOff) {
+    FixtureSql f = dictionaryFixture();
+    for (int i = 1; i <= 10; ++i) f.data += QStringLiteral("INSERT INTO WBInhalt VALUES (%1, 'x');").arg(i);
+    StoreKit kit(f);
+    kit.startUp();
+    DataStore& store = *kit.store;
+    int dictionaryOff = 0, outlinesOff = 0;
+    store.hooks.dictionaryCacheSwitchOff = [&] { ++dictionaryOff; };
+    store.hooks.outlineCacheSwitchOff = [&] { ++outlinesOff; };
+    loadDictionaryCaches(store);
+    store.SwitchCacheStenogrammeClick(true);
+    store.waitForTasks();
+    ASSERT_EQ(store.outlineCurveCount(), 10);
+    store.DBsOeffnen();
+    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
+    EXPECT_EQ(store.outlineCacheState(), CacheState::Off);
+    EXPECT_EQ(store.outlineCurveCount(), 0);
+    EXPECT_EQ(dictionaryOff, 1);
+    EXPECT_EQ(outlinesOff, 1);
+}
+
+TEST(DictionaryCache, FailedReopenSwitchesTheCachesOffAndTheNextOpeningStartsAfresh) {
     StoreKit kit(dictionaryFixture());
     kit.startUp();
     DataStore& store = *kit.store;
     int switchedOff = 0;
     store.hooks.dictionaryCacheSwitchOff = [&] { ++switchedOff; };
     loadDictionaryCaches(store);
+    ASSERT_EQ(store.dictionaryCacheState(), CacheState::Loaded);
+
+    kit.settings.DictionaryFolderSetting = kit.brokenDictionaryFolder();
     store.DBsOeffnen();
+    EXPECT_FALSE(store.DatabasesOpen());
     EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
     EXPECT_EQ(switchedOff, 1);
+
+    // The next user opens on another folder: its word combinations, no old transfer caches.
+    const QString other = kit.tmp.path() + QStringLiteral("/anders");
+    ASSERT_TRUE(writeFixtureDatabases(other, FixtureSql{{}, QStringLiteral("INSERT INTO WB (lfd_Nr, Wort) VALUES (9, 'neu_Wort');"), {}}).ok());
+    kit.settings.DictionaryFolderSetting = other + QStringLiteral("/");
+    kit.ui.clear();
+    EXPECT_TRUE(store.ensureOpen());
+    EXPECT_EQ(store.lists.MainWordCombinationSet, (WordCombinationSet{{QStringLiteral("neu_wort"), 9u}}));
+    EXPECT_TRUE(kit.hookCalled(QStringLiteral("emptyTransferCaches")));
+    EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
 }
 
 TEST(DictionaryCache, EditingChangesTheLoadedCache) {
@@ -283,7 +342,7 @@ TEST(DictionaryCacheThreads, LookupsDuringALoad) {
     });
     while (done < 50) std::this_thread::yield();
     store.SwitchCacheWBsClick(true);
-    store.dictionaryCacheTask().waitForFinished();
+    store.waitForTasks();
     stop = true;
     reader.join();
     EXPECT_EQ(wrong.load(), 0);
@@ -302,7 +361,7 @@ TEST(OutlineCache, LoadsEveryPrecomputedOutlineAsStored) {
     DataStore& store = *kit.store;
     EXPECT_FALSE(store.outlineCurve(1).has_value());  // off
     store.SwitchCacheStenogrammeClick(true);
-    store.outlineCacheTask().waitForFinished();
+    store.waitForTasks();
     EXPECT_EQ(store.outlineCacheState(), CacheState::Loaded);
     EXPECT_EQ(store.outlineCurveCount(), 10);
     EXPECT_EQ(store.outlineCurve(3), QStringLiteral("m 0 0 c 1 2 3$q$3.5$"));
@@ -319,7 +378,7 @@ TEST(OutlineCache, LoadsEveryPrecomputedOutlineAsStored) {
     store.SwitchCacheStenogrammeClick(false);
     EXPECT_EQ(store.outlineCurveCount(), 0);
     store.SwitchCacheStenogrammeClick(true);
-    store.outlineCacheTask().waitForFinished();
+    store.waitForTasks();
     EXPECT_EQ(store.outlineCurve(3), QStringLiteral("m 0 0 c 1 2 3$q$3.5$"));
 }
 
@@ -334,7 +393,7 @@ TEST(OutlineCache, DuplicateKeyEndsTheLoadAndLeavesTheCacheOff) {
     DataStore& store = *kit.store;
     kit.ui.clear();
     store.SwitchCacheStenogrammeClick(true);
-    store.outlineCacheTask().waitForFinished();
+    store.waitForTasks();
     EXPECT_EQ(kit.ui.dialogTexts(),
               QStringList{QStringLiteral("StenogrammeInDenCacheLaden:\nDer Datensatz [2] ist mehrfach vorhanden.")});
     EXPECT_EQ(store.outlineCacheState(), CacheState::Off);

@@ -50,7 +50,7 @@ inline FixtureSql dictionaryFixture() {
 // Loads the dictionary caches and waits for the loader.
 inline void loadDictionaryCaches(store::DataStore& store) {
     store.SwitchCacheWBsClick(true);
-    store.dictionaryCacheTask().waitForFinished();
+    store.waitForTasks();
 }
 
 } // namespace qw::test

@@ -145,6 +145,41 @@ TEST(HeadwordLookup, SameAnswersByStatementAndFromTheCache) {
     EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
 }
 
+TEST(HeadwordLookup, ExactCheckWhenTheColumnIgnoresCase) {
+    // A headword column that compares without case returns the twins of a
+    // word too; only the exact text counts, by statement as from the cache.
+    FixtureSql f;
+    f.main = QStringLiteral(
+        "DROP TABLE WB; CREATE TABLE WB (lfd_Nr INTEGER PRIMARY KEY, Wort TEXT COLLATE deDeNoCase, "
+        "Neu INTEGER NOT NULL DEFAULT 0, Laenge INTEGER NOT NULL DEFAULT 0);"
+        "INSERT INTO WB (lfd_Nr, Wort) VALUES (1, 'Haus'), (2, 'Straße'), (3, 'strasse');");
+    StoreKit kit(f);
+    kit.startUp();
+    DataStore& store = *kit.store;
+    {
+        auto db = store.connection();
+        store::Statement st = db->prepare(QStringLiteral("SELECT group_concat(lfd_Nr) FROM WB WHERE Wort = 'HAUS' OR Wort = 'Strasse'"));
+        ASSERT_TRUE(st.step());
+        ASSERT_EQ(st.text(0), QStringLiteral("1,3"));  // the column really ignores case
+    }
+    struct Case {
+        QString wort;
+        quint32 number;
+    };
+    const Case cases[] = {{QStringLiteral("Haus"), 1},    {QStringLiteral("haus"), 0},    {QStringLiteral("HAUS"), 0},
+                          {QStringLiteral("strasse"), 3}, {QStringLiteral("Strasse"), 0}, {QStringLiteral("Straße"), 2}};
+    for (bool cached : {false, true}) {
+        if (cached) loadDictionaryCaches(store);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.wort.toStdString() + (cached ? " from the cache" : " by statement"));
+            Treffer t;
+            EXPECT_EQ(store.ImWBsuchen(QStringLiteral("WB"), c.wort, t), c.number != 0);
+            EXPECT_EQ(t.TrefferNrWB, c.number);
+        }
+    }
+    EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
+}
+
 TEST(HeadwordLookup, AbortRequestStopsOnlyTheStatementPath) {
     StoreKit kit(dictionaryFixture());
     kit.startUp();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Constants.h"
 #include "common/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
@@ -49,7 +50,8 @@ public:
     // The creation handler's opening, then the start-up task.
     void startUp() {
         if (!store) open();
-        store->startStartupLoad().waitForFinished();
+        store->startStartupLoad();
+        store->waitForTasks();
     }
 
     void wireHooks(store::DataStore& s) {
@@ -82,6 +84,17 @@ public:
     }
 
     QString path(const QString& name) const { return QDir(folder).filePath(name); }
+
+    // A dictionary folder whose user dictionary is no database; with a
+    // trailing separator, as the dictionary setting may give it.
+    QString brokenDictionaryFolder() {
+        const QString broken = tmp.path() + QStringLiteral("/kaputt");
+        EXPECT_TRUE(writeFixtureDatabases(broken, FixtureSql{}).ok());
+        QFile f(broken + QLatin1Char('/') + UserDictionaryFileName);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+        return broken + QLatin1Char('/');
+    }
 
     // The kinds of the recorded events, without the value pushes of the progress bar.
     QStringList flow() const {

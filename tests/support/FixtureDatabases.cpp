@@ -19,6 +19,9 @@ Status writeFixtureDatabase(const QString& path, const QString& schemaFile, cons
     QFile::remove(path);
     auto db = Database::open(path, Database::Mode::ReadWriteCreate);
     if (!db.ok()) return Status::failure(db.error());
+    // A scratch file: no need to wait for the disk after every statement.
+    const Status fast = db.value()->exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    if (!fast.ok()) return fast;
     if (!schemaFile.isEmpty()) {
         auto schema = files::readAll(schemaFile);
         if (!schema.ok()) return Status::failure(schema.error());

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <filesystem>
 #include <functional>
 
 namespace qw::datagen {
@@ -115,31 +116,36 @@ struct FileBuild {
     std::function<Status(Database&, const BuildInputs&, QStringList&)> fill;
 };
 
+// Writes the file beside its target.
+Status writeOne(const FileBuild& b, const BuildInputs& in, const QString& path) {
+    auto db = Database::open(path, Database::Mode::ReadWriteCreate);
+    if (!db.ok()) return Status::failure(db.error());
+    Status s = applySchema(*db.value(), QDir(in.sourceDir).filePath(QStringLiteral("schema/") + b.schema));
+    if (!s.ok()) return s;
+    QStringList sources{QStringLiteral("data/schema/") + b.schema};
+    Transaction tx(*db.value());
+    if (b.fill) {
+        s = b.fill(*db.value(), in, sources);
+        if (!s.ok()) return Status::failure(QStringLiteral("%1: %2").arg(b.fileName, s.error()));
+    }
+    s = insertProvenance(*db.value(), b.provenanceTable, sources);
+    if (!s.ok()) return s;
+    return tx.commit();
+}
+
+// The finished file replaces the target in one rename, so a failed build
+// leaves the old file and no half-written one.
 Status buildOne(const FileBuild& b, const BuildInputs& in) {
     const QString target = QDir(in.outDir).filePath(b.fileName);
     const QString temp = target + QStringLiteral(".new");
     QFile::remove(temp);
-    {
-        auto db = Database::open(temp, Database::Mode::ReadWriteCreate);
-        if (!db.ok()) return Status::failure(db.error());
-        Status s = applySchema(*db.value(), QDir(in.sourceDir).filePath(QStringLiteral("schema/") + b.schema));
-        if (!s.ok()) return s;
-        QStringList sources{QStringLiteral("data/schema/") + b.schema};
-        {
-            Transaction tx(*db.value());
-            if (b.fill) {
-                s = b.fill(*db.value(), in, sources);
-                if (!s.ok()) return Status::failure(QStringLiteral("%1: %2").arg(b.fileName, s.error()));
-            }
-            s = insertProvenance(*db.value(), b.provenanceTable, sources);
-            if (!s.ok()) return s;
-            s = tx.commit();
-            if (!s.ok()) return s;
-        }
-    }
-    QFile::remove(target);
-    if (!QFile::rename(temp, target)) return Status::failure(QStringLiteral("Cannot rename %1").arg(temp));
-    return success();
+    const Status s = writeOne(b, in, temp);
+    std::error_code ec;
+    if (s.ok())
+        std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(target).toStdString(), ec);
+    if (!s.ok() || ec) QFile::remove(temp);
+    if (ec) return Status::failure(QStringLiteral("Cannot rename %1: %2").arg(temp, QString::fromStdString(ec.message())));
+    return s;
 }
 
 } // namespace

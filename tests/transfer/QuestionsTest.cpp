@@ -192,8 +192,8 @@ TEST_F(Questions, HandOverThroughTheController) {
     EXPECT_EQ(c.warten().ende, RunEnde::Abgebrochen);
     ASSERT_TRUE(c.frageWartet());
     EXPECT_EQ(frageAnzeige(r.session).suchfeld, QStringLiteral("Xa"));
+    // The restarted run may already be at the next question: only its end is looked at.
     ASSERT_TRUE(c.ButtonAuswahlKurztextClick(QStringLiteral("xa"), true));
-    EXPECT_FALSE(r.session.HandOverMode);
     EXPECT_EQ(c.warten().ende, RunEnde::Abgebrochen);
     ASSERT_TRUE(c.frageWartet());
     EXPECT_EQ(frageAnzeige(r.session).suchfeld, QStringLiteral("Yb"));

@@ -281,7 +281,9 @@ TEST_F(TransferRun, LinesPerPage) {
         int lines;
         bool info;
     };
-    const Case cases[] = {{QStringLiteral("999"), 999, false}, {QStringLiteral("1000"), 999, true},
+    // A refused value keeps the last valid one, 10 before any.
+    const Case cases[] = {{QStringLiteral("1000"), 10, true},  {QStringLiteral("999"), 999, false},
+                          {QStringLiteral("1000"), 999, true},
                           {QStringLiteral("0"), 999, true},    {QStringLiteral("1"), 1, false},
                           {QStringLiteral("-3"), 1, true}};
     mask.editState().zoom = ZoomZeilen;

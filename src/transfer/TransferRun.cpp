@@ -146,6 +146,9 @@ private:
 
     void firstSteps() {
         const bool levelChanged = m_s.LetzteStufe != m_cfg.UebertragungsStufe;
+        // The split text is replaced now: until this run reaches its end the
+        // kept results belong to no completed text, so none may skip to them.
+        m_s.LetzterText.clear();
         SplitZustand& z = m_s.split;
         z.AktuelleFarbNr = 0;
         z.AktuelleFettNr = 0;

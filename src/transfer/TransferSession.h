@@ -39,7 +39,8 @@ struct TransferSession {
     FremdAufrufAntwortenMap FremdAufrufAntworten;
 
     // Text and level of the last run that reached its end: an equal text and
-    // level skip splitting, lookup and outline building.
+    // level skip splitting, lookup and outline building. A run that splits
+    // anew forgets the text until it reaches its own end.
     QString UebertragungsText;
     QString LetzterText;
     int LetzteStufe = 0;

@@ -237,6 +237,29 @@ TEST_F(BundledRun, AutomaticOutlinesBuildWithoutADialog) {
     EXPECT_EQ(session.StenoListeSammlung.value(outlineKey(words[3], {})).StenoKuerzel, QStringLiteral("&fz"));
 }
 
+// A full run that does not reach its end has replaced the split text, so
+// the last completed text is no longer what the kept results belong to:
+// going back to it runs every step again and lays out that text.
+TEST_F(BundledRun, AnInterruptedRunForgetsTheLastCompletedText) {
+    const QString first = QStringLiteral("Haus und Hof");
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, first).ende, RunEnde::Fertig);
+    const StageFn chains = stages.kettenUndVerbinden;
+    stages.kettenUndVerbinden = [&](RunContext& ctx) {
+        ctx.session.AbortRequested = true;  // the user cancels
+        return success();
+    };
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Vorschau, QStringLiteral("Tag, Nacht")).ende, RunEnde::Abgebrochen);
+    stages.kettenUndVerbinden = chains;
+    session.AbortRequested = false;
+    ui.clear();
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, first).ende, RunEnde::Fertig)
+        << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 2:")));
+    QStringList placed;
+    for (const auto& w : session.StenogrammAbsaetze.at(0).at(0)) placed << w.Text;
+    EXPECT_EQ(placed, (QStringList{"Haus", "und", "Hof"}));
+}
+
 TEST_F(BundledRun, CacheResetEmptiesTheLayoutToo) {
     ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, QStringLiteral("Haus Bergdorf")).ende, RunEnde::Fertig);
     ASSERT_FALSE(session.StenogrammAbsaetze.empty());

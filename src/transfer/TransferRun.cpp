@@ -145,7 +145,6 @@ private:
     }
 
     void firstSteps() {
-        const bool levelChanged = m_s.LetzteStufe != m_cfg.UebertragungsStufe;
         // The split text is replaced now: until this run reaches its end the
         // kept results belong to no completed text, so none may skip to them.
         m_s.LetzterText.clear();
@@ -168,7 +167,7 @@ private:
         const TransferStages& st = m_d.stages;
         require(st.abkuerzungenWaehlen, "Schritt 2");
         m_ctx.progress.beginStep(2, parts());
-        if (levelChanged) m_s.StenoListeSammlung.clear();
+        outlineCachesForTheLevel();
         runStage(st.abkuerzungenWaehlen, "Schritt 2");
         stopIfAborted();
 
@@ -184,12 +183,20 @@ private:
 
         require(st.kurvenBauen, "Schritt 5");
         m_ctx.progress.beginStep(5, int(m_s.StenoListeSammlung.size()));
-        if (levelChanged) {
-            m_s.WortKurvenCache.clear();
-            m_s.Trennvarianten.clear();
-        }
         runStage(st.kurvenBauen, "Schritt 5");
         stopIfAborted();
+    }
+
+    // The outline list and the built outlines hold one level, that of the
+    // run that last filled them; another level starts both afresh. Both go
+    // together, so a run ended before its outlines leaves no outlines of
+    // another level behind.
+    void outlineCachesForTheLevel() {
+        if (m_s.CacheStufe == m_cfg.UebertragungsStufe) return;
+        m_s.StenoListeSammlung.clear();
+        m_s.WortKurvenCache.clear();
+        m_s.Trennvarianten.clear();
+        m_s.CacheStufe = m_cfg.UebertragungsStufe;
     }
 
     void pageTemplate() {

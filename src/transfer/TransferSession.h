@@ -46,8 +46,11 @@ struct TransferSession {
     int LetzteStufe = 0;
 
     // Results kept from run to run: the split text, and per level the
-    // outline list and the built outlines.
+    // outline list and the built outlines, with the level they were made
+    // for (a run that ends early may have made them for another level than
+    // LetzteStufe).
     Wortketten wortketten;
+    int CacheStufe = 0;
     StenoListeSammlungMap StenoListeSammlung;
     WortKurvenCacheMap WortKurvenCache;
     // Layout key of an outline line to the number of its line-end split

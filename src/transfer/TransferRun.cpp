@@ -24,7 +24,7 @@ class Driver {
 public:
     Driver(const TransferRunDeps& d, RunProgress& progress)
         : m_d(d), m_s(d.session), m_cfg(d.session.settings),
-          m_ctx{d.session, d.session.settings, d.ui, d.mask, d.data, progress, d.ausgabeOrdner, {}, {}, -1, false, {}} {}
+          m_ctx{d.session, d.session.settings, d.ui, d.mask, d.data, progress, d.ausgabeOrdner, {}, {}, -1, {}} {}
 
     RunContext& context() { return m_ctx; }
 
@@ -34,7 +34,6 @@ public:
         if (skipFirstSteps()) {
             m_ctx.progress.skipFirstSteps();
         } else {
-            m_ctx.vollerLauf = true;
             firstSteps();
         }
         pageTemplate();

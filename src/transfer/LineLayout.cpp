@@ -306,6 +306,12 @@ private:
         return it.value();
     }
 
+    // The next word opens the line: it is empty or holds only a
+    // table-of-contents placeholder.
+    bool zeilenAnfang() const {
+        return m_zeile.empty() || (m_zeile.size() == 1 && m_zeile.front().Verzeichnis == 1);
+    }
+
     // The abbreviation line of the part contains a split point.
     bool trennbar(const clsKettenwort& p) const {
         const auto it = m_s.StenoListeSammlung.constFind(outlineKey(p));
@@ -388,17 +394,21 @@ private:
         w.Breite = g.Breite;
         w.YMin = w.YMax = 0;
         const float ueber = ueberdeckung(g);
-        if (m_tab != 0)
+        const bool getabt = m_tab != 0;
+        if (getabt)
             m_tab = 0;
         else
             m_x -= ueber;
         m_x = std::max(m_x, linkerStart());
+        // A tab stop beyond the line's end starts a line: after other words
+        // the overflow below does it, at the line's start the word stays
+        // there instead of being placed outside the page.
+        if (getabt && zeilenAnfang() && !m_reflow && m_x >= rechteGrenze()) m_x = linkerStart();
         m_ueberlauf = !m_reflow && m_x + w.Breite > rechteGrenze();
         if (m_ueberlauf && !w.Text.isEmpty() && p.ParallelNr != 1 && trennbar(p) && amZeilenendeTrennen(w, p, k, teile))
             m_ueberlauf = false;
 
-        const bool amAnfang = m_zeile.empty() || (m_zeile.size() == 1 && m_zeile.front().Verzeichnis == 1);
-        if (amAnfang) {
+        if (zeilenAnfang()) {
             w.Xpos = m_x;
             m_x = w.Xpos + w.Breite;
             w.MarginLinks = w.MarginRechts = 0;

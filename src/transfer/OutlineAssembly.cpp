@@ -129,7 +129,9 @@ public:
 
 private:
     Status entry(const QString& K, const clsStenoListe& e) {
-        if (e.Anzahl <= 0 || e.StenoKuerzel.isEmpty()) return success();
+        if (e.Anzahl <= 0) return success();
+        // An empty code is one empty line: its part is placed as an empty
+        // outline, like a code of blanks, and never without one.
         const QStringList lines = e.StenoKuerzel.split(QLatin1Char('\r'));
         const QStringList origins = e.KuerzelWbNr.split(QLatin1Char('\r'));
         std::optional<KeyMarker> markers;

@@ -24,7 +24,7 @@ class Driver {
 public:
     Driver(const TransferRunDeps& d, RunProgress& progress)
         : m_d(d), m_s(d.session), m_cfg(d.session.settings),
-          m_ctx{d.session, d.session.settings, d.ui, d.mask, d.data, progress, d.ausgabeOrdner, {}, {}, -1, false, {}} {}
+          m_ctx{d.session, d.session.settings, d.ui, d.mask, d.data, progress, d.ausgabeOrdner, {}, {}, -1, {}} {}
 
     RunContext& context() { return m_ctx; }
 
@@ -34,7 +34,6 @@ public:
         if (skipFirstSteps()) {
             m_ctx.progress.skipFirstSteps();
         } else {
-            m_ctx.vollerLauf = true;
             firstSteps();
         }
         pageTemplate();
@@ -145,7 +144,9 @@ private:
     }
 
     void firstSteps() {
-        const bool levelChanged = m_s.LetzteStufe != m_cfg.UebertragungsStufe;
+        // The split text is replaced now: until this run reaches its end the
+        // kept results belong to no completed text, so none may skip to them.
+        m_s.LetzterText.clear();
         SplitZustand& z = m_s.split;
         z.AktuelleFarbNr = 0;
         z.AktuelleFettNr = 0;
@@ -165,7 +166,7 @@ private:
         const TransferStages& st = m_d.stages;
         require(st.abkuerzungenWaehlen, "Schritt 2");
         m_ctx.progress.beginStep(2, parts());
-        if (levelChanged) m_s.StenoListeSammlung.clear();
+        outlineCachesForTheLevel();
         runStage(st.abkuerzungenWaehlen, "Schritt 2");
         stopIfAborted();
 
@@ -181,12 +182,20 @@ private:
 
         require(st.kurvenBauen, "Schritt 5");
         m_ctx.progress.beginStep(5, int(m_s.StenoListeSammlung.size()));
-        if (levelChanged) {
-            m_s.WortKurvenCache.clear();
-            m_s.Trennvarianten.clear();
-        }
         runStage(st.kurvenBauen, "Schritt 5");
         stopIfAborted();
+    }
+
+    // The outline list and the built outlines hold one level, that of the
+    // run that last filled them; another level starts both afresh. Both go
+    // together, so a run ended before its outlines leaves no outlines of
+    // another level behind.
+    void outlineCachesForTheLevel() {
+        if (m_s.CacheStufe == m_cfg.UebertragungsStufe) return;
+        m_s.StenoListeSammlung.clear();
+        m_s.WortKurvenCache.clear();
+        m_s.Trennvarianten.clear();
+        m_s.CacheStufe = m_cfg.UebertragungsStufe;
     }
 
     void pageTemplate() {

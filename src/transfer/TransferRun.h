@@ -46,7 +46,6 @@ struct RunContext {
     QString ausgabeOrdner;        // where the writers put their files
     QString sprache1, sprache2;   // the run's languages
     int AbsatzAnzahl = -1;        // index of the last paragraph
-    bool vollerLauf = false;      // steps 1 to 5 ran in this run
     VorlageZeile vorlage;         // the page template of the run
 
     bool aborted() const { return session.AbortRequested.load(); }

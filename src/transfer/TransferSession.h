@@ -39,14 +39,18 @@ struct TransferSession {
     FremdAufrufAntwortenMap FremdAufrufAntworten;
 
     // Text and level of the last run that reached its end: an equal text and
-    // level skip splitting, lookup and outline building.
+    // level skip splitting, lookup and outline building. A run that splits
+    // anew forgets the text until it reaches its own end.
     QString UebertragungsText;
     QString LetzterText;
     int LetzteStufe = 0;
 
     // Results kept from run to run: the split text, and per level the
-    // outline list and the built outlines.
+    // outline list and the built outlines, with the level they were made
+    // for (a run that ends early may have made them for another level than
+    // LetzteStufe).
     Wortketten wortketten;
+    int CacheStufe = 0;
     StenoListeSammlungMap StenoListeSammlung;
     WortKurvenCacheMap WortKurvenCache;
     // Layout key of an outline line to the number of its line-end split

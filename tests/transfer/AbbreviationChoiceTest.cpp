@@ -198,6 +198,26 @@ TEST_F(AbbreviationChoice, EntriesStayAtTheSameLevel) {
     EXPECT_EQ(r.parts(), QStringLiteral("Haus=h-au-s | Haus=h-au-s"));
 }
 
+// A run at another level that does not reach its end has recorded entries
+// of its level: back at the level of the last completed run, they are not
+// taken for that level's.
+TEST_F(AbbreviationChoice, EntriesOfAnInterruptedRunAtAnotherLevelAreNotKept) {
+    r.runsToTheEnd();
+    ASSERT_EQ(r.press(QStringLiteral("Misch"), 1).ende, RunEnde::Fertig);
+    EXPECT_EQ(r.parts(), QStringLiteral("Misch=m1"));
+    const StageFn chains = r.stages.kettenUndVerbinden;
+    r.stages.kettenUndVerbinden = [](RunContext& ctx) {
+        ctx.session.AbortRequested = true;  // the user cancels
+        return success();
+    };
+    EXPECT_EQ(r.press(QStringLiteral("Misch Haus"), 2).ende, RunEnde::Abgebrochen);
+    EXPECT_EQ(r.parts(), QStringLiteral("Misch=m2 | Haus=h-au-s"));
+    r.stages.kettenUndVerbinden = chains;
+    r.session.AbortRequested = false;
+    ASSERT_EQ(r.press(QStringLiteral("Misch Haus"), 1).ende, RunEnde::Fertig);
+    EXPECT_EQ(r.parts(), QStringLiteral("Misch=m1 | Haus=h-au-s"));
+}
+
 TEST_F(AbbreviationChoice, PlaceholdersAndControlCodes) {
     r.press(QStringLiteral("&&fa Haus  Tag\r\nboot"));
     const QString placeholder = outlineKey(QString(), KeyMarker{});

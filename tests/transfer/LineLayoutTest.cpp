@@ -88,6 +88,10 @@ TEST(LineLayout, TabStops) {
         {"Wo &&t3 Zwei drei", 20, QStringLiteral("Wo@1 Zwei@42.75 drei@80.75")},
         {"&&t3 Wo", 20, QStringLiteral("Wo@42.75")},
         {"&&am Wo &&t3 Zwei", 20, QStringLiteral("Wo@220.5 Zwei@238.5")},  // centred: no tabs
+        {"&&t30 Wo", 20, QStringLiteral("Wo@427.5")},
+        // A stop beyond the line's end starts a line, never a place outside the page.
+        {"&&t99 Wo Zwei", 20, QStringLiteral("Wo@1 Zwei@19")},
+        {"Wo &&t99 Zwei", 20, QStringLiteral("Wo@1 | Zwei@1")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.memo);

@@ -61,6 +61,7 @@ TEST_F(Questions, AuswahlMerken) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.merken ? "ticked" : "not ticked");
         r.questions.clear();
+        r.session.StenoListeSammlung.clear();
         r.press(QStringLiteral("Qz Haus Qz Qz"), 1, 0);
         const TFremdAufruf_Eintrag a{QStringLiteral("qz"), c.merken};
         EXPECT_EQ(r.answerAndRestart({a, a, a, a}), c.runs);
@@ -192,8 +193,8 @@ TEST_F(Questions, HandOverThroughTheController) {
     EXPECT_EQ(c.warten().ende, RunEnde::Abgebrochen);
     ASSERT_TRUE(c.frageWartet());
     EXPECT_EQ(frageAnzeige(r.session).suchfeld, QStringLiteral("Xa"));
+    // The restarted run may already be at the next question: only its end is looked at.
     ASSERT_TRUE(c.ButtonAuswahlKurztextClick(QStringLiteral("xa"), true));
-    EXPECT_FALSE(r.session.HandOverMode);
     EXPECT_EQ(c.warten().ende, RunEnde::Abgebrochen);
     ASSERT_TRUE(c.frageWartet());
     EXPECT_EQ(frageAnzeige(r.session).suchfeld, QStringLiteral("Yb"));
@@ -203,11 +204,14 @@ TEST_F(Questions, HandOverThroughTheController) {
     EXPECT_EQ(r.session.FremdAufrufAntworten.size(), 2);
     EXPECT_EQ(r.parts(), QStringLiteral("Haus=h-au-s | Xa=xa | Tag=t-a-g | Yb=yb"));
 
-    // An output button forgets the answers: the first question comes again.
+    // An output button forgets the answers: the word answered without
+    // "Auswahl merken" is asked again, to choose; the remembered one is not.
     ASSERT_TRUE(c.ButtonUebertragen_MTUEClick());
     EXPECT_EQ(c.warten().ende, RunEnde::Abgebrochen);
     ASSERT_TRUE(c.frageWartet());
-    EXPECT_EQ(r.session.FremdaufrufWortNr, 1);
+    EXPECT_EQ(r.session.FremdaufrufWortNr, 3);
+    EXPECT_TRUE(r.session.ChooseOutlineMode);
+    EXPECT_TRUE(r.session.FremdAufrufAntworten.isEmpty());
     // Cancelling the word search: no new run, the cancel flag stays.
     ASSERT_TRUE(c.frageAbbrechen());
     EXPECT_FALSE(c.laeuft());

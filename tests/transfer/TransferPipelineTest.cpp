@@ -192,6 +192,74 @@ TEST_F(BundledRun, ReflowingRunsLayOutOneLinePerParagraph) {
     EXPECT_FLOAT_EQ(session.StenogrammAbsaetze[0][0][0].MarginRechts, 0);
 }
 
+// A user dictionary row whose code is empty: the word is placed as an empty
+// outline, alone and joined with its comma, and the run reaches its end.
+TEST_F(BundledRun, AnEmptyCodeIsPlacedAsAnEmptyOutline) {
+    {
+        auto db = store->connection();
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO cuWB (lfd_Nr, Wort) VALUES (900001, 'Leerwort');"
+                                            "INSERT INTO cuWBKuerzel (lfd_Nr, lfd_Nr_WB, Stufe1, Stufe2, Stufe3, "
+                                            "Kuerzel, Sprache) VALUES (900001, 900001, -1, -1, -1, '', 'deu');"))
+                        .ok());
+    }
+    for (const auto ausgabe : {TransferSettings::Ausgabe::Svg, TransferSettings::Ausgabe::Pdf}) {
+        ui.clear();
+        ASSERT_EQ(press(ausgabe, QStringLiteral("Haus Leerwort Leerwort, Tag")).ende, RunEnde::Fertig)
+            << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(session.StenogrammAbsaetze.size(), 1u);
+        QStringList placed;
+        for (const auto& w : session.StenogrammAbsaetze[0][0]) placed << w.Text;
+        EXPECT_EQ(placed, (QStringList{"Haus", "Leerwort", "Leerwort,", "Tag"}));
+        EXPECT_LT(session.WortKurvenCache.value(QStringLiteral("Leerwort_##v0_0_##p0_##c0_##f0_##0")).Breite, 1.0f);
+        EXPECT_FALSE(session.geschriebeneDateien.isEmpty());
+    }
+}
+
+// Automatic outlines on the bundled data, no dialog at all: a word the
+// dictionary lacks is built from headwords and the replacement tables; a
+// guess holding a letter the character definitions lack ("ø") builds with
+// the omission sign in its place; a sign nothing guesses gets "&fz".
+TEST_F(BundledRun, AutomaticOutlinesBuildWithoutADialog) {
+    const QStringList words{QStringLiteral("Hausboot"), QStringLiteral("Haus\u00F8"), QStringLiteral("\u00C7\u00F1\u00F8a"),
+                            QStringLiteral("\u0108")};
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Svg, words.join(QLatin1Char(' '))).ende, RunEnde::Fertig)
+        << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(session.HandOverMode);
+    for (const QString& word : words) {
+        SCOPED_TRACE(word.toStdString());
+        const clsStenoListe e = session.StenoListeSammlung.value(outlineKey(word, {}));
+        EXPECT_EQ(e.KuerzelWbNr, QStringLiteral("X"));
+        EXPECT_GT(session.WortKurvenCache.value(layoutKey(outlineKey(word, {}), 0)).Breite, 0);
+    }
+    EXPECT_TRUE(session.StenoListeSammlung.value(outlineKey(words[1], {})).StenoKuerzel.contains(QChar(0x00F8)));
+    EXPECT_EQ(session.StenoListeSammlung.value(outlineKey(words[3], {})).StenoKuerzel, QStringLiteral("&fz"));
+}
+
+// A full run that does not reach its end has replaced the split text, so
+// the last completed text is no longer what the kept results belong to:
+// going back to it runs every step again and lays out that text.
+TEST_F(BundledRun, AnInterruptedRunForgetsTheLastCompletedText) {
+    const QString first = QStringLiteral("Haus und Hof");
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, first).ende, RunEnde::Fertig);
+    const StageFn chains = stages.kettenUndVerbinden;
+    stages.kettenUndVerbinden = [&](RunContext& ctx) {
+        ctx.session.AbortRequested = true;  // the user cancels
+        return success();
+    };
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Vorschau, QStringLiteral("Tag, Nacht")).ende, RunEnde::Abgebrochen);
+    stages.kettenUndVerbinden = chains;
+    session.AbortRequested = false;
+    ui.clear();
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, first).ende, RunEnde::Fertig)
+        << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 2:")));
+    QStringList placed;
+    for (const auto& w : session.StenogrammAbsaetze.at(0).at(0)) placed << w.Text;
+    EXPECT_EQ(placed, (QStringList{"Haus", "und", "Hof"}));
+}
+
 TEST_F(BundledRun, CacheResetEmptiesTheLayoutToo) {
     ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, QStringLiteral("Haus Bergdorf")).ende, RunEnde::Fertig);
     ASSERT_FALSE(session.StenogrammAbsaetze.empty());

@@ -230,6 +230,26 @@ TEST_F(TransferRun, CancelOnTheSkipPathKeepsTheCaches) {
     EXPECT_EQ(stagesRun(ui).first(), QStringLiteral("6"));
 }
 
+// A full run that is cancelled has split another text: going back to the
+// last completed text runs every step again.
+TEST_F(TransferRun, CancelledFullRunIsNoBaseForTheSkip) {
+    const QString memo = mask.state().memo;
+    EXPECT_EQ(press(A::Vorschau).ende, RunEnde::Fertig);
+    mask.editState().memo = QStringLiteral("Ein anderer Text");
+    stages = fakeStages(ui, {{QStringLiteral("3"), [this](RunContext&) {
+                                  abort = true;
+                                  return success();
+                              }}});
+    EXPECT_EQ(press(A::Vorschau).ende, RunEnde::Abgebrochen);
+    EXPECT_TRUE(session.LetzterText.isEmpty());
+    stages = fakeStages(ui);
+    mask.editState().memo = memo;
+    ui.clear();
+    EXPECT_EQ(press(A::Vorschau).ende, RunEnde::Fertig);
+    EXPECT_EQ(stagesRun(ui).first(), QStringLiteral("2"));
+    EXPECT_EQ(session.LetzterText, memo);
+}
+
 TEST_F(TransferRun, CancelWhileSplitting) {
     ui.onEvent([this](const ScriptedUi::Event& e) {
         if (e.kind == QStringLiteral("updateProgressPanel") && e.text.startsWith(QStringLiteral("Schritt 1:"))) abort = true;
@@ -281,7 +301,9 @@ TEST_F(TransferRun, LinesPerPage) {
         int lines;
         bool info;
     };
-    const Case cases[] = {{QStringLiteral("999"), 999, false}, {QStringLiteral("1000"), 999, true},
+    // A refused value keeps the last valid one, 10 before any.
+    const Case cases[] = {{QStringLiteral("1000"), 10, true},  {QStringLiteral("999"), 999, false},
+                          {QStringLiteral("1000"), 999, true},
                           {QStringLiteral("0"), 999, true},    {QStringLiteral("1"), 1, false},
                           {QStringLiteral("-3"), 1, true}};
     mask.editState().zoom = ZoomZeilen;

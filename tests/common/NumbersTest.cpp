@@ -25,7 +25,7 @@ TEST(LocaleNumbers, ParseTable) {
         SCOPED_TRACE(c.text);
         const auto got = num::parseDouble(QString::fromUtf8(c.text));
         ASSERT_EQ(got.has_value(), c.want.has_value());
-        if (got) EXPECT_DOUBLE_EQ(*got, *c.want);
+        if (got) { EXPECT_DOUBLE_EQ(*got, *c.want); }
     }
     EXPECT_EQ(num::parseInt(QStringLiteral("42")), 42);
     EXPECT_EQ(num::parseInt(QStringLiteral(" -7 ")), -7);

@@ -74,7 +74,7 @@ TEST(Kerning, PartMarginStaysUnsetWhenThePartialWordReachesFurther) {
         KerningVerbindungslinie_pruefen(w, t, 1, 0, 3, -4.75f);
         // c = 6 - 1 - 1.6625 = 3.3375; w = 6 - 4 + partialRight
         EXPECT_EQ(t.K0E != 0.0f, c.set);
-        if (c.set) EXPECT_FLOAT_EQ(t.K0E, 3.3375f);
+        if (c.set) { EXPECT_FLOAT_EQ(t.K0E, 3.3375f); }
     }
 }
 

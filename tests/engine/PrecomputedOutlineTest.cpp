@@ -85,7 +85,7 @@ TEST(PrecomputedOutline, ReadsMarginLists) {
         EXPECT_EQ(w.K0E, c.k0e);
         EXPECT_EQ(w.R_6E, c.r_6e);
         EXPECT_EQ(sink.count(), c.messages);
-        if (c.messages) EXPECT_TRUE(sink.shown()[0].startsWith(QStringLiteral("Kerning_Raender_einlesen:\n")));
+        if (c.messages) { EXPECT_TRUE(sink.shown()[0].startsWith(QStringLiteral("Kerning_Raender_einlesen:\n"))); }
     }
 }
 

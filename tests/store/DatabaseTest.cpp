@@ -22,7 +22,7 @@ namespace {
 std::unique_ptr<Database> createFile(const QString& path, const QString& sql) {
     auto db = Database::open(path, Database::Mode::ReadWriteCreate);
     EXPECT_TRUE(db.ok()) << db.error().toStdString();
-    if (!sql.isEmpty()) EXPECT_TRUE(db.value()->exec(sql).ok());
+    if (!sql.isEmpty()) { EXPECT_TRUE(db.value()->exec(sql).ok()); }
     return std::move(db).value();
 }
 

@@ -192,7 +192,9 @@ TEST_F(Proposal, CancelKeepsTheRestAsItIs) {
 TEST_F(Proposal, Progress) {
     QStringList seen;
     const auto note = [&](int links, int laenge, int pass) { seen << QStringLiteral("%1:%2/%3").arg(pass).arg(links).arg(laenge); };
-    vorschlagBilden(*store, VorschlagsAnfrage{QStringLiteral("Ab")}, abort, note);
+    VorschlagsAnfrage a;
+    a.text = QStringLiteral("Ab");
+    vorschlagBilden(*store, a, abort, note);
     EXPECT_EQ(seen, (QStringList{"1:2/2", "1:2/1", "1:1/1", "2:0/2", "2:0/1"}));
 }
 

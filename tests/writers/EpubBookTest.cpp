@@ -535,7 +535,7 @@ TEST(EpubBook, AsksWhetherToOpenTheBook) {
         EXPECT_EQ(h.ui.dialogTexts(), QStringList{QStringLiteral("eBook in Standardanwendung öffnen?")});
         const auto opened = h.ui.events(QStringLiteral("openWithDesktop"));
         ASSERT_EQ(opened.size(), yes ? 1u : 0u);
-        if (yes) EXPECT_EQ(opened[0].text, h.book());
+        if (yes) { EXPECT_EQ(opened[0].text, h.book()); }
         EXPECT_EQ(h.in.globals.OutputEpub, 0);
         EXPECT_TRUE(h.ui.unexpected().isEmpty());
     }
@@ -587,8 +587,9 @@ TEST(EpubBook, EndsWithoutABook) {
         EpubHarness h;
         h.paragraph({{WriterHarness::word(kA), WriterHarness::word(kB)}});
         // A book of an earlier run is gone whatever happens.
-        if (!QString::fromLatin1(c.name).contains(QLatin1String("container")))
+        if (!QString::fromLatin1(c.name).contains(QLatin1String("container"))) {
             ASSERT_TRUE(files::saveAtomically(h.book(), "old book").ok());
+        }
         c.setUp(h);
         EXPECT_FALSE(h.write().written);
         EXPECT_FALSE(QFileInfo(h.book()).isFile());

@@ -47,8 +47,8 @@ TEST(SvgDocument, TitleLineAndItsDefaults) {
         h.in.globals.Author = QString::fromUtf8(c.author);
         ASSERT_TRUE(h.write().written);
         EXPECT_TRUE(h.svg().contains(QString::fromUtf8(c.line) + QStringLiteral("\r\n"))) << h.svg().toStdString();
-        if (c.newTitle) EXPECT_EQ(h.in.globals.DocumentTitle, QString::fromUtf8(c.newTitle));
-        if (c.newAuthor) EXPECT_EQ(h.in.globals.Author, QString::fromUtf8(c.newAuthor));
+        if (c.newTitle) { EXPECT_EQ(h.in.globals.DocumentTitle, QString::fromUtf8(c.newTitle)); }
+        if (c.newAuthor) { EXPECT_EQ(h.in.globals.Author, QString::fromUtf8(c.newAuthor)); }
     }
 }
 

@@ -273,7 +273,7 @@ TEST(SvgPageLayout, GuideLinesAndMasks) {
         EXPECT_EQ(test::countOf(body, QStringLiteral("#Lg\"")), c.linieG ? 1 : 0);
         EXPECT_EQ(test::countOf(body, QStringLiteral("#Lh\"")), c.lh);
         EXPECT_EQ(test::countOf(body, QStringLiteral("<rect ")), c.masks);
-        if (c.leftMask) EXPECT_TRUE(body.contains(QString::fromLatin1(c.leftMask))) << body.toStdString();
+        if (c.leftMask) { EXPECT_TRUE(body.contains(QString::fromLatin1(c.leftMask))) << body.toStdString(); }
     }
     // The right margin mask reaches to the box edge.
     LayoutHarness h;

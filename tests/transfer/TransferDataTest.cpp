@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -100,6 +101,30 @@ TEST(DeveloperRunCommand, RefusesBadArguments) {
         cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"), args);
         ASSERT_TRUE(cli.waitForFinished(30000));
         EXPECT_EQ(cli.exitCode(), 2);
+    }
+}
+
+// A reflowing and a paged format in one call are refused before anything is
+// read or written: the paged files would be drawn from one line per paragraph.
+TEST(DeveloperRunCommand, RefusesReflowingWithPagedFormats) {
+    QTemporaryDir outDir;
+    const QString text = qw::test::sourceDir() + QStringLiteral("/tests/transfer/data/beispiel.qw");
+    struct Pair {
+        const char* first;
+        const char* second;
+    };
+    for (const Pair p : {Pair{"--html", "--svg"}, Pair{"--html", "--pdf"}, Pair{"--epub", "--svg"},
+                         Pair{"--pdf", "--epub"}}) {
+        SCOPED_TRACE(std::string(p.first) + " " + p.second);
+        QProcess cli;
+        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+                  {QStringLiteral("run"), text, QString::fromLatin1(p.first), QString::fromLatin1(p.second),
+                   QStringLiteral("--out"), outDir.path()});
+        ASSERT_TRUE(cli.waitForFinished(30000));
+        EXPECT_EQ(cli.exitCode(), 2);
+        EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError())
+                        .contains(QStringLiteral("--html and --epub cannot be combined with --svg or --pdf")));
+        EXPECT_EQ(QDir(outDir.path()).entryList(QDir::Files), QStringList());
     }
 }
 

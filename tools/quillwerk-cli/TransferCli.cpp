@@ -54,6 +54,14 @@ bool parseTransferOptions(const QStringList& args, TransferOptions& o, QTextStre
             o.file = a;
         }
     }
+    if (outputFlags && (o.html || o.epub) && (o.svg || o.pdf)) {
+        // The program writes one format per output button; a reflowing run
+        // lays every paragraph out on one line, which the paged formats
+        // would then be drawn from.
+        err << "--html and --epub cannot be combined with --svg or --pdf in one run: "
+               "the reflowing outputs lay out one line per paragraph; run the paged formats separately\n";
+        return false;
+    }
     const QStringList modes = {QStringLiteral("skip"), QStringLiteral("omit"), QStringLiteral("auto")};
     return !o.file.isEmpty() && o.level >= 1 && o.level <= 3 && modes.contains(o.mode);
 }

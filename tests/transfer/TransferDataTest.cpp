@@ -104,6 +104,43 @@ TEST(DeveloperRunCommand, RefusesBadArguments) {
     }
 }
 
+// HTML and EPUB in one call are written as by their two buttons, one run
+// after the other: the page keeps the page break of a paragraph that starts
+// a section, which the book's layout leaves out.
+TEST(DeveloperRunCommand, HtmlAndEpubAreWrittenAsByTheirOwnButtons) {
+    QTemporaryDir tmp;
+    const QString text = tmp.filePath(QStringLiteral("abschnitt.qw"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Haus\r\n&&x &&ns Haus Baum\r\nBaum\r\n");
+    }
+    auto run = [&](const QString& out, const QStringList& formats) {
+        QProcess cli;
+        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+                  QStringList{QStringLiteral("run"), text, QStringLiteral("--mode"), QStringLiteral("auto"),
+                              QStringLiteral("--out"), out} +
+                      formats);
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        return QString::fromUtf8(cli.readAllStandardOutput());
+    };
+    const QString alone = tmp.filePath(QStringLiteral("html"));
+    const QString both = tmp.filePath(QStringLiteral("beide"));
+    run(alone, {QStringLiteral("--html")});
+    const QString log = run(both, {QStringLiteral("--html"), QStringLiteral("--epub")});
+    EXPECT_TRUE(log.contains(QStringLiteral("runs: 2\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("wrote ") + QDir(both).filePath(QStringLiteral("Stenografie_HTM.htm"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("wrote ") + QDir(both).filePath(QStringLiteral("Stenografie_EPUB.epub"))));
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray page = bytes(QDir(alone).filePath(QStringLiteral("Stenografie_HTM.htm")));
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_EQ(bytes(QDir(both).filePath(QStringLiteral("Stenografie_HTM.htm"))), page);
+}
+
 // A reflowing and a paged format in one call are refused before anything is
 // read or written: the paged files would be drawn from one line per paragraph.
 TEST(DeveloperRunCommand, RefusesReflowingWithPagedFormats) {

@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -100,6 +101,67 @@ TEST(DeveloperRunCommand, RefusesBadArguments) {
         cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"), args);
         ASSERT_TRUE(cli.waitForFinished(30000));
         EXPECT_EQ(cli.exitCode(), 2);
+    }
+}
+
+// HTML and EPUB in one call are written as by their two buttons, one run
+// after the other: the page keeps the page break of a paragraph that starts
+// a section, which the book's layout leaves out.
+TEST(DeveloperRunCommand, HtmlAndEpubAreWrittenAsByTheirOwnButtons) {
+    QTemporaryDir tmp;
+    const QString text = tmp.filePath(QStringLiteral("abschnitt.qw"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Haus\r\n&&x &&ns Haus Baum\r\nBaum\r\n");
+    }
+    auto run = [&](const QString& out, const QStringList& formats) {
+        QProcess cli;
+        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+                  QStringList{QStringLiteral("run"), text, QStringLiteral("--mode"), QStringLiteral("auto"),
+                              QStringLiteral("--out"), out} +
+                      formats);
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        return QString::fromUtf8(cli.readAllStandardOutput());
+    };
+    const QString alone = tmp.filePath(QStringLiteral("html"));
+    const QString both = tmp.filePath(QStringLiteral("beide"));
+    run(alone, {QStringLiteral("--html")});
+    const QString log = run(both, {QStringLiteral("--html"), QStringLiteral("--epub")});
+    EXPECT_TRUE(log.contains(QStringLiteral("runs: 2\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("wrote ") + QDir(both).filePath(QStringLiteral("Stenografie_HTM.htm"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("wrote ") + QDir(both).filePath(QStringLiteral("Stenografie_EPUB.epub"))));
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray page = bytes(QDir(alone).filePath(QStringLiteral("Stenografie_HTM.htm")));
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_EQ(bytes(QDir(both).filePath(QStringLiteral("Stenografie_HTM.htm"))), page);
+}
+
+// A reflowing and a paged format in one call are refused before anything is
+// read or written: the paged files would be drawn from one line per paragraph.
+TEST(DeveloperRunCommand, RefusesReflowingWithPagedFormats) {
+    QTemporaryDir outDir;
+    const QString text = qw::test::sourceDir() + QStringLiteral("/tests/transfer/data/beispiel.qw");
+    struct Pair {
+        const char* first;
+        const char* second;
+    };
+    for (const Pair p : {Pair{"--html", "--svg"}, Pair{"--html", "--pdf"}, Pair{"--epub", "--svg"},
+                         Pair{"--pdf", "--epub"}}) {
+        SCOPED_TRACE(std::string(p.first) + " " + p.second);
+        QProcess cli;
+        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+                  {QStringLiteral("run"), text, QString::fromLatin1(p.first), QString::fromLatin1(p.second),
+                   QStringLiteral("--out"), outDir.path()});
+        ASSERT_TRUE(cli.waitForFinished(30000));
+        EXPECT_EQ(cli.exitCode(), 2);
+        EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError())
+                        .contains(QStringLiteral("--html and --epub cannot be combined with --svg or --pdf")));
+        EXPECT_EQ(QDir(outDir.path()).entryList(QDir::Files), QStringList());
     }
 }
 

@@ -1,6 +1,8 @@
 // quillwerk-cli run FILE ...: a whole transfer on the bundled data, with the
 // scripted UI; questions are answered by the chosen mode. The writers put
-// their files into --out (the program folder without it).
+// their files into --out (the program folder without it). As in the program,
+// the paged formats (SVG, PDF) and the reflowing ones (HTML, EPUB) come from
+// separate runs.
 
 #include "Cli.h"
 #include "TransferCli.h"
@@ -11,7 +13,7 @@ namespace qw::cli {
 namespace {
 
 const char* const Usage =
-    "run FILE [--level 1|2|3] [--format KEY] [--svg] [--pdf] [--html] [--epub] [--out DIR] [--mode skip|omit|auto] "
+    "run FILE [--level 1|2|3] [--format KEY] [--svg] [--pdf] | [--html] [--epub] [--out DIR] [--mode skip|omit|auto] "
     "[--title TEXT] [--author TEXT] [--data DIR]";
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <vector>
+
 namespace qw::cli {
 namespace {
 
@@ -21,6 +23,19 @@ int modeIndex(const QString& mode) {
     if (mode == QStringLiteral("skip")) return 1;
     if (mode == QStringLiteral("auto")) return 3;
     return 0;
+}
+
+struct Ausgaben {
+    bool svg = false, pdf = false, html = false, epub = false;
+};
+
+// The requests in the order of the program's output buttons. The paged
+// formats share one layout and are written by one run; HTML and EPUB each
+// get a run of their own, since a layout for EPUB leaves out the page break
+// of a paragraph that starts a section, which the HTML page keeps.
+std::vector<Ausgaben> ausgabenNachKnopf(const TransferOptions& o) {
+    if (o.html && o.epub) return {Ausgaben{false, false, true, false}, Ausgaben{false, false, false, true}};
+    return {Ausgaben{o.svg, o.pdf, o.html, o.epub}};
 }
 
 } // namespace
@@ -53,6 +68,14 @@ bool parseTransferOptions(const QStringList& args, TransferOptions& o, QTextStre
         } else {
             o.file = a;
         }
+    }
+    if (outputFlags && (o.html || o.epub) && (o.svg || o.pdf)) {
+        // The program writes one format per output button; a reflowing run
+        // lays every paragraph out on one line, which the paged formats
+        // would then be drawn from.
+        err << "--html and --epub cannot be combined with --svg or --pdf in one run: "
+               "the reflowing outputs lay out one line per paragraph; run the paged formats separately\n";
+        return false;
     }
     const QStringList modes = {QStringLiteral("skip"), QStringLiteral("omit"), QStringLiteral("auto")};
     return !o.file.isEmpty() && o.level >= 1 && o.level <= 3 && modes.contains(o.mode);
@@ -95,25 +118,35 @@ Result<TransferLauf> transferAusfuehren(const TransferOptions& o, store::DataSto
     for (const transfer::Seitenformat& f : transfer::Seitenformate)
         if (f.PageFormat == o.format) s.PageOrientation = f.PageOrientation;
     s.SvgVorschau = state.svgVorschau;
-    s.OutputSvg = o.svg;
-    s.OutputPdf = o.pdf;
-    s.OutputHtml = o.html;
-    s.OutputEpub = o.epub;
     transfer::StoreTransferData data(store);
     transfer::TransferStages stages = transfer::standardStufen(store);
     if (adjust) adjust(stages);
 
     TransferLauf lauf;
-    for (;;) {
-        ++lauf.runs;
-        session.geschriebeneDateien.clear();
-        lauf.result = transfer::TextUebertragen(transfer::TransferRunDeps{session, ui, mask, data, stages, {}, outDir});
-        if (lauf.result.ende != transfer::RunEnde::Abgebrochen || !session.HandOverMode || lauf.runs > MaxRestarts) break;
-        // The question is answered with no abbreviation, remembered for the word.
-        transfer::antwortSpeichern(session, QString(), true);
-        transfer::fremdaufrufBeenden(session);
-        session.AbortRequested = false;
+    QStringList geschrieben;
+    for (const Ausgaben& a : ausgabenNachKnopf(o)) {
+        // As an output button: its formats, no answers from an earlier request.
+        s.OutputSvg = a.svg;
+        s.OutputPdf = a.pdf;
+        s.OutputHtml = a.html;
+        s.OutputEpub = a.epub;
+        session.FremdAufrufAntworten.clear();
+        for (;;) {
+            ++lauf.runs;
+            session.geschriebeneDateien.clear();
+            lauf.result =
+                transfer::TextUebertragen(transfer::TransferRunDeps{session, ui, mask, data, stages, {}, outDir});
+            if (lauf.result.ende != transfer::RunEnde::Abgebrochen || !session.HandOverMode || lauf.runs > MaxRestarts)
+                break;
+            // The question is answered with no abbreviation, remembered for the word.
+            transfer::antwortSpeichern(session, QString(), true);
+            transfer::fremdaufrufBeenden(session);
+            session.AbortRequested = false;
+        }
+        geschrieben << session.geschriebeneDateien;
+        if (lauf.result.ende != transfer::RunEnde::Fertig) break;
     }
+    session.geschriebeneDateien = geschrieben;
     return lauf;
 }
 

@@ -47,7 +47,9 @@ struct TransferLauf {
 
 // Runs the transfer of the options' text until it reaches its end: every
 // question is answered with no abbreviation (remembered for the word) and
-// the run restarted. adjust may change the steps before the first run.
+// the run restarted. --html and --epub together are two requests, one
+// after the other, as with the program's two buttons. adjust may change the
+// steps before the first run.
 Result<TransferLauf> transferAusfuehren(const TransferOptions& o, store::DataStore& store, ScriptedUi& ui,
                                         transfer::TransferSession& session, const QString& outDir,
                                         const std::function<void(transfer::TransferStages&)>& adjust = {});

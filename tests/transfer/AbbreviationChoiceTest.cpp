@@ -122,7 +122,7 @@ TEST_F(AbbreviationChoice, ModeAndOmissionStyle) {
         EXPECT_EQ(r.press(QStringLiteral("Qq"), 1, c.mode, c.style, answers({{"0_0", Leer}})).ende, RunEnde::SchrittFehlt);
         EXPECT_EQ(r.parts(), c.parts);
         EXPECT_EQ(r.hasEntry(QStringLiteral("Qq")), !c.parts.isEmpty());
-        if (!c.parts.isEmpty()) EXPECT_EQ(r.entry(QStringLiteral("Qq")).KuerzelWbNr, c.origin);
+        if (!c.parts.isEmpty()) { EXPECT_EQ(r.entry(QStringLiteral("Qq")).KuerzelWbNr, c.origin); }
         // A dropped word is no longer a word.
         EXPECT_EQ(r.session.wortketten[0][0].IsWort, !c.parts.isEmpty());
         EXPECT_EQ(r.ui.dialogTexts(), c.warning ? QStringList{warning} : QStringList());

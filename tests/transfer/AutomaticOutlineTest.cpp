@@ -95,7 +95,7 @@ TEST_F(AutomaticOutline, Guesses) {
         r.ui.clear();
         r.press(c.memo, 1, Automatisch, c.style);
         EXPECT_EQ(r.session.HandOverMode, c.parts.isEmpty());
-        if (!c.parts.isEmpty()) EXPECT_EQ(r.parts(), c.parts);
+        if (!c.parts.isEmpty()) { EXPECT_EQ(r.parts(), c.parts); }
         EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
     }
     // The marked word's entry holds its guess once.

@@ -25,6 +25,18 @@ QByteArray utf8WithBom(const QString& text) {
     return out;
 }
 
+QString linesWithCrLf(const QStringList& lines) {
+    QString out;
+    qsizetype size = 0;
+    for (const QString& l : lines) size += l.size() + 2;
+    out.reserve(size);
+    for (const QString& l : lines) {
+        out += l;
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
 QString withCrLf(const QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 16);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace qw::files {
 
@@ -13,6 +14,9 @@ Status saveAtomically(const QString& path, const QByteArray& bytes);
 
 // The text as UTF-8 with a byte-order mark.
 QByteArray utf8WithBom(const QString& text);
+
+// The lines, each followed by CR LF.
+QString linesWithCrLf(const QStringList& lines);
 
 // Every line end (CR LF, LF or CR) as CR LF.
 QString withCrLf(const QString& text);

@@ -165,7 +165,7 @@ void MainWindow::writeEmptyPreview() {
 
 Status MainWindow::LeereVorschauSchreiben() {
     return files::saveUtf8Bom(transferPreviewPath(),
-                              m_leereVorschauListe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+                              files::linesWithCrLf(m_leereVorschauListe));
 }
 
 QString MainWindow::transferPreviewPath() const { return m_programFolder + TransferPreviewFile; }

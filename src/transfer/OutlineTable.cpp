@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "transfer/OutlineAssembly.h"
 #include "transfer/OutlineKey.h"
+#include "writers/common/WriterTables.h"
 #include "writers/pdf/PdfTextOverlays.h"
 
 #include <cmath>
@@ -16,35 +17,6 @@ namespace {
 constexpr int MaxSchluesselLaenge = 254;
 
 int dbTruth(bool v) { return v ? DbTrue : DbFalse; }
-
-TSVGStenoListeEintrag zeileLesen(const store::Statement& st) {
-    TSVGStenoListeEintrag e;
-    e.lfd_Nr = st.int64("lfd_Nr");
-    e.StenoKey = st.text("StenoKey");
-    e.Anzahl = int(st.int64("Anzahl"));
-    e.WortID = int(st.int64("WortID"));
-    e.NeueID = int(st.int64("NeueID"));
-    e.PdfID = int(st.int64("PdfID"));
-    e.Breite = int(st.int64("Breite"));
-    e.BreiteN = float(st.real("BreiteN"));
-    e.BreiteW = float(st.real("BreiteW"));
-    e.Grundlinie = st.int64("Grundlinie") != 0;
-    e.Hilfslinie = st.int64("Hilfslinie") != 0;
-    e.OhneLinie = st.int64("OhneLinie") != 0;
-    e.Strichstaerke = float(st.real("Strichstaerke"));
-    e.Kurve = st.text("Kurve");
-    e.KurvePDF = st.text("KurvePDF");
-    return e;
-}
-
-Result<std::vector<TSVGStenoListeEintrag>> zeilenLesen(store::Database& db, const QString& sql) {
-    using R = Result<std::vector<TSVGStenoListeEintrag>>;
-    std::vector<TSVGStenoListeEintrag> rows;
-    store::Statement st = db.prepare(sql);
-    while (st.step()) rows.push_back(zeileLesen(st));
-    if (!st.succeeded()) return R::failure(st.error());
-    return rows;
-}
 
 } // namespace
 
@@ -145,7 +117,7 @@ Status stenoListeSchreiben(store::Database& db, const TabellenEingabe& in, const
 Result<std::vector<TSVGStenoListeEintrag>> stenoListeNummerieren(store::Database& db, bool pdf,
                                                                  const std::function<void()>& gezaehlt) {
     using R = Result<std::vector<TSVGStenoListeEintrag>>;
-    auto rows = zeilenLesen(db, pdf ? QStringLiteral("SELECT * FROM mry.StenoListe ORDER BY WortID ASC, lfd_Nr ASC")
+    auto rows = writers::readStenoListeRows(db, pdf ? QStringLiteral("SELECT * FROM mry.StenoListe ORDER BY WortID ASC, lfd_Nr ASC")
                                     : QStringLiteral("SELECT * FROM mry.StenoListe ORDER BY Anzahl DESC, WortID ASC, "
                                                      "lfd_Nr ASC"));
     if (!rows.ok()) return rows;
@@ -168,7 +140,7 @@ Result<std::vector<TSVGStenoListeEintrag>> stenoListeNummerieren(store::Database
 }
 
 Result<std::vector<TSVGStenoListeEintrag>> stenoListeZeilen(store::Database& db) {
-    return zeilenLesen(db, QStringLiteral("SELECT * FROM mry.StenoListe ORDER BY NeueID"));
+    return writers::readStenoListeRows(db, QStringLiteral("SELECT * FROM mry.StenoListe ORDER BY NeueID"));
 }
 
 } // namespace qw::transfer

@@ -82,16 +82,7 @@ QString dekodiereTextdatei(const QByteArray& bytes) {
 }
 
 QString memoTextAusDatei(const QByteArray& bytes) {
-    const QStringList lines = memoZeilen(dekodiereTextdatei(bytes));
-    QString out;
-    qsizetype size = 0;
-    for (const QString& l : lines) size += l.size() + 2;
-    out.reserve(size);
-    for (const QString& l : lines) {
-        out += l;
-        out += QStringLiteral("\r\n");
-    }
-    return out;
+    return files::linesWithCrLf(memoZeilen(dekodiereTextdatei(bytes)));
 }
 
 Result<QString> leseTextdatei(const QString& path) {

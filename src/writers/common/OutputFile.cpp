@@ -2,25 +2,25 @@
 
 #include "common/Files.h"
 #include "common/UiPort.h"
+#include "writers/WriterInput.h"
 
 namespace qw::writers {
 
 QByteArray linesAsUtf8BomCrLf(const QStringList& lines) {
-    QString text;
-    qsizetype size = 0;
-    for (const QString& l : lines) size += l.size() + 2;
-    text.reserve(size);
-    for (const QString& l : lines) {
-        text += l;
-        text += QStringLiteral("\r\n");
-    }
-    return files::utf8WithBom(files::withCrLf(text));
+    return files::utf8WithBom(files::withCrLf(files::linesWithCrLf(lines)));
 }
 
 Status saveOnMain(UiPort& ui, const QString& path, const QByteArray& bytes) {
     Status result = Status::failure(QStringLiteral("Das Programm wird beendet."));
     ui.runOnMain([&] { result = files::saveAtomically(path, bytes); });
     return result;
+}
+
+bool vorlageVorhanden(WriterInput& in) {
+    if (in.vorlage) return true;
+    in.ui->message(QStringLiteral("Die Vorlage [") + in.settings.PageFormat + QStringLiteral("] konnte nicht gefunden werden."));
+    in.requestAbort();
+    return false;
 }
 
 } // namespace qw::writers

@@ -35,10 +35,10 @@ Result<std::optional<PageTemplate>> readPageTemplate(store::Database& db, const 
     return std::optional<PageTemplate>(std::move(t));
 }
 
-Result<std::vector<TSVGStenoListeEintrag>> readStenoListe(store::Database& db) {
+Result<std::vector<TSVGStenoListeEintrag>> readStenoListeRows(store::Database& db, const QString& sql) {
     using R = Result<std::vector<TSVGStenoListeEintrag>>;
     std::vector<TSVGStenoListeEintrag> rows;
-    store::Statement st = db.prepare(QStringLiteral("SELECT * FROM StenoListe ORDER BY NeueID"));
+    store::Statement st = db.prepare(sql);
     while (st.step()) {
         TSVGStenoListeEintrag e;
         e.lfd_Nr = st.int64("lfd_Nr");
@@ -60,6 +60,10 @@ Result<std::vector<TSVGStenoListeEintrag>> readStenoListe(store::Database& db) {
     }
     if (!st.succeeded()) return R::failure(st.error());
     return rows;
+}
+
+Result<std::vector<TSVGStenoListeEintrag>> readStenoListe(store::Database& db) {
+    return readStenoListeRows(db, QStringLiteral("SELECT * FROM StenoListe ORDER BY NeueID"));
 }
 
 SvgStenoListe svgStenoListeOf(const std::vector<TSVGStenoListeEintrag>& rows) {

@@ -16,6 +16,9 @@ namespace qw::writers {
 // empty texts and 0.
 Result<std::optional<PageTemplate>> readPageTemplate(store::Database& db, const QString& key);
 
+// The StenoListe rows a query selects (every column), in its order.
+Result<std::vector<TSVGStenoListeEintrag>> readStenoListeRows(store::Database& db, const QString& sql);
+
 // Every row of table StenoListe in ascending NeueID.
 Result<std::vector<TSVGStenoListeEintrag>> readStenoListe(store::Database& db);
 

@@ -164,12 +164,7 @@ WriterOutcome write(WriterInput& in) {
     if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
     if (in.settings.EpubWaitMs > 0) QThread::msleep(ulong(in.settings.EpubWaitMs));
     if (in.aborted()) return {};
-    if (!in.vorlage) {
-        ui.message(QStringLiteral("Die Vorlage [") + in.settings.PageFormat +
-                   QStringLiteral("] konnte nicht gefunden werden."));
-        in.requestAbort();
-        return {};
-    }
+    if (!vorlageVorhanden(in)) return {};
 
     Book book(in, folder);
     book.createFolders();

@@ -300,8 +300,7 @@ QString stylesheetBase(const QString& stilZeichen) {
                         ".mwt_3{margin-bottom:-2.02em;margin-top:-0.58em;}")
       << QStringLiteral(".htmltext1{font-size:1.5em;}.htmltext2{font-size:2em;}.htmltext3{font-size:3em;}")
       << QStringLiteral(".htmltext_1{font-size:0.8em;}.htmltext_2{font-size:0.7em;}.htmltext_3{font-size:0.6em;}");
-    QString base;
-    for (const QString& line : l) base += line + QStringLiteral("\r\n");
+    QString base = files::linesWithCrLf(l);
     base += templateStyleRules(stilZeichen);
     base.replace(QStringLiteral("###FONT-FUSS###"), QStringLiteral("8"));
     base.replace(QStringLiteral("font-size:8pt;"), QStringLiteral("font-size:0.8em;"));

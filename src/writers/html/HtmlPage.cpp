@@ -160,15 +160,7 @@ QString templateStyleRules(const QString& stilZeichen) {
 
 WriterOutcome TextUebertragenHTML(WriterInput& in) {
     WriterOutcome outcome;
-    if (in.ui && !in.aborted()) {
-        if (!in.vorlage) {
-            in.ui->message(QStringLiteral("Die Vorlage [") + in.settings.PageFormat +
-                           QStringLiteral("] konnte nicht gefunden werden."));
-            in.requestAbort();
-        } else {
-            guarded(*in.ui, kMethod, [&] { outcome = write(in); });
-        }
-    }
+    if (in.ui && !in.aborted() && vorlageVorhanden(in)) guarded(*in.ui, kMethod, [&] { outcome = write(in); });
     in.globals.OutputHtml = 0;
     return outcome;
 }

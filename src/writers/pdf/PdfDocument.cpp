@@ -277,17 +277,11 @@ QByteArray pdfInfoText(const QString& text) {
 
 WriterOutcome TextUebertragenPDF(WriterInput& in, const Kompression& kompression) {
     WriterOutcome outcome;
-    if (in.ui && !in.aborted()) {
-        if (!in.vorlage) {
-            in.ui->message(QStringLiteral("Die Vorlage [") + in.settings.PageFormat +
-                           QStringLiteral("] konnte nicht gefunden werden."));
-            in.requestAbort();
-        } else {
-            guarded(*in.ui, kMethod, [&] {
-                Writer writer(in, kompression);
-                outcome = writer.run();
-            });
-        }
+    if (in.ui && !in.aborted() && vorlageVorhanden(in)) {
+        guarded(*in.ui, kMethod, [&] {
+            Writer writer(in, kompression);
+            outcome = writer.run();
+        });
     }
     in.globals.OutputPdf = 0;
     return outcome;

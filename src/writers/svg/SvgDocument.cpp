@@ -139,12 +139,7 @@ WriterOutcome write(WriterInput& in) {
 WriterOutcome TextUebertragenSVG(WriterInput& in) {
     if (!in.ui) return {};
     if (in.aborted()) return {};
-    if (!in.vorlage) {
-        in.ui->message(QStringLiteral("Die Vorlage [") + in.settings.PageFormat +
-                       QStringLiteral("] konnte nicht gefunden werden."));
-        in.requestAbort();
-        return {};
-    }
+    if (!vorlageVorhanden(in)) return {};
     WriterOutcome outcome;
     if (!guarded(*in.ui, kMethod, [&] { outcome = write(in); })) {
         in.globals.OutputSvg = 0;

@@ -1,3 +1,5 @@
+#include "WriterBenchKit.h"
+
 #include "common/Constants.h"
 #include "common/ScriptedUi.h"
 #include "writers/WriterInput.h"
@@ -16,29 +18,20 @@ namespace {
 
 using namespace qw;
 using namespace qw::writers;
+using namespace qw::writers::bench;
 
 // A text as the reflowing writers get it: one line per paragraph of 60
 // words with kerning margins, a heading every 10 paragraphs, a section
 // every 100, drawn from `outlines` distinct outlines.
 WriterInput reflowingText(int words, int outlines) {
     WriterInput in;
-    for (int i = 0; i < outlines; ++i) {
-        TSVGStenoListeEintrag e;
-        e.StenoKey = QStringLiteral("wort%1_##p0_##1").arg(i);
-        e.NeueID = i + 1;
-        e.BreiteN = 30;
-        e.BreiteW = 25;
-        e.Kurve = QStringLiteral("m 1.00,47.50 c 4.00,-20.00 10.00,-20.00 14.00,0.00 c 3.00,10.00 8.00,10.00 12.00,0.00"
-                                 "|idrf m 3.00,40.00 c 1.00,1.00 2.00,2.00 3.50,3.25");
-        in.stenoListe.push_back(e);
-    }
-    in.svgStenoListe = svgStenoListeOf(in.stenoListe);
+    addOutlines(in, outlines, false);
     int placed = 0;
     for (int p = 0; placed < words; ++p) {
         StenogrammZeile line;
         for (int k = 0; k < 60 && placed < words; ++k, ++placed) {
             clsStenogrammWort w;
-            w.KeyStenogrammListe = in.stenoListe[size_t(placed * 7919 % outlines)].StenoKey;
+            w.KeyStenogrammListe = placedKey(in, placed);
             w.Breite = 30;
             w.LinieG = true;
             w.MarginRechts = -float(placed % 40) / 10;

@@ -53,4 +53,25 @@ bool isBlank(QStringView s) {
     return true;
 }
 
+QString dropXmlForbidden(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate()) {
+            if (i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            }
+            continue;
+        }
+        if (c.isLowSurrogate()) continue;
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) continue;
+        if (u == 0xFFFE || u == 0xFFFF) continue;
+        out += c;
+    }
+    return out;
+}
+
 } // namespace qw::text

@@ -19,4 +19,8 @@ QString trimBlanks(QStringView s);
 // Whether the text is empty or holds only characters up to U+0020.
 bool isBlank(QStringView s);
 
+// Drops the characters XML 1.0 does not allow (C0 controls other than TAB,
+// LF and CR, U+FFFE, U+FFFF, lone surrogates).
+QString dropXmlForbidden(const QString& text);
+
 } // namespace qw::text

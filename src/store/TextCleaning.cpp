@@ -1,5 +1,7 @@
 #include "store/TextCleaning.h"
 
+#include "common/GermanText.h"
+
 namespace qw::store {
 
 const QString KlammerTokenText = QStringLiteral(
@@ -21,36 +23,13 @@ const QStringList& standardList() {
     return list;
 }
 
-// XML 1.0 allows TAB, LF, CR, U+0020..U+D7FF, U+E000..U+FFFD and the
-// supplementary planes (as surrogate pairs).
-QString withoutXmlIllegal(const QString& s) {
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        const char16_t u = c.unicode();
-        if (c.isHighSurrogate()) {
-            if (i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-                out.append(c);
-                out.append(s[++i]);
-            }
-            continue;
-        }
-        if (c.isLowSurrogate()) continue;
-        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) continue;
-        if (u == 0xFFFE || u == 0xFFFF) continue;
-        out.append(c);
-    }
-    return out;
-}
-
 void replaceAll(QString& s, QStringView from, QStringView to) { s.replace(from.toString(), to.toString()); }
 
 } // namespace
 
 QString TextBereinigen(const QString& text, CleanMode mode, const QStringList& braceEscapeList) {
     const bool markup = mode == CleanMode::Markup;
-    QString s = markup ? withoutXmlIllegal(text) : text;
+    QString s = markup ? text::dropXmlForbidden(text) : text;
 
     if (markup) {
         replaceAll(s, u"&", u"&amp;");

@@ -1,5 +1,6 @@
 #include "writers/common/BasicTextCleaner.h"
 
+#include "common/GermanText.h"
 #include "writers/common/WriterText.h"
 
 namespace qw::writers {
@@ -31,7 +32,7 @@ QString basicTextBereinigen(const QString& text, int mode, const QStringList& br
         t.replace(QLatin1Char(']'), QStringLiteral("&#x005D;"));
         t.replace(QLatin1Char('{'), QStringLiteral("&#x007B;"));
         t.replace(QLatin1Char('}'), QStringLiteral("&#x007D;"));
-        t = dropXmlForbidden(t);
+        t = text::dropXmlForbidden(t);
     }
     t.remove(QChar(0x00AC));
     return t;

@@ -9,30 +9,9 @@
 
 namespace qw::writers {
 
-QString dropXmlForbidden(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        if (c.isHighSurrogate()) {
-            if (i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                out += c;
-                out += text[++i];
-            }
-            continue;
-        }
-        if (c.isLowSurrogate()) continue;
-        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) continue;
-        if (u == 0xFFFE || u == 0xFFFF) continue;
-        out += c;
-    }
-    return out;
-}
-
 QString xmlEscape(const QString& text) {
     QString out;
-    const QString clean = dropXmlForbidden(text);
+    const QString clean = text::dropXmlForbidden(text);
     out.reserve(clean.size());
     for (const QChar c : clean) {
         switch (c.unicode()) {
@@ -48,7 +27,7 @@ QString xmlEscape(const QString& text) {
 
 QString markup(const WriterInput& in, const QString& text) {
     if (!in.clean) return xmlEscape(text);
-    return dropXmlForbidden(in.clean(text, 1));
+    return text::dropXmlForbidden(in.clean(text, 1));
 }
 
 QString plain(const WriterInput& in, const QString& text) { return in.clean ? in.clean(text, 0) : text; }

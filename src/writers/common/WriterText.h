@@ -13,10 +13,6 @@ constexpr double TexthoeheFaktor = 1.35;
 // Line height of Arial (ascent plus descent) in units of the font size.
 constexpr double ArialLineHeight = (1854.0 + 434.0) / 2048.0;
 
-// Drops the characters XML 1.0 does not allow (C0 controls other than TAB,
-// LF and CR, U+FFFE, U+FFFF, lone surrogates).
-QString dropXmlForbidden(const QString& text);
-
 // "&", "<", ">" and '"' escaped, forbidden characters dropped: for the
 // writers' own texts (credit line, page numbers).
 QString xmlEscape(const QString& text);

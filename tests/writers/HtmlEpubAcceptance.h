@@ -1,9 +1,10 @@
 #pragma once
 
-// Shared pieces of the HTML and EPUB acceptance tests: the fixtures, the
-// bundled page templates, and the outside judges (Chromium, epubcheck,
+// Shared pieces of the HTML and EPUB acceptance tests: fixtures loaded
+// without missing outlines, and the outside judges (Chromium, epubcheck,
 // unzip, xmllint) as the tests call them.
 
+#include "BundledFixtures.h"
 #include "WriterHarness.h"
 
 #include "common/Constants.h"
@@ -22,47 +23,6 @@
 #include <unistd.h>
 
 namespace qw::test {
-
-inline QString writerFixtureDir() { return sourceDir() + QStringLiteral("/tests/writers/fixtures"); }
-
-inline QStringList writerFixtures() {
-    QStringList out;
-    QDirIterator it(writerFixtureDir(), {QStringLiteral("*.json")}, QDir::Files);
-    while (it.hasNext()) out << it.next();
-    out.sort();
-    return out;
-}
-
-inline writers::TemplateSource bundledTemplates() {
-    return [](const QString& key) {
-        return writers::readPageTemplateFromFile(QDir(programDir()).filePath(DataFileName), key);
-    };
-}
-
-inline bool isDrawn(const writers::WriterInput& in, const clsStenogrammWort& w) {
-    return !writers::isSpecialEntry(w) && in.svgStenoListe.contains(writers::lookupKey(w.KeyStenogrammListe));
-}
-
-// Whether every placed word has its outline (the reflowing writers give up otherwise).
-inline bool complete(const writers::WriterInput& in) {
-    for (const auto& para : in.absaetze)
-        for (const auto& line : para)
-            for (const auto& w : line)
-                if (!writers::isSpecialEntry(w) && !isDrawn(in, w)) return false;
-    return true;
-}
-
-// The words that draw an outline: page-break lines hold none.
-inline int drawnWords(const writers::WriterInput& in) {
-    int n = 0;
-    for (const auto& para : in.absaetze)
-        for (const auto& line : para) {
-            if (!line.empty() && line.front().NeueSeite) continue;
-            for (const auto& w : line)
-                if (isDrawn(in, w)) ++n;
-        }
-    return n;
-}
 
 // A fixture loaded into the harness, without the words whose outline is missing.
 inline void loadComplete(WriterHarness& h, const QString& fixture) {

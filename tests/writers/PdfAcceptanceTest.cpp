@@ -9,6 +9,7 @@
 #include "writers/pdf/PdfGeometry.h"
 #include "writers/pdf/PdfTextOverlays.h"
 
+#include "BundledFixtures.h"
 #include "PdfReading.h"
 #include "support/ExternalTools.h"
 #include "support/PngImage.h"
@@ -25,23 +26,8 @@ using namespace qw::writers;
 
 namespace {
 
-QString fixtureDir() { return test::sourceDir() + QStringLiteral("/tests/writers/fixtures"); }
-QString dataFile() { return QDir(test::programDir()).filePath(DataFileName); }
-
-TemplateSource bundledTemplates() {
-    return [](const QString& key) { return readPageTemplateFromFile(dataFile(), key); };
-}
-
-QStringList fixtures() {
-    QStringList out;
-    QDirIterator it(fixtureDir(), {QStringLiteral("*.json")}, QDir::Files);
-    while (it.hasNext()) out << it.next();
-    out.sort();
-    return out;
-}
-
 WriterInput fixture(const QString& path) {
-    auto in = loadWriterFixture(path, bundledTemplates());
+    auto in = loadWriterFixture(path, test::bundledTemplates());
     EXPECT_TRUE(in.ok()) << in.error().toStdString();
     return in.ok() ? std::move(in).value() : WriterInput{};
 }
@@ -123,8 +109,8 @@ QByteArray expectValidPdf(const QString& pdf, int pages, const QString& mediaBox
 } // namespace
 
 TEST(PdfAcceptance, EveryFixtureThroughTheCli) {
-    ASSERT_FALSE(fixtures().isEmpty());
-    for (const QString& path : fixtures()) {
+    ASSERT_FALSE(test::writerFixtures().isEmpty());
+    for (const QString& path : test::writerFixtures()) {
         SCOPED_TRACE(path.toStdString());
         QTemporaryDir out;
         const test::ToolRun cli = test::runTool(QDir(test::programDir()).filePath(QStringLiteral("quillwerk-cli")),
@@ -168,7 +154,7 @@ TEST(PdfAcceptance, TitleAndAuthorShowAsWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         test::WriterHarness h;
-        h.in = fixture(fixtureDir() + QLatin1Char('/') + QString::fromLatin1(c.fixture));
+        h.in = fixture(test::writerFixtureDir() + QLatin1Char('/') + QString::fromLatin1(c.fixture));
         h.in.ui = &h.ui;
         h.in.outputFolder = h.dir.path();
         pdfTextlagenZumischen(h.in);
@@ -186,10 +172,10 @@ TEST(PdfAcceptance, EveryPageFormatRenders) {
     for (const char* k : keys) {
         const QString key = QString::fromLatin1(k);
         SCOPED_TRACE(k);
-        auto row = readPageTemplateFromFile(dataFile(), key);
+        auto row = readPageTemplateFromFile(QDir(test::programDir()).filePath(DataFileName), key);
         ASSERT_TRUE(row.ok() && row.value()) << row.error().toStdString();
         test::WriterHarness h;
-        h.in = fixture(fixtureDir() + QStringLiteral("/pdf-zoom-pages.json"));
+        h.in = fixture(test::writerFixtureDir() + QStringLiteral("/pdf-zoom-pages.json"));
         h.in.ui = &h.ui;
         h.in.outputFolder = h.dir.path();
         h.in.settings.PageFormat = key;

@@ -2,6 +2,7 @@
 // developer CLI, xmllint, rsvg-convert and headless Chromium; the golden
 // file; every page format of the bundled data file.
 
+#include "BundledFixtures.h"
 #include "WriterHarness.h"
 
 #include "common/Constants.h"
@@ -23,33 +24,6 @@ using namespace qw::writers;
 
 namespace {
 
-QString fixtureDir() { return test::sourceDir() + QStringLiteral("/tests/writers/fixtures"); }
-QString dataFile() { return QDir(test::programDir()).filePath(DataFileName); }
-
-TemplateSource bundledTemplates() {
-    return [](const QString& key) { return readPageTemplateFromFile(dataFile(), key); };
-}
-
-QStringList fixtures() {
-    QStringList out;
-    QDirIterator it(fixtureDir(), {QStringLiteral("*.json")}, QDir::Files);
-    while (it.hasNext()) out << it.next();
-    out.sort();
-    return out;
-}
-
-// Placed words that draw an outline.
-int drawnWords(const WriterInput& in) {
-    int n = 0;
-    for (const auto& para : in.absaetze)
-        for (const auto& line : para) {
-            if (!line.empty() && line.front().NeueSeite) continue;
-            for (const auto& w : line)
-                if (!isSpecialEntry(w) && in.svgStenoListe.contains(lookupKey(w.KeyStenogrammListe))) ++n;
-        }
-    return n;
-}
-
 void expectValidSvg(const QString& svg, const QString& png) {
     const test::ToolRun lint = test::xmllint(svg);
     EXPECT_TRUE(lint.ok()) << lint.err.toStdString();
@@ -67,8 +41,8 @@ bool hasContent(const QString& png) {
 } // namespace
 
 TEST(SvgAcceptance, EveryFixtureThroughTheCli) {
-    ASSERT_FALSE(fixtures().isEmpty());
-    for (const QString& fixture : fixtures()) {
+    ASSERT_FALSE(test::writerFixtures().isEmpty());
+    for (const QString& fixture : test::writerFixtures()) {
         SCOPED_TRACE(fixture.toStdString());
         QTemporaryDir out;
         const test::ToolRun cli = test::runTool(QDir(test::programDir()).filePath(QStringLiteral("quillwerk-cli")),
@@ -77,21 +51,21 @@ TEST(SvgAcceptance, EveryFixtureThroughTheCli) {
         const QString svg = QDir(out.path()).filePath(SvgDateiName);
         expectValidSvg(svg, QDir(out.path()).filePath(QStringLiteral("svg.png")));
 
-        auto in = loadWriterFixture(fixture, bundledTemplates());
+        auto in = loadWriterFixture(fixture, test::bundledTemplates());
         ASSERT_TRUE(in.ok()) << in.error().toStdString();
         auto text = files::readAll(svg);
         ASSERT_TRUE(text.ok());
         const QString content = QString::fromUtf8(text.value());
         EXPECT_EQ(test::countOf(content, QStringLiteral("<symbol id=\"id")), int(in->stenoListe.size()));
-        EXPECT_EQ(test::countOf(content, QStringLiteral("xlink:href=\"#id")), drawnWords(in.value()));
+        EXPECT_EQ(test::countOf(content, QStringLiteral("xlink:href=\"#id")), test::drawnWords(in.value()));
     }
 }
 
 TEST(SvgAcceptance, ChromiumRendersEveryFixture) {
-    for (const QString& fixture : fixtures()) {
+    for (const QString& fixture : test::writerFixtures()) {
         SCOPED_TRACE(fixture.toStdString());
         test::WriterHarness h;
-        auto loaded = loadWriterFixture(fixture, bundledTemplates());
+        auto loaded = loadWriterFixture(fixture, test::bundledTemplates());
         ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
         h.in = std::move(loaded).value();
         h.in.ui = &h.ui;
@@ -108,7 +82,7 @@ TEST(SvgAcceptance, ChromiumRendersEveryFixture) {
 TEST(SvgAcceptance, GoldenFileMatchesByteForByte) {
     const QString golden = test::sourceDir() + QStringLiteral("/tests/writers/golden/basic.svg");
     test::WriterHarness h;
-    auto loaded = loadWriterFixture(fixtureDir() + QStringLiteral("/basic.json"), bundledTemplates());
+    auto loaded = loadWriterFixture(test::writerFixtureDir() + QStringLiteral("/basic.json"), test::bundledTemplates());
     ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
     h.in = std::move(loaded).value();
     h.in.ui = &h.ui;
@@ -137,7 +111,7 @@ TEST(SvgAcceptance, EveryPageFormatRenders) {
     for (const auto& c : cases) {
         const QString key = QString::fromLatin1(c.key);
         SCOPED_TRACE(c.key);
-        auto row = readPageTemplateFromFile(dataFile(), key);
+        auto row = readPageTemplateFromFile(QDir(test::programDir()).filePath(DataFileName), key);
         ASSERT_TRUE(row.ok() && row.value()) << row.error().toStdString();
         const PageTemplate& t = *row.value();
         auto fits = [&](int z, int e) { return t.Zeile1Y + 38 * (z + e) + 9.5 <= t.BoxHoehe + 1 - 1; };
@@ -145,7 +119,7 @@ TEST(SvgAcceptance, EveryPageFormatRenders) {
         EXPECT_TRUE(fits(c.linesWithNumbers, 1) && !fits(c.linesWithNumbers + 1, 1));
 
         test::WriterHarness h;
-        auto loaded = loadWriterFixture(fixtureDir() + QStringLiteral("/basic.json"), bundledTemplates());
+        auto loaded = loadWriterFixture(test::writerFixtureDir() + QStringLiteral("/basic.json"), test::bundledTemplates());
         ASSERT_TRUE(loaded.ok());
         h.in = std::move(loaded).value();
         h.in.ui = &h.ui;

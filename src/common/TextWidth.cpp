@@ -13,7 +13,6 @@ namespace qw {
 struct FontTextMeasurer::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    QString file;
     double unitsPerEm = 2048;
     mutable std::mutex mutex;
     mutable QHash<char32_t, double> advances;  // in font units
@@ -46,7 +45,6 @@ Result<std::unique_ptr<FontTextMeasurer>> FontTextMeasurer::fromFile(const QStri
         return R::failure(QStringLiteral("Cannot open font %1").arg(path));
     if (!FT_IS_SCALABLE(impl->face)) return R::failure(QStringLiteral("Font %1 is not scalable").arg(path));
     impl->unitsPerEm = impl->face->units_per_EM;
-    impl->file = path;
     return std::unique_ptr<FontTextMeasurer>(new FontTextMeasurer(std::move(impl)));
 }
 
@@ -97,8 +95,6 @@ double FontTextMeasurer::width(const QString& text, double size) const {
     }
     return units * size / m->unitsPerEm;
 }
-
-QString FontTextMeasurer::fontFile() const { return m->file; }
 
 const TextMeasurer* arialMeasurer() {
     static std::unique_ptr<FontTextMeasurer> instance = [] {

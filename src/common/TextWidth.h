@@ -27,7 +27,6 @@ public:
     ~FontTextMeasurer() override;
 
     double width(const QString& text, double size) const override;
-    QString fontFile() const;
 
 private:
     struct Impl;

@@ -43,7 +43,6 @@ public:
 
     void setSettings(const BuilderSettings& settings) { m_settings = settings; }
     const BuilderSettings& settings() const { return m_settings; }
-    void setFlags(BuilderFlags flags) { m_flags = flags; }
 
     // Builds the outline of a code into Ergebnis. The code is normalised in
     // place. Farbe (0..9, 255 for the placeholder colour) and Fett become the

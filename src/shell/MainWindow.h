@@ -44,7 +44,6 @@ public:
     ~MainWindow() override;
 
     UiPort& ui() { return m_ui; }
-    QtUi& qtUi() { return m_ui; }
     const SettingsValues& settings() const { return m_settings; }
     const QString& programFolder() const { return m_programFolder; }
     const QString& SettingsFilePath() const { return m_settingsFilePath; }
@@ -97,9 +96,8 @@ public:
     void LayoutHellDunkel();
     bool LightTheme() const { return m_lightTheme; }
 
-    // The transfer preview file and what the empty one holds.
+    // The transfer preview file.
     QString transferPreviewPath() const;
-    const QStringList& LeereVorschauListe() const { return m_leereVorschauListe; }
 
     // Components tests and the screenshot tool reach.
     SideMenu* MultiViewKlappmenue = nullptr;

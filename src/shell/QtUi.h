@@ -20,7 +20,6 @@ public:
     explicit QtUi(QWidget* window = nullptr);
     ~QtUi() override;
 
-    void setWindow(QWidget* window) { m_window = window; }
     void beginShutdown() { m_shuttingDown = true; }
     // Message boxes, file dialogs and desktop calls go to this port instead
     // of real dialogs (tests); still called on the main thread.

@@ -33,8 +33,6 @@ public:
     // A row button of 250 by 46 with its icon at x 12 and its label at x 64.
     QToolButton* addRow(const QString& objectName, IconId icon, const QString& text, const QString& hint = {},
                         int spaceAbove = 0);
-    // The thin top row (17 high) with the reduce icon.
-    QWidget* reduceRow() const { return m_reduceRow; }
     void setIconColour(const QColor& c);
 
     // Where the menu sits: its top and the height it may fill.

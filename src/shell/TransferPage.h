@@ -54,7 +54,6 @@ public:
     void setSettings(transfer::TransferSettings& settings) { m_settings = &settings; }
     transfer::TransferSettings& settings() { return *m_settings; }
     PreviewView& preview() { return *m_preview; }
-    transfer::Textdateien& textFiles() { return *m_files; }
     // The set-up of the creation handler.
     void setUpAtStart();
 

@@ -155,7 +155,6 @@ public:
 
     // Starts ZeichenDefinitionenLaden on the thread pool (task slot 0).
     QFuture<void> startStartupLoad();
-    QFuture<void> startupTask() const { return m_startupTask; }
     // Waits until the start-up load and both cache loaders have ended; what
     // they did is then visible to the caller.
     void waitForTasks();

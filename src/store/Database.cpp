@@ -139,13 +139,6 @@ Status Database::attachMemory(const QString& schema) {
     return success();
 }
 
-Status Database::detach(const QString& schema) {
-    if (!plainIdentifier(schema)) return Status::failure(QStringLiteral("Invalid schema name %1").arg(schema));
-    Statement st = prepare(QStringLiteral("DETACH DATABASE ") + schema);
-    if (!st.run()) return Status::failure(st.error());
-    return success();
-}
-
 Status Database::exec(const QString& sql) {
     std::unique_lock lock(m_mutex);
     noteDatabaseLock(+1);
@@ -162,8 +155,6 @@ Status Database::exec(const QString& sql) {
 
 Statement Database::prepare(const QString& sql) { return Statement(*this, sql); }
 
-QString Database::lastError() const { return errorOf(m_db); }
-qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
 int Database::changes() const { return sqlite3_changes(m_db); }
 
 // ---------------------------------------------------------------- Statement
@@ -271,11 +262,6 @@ int Statement::columnIndex(const char* name) const {
     for (size_t i = 0; i < m_names.size(); ++i)
         if (qstricmp(m_names[i].constData(), name) == 0) return int(i);
     return -1;
-}
-
-int Statement::columnCount() const { return int(m_names.size()); }
-QString Statement::columnName(int column) const {
-    return column >= 0 && size_t(column) < m_names.size() ? QString::fromUtf8(m_names[size_t(column)]) : QString();
 }
 
 bool Statement::validColumn(int c) const { return m_stmt && c >= 0 && size_t(c) < m_names.size(); }

@@ -41,7 +41,6 @@ public:
     // name must be a plain identifier.
     Status attach(const QString& path, const QString& schema, Mode mode = Mode::ReadWrite);
     Status attachMemory(const QString& schema);
-    Status detach(const QString& schema);
 
     // Runs SQL without parameters (one or more statements).
     Status exec(const QString& sql);
@@ -50,8 +49,6 @@ public:
 
     std::recursive_mutex& mutex() { return m_mutex; }
     sqlite3* handle() const { return m_db; }
-    QString lastError() const;
-    qint64 lastInsertRowId() const;
     int changes() const;
 
     // For tests and benchmarks: the number of statements prepared so far.
@@ -104,7 +101,6 @@ public:
     void reset();
 
     int columnIndex(const char* name) const;
-    bool hasColumn(const char* name) const { return columnIndex(name) >= 0; }
     bool isNull(const char* name) const;
     QString text(const char* name) const;
     qint64 int64(const char* name) const;
@@ -115,8 +111,6 @@ public:
 
     // By column number (from 0), for statements whose columns are not named;
     // a number outside the columns reads as NULL.
-    int columnCount() const;
-    QString columnName(int column) const;
     QString text(int column) const;
     qint64 int64(int column) const;
     bool isNull(int column) const;

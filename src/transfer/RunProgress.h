@@ -31,7 +31,6 @@ public:
     void countAndShow();
 
     int teilWert() const { return m_teilWert; }
-    int teilMax() const { return m_teilMax; }
     float gesamtWert() const { return m_gesamtWert; }
     float gesamtMax() const { return m_gesamtMax; }
     const QString& label() const { return m_label; }

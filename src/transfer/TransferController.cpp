@@ -70,7 +70,7 @@ bool TransferController::CacheLeeren() {
 
 bool TransferController::startTask() {
     m_task = QtConcurrent::run(QThreadPool::globalInstance(), [this] {
-        return TextUebertragen(TransferRunDeps{m_session, m_ui, m_mask, m_data, m_stages, m_clock, m_ausgabeOrdner});
+        return TextUebertragen(TransferRunDeps{m_session, m_ui, m_mask, m_data, m_stages, {}, m_ausgabeOrdner});
     });
     return true;
 }

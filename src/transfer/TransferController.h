@@ -51,9 +51,6 @@ public:
     // Waits for the current task and gives its outcome.
     RunErgebnis warten();
 
-    // For tests: a clock for the progress throttle.
-    void setClock(std::function<qint64()> clockMs) { m_clock = std::move(clockMs); }
-
 private:
     bool request(TransferSettings::Ausgabe a);
     bool startTask();
@@ -64,7 +61,6 @@ private:
     TransferData& m_data;
     TransferStages m_stages;
     QString m_ausgabeOrdner;
-    std::function<qint64()> m_clock;
     QFuture<RunErgebnis> m_task;  // the transfer's task slot
 };
 

@@ -30,19 +30,9 @@ void StaticTransferMask::focusMemo(int caret) { note(QStringLiteral("focusMemo")
 void StaticTransferMask::focusLanguage(int which) { note(QStringLiteral("focusLanguage"), QString::number(which)); }
 void StaticTransferMask::focusLinesField() { note(QStringLiteral("focusLinesField")); }
 
-void StaticTransferMask::setWordSearchLanguage(const QString& code) {
-    {
-        std::lock_guard l(m_mutex);
-        m_wordSearchLanguage = code;
-    }
-    note(QStringLiteral("setWordSearchLanguage"), code);
-}
+void StaticTransferMask::setWordSearchLanguage(const QString& code) { note(QStringLiteral("setWordSearchLanguage"), code); }
 
 void StaticTransferMask::setPreviewVisible(bool visible) {
-    {
-        std::lock_guard l(m_mutex);
-        m_previewVisible = visible;
-    }
     note(QStringLiteral("setPreviewVisible"), visible ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
@@ -50,10 +40,6 @@ void StaticTransferMask::reloadPreview() { note(QStringLiteral("reloadPreview"))
 void StaticTransferMask::startCompletionWatch() { note(QStringLiteral("startCompletionWatch")); }
 
 void StaticTransferMask::setFileButtons(const TextdateiKnoepfe& b) {
-    {
-        std::lock_guard l(m_mutex);
-        m_buttons = b;
-    }
     note(QStringLiteral("setFileButtons"),
          QStringLiteral("text=%1 datei=%2 neuLaden=%3/%4")
              .arg(int(b.kurzTextGedrueckt))

@@ -45,9 +45,6 @@ public:
 
     void setState(const TransferMaskState& s);
     TransferMaskState& editState() { return m_state; }
-    TextdateiKnoepfe fileButtons() const { return m_buttons; }
-    QString wordSearchLanguage() const { return m_wordSearchLanguage; }
-    bool previewVisible() const { return m_previewVisible; }
 
     TransferMaskState state() const override;
     void setMemoText(const QString& text) override;
@@ -65,9 +62,6 @@ private:
 
     mutable std::mutex m_mutex;
     TransferMaskState m_state;
-    TextdateiKnoepfe m_buttons;
-    QString m_wordSearchLanguage;
-    bool m_previewVisible = true;
     std::function<void(const QString&, const QString&)> m_hook;
 };
 

@@ -35,7 +35,6 @@ public:
     bool run();
 
     const MarginRules& marginRules() const { return m_rules; }
-    int currentZoom() const { return m_zoom; }
 
 protected:
     // The text the lines go to.

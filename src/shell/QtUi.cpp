@@ -116,7 +116,7 @@ QString QtUi::saveFile(const FileDialogRequest& r) { return fileDialog(r, true);
 
 void QtUi::setProgressBar(bool visible) {
     runOnMain([&] {
-        m_valueClock.invalidate();
+        m_value.clock.invalidate();
         if (onProgressBar) onProgressBar(visible);
     });
 }
@@ -126,62 +126,47 @@ void QtUi::setProgressRange(int maximum) {
                               Qt::QueuedConnection);
 }
 
-// Value pushes do not wait for the main thread; the newest one wins.
-void QtUi::setProgressValue(int value) {
+template <class T, class Deliver>
+void QtUi::push(Throttled<T>& t, const T& value, Deliver deliver) {
     {
         std::lock_guard lock(m_pendingMutex);
-        m_pendingValue = value;
-        if (m_valuePosted) return;
-        m_valuePosted = true;
+        t.pending = value;
+        if (t.posted) return;
+        t.posted = true;
     }
-    QMetaObject::invokeMethod(&m_context, [this] { flushValue(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&m_context, [this, &t, deliver] { flush(t, deliver); }, Qt::QueuedConnection);
 }
 
-void QtUi::flushValue() {
-    if (m_valueClock.isValid() && m_valueClock.elapsed() < RefreshIntervalMs) {
-        QTimer::singleShot(int(RefreshIntervalMs - m_valueClock.elapsed()), &m_context, [this] { flushValue(); });
+template <class T, class Deliver>
+void QtUi::flush(Throttled<T>& t, Deliver deliver) {
+    if (t.clock.isValid() && t.clock.elapsed() < RefreshIntervalMs) {
+        QTimer::singleShot(int(RefreshIntervalMs - t.clock.elapsed()), &m_context, [this, &t, deliver] { flush(t, deliver); });
         return;
     }
-    int value;
+    T value;
     {
         std::lock_guard lock(m_pendingMutex);
-        value = m_pendingValue;
-        m_valuePosted = false;
+        value = t.pending;
+        t.posted = false;
     }
-    m_valueClock.start();
-    if (onProgressValue) onProgressValue(value);
+    t.clock.start();
+    deliver(value);
+}
+
+// Value pushes do not wait for the main thread; the newest one wins.
+void QtUi::setProgressValue(int value) {
+    push(m_value, value, [this](int v) { if (onProgressValue) onProgressValue(v); });
 }
 
 void QtUi::setProgressPanel(bool visible) {
     runOnMain([&] {
-        m_panelClock.invalidate();
+        m_panel.clock.invalidate();
         if (onProgressPanel) onProgressPanel(visible);
     });
 }
 
 void QtUi::updateProgressPanel(const ProgressPanelState& state) {
-    {
-        std::lock_guard lock(m_pendingMutex);
-        m_pendingPanel = state;
-        if (m_panelPosted) return;
-        m_panelPosted = true;
-    }
-    QMetaObject::invokeMethod(&m_context, [this] { flushPanel(); }, Qt::QueuedConnection);
-}
-
-void QtUi::flushPanel() {
-    if (m_panelClock.isValid() && m_panelClock.elapsed() < RefreshIntervalMs) {
-        QTimer::singleShot(int(RefreshIntervalMs - m_panelClock.elapsed()), &m_context, [this] { flushPanel(); });
-        return;
-    }
-    ProgressPanelState state;
-    {
-        std::lock_guard lock(m_pendingMutex);
-        state = m_pendingPanel;
-        m_panelPosted = false;
-    }
-    m_panelClock.start();
-    if (onProgressPanelState) onProgressPanelState(state);
+    push(m_panel, state, [this](const ProgressPanelState& s) { if (onProgressPanelState) onProgressPanelState(s); });
 }
 
 void QtUi::showPage(Page page) {

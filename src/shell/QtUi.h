@@ -59,8 +59,18 @@ public:
 private:
     int box(int icon, const QString& text, int buttons, int defaultButton);
     QString fileDialog(const FileDialogRequest& r, bool save);
-    void flushValue();
-    void flushPanel();
+    // The newest value pushed from any thread, delivered on the main thread
+    // at most once per refresh interval.
+    template <class T>
+    struct Throttled {
+        T pending{};
+        bool posted = false;
+        QElapsedTimer clock;   // main thread only
+    };
+    template <class T, class Deliver>
+    void push(Throttled<T>& t, const T& value, Deliver deliver);
+    template <class T, class Deliver>
+    void flush(Throttled<T>& t, Deliver deliver);
 
     QObject m_context;   // receiver of the queued calls; they die with the port
     QPointer<QWidget> m_window;
@@ -68,12 +78,8 @@ private:
     std::atomic<bool> m_shuttingDown{false};
 
     std::mutex m_pendingMutex;
-    int m_pendingValue = 0;
-    bool m_valuePosted = false;
-    ProgressPanelState m_pendingPanel;
-    bool m_panelPosted = false;
-    QElapsedTimer m_valueClock;   // main thread only
-    QElapsedTimer m_panelClock;
+    Throttled<int> m_value;
+    Throttled<ProgressPanelState> m_panel;
 };
 
 } // namespace qw::shell

@@ -85,7 +85,7 @@ enum class RunEnde {
     SpracheUngueltig,  // a language is not in the list
     Abgebrochen,       // cancel, a question to the user, or a writer that gave up
     OhneVorlage,       // no template row for the page format
-    SchrittFehlt,      // a step that is not built yet: ended after the steps that exist
+    SchrittFehlt,      // a stage the caller left out: ended after the stages before it
     Fehler,            // an error, shown as "TextUebertragen:" and its message
 };
 

@@ -57,8 +57,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         << ", runs: " << lauf->runs << "\n";
     for (const QString& file : session.geschriebeneDateien) out << "wrote " << file << "\n";
     out << "result: " << outcomeText(lauf->result) << "\n";
-    const auto ende = lauf->result.ende;
-    return ende == transfer::RunEnde::Fertig || ende == transfer::RunEnde::SchrittFehlt ? 0 : 1;
+    return lauf->result.ende == transfer::RunEnde::Fertig ? 0 : 1;
 }
 
 const bool registered = registerCommand({"run", Usage, run});

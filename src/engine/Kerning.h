@@ -1,13 +1,12 @@
 #pragma once
 
 #include "common/EinWortType.h"
+#include "common/OutlineGeometry.h"
 #include "engine/TclsTeilzeichen.h"
 
 // Margins of the partial word while parts are placed.
 namespace qw::engine {
 
-constexpr float LevelHeight = 4.75f;
-constexpr float BaselineY = 47.5f;
 constexpr float TeilAbstand = 0.475f;
 constexpr float KerningRandAbstand = 1.6625f;
 constexpr float LiteralTeilAbstand = 0.475f;

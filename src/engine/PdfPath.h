@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EinWortType.h"
+#include "common/OutlineGeometry.h"
 #include "common/Result.h"
 #include "engine/MessageSink.h"
 
@@ -9,10 +10,6 @@
 
 // The PDF drawing operators of an outline.
 namespace qw::engine {
-
-constexpr float StrichstaerkeNormal = 0.7f;
-constexpr float StrichstaerkeFett = 1.1f;
-constexpr float PdfScale = 0.7513f;
 
 // Colour operator for the placeholder colour 255.
 extern const QString Farbplatzhalter;   // "140 255 210 RG "

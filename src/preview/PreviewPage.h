@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EinWortType.h"
+#include "common/OutlineGeometry.h"
 #include "preview/PreviewOptions.h"
 
 #include <QString>
@@ -13,11 +14,6 @@ class UiPort;
 }
 
 namespace qw::preview {
-
-// Height of one height step and the y of the base line in the outline's own
-// coordinates.
-constexpr float LevelHeight = 4.75f;
-constexpr float BaselineY = 47.5f;
 
 // The template key of the word preview.
 inline const QString PreviewTemplateName = QStringLiteral("Uebungstext");

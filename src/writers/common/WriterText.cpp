@@ -1,6 +1,7 @@
 #include "writers/common/WriterText.h"
 
 #include "common/GermanText.h"
+#include "common/OutlineGeometry.h"
 #include "common/TextWidth.h"
 #include "writers/common/WriterNumbers.h"
 
@@ -88,7 +89,7 @@ ZoomScale zoomScale(int level, int linesPerPage, int zeile1Y, int boxHoehe) {
     case 3: return {true, 0.333, 3};
     case 9: {
         if (boxHoehe <= 0) return {};
-        const double f = (linesPerPage * 38.0 + zeile1Y + 16.15) / boxHoehe;
+        const double f = (linesPerPage * LinePitch + zeile1Y + 16.15) / boxHoehe;
         const double r = fmt::roundHalfAway(f, 3);
         int size = 8;
         if (r > 1.6) size = 13;

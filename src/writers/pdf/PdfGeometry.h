@@ -1,11 +1,10 @@
 #pragma once
 
+#include "common/OutlineGeometry.h"
+
 #include <QString>
 
 namespace qw::writers {
-
-// PDF points per outline unit at zoom factor 1.
-constexpr float PdfScale = 0.7513f;
 
 // The paper of a page format: its MediaBox entry and the start of its
 // content base transform, both written exactly as they stand in the table.

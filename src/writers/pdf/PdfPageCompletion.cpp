@@ -1,5 +1,6 @@
 #include "writers/pdf/PdfPageCompletion.h"
 
+#include "common/OutlineGeometry.h"
 #include "writers/common/Ansi.h"
 #include "writers/common/WriterNumbers.h"
 #include "writers/common/WriterText.h"
@@ -58,7 +59,7 @@ void letzterFuss(const PdfSeitenRahmen& r, PdfInhaltsseite& seite, QByteArray& r
         seite.R += QStringLiteral("\nQ q \n") + fussText(r, n6(x), n6(-r.L - h / 2), r.CreatorByLine);
     }
     const double z = r.z;
-    const bool logo = r.LogoFlag && r.L - 38 * 2.5 / z > r.Zeile1Y + 38.0 * seite.zeilen;
+    const bool logo = r.LogoFlag && r.L - 38 * 2.5 / z > r.Zeile1Y + LinePitch * seite.zeilen;
     if (!logo) {
         seite.R += QStringLiteral("\nQ ");
         return;

@@ -13,8 +13,6 @@
 namespace qw::writers {
 namespace {
 
-constexpr double LinePitch = 38;
-constexpr float StrichstaerkeNormal = 0.7f;
 
 QString n2(double v) { return fmt::fixed(v, 2); }
 

@@ -1,5 +1,6 @@
 #include "writers/svg/SvgPageLayout.h"
 
+#include "common/OutlineGeometry.h"
 #include "common/UiPort.h"
 #include "writers/common/WriterNumbers.h"
 #include "writers/common/WriterProgress.h"
@@ -8,8 +9,6 @@
 namespace qw::writers {
 namespace {
 
-constexpr double LinePitch = 38;
-constexpr double BaselineY = 47.5;
 
 QString n2(double v) { return fmt::fixed(v, 2); }
 

@@ -1,0 +1,93 @@
+#pragma once
+
+// Drives the real main window on a virtual X display with real window-system
+// input: pointer and keys go through the X server (xdotool), so they reach
+// the program the way a user's do.
+
+#include "common/ScriptedUi.h"
+#include "shell/MainWindow.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace qw::gui {
+
+// Runs the event loop for a while.
+void serve(int ms);
+// Runs the event loop until cond holds or ms have passed; returns cond().
+bool waitFor(const std::function<bool()>& cond, int ms);
+
+// A scratch program folder holding copies of the built database files.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+    QString path() const; // with a trailing separator
+    bool valid() const;
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Sends real input to the X display the program runs on.
+class XInput {
+public:
+    // Gives the window the X input focus (there is no window manager).
+    bool focus(QWidget* window);
+    // Moves the pointer to a point of a widget (its centre by default) and clicks.
+    bool click(QWidget* widget, QPoint at = QPoint(-1, -1), int button = 1);
+    bool doubleClick(QWidget* widget, QPoint at = QPoint(-1, -1));
+    // Key names as xdotool knows them: "Escape", "Return", "ctrl+v", "alt+Down".
+    bool key(const QString& keys);
+    // Types text; keep to the keys of the US layout the virtual display has
+    // (paste or set a field for umlauts).
+    bool type(const QString& text);
+    // The last failure of xdotool, empty when none.
+    QString lastError() const { return m_error; }
+private:
+    bool run(const QStringList& args);
+    QString m_error;
+};
+
+// The X server's pixels of a top-level window, saved as PNG.
+bool screenshot(QWidget* window, const QString& path);
+
+// The first widget below root of type T whose text (button text, label text)
+// or object name equals name.
+template <typename T>
+T* findWidget(QWidget* root, const QString& name) {
+    for (T* w : root->findChildren<T*>()) {
+        if (w->objectName() == name) return w;
+        if constexpr (requires { w->text(); }) {
+            if (w->text() == name) return w;
+        }
+    }
+    return nullptr;
+}
+
+// A started main window on a scratch folder whose message boxes are the
+// recording stand-in (answered with their safe defaults), after the
+// start-up load has finished.
+struct Session {
+    explicit Session(const QString& programFolder);
+    ~Session();
+    ScriptedUi dialogs;
+    std::unique_ptr<shell::MainWindow> window;
+    bool started = false;
+};
+
+// One scenario: returns 0 on success; writes what went wrong to stderr.
+// out is a folder for screenshots.
+using Scenario = std::function<int(const QString& out)>;
+bool registerScenario(const char* name, Scenario body);
+
+} // namespace qw::gui
+
+#define QW_GUI_SCENARIO(name)                                                        \
+    static int name##_scenario(const QString& out);                                 \
+    static const bool name##_registered = ::qw::gui::registerScenario(#name, name##_scenario); \
+    static int name##_scenario(const QString& out)

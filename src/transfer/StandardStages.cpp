@@ -134,8 +134,8 @@ WriterDienste dienste(store::DataStore& store) {
     return d;
 }
 
-StageFn writer(store::DataStore& store, Schreiber schreiber) {
-    return [&store, schreiber](RunContext& ctx) { return schreiben(ctx, dienste(store), schreiber); };
+StageFn writer(store::DataStore& store, Schreiber schreiber, const QString& ausgabe) {
+    return [&store, schreiber, ausgabe](RunContext& ctx) { return schreiben(ctx, dienste(store), schreiber, ausgabe); };
 }
 
 } // namespace
@@ -160,10 +160,11 @@ TransferStages standardStufen(store::DataStore& store) {
     s.stenoListeTabelle = [&store](RunContext& ctx) { return tabelle(ctx, store); };
     s.tabellenZeilen = [](const RunContext& ctx) { return int(ctx.session.SvgStenosAnzahl.size()); };
     s.nummerieren = [&store](RunContext& ctx) { return nummerieren(ctx, store); };
-    s.svgSchreiben = writer(store, &writers::TextUebertragenSVG);
-    s.htmlSchreiben = writer(store, &writers::TextUebertragenHTML);
-    s.pdfSchreiben = writer(store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); });
-    s.epubSchreiben = writer(store, &writers::TextUebertragenEPUB);
+    s.svgSchreiben = writer(store, &writers::TextUebertragenSVG, QStringLiteral("SVG"));
+    s.htmlSchreiben = writer(store, &writers::TextUebertragenHTML, QStringLiteral("HTML"));
+    s.pdfSchreiben = writer(
+        store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); }, QStringLiteral("PDF"));
+    s.epubSchreiben = writer(store, &writers::TextUebertragenEPUB, QStringLiteral("EPUB"));
     s.tabelleEntfernen = [&store](RunContext&) {
         return mitDatenbank(store, [](store::Database& db) { return db.exec(StenoListeEntfernen); });
     };

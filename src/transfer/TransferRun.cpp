@@ -69,6 +69,7 @@ private:
         m_overlay = true;
         m_ctx.progress.start();
         m_s.AbortRequested = false;
+        m_s.fehlendeAusgaben.clear();
     }
 
     void checks() {
@@ -267,10 +268,14 @@ private:
             stopIfAborted();
             if (w.requested) runStage(w.fn, w.name);
         }
+        stopIfAborted();
     }
 
     void end() {
         if (m_d.stages.tabelleEntfernen) runStage(m_d.stages.tabelleEntfernen, "Tabelle");
+        // An output asked for and not written fails the run.
+        if (!m_s.fehlendeAusgaben.isEmpty())
+            throw Failure(QStringLiteral("Nicht geschrieben: %1").arg(m_s.fehlendeAusgaben.join(QStringLiteral(", "))));
         m_s.LetzterText = m_s.UebertragungsText;
         m_s.LetzteStufe = m_cfg.UebertragungsStufe;
         m_ctx.onMain([&] { m_d.mask.focusMemo(0); });

@@ -66,6 +66,8 @@ struct TransferSession {
     qw::SvgStenoListe SvgStenoListe;
     // The files the writers of the last run wrote.
     QStringList geschriebeneDateien;
+    // The outputs the last run was asked for and did not write.
+    QStringList fehlendeAusgaben;
 
     // Run state of the splitting and the variation, reset by each run.
     SplitZustand split;

@@ -59,7 +59,8 @@ protected:
         session.FremdAufrufAntworten.clear();
         session.settings.MaskeTextUebertragen_auslesen(mask.state(), ui);
         session.geschriebeneDateien.clear();
-        return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); }, folder});
+        return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); },
+                                               ausgabe.isEmpty() ? folder : ausgabe});
     }
     bool tableExists() {
         auto db = store->connection();
@@ -81,6 +82,7 @@ protected:
     }
 
     TransferSession session{store->AbortRequested};
+    QString ausgabe;  // the output folder; empty: the program folder
     StaticTransferMask mask;
     StoreTransferData data{*store};
     TransferStages stages = standardStufen(*store);
@@ -139,6 +141,21 @@ TEST_F(BundledRun, SkipPathAndLevelChange) {
     ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo, 2).ende, RunEnde::Fertig);
     EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 5:")));
     for (const auto& w : session.WortKurvenCache) EXPECT_NE(w.Breite, 12345);
+}
+
+// An output that cannot be saved fails the run and is named; the text is
+// not remembered as done.
+TEST_F(BundledRun, AnOutputNotWrittenFailsTheRun) {
+    ausgabe = folder + QStringLiteral("fehlt/");
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Fehler);
+    EXPECT_TRUE(session.fehlendeAusgaben.contains(QStringLiteral("PDF"))) << session.fehlendeAusgaben.join(' ').toStdString();
+    EXPECT_TRUE(ui.dialogTexts().join(QLatin1Char('\n')).contains(QStringLiteral("Nicht geschrieben: ")))
+        << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(session.LetzterText.isEmpty());
+    ausgabe.clear();
+    ui.clear();
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Fertig);
+    EXPECT_TRUE(session.fehlendeAusgaben.isEmpty());
 }
 
 // A cancel during step 8 leaves the table and skips the writers; the next

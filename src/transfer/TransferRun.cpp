@@ -2,6 +2,7 @@
 
 #include "common/Constants.h"
 #include "common/UiPort.h"
+#include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
 
 namespace qw::transfer {
@@ -83,7 +84,7 @@ private:
         languages(mask);
         m_s.AbortRequested = false;
         m_ctx.onMain([&] {
-            const QString memo = m_d.mask.state().memo;
+            const QString memo = einzelneSurrogateErsetzen(m_d.mask.state().memo);
             m_d.mask.focusMemo(-1);
             m_s.UebertragungsText = memo;
             if (memo.isEmpty()) {

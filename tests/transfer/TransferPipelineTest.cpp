@@ -158,6 +158,17 @@ TEST_F(BundledRun, AnOutputNotWrittenFailsTheRun) {
     EXPECT_TRUE(session.fehlendeAusgaben.isEmpty());
 }
 
+// An unpaired surrogate in the memo becomes U+FFFD; the words around it
+// are written and the run completes.
+TEST_F(BundledRun, LoneSurrogatesInTheMemoAreReplaced) {
+    const QString memo = QStringLiteral("Haus") + QChar(0xD800) + QStringLiteral(" und ") + QChar(0xDC01) +
+                         QStringLiteral("Hof");
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig)
+        << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(session.LetzterText, QStringLiteral("Haus\uFFFD und \uFFFDHof"));
+    EXPECT_EQ(session.geschriebeneDateien.size(), 2);
+}
+
 // A cancel during step 8 leaves the table and skips the writers; the next
 // run drops it first and ends normally.
 TEST_F(BundledRun, CancelInTheTableStep) {

@@ -339,7 +339,8 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
     Wort.StartY = 0;
     if (!groups.isEmpty()) {
         const QString joined = groups.join(QLatin1Char('|'));
-        Wort.Kurve = Wort.Kurve.isEmpty() ? joined : Wort.Kurve + QLatin1Char('|') + joined;
+        if (!Wort.Kurve.isEmpty()) Wort.Kurve += QLatin1Char('|');
+        Wort.Kurve += joined;
     }
     const float reach = Teilwort.Breite + Teilwort.StartXAenderung;
     if (Wort.Breite < reach) Wort.Breite = reach;

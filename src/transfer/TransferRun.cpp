@@ -141,8 +141,13 @@ private:
         m_ctx.onMain([&] { m_d.mask.setWordSearchLanguage(m_ctx.sprache1); });
     }
 
+    TransferSession::SchrittEinstellungen schrittEinstellungen() const {
+        return {m_ctx.sprache1, m_ctx.sprache2, m_cfg.WordsWithoutOutlineMode, m_cfg.EllipsisStyle};
+    }
+
     bool skipFirstSteps() const {
-        return m_s.UebertragungsText == m_s.LetzterText && m_cfg.UebertragungsStufe == m_s.LetzteStufe;
+        return m_s.UebertragungsText == m_s.LetzterText && m_cfg.UebertragungsStufe == m_s.LetzteStufe &&
+               schrittEinstellungen() == m_s.LetzteEinstellungen;
     }
 
     void firstSteps() {
@@ -189,15 +194,17 @@ private:
     }
 
     // The outline list and the built outlines hold one level, that of the
-    // run that last filled them; another level starts both afresh. Both go
+    // run that last filled them; another level (or another language or
+    // handling of words without an abbreviation) starts both afresh. Both go
     // together, so a run ended before its outlines leaves no outlines of
     // another level behind.
     void outlineCachesForTheLevel() {
-        if (m_s.CacheStufe == m_cfg.UebertragungsStufe) return;
+        if (m_s.CacheStufe == m_cfg.UebertragungsStufe && m_s.CacheEinstellungen == schrittEinstellungen()) return;
         m_s.StenoListeSammlung.clear();
         m_s.WortKurvenCache.clear();
         m_s.Trennvarianten.clear();
         m_s.CacheStufe = m_cfg.UebertragungsStufe;
+        m_s.CacheEinstellungen = schrittEinstellungen();
     }
 
     void pageTemplate() {
@@ -279,6 +286,7 @@ private:
             throw Failure(QStringLiteral("Nicht geschrieben: %1").arg(m_s.fehlendeAusgaben.join(QStringLiteral(", "))));
         m_s.LetzterText = m_s.UebertragungsText;
         m_s.LetzteStufe = m_cfg.UebertragungsStufe;
+        m_s.LetzteEinstellungen = schrittEinstellungen();
         m_ctx.onMain([&] { m_d.mask.focusMemo(0); });
     }
 

@@ -169,6 +169,29 @@ TEST_F(BundledRun, LoneSurrogatesInTheMemoAreReplaced) {
     EXPECT_EQ(session.geschriebeneDateien.size(), 2);
 }
 
+// The skip needs every setting of the first steps unchanged: another first
+// language, handling of words without an abbreviation or omission sign
+// splits and builds anew.
+TEST_F(BundledRun, ChangedStepSettingsBuildAnew) {
+    const QString memo = QStringLiteral("Die Kurzschrift ist eine Schrift.");
+    const std::function<void()> changes[] = {
+        [&] { mask.editState().sprache1 = QStringLiteral("eng - English"); },
+        [&] { mask.editState().woerterOhneKuerzelIndex = 1; },
+        [&] { mask.editState().auslassungsZeichenIndex = 0; },
+    };
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig);
+    for (const auto& change : changes) {
+        change();
+        ui.clear();
+        ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig)
+            << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 5:")));
+        ui.clear();
+        ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig);
+        EXPECT_FALSE(labels().contains(QStringLiteral("Schritt 5:")));  // unchanged again: skipped
+    }
+}
+
 // A cancel during step 8 leaves the table and skips the writers; the next
 // run drops it first and ends normally.
 TEST_F(BundledRun, CancelInTheTableStep) {

@@ -78,10 +78,6 @@ Status stichwortbreiten(RunContext& ctx, store::DataStore& store) {
 }
 
 Status tabelle(RunContext& ctx, store::DataStore& store) {
-    for (const QString& key : zuLangeSchluessel(ctx.session.SvgStenosAnzahl)) {
-        Q_UNUSED(key);
-        ctx.ui.error(TextSchluesselZuLang);
-    }
     const TabellenEingabe in{ctx.session.SvgStenosAnzahl, ctx.session.WortKurvenCache, ctx.settings.OutputPdf,
                              bereinigerVon(store)};
     return mitDatenbank(store, [&](store::Database& db) {

@@ -192,6 +192,18 @@ TEST_F(BundledRun, ChangedStepSettingsBuildAnew) {
     }
 }
 
+// A key of any length is valid: a long note or a long chain gives its
+// outline without a message.
+TEST_F(BundledRun, LongKeysAreNoError) {
+    const QString memo = QStringLiteral("Haus[[") + QString(300, QLatin1Char('n')) + QStringLiteral("]] und Hof");
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig);
+    EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    bool longKey = false;
+    for (auto it = session.SvgStenoListe.cbegin(); it != session.SvgStenoListe.cend(); ++it)
+        longKey = longKey || it.key().size() > 300;
+    EXPECT_TRUE(longKey);
+}
+
 // A cancel during step 8 leaves the table and skips the writers; the next
 // run drops it first and ends normally.
 TEST_F(BundledRun, CancelInTheTableStep) {

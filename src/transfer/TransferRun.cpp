@@ -19,6 +19,14 @@ struct Stop {
     RunErgebnis ergebnis;
 };
 
+// Whether a part of the split text has something to draw.
+bool zeichenbar(const Wortketten& w) {
+    for (const auto& absatz : w)
+        for (const clsKettenwort& p : absatz)
+            if (!p.Loeschen && p.Text != ZeilenumbruchText && !p.Text.trimmed().isEmpty()) return true;
+    return false;
+}
+
 [[noreturn]] void stop(RunEnde ende, QString missing = QString()) { throw Stop{RunErgebnis{ende, std::move(missing)}}; }
 
 class Driver {
@@ -169,6 +177,13 @@ private:
         env.absatzFertig = [this] { m_ctx.progress.countAndShow(); };
         m_s.wortketten = TextZerlegen(lines, m_ctx.sprache1, m_ctx.sprache2, z, env);
         stopIfAborted();
+        // A text with nothing to draw (control codes, empty lines) gives the
+        // empty text's page.
+        if (!zeichenbar(m_s.wortketten)) {
+            m_s.wortketten = TextZerlegen(memoZeilen(QStringLiteral(" ")), m_ctx.sprache1, m_ctx.sprache2, z, env);
+            m_ctx.AbsatzAnzahl = int(m_s.wortketten.size()) - 1;
+            stopIfAborted();
+        }
 
         const TransferStages& st = m_d.stages;
         require(st.abkuerzungenWaehlen, "Schritt 2");

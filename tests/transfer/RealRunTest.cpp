@@ -246,24 +246,25 @@ TEST(TransferRealRun, SampleTextToHtmlAndEpub) {
     EXPECT_TRUE(list.out.startsWith("mimetype\n")) << list.out.toStdString();
 }
 
-// A text without a single drawable word still gives valid documents.
+// A text without a single drawable word (control codes, empty lines)
+// gives the empty text's page.
 TEST(TransferRealRun, TextOfControlCodesOnly) {
     if (!toolsInstalled()) GTEST_SKIP() << "outside tools missing";
-    QTemporaryDir out;
-    const QString file = QDir(out.path()).filePath(QStringLiteral("leer.qw"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("&&am\r\n&&ns\r\n");
-    }
-    const Lauf l = transfer(out.path(), file, {QStringLiteral("--pdf")});
-    const QString log = QString::fromUtf8(l.run.out) + QString::fromUtf8(l.run.err);
-    // Without a used outline the writers have nothing to draw: the PDF
-    // writer says so and leaves no file behind.
-    if (QFileInfo::exists(l.pdf)) {
+    for (const char* text : {"&&am\r\n&&ns\r\n", "&&ns", "\r\n\r\n"}) {
+        SCOPED_TRACE(text);
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("leer.qw"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        const Lauf l = transfer(out.path(), file, {QStringLiteral("--pdf")});
+        const QString log = QString::fromUtf8(l.run.out) + QString::fromUtf8(l.run.err);
+        EXPECT_TRUE(l.run.ok()) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("result: completed"))) << log.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(l.pdf)) << log.toStdString();
         expectValidPdf(l.pdf, {});
-    } else {
-        EXPECT_TRUE(log.contains(QStringLiteral("StenoListe"))) << log.toStdString();
     }
 }
 

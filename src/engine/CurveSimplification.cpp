@@ -302,6 +302,8 @@ void TeilwortLeeren(EinWortType& Wort) {
 
 void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe& KurvenKoordinaten,
                      MessageSink& messages) {
+    // A partial word of placeholder strokes only has no path: nothing to merge.
+    if (Teilwort.Kurve.isEmpty()) return;
     QStringList moved;
     for (QStringView group : QStringView(Teilwort.Kurve).split(QLatin1Char('|'))) {
         auto head = readGroupHead(group);

@@ -205,7 +205,11 @@ void MainWindow::FormDestroy() {
     AbortRequested() = true;
     if (m_store) m_store->beginShutdown();
     if (m_transferPage) m_transferPage->TimerWortSuchenFremdaufruf->stop();
-    if (!waitForTasks(m_ctx.shutdownWaitMs)) {
+    const bool ended = waitForTasks(m_ctx.shutdownWaitMs);
+    // The book folder goes on either way out.
+    const QString temp = m_programFolder + TempFolderName;
+    if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
+    if (!ended) {
         // A task that does not end would use the window, the store or the
         // connection after they are gone. Every setting is saved when it
         // changes, the output files are replaced whole and the databases
@@ -214,9 +218,6 @@ void MainWindow::FormDestroy() {
         std::fflush(nullptr);
         std::_Exit(0);
     }
-
-    const QString temp = m_programFolder + TempFolderName;
-    if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
     QThread::msleep(100);
 
     if (m_transferPage) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qw {
@@ -40,6 +41,11 @@ struct KurvenBau {
     // The precomputed entry of a main-dictionary abbreviation row; empty
     // when the precomputed-outline cache is not loaded.
     std::function<std::optional<QString>(quint32 row)> vorberechnet;
+    // A builder of the same settings for each further thread: with it the
+    // keys are built on up to `threads` threads at once, each builder on
+    // its own share, and the results merged; without it on this one.
+    std::function<std::unique_ptr<engine::OutlineBuilder>()> weitererBuilder;
+    int threads = 1;
 };
 
 // Step 5: every abbreviation line of every used entry as a finished outline
@@ -48,6 +54,9 @@ struct KurvenBau {
 // already built are kept. A build that fails has shown its message; the
 // step then ends with the cancel flag set.
 Status kurvenBauen(RunContext& ctx, KurvenBau& bau);
+
+// The threads step 5 builds on: one per processor the process may use.
+int kurvenBauThreads();
 
 // Widens an outline to the width of its plain text: the paths move right by
 // half the difference, the set margins grow by it, KPT marks the widening.

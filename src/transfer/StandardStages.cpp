@@ -61,9 +61,15 @@ Status kurven(RunContext& ctx, store::DataStore& store) {
     engine::OutlineBuilder builder(store.characterDefinitions(), &ctx.ui,
                                    engine::BuilderFlags{&kuerzelFehler, &kuerzelFehlerUebergabe, &ctx.session.AbortRequested});
     engine::MessageSink messages(&ctx.ui);
-    KurvenBau bau{builder, messages, {}};
+    KurvenBau bau{builder, messages, {}, {}, 1};
     if (store.outlineCacheState() == store::CacheState::Loaded)
         bau.vorberechnet = [&store](quint32 row) { return store.outlineCurve(row); };
+    bau.weitererBuilder = [&] {
+        return std::make_unique<engine::OutlineBuilder>(
+            store.characterDefinitions(), &ctx.ui,
+            engine::BuilderFlags{&kuerzelFehler, &kuerzelFehlerUebergabe, &ctx.session.AbortRequested});
+    };
+    bau.threads = kurvenBauThreads();
     return kurvenBauen(ctx, bau);
 }
 
@@ -142,6 +148,7 @@ StageFn writer(store::DataStore& store, Schreiber schreiber) {
 
 TransferStages standardStufen(store::DataStore& store) {
     TransferStages s;
+    s.nachschlagen = [&store] { return std::make_shared<store::DataStore::RunLookupScope>(store); };
     s.abkuerzungenWaehlen = [&store](RunContext& ctx) {
         checkOneCancelFlag(ctx, store);
         return abkuerzungenWaehlen(ctx, store);

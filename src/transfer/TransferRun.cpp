@@ -164,16 +164,19 @@ private:
         stopIfAborted();
 
         const TransferStages& st = m_d.stages;
-        require(st.abkuerzungenWaehlen, "Schritt 2");
-        m_ctx.progress.beginStep(2, parts());
-        outlineCachesForTheLevel();
-        runStage(st.abkuerzungenWaehlen, "Schritt 2");
-        stopIfAborted();
+        {
+            const std::shared_ptr<void> lookups = st.nachschlagen ? st.nachschlagen() : nullptr;
+            require(st.abkuerzungenWaehlen, "Schritt 2");
+            m_ctx.progress.beginStep(2, parts());
+            outlineCachesForTheLevel();
+            runStage(st.abkuerzungenWaehlen, "Schritt 2");
+            stopIfAborted();
 
-        require(st.kettenUndVerbinden, "Schritt 3");
-        m_ctx.progress.beginStep(3, 2 * parts());
-        runStage(st.kettenUndVerbinden, "Schritt 3");
-        stopIfAborted();
+            require(st.kettenUndVerbinden, "Schritt 3");
+            m_ctx.progress.beginStep(3, 2 * parts());
+            runStage(st.kettenUndVerbinden, "Schritt 3");
+            stopIfAborted();
+        }
 
         require(st.textbreiten, "Schritt 4");
         m_ctx.progress.beginStep(4, int(m_s.StenoListeSammlung.size()));

@@ -46,7 +46,7 @@ struct AssemblyKit {
     CharacterDefinitionCache chars = qw::test::fixtureCharacterCache();
     engine::OutlineBuilder builder{chars, &ui, engine::BuilderFlags{nullptr, nullptr, &abort}};
     engine::MessageSink messages{&ui};
-    KurvenBau bau{builder, messages, {}};
+    KurvenBau bau{builder, messages, {}, {}, 1};
     EmMeasurer measurer;
 
     void eintrag(const QString& k, const QString& codes, const QString& origins = QString(), int anzahl = 1) {

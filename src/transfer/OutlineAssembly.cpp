@@ -110,24 +110,56 @@ bool hatStufenPraefix(const QString& code) {
 
 bool hatTrennstelle(const QString& code) { return code.contains(QLatin1Char('#')) || code.contains(QLatin1Char('=')); }
 
-// What one builder has built: outlines and split counts, merged into the
-// session when every builder has ended.
+// What one builder has built: outlines, split counts and the splits left
+// for later, merged into the session when every builder has ended.
 struct Ertrag {
     engine::WortKurvenCacheType kurven;
     QHash<QString, int> trennvarianten;
+    QHash<QString, OffeneTrennung> offen;
 };
+
+} // namespace
+
+// Builds the split halves left for later with a builder of step 5's settings.
+struct TrennBauer {
+    std::unique_ptr<engine::OutlineBuilder> builder;
+    engine::MessageSink messages;
+    engine::SplitSettings split;
+};
+
+void trennvariantenBauen(TransferSession& s, const QString& layoutKey) {
+    const auto it = s.offeneTrennungen.constFind(layoutKey);
+    if (it == s.offeneTrennungen.constEnd()) return;
+    const OffeneTrennung o = *it;
+    s.offeneTrennungen.erase(it);
+    TrennBauer& b = *o.bauer;
+    engine::Worttrennung_fuer_Zeilenende(*b.builder, o.kuerzel, o.farbe, o.fett, o.K, o.n, b.split,
+                                         s.WortKurvenCache, b.messages);
+}
+
+namespace {
 
 class Assembly {
 public:
     Assembly(RunContext& ctx, const KurvenBau& bau, engine::OutlineBuilder& builder, engine::MessageSink& messages,
-             Ertrag& ertrag)
-        : m_ctx(ctx), m_s(ctx.session), m_bau(bau), m_builder(builder), m_messages(messages), m_ertrag(ertrag) {
+             Ertrag& ertrag, std::shared_ptr<TrennBauer> spaeter = nullptr)
+        : m_ctx(ctx), m_s(ctx.session), m_bau(bau), m_builder(builder), m_messages(messages), m_ertrag(ertrag),
+          m_spaeter(std::move(spaeter)) {
         engine::BuilderSettings bs;
         bs.WordsWithoutOutlineMode = m_ctx.settings.WordsWithoutOutlineMode;
         bs.EllipsisStyle = m_ctx.settings.EllipsisStyle;
         bs.HandOverMode = m_s.HandOverMode;
         m_builder.setSettings(bs);
         m_split.KerningVersatzX = m_s.KerningVersatzX;
+    }
+
+    // A builder and the settings for the split halves left for later.
+    static std::shared_ptr<TrennBauer> trennBauer(RunContext& ctx, const KurvenBau& bau) {
+        auto b = std::make_shared<TrennBauer>(TrennBauer{bau.weitererBuilder(), engine::MessageSink(bau.messages.ui()), {}});
+        Ertrag unused;
+        Assembly settings(ctx, bau, *b->builder, b->messages, unused);
+        b->split = settings.m_split;
+        return b;
     }
 
     Status entry(const QString& K, const clsStenoListe& e) {
@@ -209,8 +241,11 @@ private:
                                                                m_ertrag.kurven, m_messages);
                 m_ertrag.trennvarianten.insert(layoutKey(K, n), int(extra.count(QLatin1Char('$')) + 1) / 8);
             } else {
-                engine::Worttrennung_fuer_Zeilenende(m_builder, AktWort, c, f, K, n, m_split, m_ertrag.kurven,
-                                                     m_messages);
+                if (m_spaeter)
+                    m_ertrag.offen.insert(layoutKey(K, n), OffeneTrennung{AktWort, K, n, c, f, m_spaeter});
+                else
+                    engine::Worttrennung_fuer_Zeilenende(m_builder, AktWort, c, f, K, n, m_split, m_ertrag.kurven,
+                                                         m_messages);
                 m_ertrag.trennvarianten.insert(layoutKey(K, n), int(engine::Trennstellen(AktWort).size()));
             }
         }
@@ -230,6 +265,7 @@ private:
     engine::OutlineBuilder& m_builder;
     engine::MessageSink& m_messages;
     Ertrag& m_ertrag;
+    std::shared_ptr<TrennBauer> m_spaeter;
     engine::SplitSettings m_split;
 };
 
@@ -237,12 +273,14 @@ void uebernehmen(TransferSession& s, Ertrag& e) {
     for (auto it = e.kurven.begin(); it != e.kurven.end(); ++it) s.WortKurvenCache.insert(it.key(), std::move(*it));
     for (auto it = e.trennvarianten.cbegin(); it != e.trennvarianten.cend(); ++it)
         s.Trennvarianten.insert(it.key(), *it);
+    for (auto it = e.offen.cbegin(); it != e.offen.cend(); ++it) s.offeneTrennungen.insert(it.key(), *it);
     e = Ertrag();
 }
 
 Status nacheinander(RunContext& ctx, KurvenBau& bau) {
     Ertrag ertrag;
-    Assembly a(ctx, bau, bau.builder, bau.messages, ertrag);
+    Assembly a(ctx, bau, bau.builder, bau.messages, ertrag,
+               bau.weitererBuilder ? Assembly::trennBauer(ctx, bau) : nullptr);
     Status result = success();
     for (auto it = ctx.session.StenoListeSammlung.cbegin(); it != ctx.session.StenoListeSammlung.cend(); ++it) {
         result = a.entry(it.key(), it.value());
@@ -276,8 +314,9 @@ Status nebeneinander(RunContext& ctx, KurvenBau& bau, int threads) {
     size_t failureAt = keys.size();
     Status failure = success();
 
+    const std::shared_ptr<TrennBauer> spaeter = Assembly::trennBauer(ctx, bau);
     auto work = [&](int t) {
-        Assembly a(ctx, bau, *builders[size_t(t)], *sinks[size_t(t)], ertraege[size_t(t)]);
+        Assembly a(ctx, bau, *builders[size_t(t)], *sinks[size_t(t)], ertraege[size_t(t)], spaeter);
         for (;;) {
             if (stop.load() || ctx.aborted()) return;
             const size_t i = next.fetch_add(1);

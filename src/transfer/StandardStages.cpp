@@ -64,10 +64,11 @@ Status kurven(RunContext& ctx, store::DataStore& store) {
     KurvenBau bau{builder, messages, {}, {}, 1};
     if (store.outlineCacheState() == store::CacheState::Loaded)
         bau.vorberechnet = [&store](quint32 row) { return store.outlineCurve(row); };
-    bau.weitererBuilder = [&] {
-        return std::make_unique<engine::OutlineBuilder>(
-            store.characterDefinitions(), &ctx.ui,
-            engine::BuilderFlags{&kuerzelFehler, &kuerzelFehlerUebergabe, &ctx.session.AbortRequested});
+    // Also for the split halves the layout asks for later: only the cancel
+    // flag, which outlives the step.
+    bau.weitererBuilder = [&store, ui = &ctx.ui, abort = &ctx.session.AbortRequested] {
+        return std::make_unique<engine::OutlineBuilder>(store.characterDefinitions(), ui,
+                                                        engine::BuilderFlags{nullptr, nullptr, abort});
     };
     bau.threads = kurvenBauThreads();
     return kurvenBauen(ctx, bau);

@@ -198,6 +198,7 @@ private:
         m_s.StenoListeSammlung.clear();
         m_s.WortKurvenCache.clear();
         m_s.Trennvarianten.clear();
+        m_s.offeneTrennungen.clear();
         m_s.CacheStufe = m_cfg.UebertragungsStufe;
     }
 

@@ -207,6 +207,7 @@ void DataStore::openDatabases() {
         if (opened.ok()) {
             std::lock_guard lock(m_stateMutex);
             m_db = std::move(opened).value();
+            m_dataFile = dataPath;
             m_mainFile = mainPath;
             m_userFile = userPath;
             m_labelBold = folder != m_programFolder;

@@ -61,9 +61,16 @@ Status kurven(RunContext& ctx, store::DataStore& store) {
     engine::OutlineBuilder builder(store.characterDefinitions(), &ctx.ui,
                                    engine::BuilderFlags{&kuerzelFehler, &kuerzelFehlerUebergabe, &ctx.session.AbortRequested});
     engine::MessageSink messages(&ctx.ui);
-    KurvenBau bau{builder, messages, {}};
+    KurvenBau bau{builder, messages, {}, {}, 1};
     if (store.outlineCacheState() == store::CacheState::Loaded)
         bau.vorberechnet = [&store](quint32 row) { return store.outlineCurve(row); };
+    // Also for the split halves the layout asks for later: only the cancel
+    // flag, which outlives the step.
+    bau.weitererBuilder = [&store, ui = &ctx.ui, abort = &ctx.session.AbortRequested] {
+        return std::make_unique<engine::OutlineBuilder>(store.characterDefinitions(), ui,
+                                                        engine::BuilderFlags{nullptr, nullptr, abort});
+    };
+    bau.threads = kurvenBauThreads();
     return kurvenBauen(ctx, bau);
 }
 
@@ -138,6 +145,7 @@ StageFn writer(store::DataStore& store, Schreiber schreiber, const QString& ausg
 
 TransferStages standardStufen(store::DataStore& store) {
     TransferStages s;
+    s.nachschlagen = [&store] { return std::make_shared<store::DataStore::RunLookupScope>(store); };
     s.abkuerzungenWaehlen = [&store](RunContext& ctx) {
         checkOneCancelFlag(ctx, store);
         return abkuerzungenWaehlen(ctx, store);

@@ -186,16 +186,19 @@ private:
         }
 
         const TransferStages& st = m_d.stages;
-        require(st.abkuerzungenWaehlen, "Schritt 2");
-        m_ctx.progress.beginStep(2, parts());
-        outlineCachesForTheLevel();
-        runStage(st.abkuerzungenWaehlen, "Schritt 2");
-        stopIfAborted();
+        {
+            const std::shared_ptr<void> lookups = st.nachschlagen ? st.nachschlagen() : nullptr;
+            require(st.abkuerzungenWaehlen, "Schritt 2");
+            m_ctx.progress.beginStep(2, parts());
+            outlineCachesForTheLevel();
+            runStage(st.abkuerzungenWaehlen, "Schritt 2");
+            stopIfAborted();
 
-        require(st.kettenUndVerbinden, "Schritt 3");
-        m_ctx.progress.beginStep(3, 2 * parts());
-        runStage(st.kettenUndVerbinden, "Schritt 3");
-        stopIfAborted();
+            require(st.kettenUndVerbinden, "Schritt 3");
+            m_ctx.progress.beginStep(3, 2 * parts());
+            runStage(st.kettenUndVerbinden, "Schritt 3");
+            stopIfAborted();
+        }
 
         require(st.textbreiten, "Schritt 4");
         m_ctx.progress.beginStep(4, int(m_s.StenoListeSammlung.size()));
@@ -218,6 +221,7 @@ private:
         m_s.StenoListeSammlung.clear();
         m_s.WortKurvenCache.clear();
         m_s.Trennvarianten.clear();
+        m_s.offeneTrennungen.clear();
         m_s.CacheStufe = m_cfg.UebertragungsStufe;
         m_s.CacheEinstellungen = schrittEinstellungen();
     }

@@ -26,6 +26,18 @@ using SvgStenosAnzahlMap = QHash<QString, clsSvgStenosZahl>;
 
 // What lives from one transfer run to the next. Owned by the main window;
 // a run is the only one that touches it while it is active.
+struct TrennBauer;
+
+// An outline line whose split halves are not built yet, and what builds them.
+struct OffeneTrennung {
+    QString kuerzel;  // the line's code
+    QString K;        // the outline key
+    int n = 0;        // the line
+    quint8 farbe = 0;
+    quint8 fett = 0;
+    std::shared_ptr<TrennBauer> bauer;
+};
+
 struct TransferSession {
     explicit TransferSession(std::atomic<bool>& abortRequested) : AbortRequested(abortRequested) {}
 
@@ -66,6 +78,9 @@ struct TransferSession {
     // Layout key of an outline line to the number of its line-end split
     // points; the halves of point i are under "_W" i and "_R" i.
     QHash<QString, int> Trennvarianten;
+    // Layout keys whose split halves are made when the layout first tries
+    // to split the outline.
+    QHash<QString, OffeneTrennung> offeneTrennungen;
     // The kerning distance on the neighbouring height step, set by step 4.
     float KerningVersatzX = 0;
 

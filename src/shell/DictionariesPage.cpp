@@ -97,7 +97,7 @@ QWidget* DictionariesPage::section(bool haupt) {
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(23);
     grid->horizontalHeader()->setDefaultSectionSize(70);
-    grid->setFixedHeight(200);
+    grid->setFixedHeight(140);
     v->addWidget(grid);
 
     if (haupt) {
@@ -161,7 +161,10 @@ void DictionariesPage::MaskeWoerterbuch_StatistikNeu(int Feld1, int Feld2, int F
         StatistikGitter->setHorizontalHeaderLabels(stats->spalten);
         if (stats->keineEintraege()) {
             StatistikGitter->setRowCount(1);
-            StatistikGitter->setColumnWidth(0, StatistikGitter->width() - 10);
+            // A hidden page is not laid out yet: its section's width then.
+            const int width = StatistikGitter->isVisible() ? StatistikGitter->width()
+                                                           : StatistikGitter->parentWidget()->maximumWidth();
+            StatistikGitter->setColumnWidth(0, std::min(width, 2000) - 10);
             return;
         }
         StatistikGitter->setRowCount(int(stats->zeilen.size()));

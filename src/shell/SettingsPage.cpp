@@ -50,6 +50,7 @@ template <typename Box>
 Box* row(Group& g, const QString& label, Box* box, const QString& name, const QString& hint, QLabel** labelOut = nullptr) {
     auto* l = plain(label, g.section);
     l->setWordWrap(true);
+    l->setFixedWidth(200);
     box->setObjectName(name);
     box->setToolTip(hint);
     box->setMinimumHeight(32);

@@ -169,8 +169,9 @@ void MainWindow::wireSettingsPage() {
 }
 
 bool MainWindow::connectionInUse() const {
-    for (const auto& f : StartupTasks)
-        if (!f.isFinished()) return true;
+    // The update check (slot 6) uses no database.
+    for (size_t i = 0; i < StartupTasks.size(); ++i)
+        if (i != 6 && !StartupTasks[i].isFinished()) return true;
     return !TransferTaskSlot.isFinished() || m_dictionariesPage->busy();
 }
 

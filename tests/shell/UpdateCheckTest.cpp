@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QMap>
@@ -141,6 +142,17 @@ TEST(UpdateCheck, SizeCapHttpsRuleAndMissingFiles) {
     EXPECT_FALSE(fetchDescriptorBytes(server.url("/ok.ini"), UpdateFetchOptions{}));
     EXPECT_FALSE(fetchDescriptorBytes(QStringLiteral("file:///etc/passwd"), loopback()));
     EXPECT_TRUE(server.requests.isEmpty());
+
+    // A server that never answers ends at the timeout.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    UpdateFetchOptions shortWait = loopback();
+    shortWait.timeoutMs = 300;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(fetchDescriptorBytes(QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(silent.serverPort()),
+                                      shortWait));
+    EXPECT_LT(clock.elapsed(), 3000);
 }
 
 TEST(UpdateCheck, NoteTexts) {

@@ -197,7 +197,10 @@ void MainWindow::startUpdateCheck() {
             store::DataStore* ds = access ? access->coreStore() : nullptr;
             return ds ? ds->InstalledMainDictionaryVersion() : QString();
         }};
-    startInSlot(6, [state, host] { UpdatePruefung(state, host, updateStartUrl()); });
+    const QString url = m_ctx.updateStartUrl.isEmpty() ? updateStartUrl() : m_ctx.updateStartUrl;
+    UpdateFetchOptions options;
+    options.httpsOnly = m_ctx.updateHttpsOnly;
+    startInSlot(6, [state, host, url, options] { UpdatePruefung(state, host, url, options); });
 }
 
 void MainWindow::makeTransfer() {

@@ -1,7 +1,14 @@
 #include "common/Constants.h"
 #include "common/ScriptedUi.h"
 #include "common/Settings.h"
+#include "shell/MainWindow.h"
 #include "shell/UpdateCheck.h"
+#include "support/FixtureDatabases.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +255,58 @@ TEST(UpdateCheck, DatesAreWrittenOnlyAfterADescriptor) {
         EXPECT_EQ(r.ui.dialogTexts(),
                   QStringList{QStringLiteral("Das in den Einstellungen angegebene Offline-Handbuch wurde nicht gefunden.")});
     }
+}
+
+// The window runs the check in slot 6 and shows the notes in the main menu's footer.
+TEST(UpdateCheck, WindowShowsTheFooterNotes) {
+    LoopbackServer server;
+    server.put("/qw_update.ini", descriptor({}, "2099-01-01", "2099-02-01"));
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    ASSERT_TRUE(test::copyBundledDatabases(folder).ok());
+    {
+        QFile ini(folder + QStringLiteral("Quillwerk.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Update]\r\nIntervall=1\r\n");
+    }
+    ScriptedUi dialogs;
+    dialogs.allowDefaultAnswers(true);
+    AppContext ctx;
+    ctx.programFolder = folder;
+    ctx.dialogs = &dialogs;
+    ctx.previewFactory = recordingPreviewFactory();
+    ctx.updateStartUrl = server.url("/qw_update.ini");
+    ctx.updateHttpsOnly = false;
+    MainWindow w(ctx);
+    w.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(w.StartupTasks[0].isFinished() && w.StartupTasks[6].isFinished()) && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.StartupTasks[6].isFinished());
+    EXPECT_EQ(server.requests, QStringList{QStringLiteral("GET /qw_update.ini")});
+    auto* footer = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueFuss"));
+    auto* program = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueVersion"));
+    auto* dictionary = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueWbVersion"));
+    auto* current = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueAktuell"));
+    ASSERT_TRUE(footer && program && dictionary && current);
+    EXPECT_TRUE(footer->isVisibleTo(&w));
+    EXPECT_TRUE(program->isVisibleTo(footer));
+    EXPECT_TRUE(dictionary->isVisibleTo(footer));
+    EXPECT_FALSE(current->isVisibleTo(footer));
+    QStringList texts;
+    for (auto* l : program->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_EQ(texts, (QStringList{"Neue Programmversion", "2099-01-01 (Linux64)"}));
+    QFile ini(folder + QStringLiteral("Quillwerk.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("[Update]\r\nIntervall=1\r\nZuletzt=") +
+                                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + "\r\n");
+    // A note opens the maker's page.
+    program->findChild<QPushButton*>()->click();
+    ASSERT_FALSE(dialogs.events(QStringLiteral("openWithDesktop")).empty());
 }
 
 } // namespace

@@ -183,7 +183,7 @@ public:
         ++gesamt;
         ++m_part;
         if (m_part >= m_partMax) m_part = 1;
-        if (m_clock.elapsed() >= 200) {
+        if (m_clock.elapsed() >= m_run.refreshMs) {
             m_run.ui.updateProgressPanel(ProgressPanelState{
                 m_label + QStringLiteral(" (%1/%2)").arg(vorhanden + uebernommen).arg(gesamt), m_part, m_partMax,
                 double(m_total), 3});

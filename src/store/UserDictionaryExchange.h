@@ -72,6 +72,8 @@ struct ExchangeImportRun {
     std::function<bool(quint32 nr, const QString& note)> cacheNote;
     std::function<bool(const QString& word, quint32 nrCust)> cacheHeadword;
     std::function<void(quint32 headword, const QVector<TDictWBKuerzelEintrag>& rows)> cacheRows;
+    // The least time between two progress refreshes.
+    int refreshMs = 200;
 };
 
 struct ExchangeImportOutcome {

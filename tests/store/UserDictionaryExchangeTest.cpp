@@ -45,6 +45,7 @@ struct Importer {
     explicit Importer(StoreKit& kit) : kit(kit) {}
     ExchangeImportOutcome run(const store::ExchangeDocument& doc) {
         store::ExchangeImportRun r{kit.ui, kit.store->AbortRequested, pump, {}, {}, {}, {}};
+        r.refreshMs = refreshMs;
         r.cacheLoaded = [this] { return kit.store->DictionaryCacheLoaded(); };
         r.cacheNote = [this](quint32 nr, const QString& t) { return kit.store->cacheUserNote(nr, t); };
         r.cacheHeadword = [this](const QString& w, quint32 nr) { return kit.store->cacheUserHeadword(w, nr); };
@@ -54,6 +55,7 @@ struct Importer {
     }
     StoreKit& kit;
     std::function<void()> pump;
+    int refreshMs = 200;
 };
 
 store::ExchangeDocument docOf(const QByteArray& bytes) {
@@ -241,6 +243,30 @@ TEST(UserDictionaryImport, CancelInPhaseTwoKeepsTheNotesOnly) {
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.int64("n"), 2);
     EXPECT_EQ(st.int64("w"), 0);
+}
+
+TEST(UserDictionaryImport, ProgressLabelsAndThePartBarWrap) {
+    StoreKit kit;
+    kit.open();
+    QByteArray notes;
+    for (int i = 1; i <= 501; ++i) notes += (i > 1 ? "," : "") + QStringLiteral("{\"A\":%1,\"B\":\"n%1\"}").arg(i).toUtf8();
+    const QByteArray bytes = "{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[" + notes +
+                             "],\"cuWB\":[{\"A\":1,\"D\":\"x\"}],\"cuWBKuerzel\":[]}";
+    Importer imp(kit);
+    imp.refreshMs = 0;
+    int pumps = 0;
+    imp.pump = [&] { ++pumps; };
+    imp.run(docOf(bytes));
+    QStringList shown;
+    for (const auto& e : kit.ui.events(QStringLiteral("updateProgressPanel"))) shown << e.text;
+    ASSERT_GE(shown.size(), 505);
+    EXPECT_EQ(shown[0], QStringLiteral("Notizen einlesen: | 0/500 | 0/3"));
+    EXPECT_EQ(shown[1], QStringLiteral("Notizen einlesen: (1/1) | 1/500 | 0/3"));
+    EXPECT_EQ(shown[499], QStringLiteral("Notizen einlesen: (499/499) | 499/500 | 0/3"));
+    EXPECT_EQ(shown[500], QStringLiteral("Notizen einlesen: (500/500) | 1/500 | 0/3"));  // the 500th sets it back
+    EXPECT_EQ(shown[502], QStringLiteral("Stichwörter einlesen: | 0/2000 | 1/3"));
+    EXPECT_EQ(shown[504], QStringLiteral("Kürzel einlesen: | 0/2000 | 2/3"));
+    EXPECT_EQ(pumps, int(shown.size()));
 }
 
 TEST(UserDictionaryImport, TouchedHeadwordsReachTheLoadedCache) {

@@ -75,6 +75,7 @@ public:
         return m_store.outlineCacheTask();
     }
     void beginShutdown() override { m_store.AbortRequested = true; }
+    store::DataStore* coreStore() override { return &m_store; }
 
     store::DataStore& dataStore() { return m_store; }
 

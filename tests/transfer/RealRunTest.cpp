@@ -246,6 +246,23 @@ TEST(TransferRealRun, SampleTextToHtmlAndEpub) {
     EXPECT_TRUE(list.out.startsWith("mimetype\n")) << list.out.toStdString();
 }
 
+// Words outside the font's code page can be searched and copied too.
+TEST(TransferRealRun, WordsOutsideTheCodePageAreInThePdfText) {
+    if (!toolsInstalled()) GTEST_SKIP() << "outside tools missing";
+    QTemporaryDir out;
+    const QString file = QDir(out.path()).filePath(QStringLiteral("fremd.qw"));
+    const QStringList words{QStringLiteral("Haus"), QStringLiteral("Ωμέγα"), QStringLiteral("Москва"),
+                            QStringLiteral("東京"), QStringLiteral("\U0001F600"), QStringLiteral("Straße")};
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(words.join(QLatin1Char(' ')).toUtf8() + "\r\n");
+    }
+    const Lauf l = transfer(out.path(), file, {QStringLiteral("--pdf")});
+    ASSERT_TRUE(l.run.ok()) << l.run.out.toStdString() << l.run.err.toStdString();
+    expectValidPdf(l.pdf, words);
+}
+
 // A text without a single drawable word (control codes, empty lines)
 // gives the empty text's page.
 TEST(TransferRealRun, TextOfControlCodesOnly) {

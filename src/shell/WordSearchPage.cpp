@@ -105,6 +105,9 @@ void WordSearchPage::build(const PreviewViewFactory& previewFactory) {
     top->addWidget(ButtonWortSuchenStart);
     top->addWidget(ButtonWortSuchenAbbruch);
     top->addWidget(LabelStartposition);
+    ButtonUntenAusblenden = toolButton(this, "ButtonUntenAusblenden", QStringLiteral("▾"),
+                                       QStringLiteral("Kürzelanzeige aus-/einblenden"));
+    top->addWidget(ButtonUntenAusblenden);
     v->addLayout(top);
 
     // Preview and option column.
@@ -208,7 +211,12 @@ QWidget* WordSearchPage::buildOptionColumn() {
 
 QWidget* WordSearchPage::buildBottom() {
     LayoutUnten = named(new QWidget(this), "LayoutUnten");
-    auto* g = new QGridLayout(LayoutUnten);
+    auto* outer = new QVBoxLayout(LayoutUnten);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    LayoutUntenAuswahl = named(new QWidget(LayoutUnten), "LayoutUntenAuswahl");
+    outer->addWidget(LayoutUntenAuswahl);
+    auto* g = new QGridLayout(LayoutUntenAuswahl);
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(4);
@@ -323,11 +331,14 @@ QWidget* WordSearchPage::buildBottom() {
     entryRow->addWidget(ComboEditLand);
     entryRow->addWidget(ComboBoxRegion);
     entryRow->addWidget(LabelBemerkung, 1);
-    entryRow->addWidget(LabelKuerzelIndex);
     entryRow->addWidget(ButtonEintragNeu);
     entryRow->addWidget(ButtonEintragSpeichern);
     entryRow->addWidget(ButtonEintragLoeschen);
     g->addLayout(entryRow, 2, 0, 1, 4);
+    // The position of the selected row, shown while the area is collapsed.
+    LabelKuerzelIndex->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelKuerzelIndex->hide();
+    outer->addWidget(LabelKuerzelIndex);
     setEntryButtons(false, false, false);
     for (auto* b : {ButtonRautenLoeschen, ButtonKuerzelPruefen, ButtonStenoKontrolle}) b->setEnabled(false);
     ButtonNeuKurztext->setEnabled(false);
@@ -338,6 +349,7 @@ void WordSearchPage::connectHandlers() {
     connect(ButtonWortSuchenStart, &QToolButton::clicked, this, [this] { ButtonWortSuchenStartClick(); });
     connect(ComboEditSuchfeld, &QLineEdit::returnPressed, this, [this] { ButtonWortSuchenStartClick(); });
     connect(ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { ButtonWortSuchenAbbruchClick(); });
+    connect(ButtonUntenAusblenden, &QToolButton::clicked, this, [this] { LayoutUntenEinAusblenden(); });
     connect(StringGridStenokuerzel, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) {
                 if (row != previousRow) StringGridStenokuerzelSelectCell(row);
@@ -480,7 +492,7 @@ void WordSearchPage::zeigen() {
     } else {
         const transfer::FrageAnzeige f = m_host.frageAnzeige ? m_host.frageAnzeige() : transfer::FrageAnzeige{};
         GridPanelLayoutWoerterLinksRechts->show();
-        LayoutUnten->show();
+        if (untenZugeklappt()) LayoutUntenEinAusblenden();
         VertScrollBoxRechtsOptionen->show();
         LabelWoerterLinks->setText(f.links);
         LabelWoerterRechts->setText(f.rechts);
@@ -889,6 +901,28 @@ void WordSearchPage::ButtonAuswahlKurztextClick() {
             }
         }
         m_host.ButtonAuswahlKurztextClick(code, CheckBoxAuswahlMerken->isChecked());
+    });
+}
+
+void WordSearchPage::LayoutUntenEinAusblenden() {
+    guarded(m_ui, QStringLiteral("LayoutUntenEinAusblenden"), [&] {
+        if (!m_untenZu) {
+            m_untenZu = true;
+            LayoutUntenAuswahl->hide();
+            LayoutUntenAuswahl->setEnabled(false);
+            LayoutUnten->setFixedHeight(UntenZugeklappt);
+            LabelKuerzelIndex->show();
+            ButtonUntenAusblenden->setText(QStringLiteral("▴"));
+        } else {
+            m_untenZu = false;
+            LayoutUnten->setMinimumHeight(0);
+            LayoutUnten->setMaximumHeight(QWIDGETSIZE_MAX);
+            LayoutUntenAuswahl->setEnabled(true);
+            LayoutUntenAuswahl->show();
+            LabelKuerzelIndex->hide();
+            ButtonUntenAusblenden->setText(QStringLiteral("▾"));
+        }
+        if (ComboEditSuchfeld->isEnabled()) ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
     });
 }
 

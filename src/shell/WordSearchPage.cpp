@@ -556,6 +556,7 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
         a.text = ComboEditSuchfeld->text();
         a.handOver = h;
         a.WortSucheStufe = WortSucheStufe;
+        if (h && m_host.frageAnzeige) a.UebertragungsStufe = m_host.frageAnzeige().stufe;
         a.StufeBeachten = StufeBeachten;
         a.status = Status;
         a.sprache = ComboEditSprache->currentText();

@@ -54,7 +54,6 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, 
     return b;
 }
 
-QString doubledAmpersands(QString s) { return s.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 // A field on a rectangle of its own whose fill is the field's state mark.
 ColorRect* markedField(QWidget* parent, const char* name, QWidget* field) {
@@ -320,7 +319,7 @@ QWidget* WordSearchPage::buildBottom() {
     ComboEditLand->setEditText(m_settings.EinstLand.isEmpty() ? QStringLiteral("---") : m_settings.EinstLand);
     ComboBoxRegion = combo("ComboBoxRegion", false);
     ComboBoxRegion->addItem(QStringLiteral("---"));
-    LabelBemerkung = named(new QLabel(QStringLiteral("..."), LayoutUnten), "LabelBemerkung");
+    LabelBemerkung = plainLabel(QStringLiteral("..."), LayoutUnten, "LabelBemerkung");
     LabelKuerzelIndex = plainLabel(QStringLiteral("0/0"), LayoutUnten, "LabelKuerzelIndex");
     ButtonEintragNeu = toolButton(LayoutUnten, "ButtonEintragNeu", QStringLiteral("Neu"), QStringLiteral("Neuer Eintrag"));
     ButtonEintragSpeichern =
@@ -638,7 +637,7 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
             RectangleSuchfeld->setFillColor(r.sucheMarke);
             RectangleStenokuerzel->setFillColor(r.kuerzelMarke);
         }
-        LabelBemerkung->setText(doubledAmpersands(AktuelleNotiz));
+        LabelBemerkung->setText(AktuelleNotiz);  // plain text: an "&" shows as it is
         if (r.zeilen.isEmpty()) {
             EditStenokuerzel->setEnabled(true);
             EditStenokuerzel->setFocus(Qt::OtherFocusReason);
@@ -802,7 +801,7 @@ void WordSearchPage::StringGridStenokuerzel_StenogrammErstellen(int row) {
             wp->ArbeitsText = ComboEditSuchfeld->text().isEmpty() ? QStringLiteral(" ") : ComboEditSuchfeld->text();
         zeichnen(AuswahlKuerzel);
         vorschauLaden();
-        LabelBemerkung->setText(doubledAmpersands(AktuelleNotiz));
+        LabelBemerkung->setText(AktuelleNotiz);  // plain text: an "&" shows as it is
         if (!handOver()) RectangleStenokuerzel->setFillColor(wordsearch::MarkeGruen);
         EditStenokuerzel->setEnabled(true);
         EditStenokuerzel->setFocus(Qt::OtherFocusReason);

@@ -158,7 +158,8 @@ DataStore::LookupSession::~LookupSession() {
 }
 
 void DataStore::withLookupStatement(Database& db, const QString& sql, const std::function<void(Statement&)>& fn) {
-    if (m_kept && m_keptThread.load() == std::this_thread::get_id() && &db == &*m_kept->connection) {
+    // The thread is tested first: other threads never touch the session's statements.
+    if (m_keptThread.load() == std::this_thread::get_id() && m_kept && &db == &*m_kept->connection) {
         auto& slot = m_kept->statements[sql];
         if (!slot) {
             slot = std::make_unique<Statement>(db.prepare(sql));

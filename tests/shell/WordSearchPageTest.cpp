@@ -329,3 +329,33 @@ TEST(WordSearchPage, AnAmbiguousWordIsAnsweredByTheChosenRow) {
     EXPECT_FALSE(f.asking());
     EXPECT_GE(f.svg().count("<path"), 1) << f.svg().left(3000).toStdString() << f.dialogs.dialogTexts().join(" | ").toStdString();
 }
+
+TEST(WordSearchPage, ThePreviewBuildsWithTheTransfersHandlingOfWordsWithoutOutline) {
+    PageFixture f(QStringLiteral(
+        "INSERT INTO cuWB (lfd_Nr, Wort) VALUES (901, 'Qwort');"
+        "INSERT INTO cuWBKuerzel (lfd_Nr, lfd_Nr_WB, lfd_Nr_Notiz, lfd_Nr_System, Stufe1, Stufe2, Stufe3, Kuerzel, "
+        "Sprache, Land, Region, Engine, KzID, Aenderung, StandardWB) VALUES "
+        "(901, 901, 0, 1, -1, 0, 0, 'qqq', 'deu', ' ', ' ', 'de', 'A1B2C3D4E5F6', '2024-03-27 10:00:00', ' ');"));
+    f.w->PanelWortSuchenZeigen();
+    auto search = [&] {
+        f.dialogs.clear();
+        f.page->ComboEditSuchfeld->setText(QStringLiteral("Qwort"));
+        f.page->ButtonWortSuchenStart->click();
+        EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
+        return f.dialogs.dialogTexts();
+    };
+    // Asking: the row's code cannot be drawn, and the engine says so.
+    QStringList shown = search();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Das Kürzel [qqq]"))) << shown[0].toStdString();
+
+    // Automatic outlines: the omission sign in its place, without a dialog;
+    // the check of a typed code still reports it.
+    f.w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
+    ASSERT_EQ(f.w->transferSettings().WordsWithoutOutlineMode, 3);
+    EXPECT_TRUE(search().isEmpty());
+    f.dialogs.clear();
+    f.page->MaskeWortSuchen_StenogrammKontrolle();
+    EXPECT_EQ(f.dialogs.dialogTexts().size(), 1);
+    EXPECT_TRUE(f.page->KuerzelFehler);
+}

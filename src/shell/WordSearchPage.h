@@ -100,6 +100,9 @@ public:
     void MaskeWortSuchen_StenokuerzelBereinigen();
     void MaskeWortSuchen_RautenLoeschen();
     void EditStenokuerzelTyping();
+    // The last check passed and the field has not changed since: what
+    // saving the field's code waits for.
+    bool kontrolleBestanden() const { return m_checkPassed; }
     // Choice of the hand-over: the selected row's code, or the checked
     // code of the field when the word has no outline to choose.
     void ButtonAuswahlKurztextClick();
@@ -199,7 +202,6 @@ private:
     void setEntryButtons(bool neu, bool speichern, bool loeschen);
     void fillGrid(const QList<QStringList>& rows);
     void sizeCodeColumn();
-    void languageBoxesFor(const QString& code);
     QStringList sprachListe() const;
     bool handOver() const;
     bool chooseMode() const;
@@ -213,7 +215,6 @@ private:
     std::unique_ptr<PreviewView> m_preview;
     QButtonGroup* m_zoomGroup = nullptr;
     bool m_searching = false;
-    bool m_loadingRow = false;
     bool m_checkPassed = false;
     bool m_untenZu = false;
 };

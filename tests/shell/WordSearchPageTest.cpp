@@ -235,15 +235,24 @@ TEST(WordSearchPage, NormalSearchListsMarksAndLoadsTheRow) {
 TEST(WordSearchPage, TheCheckGatesSavingAndEveryOptionRedrawsOnce) {
     PageFixture f;
     f.w->PanelWortSuchenZeigen();
+    // Until entries can be saved a passed check enables no save button.
+    f.page->EditStenokuerzel->setText(QStringLiteral("h aus"));
+    f.page->MaskeWortSuchen_StenogrammKontrolle();
+    EXPECT_TRUE(f.page->kontrolleBestanden());
+    EXPECT_FALSE(f.page->ButtonEintragNeu->isEnabled());
+    EXPECT_FALSE(f.page->ButtonNeuKurztext->isEnabled());
+
     f.page->EintragSpeichernMoeglich = true;  // as once saving is there
     f.page->EditStenokuerzel->setText(QStringLiteral("h aus"));
     f.page->EditStenokuerzelTyping();
     EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0xFFFFFFFFu);
     f.page->MaskeWortSuchen_StenogrammKontrolle();
     EXPECT_TRUE(f.page->ButtonEintragNeu->isEnabled());
+    EXPECT_TRUE(f.page->kontrolleBestanden());
     EXPECT_FALSE(f.page->ButtonEintragSpeichern->isEnabled());  // no row selected
     QTest::keyClick(f.page->EditStenokuerzel, Qt::Key_A);
     EXPECT_FALSE(f.page->ButtonEintragNeu->isEnabled());         // typing asks for a new check
+    EXPECT_FALSE(f.page->kontrolleBestanden());
 
     // ".P" and an invalid language never enable saving.
     f.page->EditStenokuerzel->setText(QStringLiteral(".P"));

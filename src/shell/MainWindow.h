@@ -29,8 +29,11 @@ class SettingsPage;
 class DimmingLayer;
 class PreviewView;
 class ProgressPanel;
+class ImprintPage;
+class MainMenuPage;
 class SideMenu;
 class TransferPage;
+class WordSearchPage;
 
 // The header colours of the two themes.
 constexpr uint HeaderBlueLight = 0xFF428BCA;
@@ -55,6 +58,8 @@ public:
     TransferPage* transferPage() { return m_transferPage; }
     DictionariesPage* dictionariesPage() { return m_dictionariesPage; }
     SettingsPage* settingsPage() { return m_settingsPage; }
+    WordSearchPage* wordSearchPage() { return m_wordSearchPage; }
+    MainMenuPage* mainMenuPage() { return m_mainMenuPage; }
     std::atomic<bool>& AbortRequested();
 
     // Task slots: eight for the loaders and filters, one for the transfer.
@@ -111,7 +116,7 @@ public:
     QToolButton* ButtonBack = nullptr;
     QToolButton* ButtonSylesAuswahl = nullptr;
     QLabel* LabelTitelzeile = nullptr;
-    // The word-search page's hand-over controls (the page's search itself is not built yet).
+    // Controls of the word-search page that tests reach (the page owns them).
     QWidget* GridPanelLayoutWoerterLinksRechts = nullptr;
     QLabel* LabelWoerterLinks = nullptr;
     QLabel* LabelWoerterRechts = nullptr;
@@ -130,6 +135,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -140,7 +146,6 @@ private:
     void buildSideMenu();
     QWidget* buildMainMenuPage();
     QWidget* buildWordSearchPage();
-    QWidget* buildImprintPage();
     QWidget* emptyPage(const char* name);
     void makeStore();
     void makeTransfer();
@@ -154,6 +159,7 @@ private:
     void WebBrowserSurce_HellDunkel();
     bool waitForTasks(int ms);
     void transferHandOver();
+    void startupLoadFinished();
 
     AppContext m_ctx;
     QString m_programFolder;
@@ -176,12 +182,14 @@ private:
     TransferPage* m_transferPage = nullptr;
     DictionariesPage* m_dictionariesPage = nullptr;
     SettingsPage* m_settingsPage = nullptr;
+    WordSearchPage* m_wordSearchPage = nullptr;
+    MainMenuPage* m_mainMenuPage = nullptr;
+    ImprintPage* m_imprintPage = nullptr;
     QWidget* LayoutHauptmenueFuss = nullptr;
     QWidget* LayoutHauptmenueAktuell = nullptr;
     QToolButton* ButtonKlappeHauptmenue = nullptr;
     QToolButton* ButtonKlappeBeenden = nullptr;
     QSizeGrip* SizeGripProgramm = nullptr;
-    std::unique_ptr<PreviewView> m_wordPreview;
 };
 
 } // namespace qw::shell

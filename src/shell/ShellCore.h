@@ -14,6 +14,9 @@
 namespace qw::store {
 class DataStore;
 }
+namespace qw::preview {
+class WordPreview;
+}
 
 namespace qw::shell {
 
@@ -44,9 +47,17 @@ public:
     // Asks the store's own work to end before the program does.
     virtual void beginShutdown() {}
 
-    // The data store behind this view, for the pages that work on it; null
-    // for a stand-in.
-    virtual store::DataStore* coreStore() { return nullptr; }
+    // The core behind the word-search page; null when none is built in.
+    virtual store::DataStore* dataStore() { return nullptr; }
+    virtual preview::WordPreview* wordPreview() { return nullptr; }
+    // The modes the preview's outline engine builds with: the transfer's
+    // handling of words without outline and its omission sign, whether a
+    // typed code is being checked and whether a question is pending.
+    virtual void previewModes(int woerterOhneKuerzel, int auslassung, bool kontrolle, bool handOver) {
+        (void)woerterOhneKuerzel, (void)auslassung, (void)kontrolle, (void)handOver;
+    }
+    // The preview engine's error flag of its last build (either mode).
+    virtual bool KuerzelFehler() const { return false; }
 };
 
 // The window's calls into the store while it loads: the store calls these

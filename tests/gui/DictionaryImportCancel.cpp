@@ -74,7 +74,7 @@ QW_GUI_SCENARIO(dictionary_import_cancel) {
     const QStringList texts = s.dialogs.dialogTexts();
     if (texts.isEmpty() || texts.last() != QStringLiteral("Von 300 Notizen waren 0 vorhanden und 300 wurden übernommen."))
         return fail("summary", texts.join(QStringLiteral(" | ")));
-    qw::store::DataStore* store = s.window->store()->coreStore();
+    qw::store::DataStore* store = s.window->store()->dataStore();
     if (!store) return fail("no store");
     if (count(*store, "cuWBNotizen") != 300) return fail("notes kept", QString::number(count(*store, "cuWBNotizen")));
     if (count(*store, "cuWB") != 0) return fail("headwords rolled back", QString::number(count(*store, "cuWB")));

@@ -90,7 +90,7 @@ TEST(SettingsPage, EveryControlWritesExactlyItsKeyOnlyOnChange) {
 
     // The range switch refilled the language boxes with every language; the
     // items show the lists' counts.
-    store::DataStore* ds = w->store()->coreStore();
+    store::DataStore* ds = w->store()->dataStore();
     ASSERT_NE(ds, nullptr);
     EXPECT_EQ(p->ComboBoxEinstSprache1->count(), ds->lists.AlleSprachenListe.size());
     EXPECT_EQ(p->PopupBoxEinstHauptsprachen->itemText(0),

@@ -88,8 +88,12 @@ SettingsValues readSettings(const IniFile& ini) {
     v.EinstSeitenmenue =
         text::lower(text::trimBlanks(read(ini, "UserInterface", "Seitenmenue"))) == QLatin1String("ja") ? 1 : 0;
 
+    // Written in the locale's format; a file from another locale is read
+    // with "." as the separator.
     bool ok = false;
-    const float zoom = QLocale().toFloat(text::trimBlanks(read(ini, "Kalibrierung", "Zoom0")), &ok);
+    const QString zoomText = text::trimBlanks(read(ini, "Kalibrierung", "Zoom0"));
+    float zoom = QLocale().toFloat(zoomText, &ok);
+    if (!ok) zoom = QLocale::c().toFloat(zoomText, &ok);
     v.Zoom0Calibration = ok ? zoom : 0.0f;
 
     const int interval = readInt(ini, "Update", "Intervall", 0);

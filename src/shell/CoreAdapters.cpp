@@ -23,12 +23,13 @@ public:
     DataStoreAccess(UiPort& ui, SettingsValues& settings, const QString& folder, const StoreWindowHooks& h)
         : m_store(ui, settings, folder),
           m_previewBuilder(m_store.characterDefinitions(), &ui,
-                           engine::BuilderFlags{nullptr, nullptr, &m_store.AbortRequested}),
+                           engine::BuilderFlags{&m_kuerzelFehler, &m_kuerzelFehlerUebergabe, &m_store.AbortRequested}),
           m_preview(ui, folder) {
         // The word preview: the start-up load draws its first outline through it.
         preview::PreviewServices& p = m_preview.services();
         preview::useDataStore(p, m_store);
         preview::useOutlineBuilder(p, m_previewBuilder);
+        p.KuerzelFehlerUebergabe = &m_kuerzelFehlerUebergabe;
         p.WortgrenzenFestlegen = [](EinWortType& w) { engine::WortgrenzenFestlegen(w); };
         p.Zoom0Calibration = [&settings] { return settings.Zoom0Calibration; };
         p.previewAreaWidth = h.previewAreaWidth;
@@ -73,11 +74,21 @@ public:
     }
     void beginShutdown() override { m_store.AbortRequested = true; }
 
-    store::DataStore& dataStore() { return m_store; }
-
-    preview::WordPreview& wordPreview() { return m_preview; }
+    store::DataStore* dataStore() override { return &m_store; }
+    preview::WordPreview* wordPreview() override { return &m_preview; }
+    void previewModes(int woerterOhneKuerzel, int auslassung, bool kontrolle, bool handOver) override {
+        m_previewBuilder.setSettings(engine::BuilderSettings{woerterOhneKuerzel, auslassung, kontrolle, handOver});
+        if (kontrolle) {
+            m_kuerzelFehler = false;
+            m_kuerzelFehlerUebergabe = false;
+        }
+    }
+    bool KuerzelFehler() const override { return m_kuerzelFehler || m_kuerzelFehlerUebergabe; }
 
 private:
+    // Declared before the builder, which points at them.
+    std::atomic<bool> m_kuerzelFehler{false};
+    std::atomic<bool> m_kuerzelFehlerUebergabe{false};
     store::DataStore m_store;
     engine::OutlineBuilder m_previewBuilder;
     preview::WordPreview m_preview;
@@ -127,7 +138,7 @@ TransferRunnerFactory defaultTransferFactory() {
     return [](const TransferRunnerParts& parts) {
         auto* access = dynamic_cast<DataStoreAccess*>(parts.store);
         return std::unique_ptr<TransferRunner>(
-            std::make_unique<CoreTransferRunner>(parts, access ? &access->dataStore() : nullptr));
+            std::make_unique<CoreTransferRunner>(parts, access ? access->dataStore() : nullptr));
     };
 }
 

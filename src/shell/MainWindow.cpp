@@ -9,13 +9,21 @@
 #include "shell/ShellStyle.h"
 #include "shell/SideMenu.h"
 #include "shell/TransferPage.h"
+#include "shell/ImprintPage.h"
+#include "shell/MainMenuPage.h"
+#include "shell/WordSearchPage.h"
+#include "preview/WordPreview.h"
+#include "store/DataStore.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +102,17 @@ void MainWindow::FormCreate() {
             m_store->DBsOeffnen();
             StoreAccess* store = m_store.get();
             startInSlot(0, [store] { store->ZeichenDefinitionenLaden(); });
+            // The word preview reads the page's option controls at every drawing.
+            if (preview::WordPreview* wp = m_store->wordPreview()) {
+                WordSearchPage* page = m_wordSearchPage;
+                wp->services().controls = [page] { return page->controls(); };
+            }
+            auto* loaded = new QFutureWatcher<void>(this);
+            connect(loaded, &QFutureWatcher<void>::finished, this, [this, loaded] {
+                startupLoadFinished();
+                loaded->deleteLater();
+            });
+            loaded->setFuture(StartupTasks[0]);
         }
         writeEmptyPreview();
 
@@ -112,6 +131,27 @@ void MainWindow::FormCreate() {
         EinPanelAktivieren(m_pages[int(Page::MainMenu)], QStringLiteral("Quillwerk"), false);
         if (m_settings.EinstLayoutHell == 0) LayoutHellDunkel();
     });
+}
+
+void MainWindow::startupLoadFinished() {
+    guarded(m_ui, QStringLiteral("FormCreate"), [&] {
+        // The handling of words without outline and the omission sign can be
+        // chosen once the lists and the character definitions are there.
+        m_transferPage->PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(true);
+        m_transferPage->PopupBoxAuslassungsZeichen_MTUE->setEnabled(true);
+        m_wordSearchPage->listenUebernehmen();
+    });
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* e) {
+    // Esc reaches the word-search page also when none of its fields has the focus.
+    if (e->key() == Qt::Key_Escape && m_currentPanel == m_wordSearchPage && m_wordSearchPage->isEnabled() &&
+        PanelHintergrund->isHidden()) {
+        m_wordSearchPage->ButtonWortSuchenAbbruchClick();
+        e->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
 }
 
 void MainWindow::makeStore() {
@@ -267,7 +307,10 @@ void MainWindow::buildWindow() {
     addPage(Page::WordSearch, buildWordSearchPage(), QStringLiteral("Wort suchen"));
     addPage(Page::Dictionaries, buildDictionariesPage(), QStringLiteral("Wörterbücher"));
     addPage(Page::Settings, buildSettingsPage(), QStringLiteral("Einstellungen"));
-    addPage(Page::Imprint, buildImprintPage(), QStringLiteral("Über"));
+    m_imprintPage = new ImprintPage(LayoutKontent);
+    LabelImpressumVersionNummer = m_imprintPage->LabelImpressumVersionNummer;
+    LabelImpressumWbVersionNummer = m_imprintPage->LabelImpressumWbVersionNummer;
+    addPage(Page::Imprint, m_imprintPage, QStringLiteral("Über"));
     PanelEntwicklung = emptyPage("PanelEntwicklung");
     PanelEntwicklung->setProperty(DefaultTitle, QStringLiteral("Entwicklung"));
     stack->addWidget(PanelEntwicklung);
@@ -377,129 +420,59 @@ QWidget* MainWindow::emptyPage(const char* name) {
 }
 
 QWidget* MainWindow::buildMainMenuPage() {
-    auto* page = emptyPage("PanelHauptmenue");
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-
-    auto* scroll = named(new QScrollArea(page), QStringLiteral("ScrollBoxHauptmenue"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* inner = new QWidget;
-    inner->setObjectName(QStringLiteral("LayoutHauptmenueInhalt"));
-    auto* centre = new QVBoxLayout(inner);
-    centre->addStretch(1);
-    auto* flow = named(new QWidget(inner), QStringLiteral("FlowLayout1Hauptmenue"));
-    auto* tiles = new QHBoxLayout(flow);
-    tiles->setSpacing(25);
-    tiles->addStretch(1);
-    auto tile = [&](const char* name, IconId icon, const QString& text, auto action) {
-        auto* b = named(new QToolButton(flow), QLatin1String(name));
-        b->setText(text);
-        b->setToolTip(text);
-        b->setIcon(shellIcon(icon, QColor(0x42, 0x8B, 0xCA), 96));
-        b->setIconSize(QSize(72, 72));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFixedSize(220, 165);
-        b->setProperty("kachel", true);
-        connect(b, &QToolButton::clicked, this, action);
-        tiles->addWidget(b);
-    };
-    tile("ButtonTextUebertragen", IconId::Text, QStringLiteral("Text übertragen"), [this] { PanelTextUebertragenZeigen(); });
-    tile("ButtonWortSuchen", IconId::Search, QStringLiteral("Wort suchen"), [this] { PanelWortSuchenZeigen(); });
-    tiles->addStretch(1);
-    centre->addWidget(flow);
-    centre->addStretch(1);
-    scroll->setWidget(inner);
-    v->addWidget(scroll, 1);
-
-    // The update notes; the update check shows them.
-    LayoutHauptmenueFuss = named(new QWidget(page), QStringLiteral("LayoutHauptmenueFuss"));
-    auto* notes = new QVBoxLayout(LayoutHauptmenueFuss);
-    for (const char* n : {"LayoutHauptmenueAktuell", "LayoutHauptmenueVersion", "LayoutHauptmenueWbVersion",
-                          "LayoutHauptmenueOfflineHB", "LayoutHauptmenueAenderungen"}) {
-        auto* note = named(new QWidget(LayoutHauptmenueFuss), QLatin1String(n));
-        note->hide();
-        notes->addWidget(note);
-    }
-    LayoutHauptmenueAktuell = LayoutHauptmenueFuss->findChild<QWidget*>(QStringLiteral("LayoutHauptmenueAktuell"));
-    LayoutHauptmenueFuss->hide();
-    v->addWidget(LayoutHauptmenueFuss);
-
-    auto* bar = named(new QWidget(page), QStringLiteral("ToolBarHauptmenueFussbereich"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(48);
-    auto* h = new QHBoxLayout(bar);
-    h->setContentsMargins(16, 0, 16, 0);
-    h->setSpacing(8);
-    SwitchCacheWBs = named(new QCheckBox(bar), QStringLiteral("SwitchCacheWBs"));
-    SwitchCacheWBs->setToolTip(QStringLiteral("Wörterbuch-Cache ein-/ausschalten"));
-    SwitchCacheWBs->setProperty("schalter", true);
-    SwitchCacheStenogramme = named(new QCheckBox(bar), QStringLiteral("SwitchCacheStenogramme"));
-    SwitchCacheStenogramme->setToolTip(QStringLiteral("Stenogramm-Cache ein-/ausschalten"));
-    SwitchCacheStenogramme->setProperty("schalter", true);
-    h->addWidget(SwitchCacheWBs);
-    h->addWidget(plainLabel(QStringLiteral("Cache Wörterbücher"), bar, QStringLiteral("LabelCacheWBs")));
-    h->addSpacing(24);
-    h->addWidget(SwitchCacheStenogramme);
-    h->addWidget(plainLabel(QStringLiteral("Cache Stenogramme"), bar, QStringLiteral("LabelCacheStenogramme")));
-    h->addStretch(1);
-    v->addWidget(bar);
-
-    connect(SwitchCacheWBs, &QCheckBox::clicked, this, [this](bool on) {
+    MainMenuPageHost host;
+    host.PanelTextUebertragenZeigen = [this] { PanelTextUebertragenZeigen(); };
+    host.PanelWortSuchenZeigen = [this] { PanelWortSuchenZeigen(); };
+    host.SwitchCacheWBsClick = [this](bool on) {
         guarded(m_ui, QStringLiteral("SwitchCacheWBsClick"), [&] {
             if (!m_store) return;
             auto task = m_store->SwitchCacheWBsClick(on);
             if (task.isValid()) StartupTasks[1] = task;
         });
-    });
-    connect(SwitchCacheStenogramme, &QCheckBox::clicked, this, [this](bool on) {
+    };
+    host.SwitchCacheStenogrammeClick = [this](bool on) {
         guarded(m_ui, QStringLiteral("SwitchCacheStenogrammeClick"), [&] {
             if (!m_store) return;
             auto task = m_store->SwitchCacheStenogrammeClick(on);
             if (task.isValid()) StartupTasks[2] = task;
         });
-    });
-    return page;
+    };
+    m_mainMenuPage = new MainMenuPage(LayoutKontent, std::move(host));
+    LayoutHauptmenueFuss = m_mainMenuPage->LayoutHauptmenueFuss;
+    LayoutHauptmenueAktuell = m_mainMenuPage->LayoutHauptmenueAktuell;
+    SwitchCacheWBs = m_mainMenuPage->SwitchCacheWBs;
+    SwitchCacheStenogramme = m_mainMenuPage->SwitchCacheStenogramme;
+    return m_mainMenuPage;
 }
 
 QWidget* MainWindow::buildWordSearchPage() {
-    auto* page = emptyPage("PanelWortSuchen");
-    auto* v = new QVBoxLayout(page);
-
-    // The search field and the cancel button; in a hand-over the field holds the asked word.
-    auto* top = new QHBoxLayout;
-    ComboEditSuchfeld = named(new QLineEdit(page), QStringLiteral("ComboEditSuchfeld"));
-    ButtonWortSuchenAbbruch = named(new QToolButton(page), QStringLiteral("ButtonWortSuchenAbbruch"));
-    ButtonWortSuchenAbbruch->setText(QStringLiteral("Abbrechen"));
-    ButtonWortSuchenAbbruch->setToolTip(QStringLiteral("Alle laufenden Berechnungen abbrechen!"));
-    ButtonWortSuchenAbbruch->setFocusPolicy(Qt::NoFocus);
-    connect(ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { ButtonWortSuchenAbbruchClick(); });
-    top->addWidget(ComboEditSuchfeld, 1);
-    top->addWidget(ButtonWortSuchenAbbruch);
-    v->addLayout(top);
-
-    auto factory = m_ctx.previewFactory ? m_ctx.previewFactory : PreviewViewFactory(makeWebEnginePreview);
-    m_wordPreview = factory(page, QStringLiteral("WebBrowserStenogramm"));
-    WebBrowserStenogramm = m_wordPreview.get();
-    v->addWidget(WebBrowserStenogramm->widget(), 1);
-
-    // The words around the asked one, only during a hand-over.
-    GridPanelLayoutWoerterLinksRechts = named(new QWidget(page), QStringLiteral("GridPanelLayoutWoerterLinksRechts"));
-    GridPanelLayoutWoerterLinksRechts->setFixedHeight(38);
-    auto* around = new QHBoxLayout(GridPanelLayoutWoerterLinksRechts);
-    around->setContentsMargins(0, 0, 0, 0);
-    LabelWoerterLinks = plainLabel(QStringLiteral("Wörter links ..."), GridPanelLayoutWoerterLinksRechts,
-                                   QStringLiteral("LabelWoerterLinks"));
-    LabelWoerterLinks->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LabelWoerterRechts = plainLabel(QStringLiteral("... Wörter rechts"), GridPanelLayoutWoerterLinksRechts,
-                                    QStringLiteral("LabelWoerterRechts"));
-    around->addWidget(LabelWoerterLinks, 49);
-    around->addSpacing(2);
-    around->addWidget(LabelWoerterRechts, 51);
-    GridPanelLayoutWoerterLinksRechts->hide();
-    v->addWidget(GridPanelLayoutWoerterLinksRechts);
-    return page;
+    WordSearchPageHost host;
+    host.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
+    host.wordPreview = [this] { return m_store ? m_store->wordPreview() : nullptr; };
+    host.previewModes = [this](bool kontrolle) {
+        if (!m_store) return;
+        const transfer::TransferSettings& t = transferSettings();
+        m_store->previewModes(int(t.WordsWithoutOutlineMode), int(t.EllipsisStyle), kontrolle,
+                              m_transfer && m_transfer->HandOverMode());
+    };
+    host.KuerzelFehler = [this] { return m_store && m_store->KuerzelFehler(); };
+    host.handOverMode = [this] { return m_transfer && m_transfer->HandOverMode(); };
+    host.frageAnzeige = [this] { return m_transfer ? m_transfer->frageAnzeige() : transfer::FrageAnzeige{}; };
+    host.transferSprache1 = [this] { return m_transferPage->ComboEditSprache1_MTUE->currentText(); };
+    host.transferSprache2 = [this] { return m_transferPage->ComboEditSprache2_MTUE->currentText(); };
+    host.ButtonAuswahlKurztextClick = [this](const QString& k, bool merken) { ButtonAuswahlKurztextClick(k, merken); };
+    host.MaskeWortSuchen_FremdaufrufBeenden = [this](bool weiter) { MaskeWortSuchen_FremdaufrufBeenden(weiter); };
+    host.lightTheme = [this] { return m_lightTheme; };
+    host.AbortRequested = [this]() -> std::atomic<bool>& { return AbortRequested(); };
+    m_wordSearchPage = new WordSearchPage(LayoutKontent, m_ui, m_settings, m_programFolder + SettingsFileName,
+                                          m_ctx.previewFactory, std::move(host));
+    WebBrowserStenogramm = &m_wordSearchPage->preview();
+    GridPanelLayoutWoerterLinksRechts = m_wordSearchPage->GridPanelLayoutWoerterLinksRechts;
+    LabelWoerterLinks = m_wordSearchPage->LabelWoerterLinks;
+    LabelWoerterRechts = m_wordSearchPage->LabelWoerterRechts;
+    ComboEditSuchfeld = m_wordSearchPage->ComboEditSuchfeld;
+    ButtonWortSuchenAbbruch = m_wordSearchPage->ButtonWortSuchenAbbruch;
+    return m_wordSearchPage;
 }
 
 QWidget* MainWindow::buildDictionariesPage() {
@@ -524,30 +497,6 @@ QWidget* MainWindow::buildSettingsPage() {
     LabelEinstUIDatenpfad = plainLabel(QStringLiteral("Wörterbücher:"), page, QStringLiteral("LabelEinstUIDatenpfad"));
     v->addWidget(LabelEinstUIDatenpfad);
     v->addStretch(1);
-    return page;
-}
-
-QWidget* MainWindow::buildImprintPage() {
-    auto* page = emptyPage("PanelImpressum");
-    auto* v = new QVBoxLayout(page);
-    v->addStretch(1);
-    auto* logo = named(new QLabel(page), QStringLiteral("ImageImpressumLogo"));
-    logo->setPixmap(shellIcon(IconId::Logo, QColor(0x42, 0x8B, 0xCA), 96).pixmap(96, 96));
-    logo->setAlignment(Qt::AlignCenter);
-    v->addWidget(logo);
-    auto* name = plainLabel(QStringLiteral("Quillwerk"), page, QStringLiteral("LabelImpressumProgramm"));
-    QFont nf = name->font();
-    nf.setPixelSize(28);
-    nf.setBold(true);
-    name->setFont(nf);
-    auto* by = plainLabel(QStringLiteral("by Quorvald"), page, QStringLiteral("LabelImpressumAutor"));
-    LabelImpressumVersionNummer = plainLabel(QString(), page, QStringLiteral("LabelImpressumVersionNummer"));
-    LabelImpressumWbVersionNummer = plainLabel(QString(), page, QStringLiteral("LabelImpressumWbVersionNummer"));
-    for (auto* l : {name, by, LabelImpressumVersionNummer, LabelImpressumWbVersionNummer}) {
-        l->setAlignment(Qt::AlignCenter);
-        v->addWidget(l);
-    }
-    v->addStretch(2);
     return page;
 }
 
@@ -655,8 +604,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
 
 void MainWindow::WebBrowserSurce_HellDunkel() {
     m_transferPage->preview().setUrl(QUrl::fromLocalFile(transferPreviewPath()));
-    const QString word = m_programFolder + (m_lightTheme ? QStringLiteral("Stenografie_SVG.htm")
-                                                         : QStringLiteral("Stenografie_SVG_DARK.htm"));
+    const QString word = m_programFolder + (m_lightTheme ? preview::PreviewFileName : preview::PreviewFileNameDark);
     if (WebBrowserStenogramm && QFileInfo::exists(word)) WebBrowserStenogramm->setUrl(QUrl::fromLocalFile(word));
 }
 
@@ -675,32 +623,19 @@ void MainWindow::PanelTextUebertragenZeigen() {
 
 void MainWindow::PanelWortSuchenZeigen() {
     guarded(m_ui, QStringLiteral("PanelWortSuchenZeigen"), [&] {
-        EinPanelAktivieren(m_pages[int(Page::WordSearch)], QString(), false);
+        EinPanelAktivieren(m_wordSearchPage, QString(), false);
         WebBrowserSurce_HellDunkel();
-        const bool handOver = m_transfer && m_transfer->HandOverMode();
-        GridPanelLayoutWoerterLinksRechts->setVisible(handOver);
-        ComboEditSuchfeld->setEnabled(!handOver);
-        if (handOver) {
-            // The question of the transfer: its word, its neighbours, and the header by its kind.
+        if (m_transfer && m_transfer->HandOverMode()) {
+            // The header by the question's kind.
             const transfer::FrageAnzeige f = m_transfer->frageAnzeige();
-            LabelWoerterLinks->setText(f.links);
-            LabelWoerterRechts->setText(f.rechts);
-            ComboEditSuchfeld->setText(f.suchfeld);
             RectangleHeaderHintergrund->setFillColor(m_lightTheme ? f.farbeHell : f.farbeDunkel);
             LabelTitelzeile->setText(f.titel);
         }
-        ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
-        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->show();
+        m_wordSearchPage->zeigen();
     });
 }
 
-void MainWindow::ButtonWortSuchenAbbruchClick() {
-    guarded(m_ui, QStringLiteral("ButtonWortSuchenAbbruchClick"), [&] {
-        if (!m_transfer || !m_transfer->HandOverMode()) return;
-        AbortRequested() = true;
-        MaskeWortSuchen_FremdaufrufBeenden(false);
-    });
-}
+void MainWindow::ButtonWortSuchenAbbruchClick() { m_wordSearchPage->ButtonWortSuchenAbbruchClick(); }
 
 void MainWindow::PanelWoerterbuchZeigen() { EinPanelAktivieren(m_pages[int(Page::Dictionaries)], QString(), false); }
 void MainWindow::PanelEinstellungenZeigen() { EinPanelAktivieren(m_pages[int(Page::Settings)], QString(), false); }
@@ -747,7 +682,8 @@ float MainWindow::RectangleStenogrammBreite() const {
     if (page->isVisible()) return float(WebBrowserStenogramm->widget()->width());
     // A hidden page is not laid out: the width it gets when it is shown.
     const QMargins m = page->layout()->contentsMargins();
-    return float(LayoutKontent->width() - m.left() - m.right());
+    const int options = m_wordSearchPage->VertScrollBoxRechtsOptionen->width() + page->layout()->spacing();
+    return float(LayoutKontent->width() - m.left() - m.right() - options);
 }
 
 void MainWindow::ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken) {
@@ -830,7 +766,11 @@ void MainWindow::LayoutHellDunkel() {
     guarded(m_ui, QStringLiteral("LayoutHellDunkel"), [&] {
         m_lightTheme = !m_lightTheme;
         applyTheme(*this, m_lightTheme);
-        RectangleHeaderHintergrund->setFillColor(m_lightTheme ? HeaderBlueLight : HeaderBlueDark);
+        // During a question the header keeps its meaning, in the theme's twin colour.
+        const bool question = m_transfer && m_transfer->HandOverMode();
+        RectangleHeaderHintergrund->setFillColor(question ? m_wordSearchPage->frageFarbe(m_lightTheme)
+                                                          : (m_lightTheme ? HeaderBlueLight : HeaderBlueDark));
+        if (m_currentPanel == m_wordSearchPage) m_wordSearchPage->vorschauLaden();
         MultiViewKlappmenue->setIconColour(palette().color(QPalette::WindowText));
     });
 }

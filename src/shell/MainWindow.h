@@ -27,8 +27,11 @@ class ColorRect;
 class DimmingLayer;
 class PreviewView;
 class ProgressPanel;
+class ImprintPage;
+class MainMenuPage;
 class SideMenu;
 class TransferPage;
+class WordSearchPage;
 
 // The header colours of the two themes.
 constexpr uint HeaderBlueLight = 0xFF428BCA;
@@ -51,6 +54,8 @@ public:
     StoreAccess* store() { return m_store.get(); }
     TransferRunner* transferRunner() { return m_transfer.get(); }
     TransferPage* transferPage() { return m_transferPage; }
+    WordSearchPage* wordSearchPage() { return m_wordSearchPage; }
+    MainMenuPage* mainMenuPage() { return m_mainMenuPage; }
     std::atomic<bool>& AbortRequested();
 
     // Task slots: eight for the loaders and filters, one for the transfer.
@@ -107,7 +112,7 @@ public:
     QToolButton* ButtonBack = nullptr;
     QToolButton* ButtonSylesAuswahl = nullptr;
     QLabel* LabelTitelzeile = nullptr;
-    // The word-search page's hand-over controls (the page's search itself is not built yet).
+    // Controls of the word-search page that tests reach (the page owns them).
     QWidget* GridPanelLayoutWoerterLinksRechts = nullptr;
     QLabel* LabelWoerterLinks = nullptr;
     QLabel* LabelWoerterRechts = nullptr;
@@ -126,6 +131,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -138,7 +144,6 @@ private:
     QWidget* buildWordSearchPage();
     QWidget* buildDictionariesPage();
     QWidget* buildSettingsPage();
-    QWidget* buildImprintPage();
     QWidget* emptyPage(const char* name);
     void makeStore();
     void makeTransfer();
@@ -149,6 +154,7 @@ private:
     void WebBrowserSurce_HellDunkel();
     bool waitForTasks(int ms);
     void transferHandOver();
+    void startupLoadFinished();
 
     AppContext m_ctx;
     QString m_programFolder;
@@ -169,12 +175,14 @@ private:
     QWidget* LayoutSizing = nullptr;
     QWidget* PanelKommentar = nullptr;
     TransferPage* m_transferPage = nullptr;
+    WordSearchPage* m_wordSearchPage = nullptr;
+    MainMenuPage* m_mainMenuPage = nullptr;
+    ImprintPage* m_imprintPage = nullptr;
     QWidget* LayoutHauptmenueFuss = nullptr;
     QWidget* LayoutHauptmenueAktuell = nullptr;
     QToolButton* ButtonKlappeHauptmenue = nullptr;
     QToolButton* ButtonKlappeBeenden = nullptr;
     QSizeGrip* SizeGripProgramm = nullptr;
-    std::unique_ptr<PreviewView> m_wordPreview;
 };
 
 } // namespace qw::shell

@@ -11,6 +11,13 @@
 #include <functional>
 #include <memory>
 
+namespace qw::store {
+class DataStore;
+}
+namespace qw::preview {
+class WordPreview;
+}
+
 namespace qw::shell {
 
 // What the window asks of the data store: the connection, the start-up
@@ -39,6 +46,18 @@ public:
 
     // Asks the store's own work to end before the program does.
     virtual void beginShutdown() {}
+
+    // The core behind the word-search page; null when none is built in.
+    virtual store::DataStore* dataStore() { return nullptr; }
+    virtual preview::WordPreview* wordPreview() { return nullptr; }
+    // The modes the preview's outline engine builds with: the transfer's
+    // handling of words without outline and its omission sign, whether a
+    // typed code is being checked and whether a question is pending.
+    virtual void previewModes(int woerterOhneKuerzel, int auslassung, bool kontrolle, bool handOver) {
+        (void)woerterOhneKuerzel, (void)auslassung, (void)kontrolle, (void)handOver;
+    }
+    // The preview engine's error flag of its last build (either mode).
+    virtual bool KuerzelFehler() const { return false; }
 };
 
 // The window's calls into the store while it loads: the store calls these

@@ -19,7 +19,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <map>
 #include <set>
+#include <thread>
 
 namespace qw::store {
 
@@ -233,6 +235,25 @@ public:
     // The abbreviation rows of a headword, one text of rows separated by CR.
     QString StenogrammListe(const StenogrammListeAnfrage& anfrage);
 
+    // While one lives, the lookups of ImWBsuchen and StenogrammListe that
+    // its thread makes keep their prepared statements and run inside one
+    // read transaction, so a search of many candidates prepares each query
+    // once. It holds the connection for its whole life: make one on the main
+    // thread only (whose own calls never wait for another thread), and end
+    // it before anything waits for a task that uses the database.
+    class LookupSession {
+    public:
+        explicit LookupSession(DataStore& store);
+        ~LookupSession();
+        LookupSession(const LookupSession&) = delete;
+        LookupSession& operator=(const LookupSession&) = delete;
+        bool active() const { return m_active; }
+
+    private:
+        DataStore& m_store;
+        bool m_active = false;
+    };
+
     UiPort& ui() { return m_ui; }
     SettingsValues& settings() { return m_settings; }
     const QString& programFolder() const { return m_programFolder; }
@@ -287,6 +308,11 @@ private:
                       const std::function<void()>& switchOffHook);
     void reportUnknownSystems(const std::set<int>& numbers);
 
+    struct KeptLookups;
+    // Runs fn with a statement for sql: the session's kept one (reset) when
+    // the calling thread has a lookup session, else a fresh one.
+    void withLookupStatement(Database& db, const QString& sql, const std::function<void(Statement&)>& fn);
+
     template <typename Fn, typename... Args>
     void callHook(const Fn& hook, const Args&... args) {
         if (hook) m_ui.runOnMain([&] { hook(args...); });
@@ -324,6 +350,32 @@ private:
 
     mutable std::mutex m_reportedMutex;  // guards the reported systems
     std::set<int> m_reportedSystems;
+
+    std::unique_ptr<KeptLookups> m_kept;  // the lookup session's; touched by its thread only
+    std::atomic<std::thread::id> m_keptThread{};
 };
+
+// The kept statements and the read transaction of a lookup session. The
+// session's thread holds the connection's lock throughout; it is taken off
+// the thread's count, since that thread is the main thread, whose calls to
+// itself run at once, and it never waits for a task while the session lives.
+struct DataStore::KeptLookups {
+    DataStore::Connection connection;
+    std::optional<Transaction> transaction;
+    std::map<QString, std::unique_ptr<Statement>> statements;
+    int uncounted = 0;
+
+    explicit KeptLookups(DataStore::Connection c) : connection(std::move(c)) {}
+    ~KeptLookups() {
+        noteDatabaseLock(uncounted);
+        statements.clear();
+        transaction.reset();
+    }
+    void uncount() {
+        noteDatabaseLock(-1);
+        ++uncounted;
+    }
+};
+
 
 } // namespace qw::store

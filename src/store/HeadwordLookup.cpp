@@ -1,6 +1,7 @@
 #include "store/DataStore.h"
 #include "store/RowReading.h"
 
+
 namespace qw::store {
 namespace {
 
@@ -58,8 +59,10 @@ void listFromCache(const OutlineRowCache& rows, const NoteCache& notes, quint32 
     }
 }
 
+using StatementRunner = std::function<void(Database&, const QString&, const std::function<void(Statement&)>&)>;
+
 std::vector<ListedRow> listByStatement(Database& db, bool user, quint32 headword, const StenogrammListeAnfrage& a,
-                                       const QString& language) {
+                                       const QString& language, const StatementRunner& withStatement) {
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE lfd_Nr_WB = :h")
                       .arg(user ? QStringLiteral("cuWBKuerzel") : QStringLiteral("WBKuerzel"));
     if (a.filterSystem) sql += QStringLiteral(" AND lfd_Nr_System = :system");
@@ -68,8 +71,7 @@ std::vector<ListedRow> listByStatement(Database& db, bool user, quint32 headword
     sql += a.highestLevelFirst ? QStringLiteral(" ORDER BY Stufe3, Stufe2, Stufe1, lfd_Nr")
                                : QStringLiteral(" ORDER BY Stufe1, Stufe2, Stufe3, lfd_Nr");
     std::vector<ListedRow> out;
-    {
-        Statement st = db.prepare(sql);
+    withStatement(db, sql, [&](Statement& st) {
         st.bind(":h", qint64(headword));
         if (a.filterSystem) st.bind(":system", qint64(a.system));
         if (!language.isEmpty()) st.bind(":language", language);
@@ -78,7 +80,7 @@ std::vector<ListedRow> listByStatement(Database& db, bool user, quint32 headword
             out.push_back(ListedRow{e, user, levelMark(e), false});
         }
         if (!st.succeeded()) throw Failure(st.error());
-    }
+    });
     if (a.noteText.isEmpty()) return out;
     Statement note = db.prepare(user ? QStringLiteral("SELECT Notiz FROM cuWBNotizen WHERE lfd_Nr = ?1")
                                      : QStringLiteral("SELECT Notiz FROM WBNotizen WHERE lfd_Nr = ?1"));
@@ -92,11 +94,12 @@ std::vector<ListedRow> listByStatement(Database& db, bool user, quint32 headword
     return out;
 }
 
-std::vector<ListedRow> listOneDictionary(Database& db, bool user, quint32 headword, const StenogrammListeAnfrage& a) {
+std::vector<ListedRow> listOneDictionary(Database& db, bool user, quint32 headword, const StenogrammListeAnfrage& a,
+                                         const StatementRunner& withStatement) {
     if (headword == 0) return {};
-    auto rows = listByStatement(db, user, headword, a, a.language1);
+    auto rows = listByStatement(db, user, headword, a, a.language1, withStatement);
     if (rows.empty() && !a.language2.isEmpty() && a.language2 != a.language1)
-        rows = listByStatement(db, user, headword, a, a.language2);
+        rows = listByStatement(db, user, headword, a, a.language2, withStatement);
     return rows;
 }
 
@@ -133,6 +136,42 @@ const ListedRow* selectedByNote(const std::vector<ListedRow>& rows, const QStrin
 }
 
 } // namespace
+
+DataStore::LookupSession::LookupSession(DataStore& store) : m_store(store) {
+    if (store.m_kept || !store.ensureOpen()) return;
+    Connection c = store.connection();
+    if (!c) return;
+    auto kept = std::make_unique<KeptLookups>(std::move(c));
+    kept->transaction.emplace(*kept->connection, Transaction::Kind::Deferred);
+    if (!kept->transaction->active()) return;
+    kept->uncount();
+    store.m_kept = std::move(kept);
+    store.m_keptThread = std::this_thread::get_id();
+    m_active = true;
+}
+
+DataStore::LookupSession::~LookupSession() {
+    if (!m_active) return;
+    m_store.m_keptThread = std::thread::id();
+    // Only read: ending it by a rollback changes nothing.
+    m_store.m_kept.reset();
+}
+
+void DataStore::withLookupStatement(Database& db, const QString& sql, const std::function<void(Statement&)>& fn) {
+    if (m_kept && m_keptThread.load() == std::this_thread::get_id() && &db == &*m_kept->connection) {
+        auto& slot = m_kept->statements[sql];
+        if (!slot) {
+            slot = std::make_unique<Statement>(db.prepare(sql));
+            m_kept->uncount();
+        } else {
+            slot->reset();
+        }
+        fn(*slot);
+        return;
+    }
+    Statement st = db.prepare(sql);
+    fn(st);
+}
 
 QString DataStore::AktuellesBuch() const {
     std::lock_guard lock(m_stateMutex);
@@ -172,16 +211,19 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
             AbortRequested = true;
             return;
         }
-        Statement st = db->prepare(main ? QStringLiteral("SELECT * FROM WB WHERE Wort = ?1 ORDER BY Wort")
-                                        : QStringLiteral("SELECT * FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
-        st.bind(1, Wort);
-        while (st.step()) {
-            if (st.text("Wort") == Wort) {  // exact, whatever the column's comparison
-                number = rowNumber(st, "lfd_Nr");
-                break;
-            }
-        }
-        if (!st.succeeded()) throw Failure(st.error());
+        withLookupStatement(*db,
+                            main ? QStringLiteral("SELECT * FROM WB WHERE Wort = ?1 ORDER BY Wort")
+                                 : QStringLiteral("SELECT * FROM cuWB WHERE Wort = ?1 ORDER BY Wort"),
+                            [&](Statement& st) {
+                                st.bind(1, Wort);
+                                while (st.step()) {
+                                    if (st.text("Wort") == Wort) {  // exact, whatever the column's comparison
+                                        number = rowNumber(st, "lfd_Nr");
+                                        break;
+                                    }
+                                }
+                                if (!st.succeeded()) throw Failure(st.error());
+                            });
         found = number != 0;
     });
     return found;
@@ -201,8 +243,12 @@ QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
         if (!fromCache) {
             Connection db = connection();
             if (!db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
-            rows = listOneDictionary(*db, true, a.userHeadword, a);
-            auto mainRows = listOneDictionary(*db, false, a.mainHeadword, a);
+            const StatementRunner run = [this](Database& d, const QString& sql,
+                                               const std::function<void(Statement&)>& fn) {
+                withLookupStatement(d, sql, fn);
+            };
+            rows = listOneDictionary(*db, true, a.userHeadword, a, run);
+            auto mainRows = listOneDictionary(*db, false, a.mainHeadword, a, run);
             rows.insert(rows.end(), std::make_move_iterator(mainRows.begin()), std::make_move_iterator(mainRows.end()));
         }
 

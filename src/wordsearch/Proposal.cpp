@@ -14,9 +14,12 @@ namespace {
 const QString kUserBook = QStringLiteral("cuWB");
 const QString kMainBook = QStringLiteral("WB");
 
-// The search text with the five stored substitutes, so that brackets and
-// braces are free to mark the pieces of the proposal.
-QString storedForm(QString s) {
+// Brackets and braces are free to mark the pieces of the proposal.
+QString storedForm(QString s) { return gespeicherteForm(std::move(s)); }
+
+} // namespace
+
+QString gespeicherteForm(QString s) {
     s.replace(QLatin1Char('"'), store::ErsatzAnfuehrung);
     s.replace(QLatin1Char('['), store::ErsatzEckigAuf);
     s.replace(QLatin1Char(']'), store::ErsatzEckigZu);
@@ -24,6 +27,8 @@ QString storedForm(QString s) {
     s.replace(QLatin1Char('}'), store::ErsatzGeschweiftZu);
     return s;
 }
+
+namespace {
 
 QString lowerFirst(const QString& s) { return s.isEmpty() ? s : text::lower(s.left(1)) + s.mid(1); }
 QString upperFirst(const QString& s) { return s.isEmpty() ? s : text::upper(s.left(1)) + s.mid(1); }
@@ -87,7 +92,9 @@ private:
             a.sprache1.clear();
             a.sprache2.clear();
         }
-        return ersterKuerzel(m_store, h.buch, h.nr, a);
+        const KuerzelUndNotiz k = stenokuerzelUndNotizSuchen(m_store, h.buch, h.nr, a);
+        m_letzteNotiz = k.notiz;
+        return k.kuerzel;
     }
 
     // A candidate of the first pass counts when it, its form with a small
@@ -150,6 +157,7 @@ private:
                 }
             }
             if (length > 0) {
+                m_v.notiz = m_letzteNotiz.isEmpty() ? QStringLiteral("...") : m_letzteNotiz;
                 r += QStringLiteral("]{") + code + QStringLiteral("}[");
                 p += length;
                 ++m_v.treffer;
@@ -256,6 +264,7 @@ private:
     const VorschlagsFortschritt& m_fortschritt;
     Vorschlag m_v;
     bool m_kleinschreibungVersucht = false;
+    QString m_letzteNotiz;
 };
 
 } // namespace
@@ -268,7 +277,44 @@ Vorschlag vorschlagBilden(store::DataStore& store, const VorschlagsAnfrage& anfr
 }
 
 QString ersterKuerzel(store::DataStore& store, const QString& Buch, quint32 headword, const VorschlagsAnfrage& a) {
-    if (headword == 0) return QString();
+    return stenokuerzelUndNotizSuchen(store, Buch, headword, a).kuerzel;
+}
+
+namespace {
+
+// The note of an abbreviation row: from the caches when they are loaded,
+// else from the database.
+QString notizDerZeile(store::DataStore& store, bool main, quint32 headword, quint32 zeile) {
+    QString notiz;
+    const bool cached = store.readDictionaryCaches([&](const store::DictionaryCaches& c) {
+        const OutlineRowCache& rows = main ? c.mainRows : c.userRows;
+        for (int n = 0; n < OutlineRowCache::MaxRowsPerHeadword; ++n) {
+            const TDictWBKuerzelEintrag* e = rows.find(headword, n);
+            if (!e) break;
+            if (e->nrDB != zeile) continue;
+            if (e->Notiz != 0) notiz = (main ? c.mainNotes : c.userNotes).value(e->Notiz);
+            break;
+        }
+    });
+    if (cached) return notiz;
+    store::DataStore::Connection db = store.connection();
+    if (!db) return notiz;
+    store::Statement st = db->prepare(
+        main ? QStringLiteral("SELECT n.Notiz AS Notiz FROM WBKuerzel k JOIN WBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz "
+                              "WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0")
+             : QStringLiteral("SELECT n.Notiz AS Notiz FROM cuWBKuerzel k JOIN cuWBNotizen n ON n.lfd_Nr = "
+                              "k.lfd_Nr_Notiz WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0"));
+    st.bind(1, qint64(zeile));
+    if (st.step()) notiz = st.text("Notiz");
+    if (!st.succeeded()) throw Failure(st.error());
+    return notiz;
+}
+
+} // namespace
+
+KuerzelUndNotiz stenokuerzelUndNotizSuchen(store::DataStore& store, const QString& Buch, quint32 headword,
+                                           const VorschlagsAnfrage& a) {
+    if (headword == 0) return {};
     store::StenogrammListeAnfrage q;
     if (Buch == kMainBook)
         q.mainHeadword = headword;
@@ -283,7 +329,20 @@ QString ersterKuerzel(store::DataStore& store, const QString& Buch, quint32 head
     q.language2 = a.sprache2;
     q.StufeBeachten = a.StufeBeachten;
     const QStringList rows = transfer::zeilenDerListe(store.StenogrammListe(q));
-    return rows.isEmpty() ? QString() : transfer::kuerzelDerZeile(rows.first());
+    if (rows.isEmpty()) return {};
+    KuerzelUndNotiz k;
+    k.kuerzel = transfer::kuerzelDerZeile(rows.first());
+    const QString id = rows.first().section(QLatin1Char(';'), 0, 0);
+    bool ok = false;
+    const quint32 zeile = id.section(QLatin1Char('_'), 1).toUInt(&ok);
+    if (ok) {
+        try {
+            k.notiz = notizDerZeile(store, Buch == kMainBook, headword, zeile);
+        } catch (const Failure& f) {
+            showMethodError(store.ui(), QStringLiteral("Stenokuerzel_Und_Notiz_Suchen"), f.message());
+        }
+    }
+    return k;
 }
 
 } // namespace qw::wordsearch

@@ -34,6 +34,7 @@ struct Vorschlag {
     quint32 WortSucheNrCust = 0;
     int treffer = 0;                   // headwords with an outline that make up the code
     int ersetzungen = 0;               // replacement rules that changed the code
+    QString notiz = QStringLiteral("...");  // note of the last outline taken; "..." when none
     bool abgebrochen = false;          // the cancel flag stopped the search
 
     // Whether the code rests on the dictionaries or the replacement tables:
@@ -52,6 +53,19 @@ using VorschlagsFortschritt = std::function<void(int links, int laenge, int durc
 // it is.
 Vorschlag vorschlagBilden(store::DataStore& store, const VorschlagsAnfrage& anfrage, const std::atomic<bool>& abbruch,
                           const VorschlagsFortschritt& fortschritt = {});
+
+// The search text with the five stored substitutes in place of the double
+// quote, the brackets and the braces.
+QString gespeicherteForm(QString text);
+
+// The first fitting outline of a headword and the text of its note (empty
+// when it has none).
+struct KuerzelUndNotiz {
+    QString kuerzel;
+    QString notiz;
+};
+KuerzelUndNotiz stenokuerzelUndNotizSuchen(store::DataStore& store, const QString& Buch, quint32 headword,
+                                           const VorschlagsAnfrage& anfrage);
 
 // The code of the first fitting outline of a headword of the user
 // dictionary (Buch "cuWB") or the main dictionary ("WB"): rows of the level

@@ -1,0 +1,205 @@
+#include "wordsearch/WordSearch.h"
+
+#include "common/Constants.h"
+#include "common/GermanText.h"
+#include "store/DataStore.h"
+#include "store/RowReading.h"
+
+#include <algorithm>
+
+namespace qw::wordsearch {
+
+namespace {
+
+const QString kPlaceholder = QStringLiteral(".P");
+
+int hoechsteStufe(const Stufen& s) { return s[2] ? 3 : s[1] ? 2 : s[0] ? 1 : 0; }
+
+Stufen nurStufe(int stufe) { return Stufen{stufe == 1, stufe == 2, stufe == 3}; }
+
+QString spracheVon(const QString& box) { return text::lower(box.left(3)); }
+
+} // namespace
+
+QString suchtextBereinigen(const QString& text) {
+    QString t = text::trimBlanks(text);
+    while (t.endsWith(QLatin1Char('_'))) t.chop(1);
+    return t;
+}
+
+QList<QStringList> gitterZeilen(const QString& zeilenText) {
+    QList<QStringList> out;
+    if (zeilenText.isEmpty()) return out;
+    for (const QString& zeile : zeilenText.split(QLatin1Char('\r'))) {
+        QStringList cells = zeile.split(QLatin1Char(';'));
+        for (QString& c : cells) c.replace(QLatin1Char('|'), QLatin1Char(';'));
+        while (cells.size() < GitterSpalten) cells << QString();
+        out << cells;
+    }
+    return out;
+}
+
+SuchErgebnis stichwortSuchen(store::DataStore& store, const SuchAnfrage& a, const std::atomic<bool>& abbruch,
+                             const VorschlagsFortschritt& fortschritt) {
+    SuchErgebnis r;
+    r.status = a.status;
+    r.WortSucheStufe = a.WortSucheStufe;
+    if (!a.handOver) {
+        if (hoechsteStufe(a.status) == 0) {
+            r.status[0] = true;
+            r.WortSucheStufe = 1;
+        } else {
+            r.WortSucheStufe = hoechsteStufe(a.status);
+        }
+    }
+    r.suchtext = suchtextBereinigen(a.text);
+    if (r.suchtext.isEmpty()) {
+        r.leer = true;
+        r.stufenKaesten = nurStufe(1);
+        return r;
+    }
+
+    // The statements of the many lookups stay prepared for the whole search.
+    store::DataStore::LookupSession session(store);
+
+    const QString S = gespeicherteForm(r.suchtext);
+    store::Treffer prelude;
+    const quint32 ganzNrWB = store.ImWBsuchen(QStringLiteral("WB"), S, prelude) ? prelude.TrefferNrWB : 0;
+
+    VorschlagsAnfrage v;
+    v.text = r.suchtext;
+    v.WortSucheStufe = r.WortSucheStufe;
+    v.StufeBeachten = a.StufeBeachten;
+    if (a.handOver) {
+        v.sprache1 = spracheVon(a.sprache1);
+        v.sprache2 = spracheVon(a.sprache2);
+    } else {
+        v.sprache1 = spracheVon(a.sprache);
+    }
+    v.normalModus = !a.handOver;
+    v.systemFilter = false;
+    const Vorschlag p = vorschlagBilden(store, v, abbruch, fortschritt);
+    r.abgebrochen = p.abgebrochen;
+    r.WortGanzGefunden = p.WortGanzGefunden;
+    r.WortGanzMitKuerzel = p.WortGanzMitKuerzel;
+    r.vorschlag = p.kuerzel;
+    r.notiz = p.notiz;
+    if (p.WortGanzMitKuerzel) {
+        r.WortSucheNrCust = p.WortSucheNrCust;
+        r.WortSucheNrWB = p.WortSucheNrWB != 0 ? p.WortSucheNrWB : ganzNrWB;
+    }
+
+    // The listing: every row of the headword at the level, any system and
+    // language, from the database.
+    if (!a.handOver) r.WortSucheStufe = 3;
+    if (r.WortSucheNrCust != 0 || r.WortSucheNrWB != 0) {
+        store::StenogrammListeAnfrage q;
+        q.userHeadword = r.WortSucheNrCust;
+        q.mainHeadword = r.WortSucheNrWB;
+        q.system = StenoSystemNr;
+        q.level = r.WortSucheStufe;
+        q.useCache = false;
+        q.highestLevelFirst = false;
+        q.filterSystem = false;
+        q.StufeBeachten = false;
+        r.zeilen = gitterZeilen(store.StenogrammListe(q));
+    }
+    if (a.handOver) {
+        r.WortSucheStufe = std::clamp(a.WortSucheStufe, 1, 3);
+        r.stufenKaesten = nurStufe(r.WortSucheStufe);
+    }
+    for (int i = 0; i < r.zeilen.size(); ++i) {
+        if (!a.ZuletztGespeicherteKuerzelId.isEmpty() && r.zeilen[i].value(SpalteNr) == a.ZuletztGespeicherteKuerzelId) {
+            r.auswahl = i;
+            break;
+        }
+    }
+    if (!r.zeilen.isEmpty() && r.auswahl < 0) r.auswahl = 0;
+    if (r.zeilen.isEmpty() && !a.handOver && !r.WortGanzMitKuerzel) r.stufenKaesten = r.status;
+
+    r.markenSetzen = true;
+    if (!a.handOver) {
+        const bool rows = !r.zeilen.isEmpty();
+        r.sucheMarke = r.WortGanzGefunden ? (rows ? MarkeGruen : MarkeOrange) : MarkeRot;
+        r.kuerzelMarke = rows ? MarkeGruen : MarkeRot;
+    }
+    return r;
+}
+
+Result<std::optional<GeladeneZeile>> zeileLaden(store::DataStore& store, const QString& id) {
+    using R = Result<std::optional<GeladeneZeile>>;
+    const QString prefix = text::upper(id.left(2));
+    if (prefix != QLatin1String("WB") && prefix != QLatin1String("CU"))
+        return R::failure(QStringLiteral("Fehler beim Versuch das Wörterbuch zu identifizieren.\n\nBitte kontaktieren "
+                                         "Sie den Entwickler. [") +
+                          id + QStringLiteral("]"));
+    const bool main = prefix == QLatin1String("WB");
+    bool ok = false;
+    const qint64 nr = id.section(QLatin1Char('_'), 1).toLongLong(&ok);
+    if (!ok) return std::optional<GeladeneZeile>();
+    if (!store.ensureOpen()) return std::optional<GeladeneZeile>();
+    store::DataStore::Connection db = store.connection();
+    if (!db) return std::optional<GeladeneZeile>();
+    std::optional<GeladeneZeile> z;
+    quint32 notizNr = 0;
+    {
+        store::Statement st = db->prepare(main ? QStringLiteral("SELECT * FROM WBKuerzel WHERE lfd_Nr = ?1")
+                                               : QStringLiteral("SELECT * FROM cuWBKuerzel WHERE lfd_Nr = ?1"));
+        st.bind(1, nr);
+        if (st.step()) {
+            const TDictWBKuerzelEintrag e = store::kuerzelEntry(st);
+            GeladeneZeile g;
+            g.stufen = Stufen{e.Stufe1 != 0, e.Stufe2 != 0, e.Stufe3 != 0};
+            g.sprache = e.Sprache;
+            g.land = e.Land;
+            g.region = e.Region;
+            g.kuerzel = e.Kuerzel;
+            notizNr = e.Notiz;
+            z = g;
+        }
+        if (!st.succeeded()) return R::failure(st.error());
+    }
+    if (z && notizNr != 0) {
+        store::Statement n = db->prepare(main ? QStringLiteral("SELECT Notiz FROM WBNotizen WHERE lfd_Nr = ?1")
+                                              : QStringLiteral("SELECT Notiz FROM cuWBNotizen WHERE lfd_Nr = ?1"));
+        n.bind(1, qint64(notizNr));
+        if (n.step()) z->notiz = n.text("Notiz");
+        if (!n.succeeded()) return R::failure(n.error());
+    }
+    return z;
+}
+
+QString positionsText(const QStringList& zeile, int nr, int anzahl) {
+    QString t = zeile.value(SpalteSprache);
+    for (int c : {int(SpalteStufe1), int(SpalteStufe2), int(SpalteStufe3)})
+        if (!zeile.value(c).isEmpty()) t += QStringLiteral(" (") + zeile.value(c) + QStringLiteral(")");
+    return t + QStringLiteral("    ") + QString::number(nr) + QLatin1Char('/') + QString::number(anzahl);
+}
+
+bool spracheGueltig(const store::ReferenceLists& lists, const QString& text) {
+    return lists.LanguageDictionary.contains(text::lower(text));
+}
+
+bool landGueltig(const store::ReferenceLists& lists, const QString& text) {
+    return lists.CountryDictionary.contains(text::upper(text.left(3)));
+}
+
+QString kuerzelBereinigen(const QString& code, const ReplacementRules& rules) {
+    QString c = text::trimBlanks(code);
+    for (auto it = rules.cbegin(); it != rules.cend(); ++it)
+        if (!it->Von.isEmpty()) c.replace(it->Von, it->Zu);
+    return c;
+}
+
+QString rautenLoeschen(const QString& code) {
+    QString c = text::trimBlanks(code);
+    c.replace(QLatin1Char('#'), QLatin1Char(' '));
+    return c;
+}
+
+QString kontrollKuerzel(const QString& feld) {
+    const QString c = text::trimBlanks(feld);
+    return c.isEmpty() ? kPlaceholder : c;
+}
+
+} // namespace qw::wordsearch

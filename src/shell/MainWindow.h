@@ -31,6 +31,7 @@ class ImprintPage;
 class MainMenuPage;
 class SideMenu;
 class TransferPage;
+class WordSearchEditing;
 class WordSearchPage;
 
 // The header colours of the two themes.
@@ -176,6 +177,7 @@ private:
     QWidget* PanelKommentar = nullptr;
     TransferPage* m_transferPage = nullptr;
     WordSearchPage* m_wordSearchPage = nullptr;
+    WordSearchEditing* m_wordSearchEditing = nullptr;
     MainMenuPage* m_mainMenuPage = nullptr;
     ImprintPage* m_imprintPage = nullptr;
     QWidget* LayoutHauptmenueFuss = nullptr;

@@ -38,6 +38,9 @@ class NotePanel : public QWidget {
 public:
     NotePanel(QWidget* parent, UiPort& ui, NotePanelHost host);
 
+    void setChosen(std::function<void(quint32 noteNumber, const QString& note)> chosen) { m_host.chosen = std::move(chosen); }
+    void setFilterFlags(wordsearch::FilterFlags* flags) { m_host.flags = flags; }
+
     void PanelKommentarZeigen();
     void EditKommentarTyping();
     void MaskeWortSuchen_KommentarSuchen();

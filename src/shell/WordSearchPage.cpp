@@ -216,6 +216,9 @@ QWidget* WordSearchPage::buildBottom() {
 
     GroupBoxStufe = named(new QGroupBox(QStringLiteral("Stufe"), LayoutUnten), "GroupBoxStufe");
     auto* sv = new QVBoxLayout(GroupBoxStufe);
+    sv->setContentsMargins(6, 2, 6, 2);
+    sv->setSpacing(0);
+    GroupBoxStufe->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto stufe = [&](const char* name, const QString& text, const QString& hint, bool checked) {
         auto* c = named(new QCheckBox(text, GroupBoxStufe), name);
         c->setToolTip(hint);
@@ -227,7 +230,7 @@ QWidget* WordSearchPage::buildBottom() {
     CheckBoxStufe1 = stufe("CheckBoxStufe1", QStringLiteral("1"), QStringLiteral("Stufe 1 (Verkehrsschrift)"), true);
     CheckBoxStufe2 = stufe("CheckBoxStufe2", QStringLiteral("2"), QStringLiteral("Stufe 2 (Eilschrift)"), false);
     CheckBoxStufe3 = stufe("CheckBoxStufe3", QStringLiteral("3"), QStringLiteral("Stufe 3 (Redeschrift)"), false);
-    g->addWidget(GroupBoxStufe, 0, 0, 2, 1);
+    g->addWidget(GroupBoxStufe, 0, 0, 1, 1, Qt::AlignTop);
 
     StringGridStenokuerzel = named(new QTableWidget(0, wordsearch::GitterSpalten, LayoutUnten), "StringGridStenokuerzel");
     const QStringList headers = {"ColumnNr",   "ColumnWbName", "ColumnSprache",     "ColumnLand",
@@ -247,6 +250,7 @@ QWidget* WordSearchPage::buildBottom() {
     for (int c = 0; c < wordsearch::GitterSpalten; ++c) StringGridStenokuerzel->setColumnWidth(c, ColumnWidths[c]);
     StringGridStenokuerzel->setColumnHidden(wordsearch::SpalteNr, true);
     StringGridStenokuerzel->setMinimumHeight(3 * 23 + 4);
+    StringGridStenokuerzel->setMaximumHeight(5 * 23 + 4);
     StringGridStenokuerzel->installEventFilter(this);
     g->addWidget(StringGridStenokuerzel, 0, 1, 1, 3);
 
@@ -288,7 +292,7 @@ QWidget* WordSearchPage::buildBottom() {
     ButtonNeuKurztext->hide();
     ButtonAuswahlKurztext->hide();
     CheckBoxAuswahlMerken->hide();
-    g->addLayout(fieldRow, 1, 1, 1, 3);
+    g->addLayout(fieldRow, 1, 0, 1, 4);
 
     // Language, country, region, note and the entry buttons.
     auto* entryRow = new QHBoxLayout;

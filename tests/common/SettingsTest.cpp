@@ -87,6 +87,10 @@ TEST(Settings, ZoomCalibrationUsesTheUserLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_FLOAT_EQ(read("[Kalibrierung]\nZoom0=1,25").Zoom0Calibration, 1.25f);
     EXPECT_EQ(read("[Kalibrierung]\nZoom0=x").Zoom0Calibration, 0.0f);
+    // A file written under a locale with "." is read all the same.
+    EXPECT_FLOAT_EQ(read("[Kalibrierung]\nZoom0=812.5").Zoom0Calibration, 812.5f);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_FLOAT_EQ(read("[Kalibrierung]\nZoom0=812.5").Zoom0Calibration, 812.5f);
     QLocale::setDefault(before);
 }
 

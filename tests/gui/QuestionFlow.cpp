@@ -1,0 +1,155 @@
+// The transfer's questions answered through the word-search page, with real
+// clicks and keys: every question with the proposed code until the preview
+// is drawn, and a question cancelled by Esc and by the cancel button.
+
+#include "GuiDriver.h"
+#include "shell/Icons.h"
+#include "shell/ProgressOverlay.h"
+#include "shell/TransferPage.h"
+#include "shell/WordSearchPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+using qw::gui::Session;
+using qw::gui::XInput;
+using qw::gui::serve;
+using qw::gui::waitFor;
+
+int fail(const char* what, const QString& detail = {}) {
+    std::fprintf(stderr, "%s%s%s\n", what, detail.isEmpty() ? "" : ": ", qPrintable(detail));
+    return 1;
+}
+
+bool questionShown(Session& s) {
+    auto* page = s.window->wordSearchPage();
+    return s.window->CurrentPanel() == page && s.window->transferRunner()->HandOverMode() &&
+           s.window->TransferTaskSlot.isFinished() && page->isVisible();
+}
+
+bool runEnded(Session& s) { return s.window->TransferTaskSlot.isFinished(); }
+
+// Pastes the text into the empty transfer memo and presses "Vorschau".
+bool startPreview(Session& s, XInput& x, const QString& text) {
+    s.window->PanelTextUebertragenZeigen();
+    auto* tp = s.window->transferPage();
+    tp->MemoKurztext_MTUE->clear();
+    QApplication::clipboard()->setText(text);
+    serve(100);
+    if (!x.focus(s.window.get()) || !x.click(tp->MemoKurztext_MTUE) || !x.key(QStringLiteral("ctrl+v"))) return false;
+    if (!waitFor([&] { return tp->MemoKurztext_MTUE->toPlainText() == text; }, 3000)) return false;
+    return x.click(tp->ButtonUebertragen_MTUE);
+}
+
+QString svgText(Session& s) {
+    QFile f(s.window->transferPreviewPath());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+QW_GUI_SCENARIO(question_flow) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    Session s(folder.path());
+    if (!s.started) return fail("start-up load did not finish");
+    XInput x;
+    const QString sentence = QStringLiteral(
+        "Die Sitzung des Ausschusses wurde gestern nach langer Beratung vertagt, weil wichtige Unterlagen fehlten.");
+    if (!startPreview(s, x, sentence)) return fail("could not paste and start", x.lastError());
+
+    auto* page = s.window->wordSearchPage();
+    QStringList asked;
+    for (int round = 0; round < 40; ++round) {
+        // The run either stops at a question or ends with the drawing.
+        if (!waitFor([&] { return questionShown(s) || (runEnded(s) && s.window->CurrentPanel() == s.window->transferPage() &&
+                                                       !s.window->transferRunner()->HandOverMode() &&
+                                                       !s.window->PanelHintergrund->isVisible()); },
+                     60000))
+            return fail("neither a question nor the end of the run");
+        if (!questionShown(s)) break;
+        serve(300);
+        const QString word = page->ComboEditSuchfeld->text();
+        if (asked.contains(word) && word == asked.last()) return fail("asked twice in a row for", word);
+        asked << word;
+        std::printf("question %d: %s [%s] header %s, proposal \"%s\"\n", round + 1, qPrintable(word),
+                    qPrintable(s.window->LabelTitelzeile->text()),
+                    qPrintable(QString::number(s.window->RectangleHeaderHintergrund->fillColor(), 16)),
+                    qPrintable(page->EditStenokuerzel->text()));
+        if (s.window->ButtonHauptmenue->isEnabled()) return fail("the main-menu button stays usable during a question");
+        if (!page->GridPanelLayoutWoerterLinksRechts->isVisible()) return fail("no context shown for", word);
+        if (round == 0 && !qw::gui::screenshot(s.window.get(), out + QStringLiteral("/question_page.png")))
+            return fail("no screenshot of the question");
+        if (!page->ButtonAuswahlKurztext->isVisible() || !page->ButtonAuswahlKurztext->isEnabled())
+            return fail("no choose button for", word);
+        // A new point each time: the pointer has to move for the click to be sent.
+        const QRect r = page->ButtonAuswahlKurztext->rect();
+        const QPoint at = r.center() + QPoint(round % 2 == 0 ? -3 : 3, 0);
+        if (!x.click(page->ButtonAuswahlKurztext, at)) return fail("click failed", x.lastError());
+        if (!waitFor([&] { return !questionShown(s) || page->ComboEditSuchfeld->text() != word; }, 20000))
+            return fail("the answer did not end the question for", word);
+    }
+    if (asked.isEmpty()) return fail("the run asked nothing");
+    if (s.window->transferRunner()->HandOverMode()) return fail("still asking after 40 answers");
+    const QString svg = svgText(s);
+    if (!svg.contains(QStringLiteral("<path"))) return fail("the preview has no drawing");
+    if (!s.window->transferPage()->preview().widget()->isVisible()) return fail("the preview browser is hidden");
+    serve(1500);
+    if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/question_flow_preview.png")))
+        return fail("no screenshot of the preview");
+    for (const QString& t : s.dialogs.dialogTexts()) std::printf("dialog: %s\n", qPrintable(t.left(200)));
+    std::printf("%lld questions answered\n", static_cast<long long>(asked.size()));
+    return 0;
+}
+
+QW_GUI_SCENARIO(question_cancel) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    Session s(folder.path());
+    if (!s.started) return fail("start-up load did not finish");
+    XInput x;
+    auto* page = s.window->wordSearchPage();
+    const QString text = QStringLiteral("Die Sitzung wurde vertagt.");
+    auto endedWithoutRun = [&] {
+        return waitFor([&] { return s.window->CurrentPanel() == s.window->transferPage(); }, 5000) &&
+               !s.window->transferRunner()->HandOverMode() && runEnded(s) && s.window->ButtonHauptmenue->isEnabled() &&
+               s.window->RectangleHeaderHintergrund->fillColor() == qw::shell::HeaderBlueLight;
+    };
+
+    // Esc, sent to the window through the X server.
+    if (!startPreview(s, x, text)) return fail("could not paste and start", x.lastError());
+    if (!waitFor([&] { return questionShown(s); }, 60000)) return fail("no question");
+    serve(300);
+    if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/question_cancel_asked.png")))
+        return fail("no screenshot");
+    const QString before = svgText(s);
+    if (!x.focus(s.window.get()) || !x.key(QStringLiteral("Escape"))) return fail("key failed", x.lastError());
+    if (!endedWithoutRun()) return fail("Esc did not end the question");
+    serve(1000);
+    if (!runEnded(s) || s.window->transferRunner()->HandOverMode()) return fail("a run started after Esc");
+    if (svgText(s) != before) return fail("the preview changed after Esc");
+
+    // The cancel button, clicked.
+    if (!startPreview(s, x, text)) return fail("could not start again", x.lastError());
+    if (!waitFor([&] { return questionShown(s); }, 60000)) return fail("no second question");
+    serve(300);
+    if (!x.click(page->ButtonWortSuchenAbbruch)) return fail("click failed", x.lastError());
+    if (!endedWithoutRun()) return fail("the cancel button did not end the question");
+    serve(1000);
+    if (!runEnded(s) || s.window->transferRunner()->HandOverMode()) return fail("a run started after the cancel button");
+    if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/question_cancel_done.png")))
+        return fail("no screenshot");
+    return 0;
+}

@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,11 @@ WordSearchEditing::WordSearchEditing(QObject* parent, UiPort& ui, SettingsValues
     });
     for (QComboBox* box : {m_page.ComboEditSprache, m_page.ComboEditLand}) watchCombo(box);
     connect(m_page.ComboEditLand, &QComboBox::currentTextChanged, this, [this] { ComboEditLandChange(); });
+    // A row loaded into the mask brings its country, and so its regions.
+    connect(m_page.StringGridStenokuerzel, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow, int) {
+                if (row >= 0 && row != previousRow) ComboEditLandChange();
+            });
 }
 
 void WordSearchEditing::watchTransferLanguages(QComboBox* sprache1, QComboBox* sprache2) {
@@ -547,6 +553,19 @@ QComboBox* WordSearchEditing::comboOf(QObject* o, bool& popup) const {
 }
 
 bool WordSearchEditing::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_page.ComboEditSuchfeld && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+        QGraphicsEffect* shadow = m_page.RectangleSuchfeld->graphicsEffect();
+        if (e->type() == QEvent::FocusIn) {
+            // The user's move into the field: the mark goes white and the text is selected.
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::OtherFocusReason) {
+                m_page.RectangleSuchfeld->setFillColor(White);
+                QTimer::singleShot(0, m_page.ComboEditSuchfeld, [f = m_page.ComboEditSuchfeld] { f->selectAll(); });
+            }
+            if (shadow) shadow->setEnabled(true);
+        } else if (shadow) {
+            shadow->setEnabled(false);
+        }
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (watched == m_page.ComboEditSuchfeld) return keyDown(wordsearch::KeyField::Suchfeld, k);

@@ -132,6 +132,18 @@ QW_GUI_SCENARIO(question_cancel) {
     if (!startPreview(s, x, text)) return fail("could not paste and start", x.lastError());
     if (!waitFor([&] { return questionShown(s); }, 60000)) return fail("no question");
     serve(300);
+    // The theme button during the question: the header keeps its meaning in the dark twin colour.
+    const QRect theme = s.window->ButtonSylesAuswahl->rect();
+    if (!x.click(s.window->ButtonSylesAuswahl)) return fail("click failed", x.lastError());
+    if (!waitFor([&] { return s.window->RectangleHeaderHintergrund->fillColor() == 0xFFB44442u; }, 3000))
+        return fail("the dark header is not the question's twin colour",
+                    QString::number(s.window->RectangleHeaderHintergrund->fillColor(), 16));
+    serve(500);
+    if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/question_cancel_dark.png")))
+        return fail("no screenshot");
+    if (!x.click(s.window->ButtonSylesAuswahl, theme.center() + QPoint(2, 2))) return fail("click failed", x.lastError());
+    if (!waitFor([&] { return s.window->RectangleHeaderHintergrund->fillColor() == 0xFFD9534Fu; }, 3000))
+        return fail("the light header is not the question's colour");
     if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/question_cancel_asked.png")))
         return fail("no screenshot");
     const QString before = svgText(s);

@@ -17,6 +17,7 @@
 
 #include "common/IniFile.h"
 #include "shell/Icons.h"
+#include "store/Database.h"
 #include "shell/WordSearchPage.h"
 #include "transfer/TransferSession.h"
 
@@ -34,8 +35,17 @@ struct PageFixture {
     shell::WordSearchPage* page = nullptr;
     QString folder() const { return dir.path() + QLatin1Char('/'); }
 
-    PageFixture() {
+    // userSql runs on the user dictionary before the start.
+    explicit PageFixture(const QString& userSql = {}) {
         EXPECT_TRUE(copyBundledDatabases(folder()).ok());
+        if (!userSql.isEmpty()) {
+            auto db = store::Database::open(folder() + QStringLiteral("Stenografie_WB_Custom.db3"));
+            EXPECT_TRUE(db.ok());
+            if (db.ok()) {
+                const Status s = db.value()->exec(userSql);
+                EXPECT_TRUE(s.ok()) << s.error().toStdString();
+            }
+        }
         dialogs.allowDefaultAnswers(true);
         shell::AppContext ctx;
         ctx.programFolder = folder();
@@ -116,6 +126,17 @@ TEST(WordSearchPage, AnUnknownWordIsAskedWithItsContextAndTheProposalAnswersIt) 
     f.w->LayoutHellDunkel();
     EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFD9534Fu);
     EXPECT_TRUE(f.w->WebBrowserStenogramm->url().toLocalFile().endsWith(QStringLiteral("Stenografie_SVG.htm")));
+
+    // A code the engine cannot draw answers nothing.
+    const QString proposal = f.page->EditStenokuerzel->text();
+    f.page->EditStenokuerzel->setText(QStringLiteral("qqq"));
+    f.page->ButtonAuswahlKurztext->click();
+    EXPECT_TRUE(f.asking());
+    EXPECT_TRUE(f.w->TransferTaskSlot.isFinished());
+    ASSERT_EQ(f.dialogs.dialogTexts().size(), 1);
+    EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("Das Kürzel [")));
+    f.dialogs.clear();
+    f.page->EditStenokuerzel->setText(proposal);
 
     // The proposal answers; the new runs take it and draw without asking for it again.
     const QStringList asked = QStringList{QStringLiteral("Sitzung")} + (f.answer(false), f.answerAll(false));
@@ -262,4 +283,38 @@ TEST(WordSearchPage, CalibrationWritesZoom0OnlyOnYes) {
     ASSERT_TRUE(file.ok());
     EXPECT_EQ(readSettings(file.value()).Zoom0Calibration, width);
     EXPECT_EQ(f.page->zeichnungen, drawn);  // no redraw
+}
+
+TEST(WordSearchPage, AnAmbiguousWordIsAnsweredByTheChosenRow) {
+    PageFixture f(QStringLiteral(
+        "INSERT INTO cuWB (lfd_Nr, Wort) VALUES (901, 'Sitzung');"
+        "INSERT INTO cuWBKuerzel (lfd_Nr, lfd_Nr_WB, lfd_Nr_Notiz, lfd_Nr_System, Stufe1, Stufe2, Stufe3, Kuerzel, "
+        "Sprache, Land, Region, Engine, KzID, Aenderung, StandardWB) VALUES "
+        "(901, 901, 0, 1, -1, 0, 0, 's it', 'deu', ' ', ' ', 'de', 'A1B2C3D4E5F6', '2024-03-27 10:00:00', ' '),"
+        "(902, 901, 0, 1, -1, 0, 0, 's it #.zu#ng', 'deu', ' ', ' ', 'de', 'A1B2C3D4E5F7', '2024-03-27 10:00:00', ' ');"));
+    f.preview(QStringLiteral("Die Sitzung wurde vertagt."));
+    QStringList others;
+    while (f.asking() && f.page->ComboEditSuchfeld->text() != QStringLiteral("Sitzung") && others.size() < 10) {
+        others << f.page->ComboEditSuchfeld->text();
+        f.answer(false);
+    }
+    ASSERT_TRUE(f.asking());
+    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Stenogramm auswählen..."));
+    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFF5CB85Cu);
+    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 2);
+    EXPECT_EQ(f.page->AuswahlKuerzel, QStringLiteral("s it"));  // the first row is loaded
+    EXPECT_FALSE(f.page->EditStenokuerzel->isEnabled());
+    EXPECT_TRUE(f.page->CheckBoxAuswahlMerken->isVisible());
+    EXPECT_FALSE(f.page->CheckBoxAuswahlMerken->isChecked());
+    EXPECT_FALSE(f.page->ButtonStenoKontrolle->isVisible());
+    EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0u);
+
+    f.page->StringGridStenokuerzel->setCurrentCell(1, 10);
+    EXPECT_EQ(f.page->AuswahlKuerzel, QStringLiteral("s it #.zu#ng"));
+    EXPECT_EQ(f.page->EditStenokuerzel->text(), QStringLiteral("s it #.zu#ng"));
+    f.answer(false);
+    const QStringList later = f.answerAll(false);
+    EXPECT_FALSE(later.contains(QStringLiteral("Sitzung"))) << later.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(f.asking());
+    EXPECT_GE(f.svg().count("<path"), 1) << f.svg().left(3000).toStdString() << f.dialogs.dialogTexts().join(" | ").toStdString();
 }

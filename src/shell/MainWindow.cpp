@@ -369,6 +369,7 @@ void MainWindow::buildWindow() {
     editing.startInSlot = [this](int slot, std::function<void()> body) { startInSlot(slot, std::move(body)); };
     editing.handOverMode = [this] { return m_transfer && m_transfer->HandOverMode(); };
     editing.MaskeWortSuchen_FremdaufrufBeenden = [this](bool weiter) { MaskeWortSuchen_FremdaufrufBeenden(weiter); };
+    editing.answerQuestion = [this](const QString& kuerzel) { ButtonAuswahlKurztextClick(kuerzel, false); };
     editing.showNotePanel = [this, notePanel] {
         EinPanelAktivieren(PanelKommentar, QString(), false);
         notePanel->PanelKommentarZeigen();

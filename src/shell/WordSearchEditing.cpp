@@ -204,7 +204,11 @@ void WordSearchEditing::MaskeWortSuchen_StenokuerzelSpeichern() {
             m_page.RectangleStenokuerzel->setFillColor(wordsearch::MarkeGruen);
         }
         if (handOver) {
-            if (m_host.MaskeWortSuchen_FremdaufrufBeenden) m_host.MaskeWortSuchen_FremdaufrufBeenden(true);
+            // The saved code answers the question, whichever level the run asks for.
+            if (m_host.answerQuestion)
+                m_host.answerQuestion(text::trimBlanks(m.kuerzel));
+            else if (m_host.MaskeWortSuchen_FremdaufrufBeenden)
+                m_host.MaskeWortSuchen_FremdaufrufBeenden(true);
             return;
         }
         m_page.ZuletztGespeicherteKuerzelId = out.changedId;

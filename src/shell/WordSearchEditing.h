@@ -35,6 +35,8 @@ struct WordSearchEditingHost {
     std::function<void(int slot, std::function<void()> body)> startInSlot;
     std::function<bool()> handOverMode;
     std::function<void(bool weiter)> MaskeWortSuchen_FremdaufrufBeenden;
+    // Ends the question with the code as its answer; the transfer runs again.
+    std::function<void(const QString& kuerzel)> answerQuestion;
     // Shows the note panel over the word-search page, and the page again.
     std::function<void()> showNotePanel;
     std::function<void()> hideNotePanel;

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace qw::store {
 namespace {
 
@@ -71,9 +73,10 @@ QString UserDictionaryWrites::storedWord(const QString& word) {
     return s;
 }
 
-void UserDictionaryWrites::refreshCachedRows(quint32 h) {
+QVector<int> UserDictionaryWrites::refreshCachedRows(quint32 h) {
     DataStore& store = m_store;
-    store.refreshDictionaryCaches([&store, h] {
+    auto rejected = std::make_shared<QVector<int>>();
+    store.refreshDictionaryCaches([&store, h, rejected] {
         DataStore::Connection db = store.connection();
         if (!db) return;
         QVector<TDictWBKuerzelEintrag> rows;
@@ -82,8 +85,9 @@ void UserDictionaryWrites::refreshCachedRows(quint32 h) {
         } catch (const Failure&) {
             return;  // the caches keep the headword's old rows
         }
-        store.cacheUserRows(h, rows);
+        *rejected = store.cacheUserRows(h, rows);
     });
+    return *rejected;
 }
 
 WriteResult UserDictionaryWrites::addEntry(const QString& word, const UserOutlineRow& row) {
@@ -149,7 +153,7 @@ WriteResult UserDictionaryWrites::addEntry(const QString& word, const UserOutlin
         const QString key = text::lower(word);
         if (!m_store.lists.UserWordCombinationSet.contains(key)) m_store.lists.UserWordCombinationSet.insert(key, h);
     }
-    refreshCachedRows(h);
+    result.cacheRejected = refreshCachedRows(h);
     return result;
 }
 
@@ -187,7 +191,7 @@ WriteResult UserDictionaryWrites::changeEntry(quint32 rowNr, const UserOutlineRo
         return failed(QString::fromUtf8(e.what()));
     }
     result.status = WriteStatus::Done;
-    if (result.headword > 0) refreshCachedRows(result.headword);
+    if (result.headword > 0) result.cacheRejected = refreshCachedRows(result.headword);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "store/DataStore.h"
 
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <optional>
@@ -49,6 +50,8 @@ struct WriteResult {
     bool headwordCreated = false;
     bool headwordRemoved = false;
     QString word;             // the headword, as stored
+    // Positions of the headword's rows the outline cache had no place for.
+    QVector<int> cacheRejected;
     bool ok() const { return status == WriteStatus::Done; }
 };
 
@@ -85,8 +88,9 @@ public:
     static QString storedWord(const QString& word);
 
 private:
-    // Rebuilds the cached rows of headword h from the table.
-    void refreshCachedRows(quint32 h);
+    // Rebuilds the cached rows of headword h from the table; the positions
+    // that found no place, when the refresh ran at once.
+    QVector<int> refreshCachedRows(quint32 h);
 
     DataStore& m_store;
 };

@@ -152,6 +152,10 @@ SaveOutcome StenokuerzelSpeichern(UiPort& ui, store::UserDictionaryWrites& write
     }
     out.written = true;
     out.headword = r.headword;
+    for (const int n : r.cacheRejected)
+        ui.message(QStringLiteral("Das Kürzel mit der Nummer [%1 + %2] konnte nicht in den Cache geladen werden!")
+                       .arg(r.headword)
+                       .arg(n));
     return out;
 }
 

@@ -285,6 +285,25 @@ TEST(UserDictionaryWrites, CachesSeeEveryWriteAtOnce) {
     EXPECT_EQ(cached, QStringLiteral("frisch"));
 }
 
+// A headword holds 128 cached rows; the save names the row that found no place.
+TEST(UserDictionaryWrites, RowsBeyondTheCacheAreReported) {
+    test::StoreKit kit(test::dictionaryFixture());
+    store::DataStore& s = kit.open();
+    {
+        store::DataStore::Connection db = s.connection();
+        ASSERT_TRUE(db->exec(QStringLiteral(
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 128) "
+                        "INSERT INTO cuWBKuerzel (lfd_Nr_WB, Kuerzel) SELECT 11, 'k' || i FROM n"))
+                        .ok());
+    }
+    test::loadDictionaryCaches(s);
+    UserDictionaryWrites writes(s);
+    const store::WriteResult r = writes.addEntry(QStringLiteral("Eigenwort"), sampleRow());
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.cacheRejected, (QVector<int>{128, 129}));  // the fixture holds one row of its own
+    EXPECT_EQ(cachedRows(s, 11).size(), 128);
+}
+
 // A refresh during a cache load waits for the load to publish.
 TEST(UserDictionaryWrites, RefreshDuringALoadRunsAfterIt) {
     test::StoreKit kit(test::dictionaryFixture());

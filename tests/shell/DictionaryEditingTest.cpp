@@ -13,12 +13,14 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "common/Constants.h"
 #include "shell/ComboEdit.h"
 #include "shell/NotePanel.h"
 #include "shell/TransferPage.h"
+#include "shell/WordSearchEditing.h"
 #include "shell/WordSearchPage.h"
 #include "store/Database.h"
 
@@ -257,4 +259,58 @@ TEST(DictionaryEditing, KeyCommandsAndTheWordList) {
     QTest::keyClick(word, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return list->items() == QStringList{QStringLiteral("<keine Übereinstimmungen>")}; }, 5000));
     EXPECT_EQ(counter->text(), QStringLiteral("0"));
+}
+
+// A request that meets a running filter waits for its retry timer, is
+// re-issued once the filter has ended, and the timer then stops.
+TEST(DictionaryEditing, RetryTimersReissueTheWaitingRequestAndStop) {
+    EditFixture f;
+    auto* editing = f.w->findChild<shell::WordSearchEditing*>();
+    ASSERT_TRUE(editing);
+    QComboBox* land = f.page->ComboEditLand;
+    const int allCountries = land->count();
+    editing->flags.FilterBusy = true;  // as while another list filter runs
+    land->setFocus();
+    land->setEditText(QStringLiteral("dk"));
+    QTest::keyClick(land, Qt::Key_Return);
+    EXPECT_EQ(land->currentText(), QStringLiteral("DK"));
+    EXPECT_TRUE(editing->TimerSpracheSuchen->isActive());
+    QTest::qWait(60);
+    EXPECT_TRUE(editing->TimerSpracheSuchen->isActive());
+    editing->flags.FilterBusy = false;
+    ASSERT_TRUE(waitUntil([&] { return land->count() != allCountries && !editing->flags.FilterBusy; }, 5000));
+    EXPECT_EQ(land->itemText(0), QStringLiteral("---"));
+    EXPECT_TRUE(land->currentText().startsWith(QStringLiteral("DNK [DK]"))) << land->currentText().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !editing->TimerSpracheSuchen->isActive(); }, 1000));
+    land->hidePopup();
+
+    // The word field's timer re-issues with the field's current text.
+    auto* list = qobject_cast<shell::ComboEdit*>(f.page->ComboEditSuchfeld);
+    editing->flags.FilterBusy = true;
+    f.page->ComboEditSuchfeld->setText(QStringLiteral("zzzz"));
+    QTest::keyClick(f.page->ComboEditSuchfeld, Qt::Key_Return);
+    EXPECT_TRUE(editing->TimerWortSuchen->isActive());
+    f.page->ComboEditSuchfeld->setText(QStringLiteral("aber"));
+    editing->flags.FilterBusy = false;
+    ASSERT_TRUE(waitUntil([&] { return list->items().contains(QStringLiteral("aber")); }, 5000));
+    EXPECT_FALSE(editing->TimerWortSuchen->isActive());
+}
+
+// The language field's list preselects the typed code and leaves the code when it closes.
+TEST(DictionaryEditing, LanguageListOpensAndCloses) {
+    EditFixture f;
+    QComboBox* sprache = f.page->ComboEditSprache;
+    ASSERT_GT(sprache->count(), 1);
+    int deu = -1;
+    for (int i = 0; i < sprache->count(); ++i)
+        if (sprache->itemText(i).startsWith(QStringLiteral("deu"))) deu = i;
+    ASSERT_GE(deu, 0);
+    sprache->setCurrentIndex(-1);
+    sprache->setEditText(QStringLiteral("deu - German"));
+    sprache->showPopup();
+    QApplication::processEvents();
+    EXPECT_EQ(sprache->currentIndex(), deu);
+    sprache->hidePopup();
+    EXPECT_TRUE(waitUntil([&] { return sprache->currentText() == QStringLiteral("deu"); }, 2000))
+        << sprache->currentText().toStdString();
 }

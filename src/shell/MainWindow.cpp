@@ -28,10 +28,8 @@
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSizeGrip>
 #include <QTextEdit>
 #include <QThread>

@@ -55,7 +55,6 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, 
     return b;
 }
 
-QString doubledAmpersands(QString s) { return s.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 // A field on a rectangle of its own whose fill is the field's state mark.
 ColorRect* markedField(QWidget* parent, const char* name, QWidget* field) {
@@ -106,6 +105,9 @@ void WordSearchPage::build(const PreviewViewFactory& previewFactory) {
     top->addWidget(ButtonWortSuchenStart);
     top->addWidget(ButtonWortSuchenAbbruch);
     top->addWidget(LabelStartposition);
+    ButtonUntenAusblenden = toolButton(this, "ButtonUntenAusblenden", QStringLiteral("▾"),
+                                       QStringLiteral("Kürzelanzeige aus-/einblenden"));
+    top->addWidget(ButtonUntenAusblenden);
     v->addLayout(top);
 
     // Preview and option column.
@@ -209,7 +211,12 @@ QWidget* WordSearchPage::buildOptionColumn() {
 
 QWidget* WordSearchPage::buildBottom() {
     LayoutUnten = named(new QWidget(this), "LayoutUnten");
-    auto* g = new QGridLayout(LayoutUnten);
+    auto* outer = new QVBoxLayout(LayoutUnten);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    LayoutUntenAuswahl = named(new QWidget(LayoutUnten), "LayoutUntenAuswahl");
+    outer->addWidget(LayoutUntenAuswahl);
+    auto* g = new QGridLayout(LayoutUntenAuswahl);
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(4);
@@ -313,7 +320,7 @@ QWidget* WordSearchPage::buildBottom() {
     ComboEditLand->setEditText(m_settings.EinstLand.isEmpty() ? QStringLiteral("---") : m_settings.EinstLand);
     ComboBoxRegion = combo("ComboBoxRegion", false);
     ComboBoxRegion->addItem(QStringLiteral("---"));
-    LabelBemerkung = named(new QLabel(QStringLiteral("..."), LayoutUnten), "LabelBemerkung");
+    LabelBemerkung = plainLabel(QStringLiteral("..."), LayoutUnten, "LabelBemerkung");
     LabelKuerzelIndex = plainLabel(QStringLiteral("0/0"), LayoutUnten, "LabelKuerzelIndex");
     ButtonEintragNeu = toolButton(LayoutUnten, "ButtonEintragNeu", QStringLiteral("Neu"), QStringLiteral("Neuer Eintrag"));
     ButtonEintragSpeichern =
@@ -324,11 +331,14 @@ QWidget* WordSearchPage::buildBottom() {
     entryRow->addWidget(ComboEditLand);
     entryRow->addWidget(ComboBoxRegion);
     entryRow->addWidget(LabelBemerkung, 1);
-    entryRow->addWidget(LabelKuerzelIndex);
     entryRow->addWidget(ButtonEintragNeu);
     entryRow->addWidget(ButtonEintragSpeichern);
     entryRow->addWidget(ButtonEintragLoeschen);
     g->addLayout(entryRow, 2, 0, 1, 4);
+    // The position of the selected row, shown while the area is collapsed.
+    LabelKuerzelIndex->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelKuerzelIndex->hide();
+    outer->addWidget(LabelKuerzelIndex);
     setEntryButtons(false, false, false);
     for (auto* b : {ButtonRautenLoeschen, ButtonKuerzelPruefen, ButtonStenoKontrolle}) b->setEnabled(false);
     ButtonNeuKurztext->setEnabled(false);
@@ -339,6 +349,7 @@ void WordSearchPage::connectHandlers() {
     connect(ButtonWortSuchenStart, &QToolButton::clicked, this, [this] { ButtonWortSuchenStartClick(); });
     connect(ComboEditSuchfeld, &QLineEdit::returnPressed, this, [this] { ButtonWortSuchenStartClick(); });
     connect(ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { ButtonWortSuchenAbbruchClick(); });
+    connect(ButtonUntenAusblenden, &QToolButton::clicked, this, [this] { LayoutUntenEinAusblenden(); });
     connect(StringGridStenokuerzel, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) {
                 if (row != previousRow) StringGridStenokuerzelSelectCell(row);
@@ -481,7 +492,7 @@ void WordSearchPage::zeigen() {
     } else {
         const transfer::FrageAnzeige f = m_host.frageAnzeige ? m_host.frageAnzeige() : transfer::FrageAnzeige{};
         GridPanelLayoutWoerterLinksRechts->show();
-        LayoutUnten->show();
+        if (untenZugeklappt()) LayoutUntenEinAusblenden();
         VertScrollBoxRechtsOptionen->show();
         LabelWoerterLinks->setText(f.links);
         LabelWoerterRechts->setText(f.rechts);
@@ -545,6 +556,7 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
         a.text = ComboEditSuchfeld->text();
         a.handOver = h;
         a.WortSucheStufe = WortSucheStufe;
+        if (h && m_host.frageAnzeige) a.UebertragungsStufe = m_host.frageAnzeige().stufe;
         a.StufeBeachten = StufeBeachten;
         a.status = Status;
         a.sprache = ComboEditSprache->currentText();
@@ -626,7 +638,7 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
             RectangleSuchfeld->setFillColor(r.sucheMarke);
             RectangleStenokuerzel->setFillColor(r.kuerzelMarke);
         }
-        LabelBemerkung->setText(doubledAmpersands(AktuelleNotiz));
+        LabelBemerkung->setText(AktuelleNotiz);  // plain text: an "&" shows as it is
         if (r.zeilen.isEmpty()) {
             EditStenokuerzel->setEnabled(true);
             EditStenokuerzel->setFocus(Qt::OtherFocusReason);
@@ -790,7 +802,7 @@ void WordSearchPage::StringGridStenokuerzel_StenogrammErstellen(int row) {
             wp->ArbeitsText = ComboEditSuchfeld->text().isEmpty() ? QStringLiteral(" ") : ComboEditSuchfeld->text();
         zeichnen(AuswahlKuerzel);
         vorschauLaden();
-        LabelBemerkung->setText(doubledAmpersands(AktuelleNotiz));
+        LabelBemerkung->setText(AktuelleNotiz);  // plain text: an "&" shows as it is
         if (!handOver()) RectangleStenokuerzel->setFillColor(wordsearch::MarkeGruen);
         EditStenokuerzel->setEnabled(true);
         EditStenokuerzel->setFocus(Qt::OtherFocusReason);
@@ -890,6 +902,28 @@ void WordSearchPage::ButtonAuswahlKurztextClick() {
             }
         }
         m_host.ButtonAuswahlKurztextClick(code, CheckBoxAuswahlMerken->isChecked());
+    });
+}
+
+void WordSearchPage::LayoutUntenEinAusblenden() {
+    guarded(m_ui, QStringLiteral("LayoutUntenEinAusblenden"), [&] {
+        if (!m_untenZu) {
+            m_untenZu = true;
+            LayoutUntenAuswahl->hide();
+            LayoutUntenAuswahl->setEnabled(false);
+            LayoutUnten->setFixedHeight(UntenZugeklappt);
+            LabelKuerzelIndex->show();
+            ButtonUntenAusblenden->setText(QStringLiteral("▴"));
+        } else {
+            m_untenZu = false;
+            LayoutUnten->setMinimumHeight(0);
+            LayoutUnten->setMaximumHeight(QWIDGETSIZE_MAX);
+            LayoutUntenAuswahl->setEnabled(true);
+            LayoutUntenAuswahl->show();
+            LabelKuerzelIndex->hide();
+            ButtonUntenAusblenden->setText(QStringLiteral("▾"));
+        }
+        if (ComboEditSuchfeld->isEnabled()) ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -103,6 +103,10 @@ public:
     // Choice of the hand-over: the selected row's code, or the checked
     // code of the field when the word has no outline to choose.
     void ButtonAuswahlKurztextClick();
+    // Collapses the bottom area to its index line, or opens it again.
+    void LayoutUntenEinAusblenden();
+    bool untenZugeklappt() const { return m_untenZu; }
+    static constexpr int UntenZugeklappt = 55;
     // Options.
     void optionChanged();
     void RadioButtonZoom0DblClick();
@@ -151,7 +155,9 @@ public:
     QWidget* GridPanelLayoutWoerterLinksRechts;
     QLabel* LabelWoerterLinks;
     QLabel* LabelWoerterRechts;
+    QToolButton* ButtonUntenAusblenden;
     QWidget* LayoutUnten;
+    QWidget* LayoutUntenAuswahl;
     QGroupBox* GroupBoxStufe;
     QCheckBox* CheckBoxStufe1;
     QCheckBox* CheckBoxStufe2;
@@ -209,6 +215,7 @@ private:
     bool m_searching = false;
     bool m_loadingRow = false;
     bool m_checkPassed = false;
+    bool m_untenZu = false;
 };
 
 } // namespace qw::shell

@@ -105,7 +105,7 @@ SuchErgebnis stichwortSuchen(store::DataStore& store, const SuchAnfrage& a, cons
         r.zeilen = gitterZeilen(store.StenogrammListe(q));
     }
     if (a.handOver) {
-        r.WortSucheStufe = std::clamp(a.WortSucheStufe, 1, 3);
+        r.WortSucheStufe = std::clamp(a.UebertragungsStufe, 1, 3);
         r.stufenKaesten = nurStufe(r.WortSucheStufe);
     }
     for (int i = 0; i < r.zeilen.size(); ++i) {

@@ -52,6 +52,7 @@ struct SuchAnfrage {
     QString text;                 // the search field as typed
     bool handOver = false;        // the page serves a question of the transfer
     int WortSucheStufe = 3;       // the level as the page left it (hand-over: as the page switch set it)
+    int UebertragungsStufe = 1;   // the transfer's level, which a hand-over leaves behind
     bool StufeBeachten = false;   // as the last search or transfer left it
     Stufen status{true, false, false};  // the snapshot of the three level boxes
     QString sprache;              // the page's language box (normal mode)

@@ -100,9 +100,20 @@ TEST(WordSearchPage, AnUnknownWordIsAskedWithItsContextAndTheProposalAnswersIt) 
     EXPECT_TRUE(f.w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(f.w->transferPage()));
     EXPECT_TRUE(f.w->transferPage()->PopupBoxAuslassungsZeichen_MTUE->isEnabledTo(f.w->transferPage()));
 
+    // A collapsed bottom area is opened by the question.
+    f.w->PanelWortSuchenZeigen();
+    f.page->ButtonUntenAusblenden->click();
+    EXPECT_TRUE(f.page->untenZugeklappt());
+    EXPECT_EQ(f.page->LayoutUnten->height(), 55);
+    EXPECT_FALSE(f.page->LayoutUntenAuswahl->isVisible());
+    EXPECT_TRUE(f.page->LabelKuerzelIndex->isVisible());
+
     f.preview(QStringLiteral("Die Sitzung wurde vertagt."));
     ASSERT_TRUE(f.asking());
     EXPECT_EQ(f.w->CurrentPanel(), f.page);
+    EXPECT_FALSE(f.page->untenZugeklappt());
+    EXPECT_TRUE(f.page->LayoutUntenAuswahl->isVisible());
+    EXPECT_FALSE(f.page->LabelKuerzelIndex->isVisible());
     EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Unbekanntes Wort..."));
     EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFD9534Fu);
     EXPECT_EQ(f.page->ComboEditSuchfeld->text(), QStringLiteral("Sitzung"));

@@ -99,7 +99,9 @@ TEST_P(WordSearch, OutcomesAndMarks) {
         const SuchErgebnis r = search(QString::fromUtf8(c.text));
         EXPECT_FALSE(r.leer);
         EXPECT_EQ(ids(r), c.rows);
-        if (c.rows.isEmpty()) EXPECT_EQ(r.vorschlag, c.vorschlag);
+        if (c.rows.isEmpty()) {
+            EXPECT_EQ(r.vorschlag, c.vorschlag);
+        }
         EXPECT_EQ(r.auswahl, c.rows.isEmpty() ? -1 : 0);
         EXPECT_TRUE(r.markenSetzen);
         EXPECT_EQ(r.sucheMarke, c.sucheMarke);
@@ -183,7 +185,8 @@ TEST_P(WordSearch, LevelRules) {
 TEST_P(WordSearch, HandOverUsesTheTransferLevelAndLanguagesAndNoMarks) {
     SuchAnfrage a;
     a.handOver = true;
-    a.WortSucheStufe = 2;
+    a.WortSucheStufe = 3;       // as a choice leaves it
+    a.UebertragungsStufe = 2;
     a.sprache1 = QStringLiteral("eng - English");
     a.sprache2 = QStringLiteral("deu - German");
     SuchErgebnis r = search(QStringLiteral("Tea"), a);

@@ -83,6 +83,8 @@ WordSearchEditing::WordSearchEditing(QObject* parent, UiPort& ui, SettingsValues
         MaskeWortSuchen_StenokuerzelSpeichern();
     });
 
+    // The page's cancel button also stops a running list filter at its next row.
+    connect(m_page.ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { flags.FilterAbort = true; });
     m_page.ComboEditSuchfeld->installEventFilter(this);
     m_page.EditStenokuerzel->installEventFilter(this);
     if (m_suchfeld) {
@@ -270,7 +272,10 @@ bool WordSearchEditing::keyDown(wordsearch::KeyField field, QKeyEvent* e) {
                                                                   : QStringLiteral("EditStenokuerzelKeyDown");
     // Enter goes on to the field's own handler: the search or the control outline.
     if (k.action == wordsearch::KeyAction::Search) {
-        guarded(m_ui, name, [&] { wordListRequest(); });
+        guarded(m_ui, name, [&] {
+            wordListRequest();
+            if (m_suchfeld) m_suchfeld->selectIndex(-1);
+        });
         return false;
     }
     if (k.action == wordsearch::KeyAction::Kontrolle) return false;

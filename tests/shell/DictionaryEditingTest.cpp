@@ -48,7 +48,11 @@ struct EditFixture {
         w->show();
         QApplication::setActiveWindow(w.get());
         EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); }, 20000));
+        // The end of the load has been handled: the lists are in their boxes.
+        EXPECT_TRUE(waitUntil(
+            [&] { return w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(w->transferPage()); }, 2000));
         page = w->wordSearchPage();
+        EXPECT_TRUE(waitUntil([&] { return page->ComboEditSprache->count() > 1; }, 2000));
         notes = w->findChild<shell::NotePanel*>(QStringLiteral("PanelKommentar"));
         w->PanelWortSuchenZeigen();
     }

@@ -147,6 +147,22 @@ TEST(EntrySave, NewChangeAndTheirErrors) {
                                           "Bitte kontaktieren Sie den Entwickler. []")}));
 }
 
+// A save that fails inside its transaction says so and writes nothing.
+TEST(EntrySave, AFailedSaveSaysSoAndWritesNothing) {
+    test::StoreKit kit(test::dictionaryFixture());
+    store::DataStore& s = kit.open();
+    store::UserDictionaryWrites writes(s);
+    writes.testHook = [](const char* step) {
+        if (std::string_view(step) == "headword") throw Failure(QStringLiteral("Platte voll"));
+    };
+    const auto saved = wordsearch::StenokuerzelSpeichern(kit.ui, writes, referenceLists(), EntryMode::New, goodMask(), 0);
+    EXPECT_FALSE(saved.written);
+    EXPECT_EQ(kit.ui.dialogTexts(),
+              QStringList{QStringLiteral("MWS_StenokuerzelSpeichern:\nPlatte voll\n\nDer Eintrag wurde nicht gespeichert.")});
+    store::Treffer t;
+    EXPECT_FALSE(s.ImWBsuchen(QStringLiteral("cuWB"), QStringLiteral("Sitzung"), t));
+}
+
 TEST(EntryDelete, ConfirmationRefusalsAndErrors) {
     const QStringList cells = {QStringLiteral("Cust"), QStringLiteral("deu"), QStringLiteral("DEU"), QStringLiteral(" "),
                                QStringLiteral("1"), QString(), QStringLiteral("3"), QStringLiteral("DEK"),

@@ -141,6 +141,7 @@ WriteResult UserDictionaryWrites::addEntry(const QString& word, const UserOutlin
         const Status committed = tx.commit();
         if (!committed) throw Failure(committed.error());
         result.headword = h;
+        if (testHook) testHook("committed");
     } catch (const std::exception& e) {
         return failed(QString::fromUtf8(e.what()));
     }

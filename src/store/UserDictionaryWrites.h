@@ -79,8 +79,9 @@ public:
     std::optional<StoredOutlineRow> readRow(quint32 rowNr);
 
     // Called inside the save's transaction after the headword was written
-    // ("headword") and after the row was written ("row"); for tests. A hook
-    // that throws makes the save fail.
+    // ("headword") and after the row was written ("row"), and after the
+    // commit ("committed"); for tests. A hook that throws inside the
+    // transaction makes the save fail.
     std::function<void(const char* step)> testHook;
 
     // The word's form in the headword table: double quote, brackets and

@@ -343,7 +343,12 @@ TEST(UserDictionaryWrites, PausedSaveChild) {
 }
 
 TEST(UserDictionaryWrites, KilledSaveLeavesAllOrNothing) {
-    for (const char* step : {"headword", "row"}) {
+    struct Pause {
+        const char* step;
+        bool saved;  // the entry is there after the kill
+    };
+    for (const Pause pause : {Pause{"headword", false}, Pause{"row", false}, Pause{"committed", true}}) {
+        const char* step = pause.step;
         BundledKit k;
         const QString folder = k.kit.folder;
         k.kit.store.reset();  // the child is the only writer
@@ -382,7 +387,7 @@ TEST(UserDictionaryWrites, KilledSaveLeavesAllOrNothing) {
         // All or nothing: both the headword and its row, or neither.
         EXPECT_TRUE((rowsAfter == rows && wordsAfter == words) || (rowsAfter == rows + 1 && wordsAfter == words + 1))
             << step << " rows " << rowsAfter << " words " << wordsAfter;
-        EXPECT_EQ(rowsAfter, rows) << "killed before the commit";
+        EXPECT_EQ(rowsAfter, pause.saved ? rows + 1 : rows) << step;
     }
 }
 

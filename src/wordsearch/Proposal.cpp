@@ -64,6 +64,10 @@ public:
             m_v.WortSucheNrWB = 0;
         }
         cleanUpB(s);
+        // A code that opens with a stroke group at a height ("#2...") keeps
+        // its "#" when it opens the proposal: without it the height would
+        // read as a part and the code could not be drawn.
+        if (m_fuehrendeRaute && !s.startsWith(QLatin1Char('#'))) s.prepend(QLatin1Char('#'));
         m_v.kuerzel = s;
         m_v.abgebrochen = aborted();
         return m_v;
@@ -140,7 +144,7 @@ private:
     // "]{code}[", other characters as they are. Starts after lastStart look
     // nothing up.
     template <typename Lookup>
-    QString segment(const QString& s, qsizetype lastStart, int pass, Lookup&& lookup) {
+    QString segment(const QString& s, qsizetype lastStart, int pass, Lookup&& lookup, bool atStart = true) {
         QString r;
         const qsizetype n = s.size();
         qsizetype p = 0;
@@ -157,6 +161,7 @@ private:
                 }
             }
             if (length > 0) {
+                if (p == 0 && atStart && code.startsWith(QLatin1Char('#'))) m_fuehrendeRaute = true;
                 m_v.notiz = m_letzteNotiz.isEmpty() ? QStringLiteral("...") : m_letzteNotiz;
                 r += QStringLiteral("]{") + code + QStringLiteral("}[");
                 p += length;
@@ -191,8 +196,9 @@ private:
                     lastCapital = i;
                     break;
                 }
-            const QString r2 = segment(text::lower(run), lastCapital, 2,
-                                       [this](const QString& c, bool, QString& code) { return lowerCandidate(c, code); });
+            const QString r2 = segment(
+                text::lower(run), lastCapital, 2,
+                [this](const QString& c, bool, QString& code) { return lowerCandidate(c, code); }, open == 0);
             s = s.left(open + 1) + r2 + s.mid(close);
             pos = open + 1 + r2.size() + 1;
         }
@@ -265,6 +271,7 @@ private:
     Vorschlag m_v;
     bool m_kleinschreibungVersucht = false;
     QString m_letzteNotiz;
+    bool m_fuehrendeRaute = false;  // the proposal opens with a found code that begins with "#"
 };
 
 } // namespace

@@ -28,14 +28,15 @@ protected:
             "INSERT INTO Laender (Alpha3, Alpha2, Land) VALUES ('DEU', 'DE', 'Deutschland');");
         f.main = QStringLiteral(
             "INSERT INTO WB (lfd_Nr, Wort) VALUES (1, 'Haus'), (2, 'boot'), (3, 'klein'), (4, 'Leer'), (5, 'Tea'), "
-            "(7, 'Eigen'), (8, 'Stufe'), (9, 'Semi');"
+            "(7, 'Eigen'), (8, 'Stufe'), (9, 'Semi'), (10, 'und');"
             "INSERT INTO WBNotizen (lfd_Nr, Notiz) VALUES (1, 'Halb & halb');"
             "INSERT INTO WBKuerzel (lfd_Nr, lfd_Nr_WB, lfd_Nr_Notiz, lfd_Nr_System, Stufe1, Stufe2, Stufe3, Kuerzel, "
             "Sprache, Land, Region, Engine) VALUES "
             "(1, 1, 0, 1, -1, -1, -1, 'h', 'deu', 'DEU', '', 'de'), (2, 2, 0, 1, -1, -1, -1, 'b', 'deu', '', '', 'de'),"
             "(3, 3, 0, 1, -1, -1, -1, 'k', 'deu', '', '', 'de'), (4, 5, 0, 1, -1, -1, -1, 't-e', 'eng', '', '', 'de'),"
             "(6, 7, 0, 1, -1, -1, -1, 'e-m', 'deu', '', '', 'de'), (7, 8, 0, 1, -1, 0, 0, 'st1', 'deu', '', '', 'de'),"
-            "(8, 8, 0, 1, 0, 0, -1, 'st3', 'deu', '', '', 'de'), (9, 9, 1, 1, -1, -1, -1, 's;m', 'deu', '', '', 'de');");
+            "(8, 8, 0, 1, 0, 0, -1, 'st3', 'deu', '', '', 'de'), (9, 9, 1, 1, -1, -1, -1, 's;m', 'deu', '', '', 'de'),"
+            "(10, 10, 0, 1, -1, -1, -1, '#2.und', 'deu', '', '', 'de');");
         f.user = QStringLiteral(
             "INSERT INTO cuWB (lfd_Nr, Wort) VALUES (1, 'Eigen');"
             "INSERT INTO cuWBKuerzel (lfd_Nr, lfd_Nr_WB, Stufe1, Stufe2, Stufe3, Kuerzel, Sprache) VALUES "
@@ -92,6 +93,9 @@ TEST_P(WordSearch, OutcomesAndMarks) {
         {"xHaus", {}, "x#h", MarkeRot, MarkeRot},
         {"Leer", {}, "leer", MarkeOrange, MarkeRot},               // a headword without outline
         {"H", {}, "h", MarkeRot, MarkeRot},                        // one letter
+        {"undHaus", {}, "#2.und#h", MarkeRot, MarkeRot},           // a code opening at a height keeps its "#"
+        {"Hausund", {}, "h#2.und", MarkeRot, MarkeRot},
+        {"xund", {}, "x#2.und", MarkeRot, MarkeRot},
         {"  Haus__ ", {"WB_1"}, "", MarkeGruen, MarkeGruen},       // trimmed, trailing "_" dropped
     };
     for (const Case& c : cases) {

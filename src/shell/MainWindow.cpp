@@ -14,6 +14,8 @@
 #include "shell/UpdateCheck.h"
 #include "shell/ImprintPage.h"
 #include "shell/MainMenuPage.h"
+#include "shell/NotePanel.h"
+#include "shell/WordSearchEditing.h"
 #include "shell/WordSearchPage.h"
 #include "preview/WordPreview.h"
 #include "store/DataStore.h"
@@ -423,8 +425,35 @@ void MainWindow::buildWindow() {
 
     buildSideMenu();
 
-    PanelKommentar = named(new QWidget(m_frame), QStringLiteral("PanelKommentar"));
+    NotePanelHost notes;
+    notes.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
+    notes.startInSlot = [this](int slot, std::function<void()> body) { startInSlot(slot, std::move(body)); };
+    auto* notePanel = new NotePanel(m_frame, m_ui, std::move(notes));
+    PanelKommentar = notePanel;
     PanelKommentar->hide();
+    WordSearchEditingHost editing;
+    editing.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
+    editing.startInSlot = [this](int slot, std::function<void()> body) { startInSlot(slot, std::move(body)); };
+    editing.handOverMode = [this] { return m_transfer && m_transfer->HandOverMode(); };
+    editing.MaskeWortSuchen_FremdaufrufBeenden = [this](bool weiter) { MaskeWortSuchen_FremdaufrufBeenden(weiter); };
+    editing.answerQuestion = [this](const QString& kuerzel) { ButtonAuswahlKurztextClick(kuerzel, false); };
+    editing.showNotePanel = [this, notePanel] {
+        EinPanelAktivieren(PanelKommentar, QString(), false);
+        notePanel->PanelKommentarZeigen();
+    };
+    editing.hideNotePanel = [this] {
+        PanelKommentar->lower();
+        PanelKommentar->hide();
+        PanelHintergrund->lower();
+        PanelHintergrund->hide();
+        m_currentPanel = m_wordSearchPage;
+        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->show();
+    };
+    m_wordSearchEditing =
+        new WordSearchEditing(this, m_ui, m_settings, *m_wordSearchPage, *notePanel, std::move(editing));
+    notePanel->setFilterFlags(&m_wordSearchEditing->flags);
+    m_wordSearchEditing->watchTransferLanguages(m_transferPage->ComboEditSprache1_MTUE,
+                                                m_transferPage->ComboEditSprache2_MTUE);
     PanelHintergrund = new DimmingLayer(m_frame);
     PanelHintergrund->hide();
     PanelProgress = new ProgressPanel(m_frame);

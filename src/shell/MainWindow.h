@@ -33,6 +33,7 @@ class ImprintPage;
 class MainMenuPage;
 class SideMenu;
 class TransferPage;
+class WordSearchEditing;
 class WordSearchPage;
 
 // The header colours of the two themes.
@@ -183,6 +184,7 @@ private:
     DictionariesPage* m_dictionariesPage = nullptr;
     SettingsPage* m_settingsPage = nullptr;
     WordSearchPage* m_wordSearchPage = nullptr;
+    WordSearchEditing* m_wordSearchEditing = nullptr;
     MainMenuPage* m_mainMenuPage = nullptr;
     ImprintPage* m_imprintPage = nullptr;
     QWidget* LayoutHauptmenueFuss = nullptr;

@@ -3,6 +3,7 @@
 #include "common/GermanText.h"
 #include "common/Settings.h"
 #include "preview/WordPreview.h"
+#include "shell/ComboEdit.h"
 #include "shell/Icons.h"
 #include "store/DataStore.h"
 
@@ -90,7 +91,7 @@ void WordSearchPage::build(const PreviewViewFactory& previewFactory) {
     // Search row.
     auto* top = new QHBoxLayout;
     top->addWidget(plainLabel(QStringLiteral("Wort:"), this, "LabelSuchfeld"));
-    ComboEditSuchfeld = named(new QLineEdit, "ComboEditSuchfeld");
+    ComboEditSuchfeld = named(new ComboEdit, "ComboEditSuchfeld");
     ComboEditSuchfeld->setToolTip(QStringLiteral("Geben Sie hier das neue oder zu suchende Wort ein"));
     ComboEditSuchfeld->setPlaceholderText(QStringLiteral("Geben Sie hier das neue oder zu suchende Wort ein"));
     RectangleSuchfeld = markedField(this, "RectangleSuchfeld", ComboEditSuchfeld);

@@ -206,6 +206,11 @@ public:
     // Replaces the cached rows of a user headword (in the cache's order);
     // returns the positions that did not fit.
     QVector<int> cacheUserRows(quint32 headword, const QVector<TDictWBKuerzelEintrag>& rows);
+    // Runs refresh (a change of the caches after a write of the user
+    // dictionary) now, or, while a cache load runs, once that load has
+    // published what it read, which may predate the write. Refreshes never
+    // run at the same time; they must not reach the user.
+    void refreshDictionaryCaches(std::function<void()> refresh);
 
     // ------------------------------------------- precomputed-outline cache
 
@@ -335,6 +340,10 @@ private:
 
     LoadableCache<DictionaryCaches> m_dict;
     LoadableCache<OutlineCurveCache> m_curves;
+
+    std::mutex m_pendingMutex;  // guards m_pendingRefreshes and the load's end
+    std::vector<std::function<void()>> m_pendingRefreshes;
+    std::mutex m_refreshMutex;  // one refresh at a time
 
     mutable std::mutex m_reportedMutex;  // guards the reported systems
     std::set<int> m_reportedSystems;

@@ -87,7 +87,31 @@ void DataStore::WoerterbuecherInDenCacheLaden(quint64 generation) {
         DictionaryCaches caches;
         if (guarded(m_ui, kLoaderName, [&] { fillDictionaryCaches(caches, generation); })) fresh = std::move(caches);
     }
-    endCacheLoad(m_dict, generation, std::move(fresh), hooks.dictionaryCacheSwitchOff);
+    std::vector<std::function<void()>> pending;
+    bool failed = false;
+    {
+        std::lock_guard lock(m_pendingMutex);
+        failed = m_dict.endLoad(generation, std::move(fresh));
+        if (m_dict.state() != CacheState::Loading) pending.swap(m_pendingRefreshes);
+    }
+    if (m_dict.state() == CacheState::Loaded) {
+        std::lock_guard lock(m_refreshMutex);
+        for (const auto& refresh : pending) refresh();
+    }
+    if (failed) callHook(hooks.dictionaryCacheSwitchOff);
+    m_ui.setProgressBar(false);
+}
+
+void DataStore::refreshDictionaryCaches(std::function<void()> refresh) {
+    {
+        std::lock_guard lock(m_pendingMutex);
+        if (m_dict.state() == CacheState::Loading) {
+            m_pendingRefreshes.push_back(std::move(refresh));
+            return;
+        }
+    }
+    std::lock_guard lock(m_refreshMutex);
+    refresh();
 }
 
 void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "common/UiPort.h"
+#include "wordsearch/ListFilters.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+
+namespace qw::store {
+class DataStore;
+}
+
+namespace qw::shell {
+
+class ColorRect;
+
+struct NotePanelHost {
+    std::function<store::DataStore*()> dataStore;
+    wordsearch::FilterFlags* flags = nullptr;
+    // Starts body as the task of a task slot.
+    std::function<void(int slot, std::function<void()> body)> startInSlot;
+    // A note was chosen (0 and empty for none): the panel closes and the entry is saved.
+    std::function<void(quint32 noteNumber, const QString& note)> chosen;
+};
+
+// PanelKommentar: a note for the entry being saved, typed anew, picked from
+// the user dictionary's notes, or none. It covers the content area; its
+// 640 by 400 frame lies in the centre.
+class NotePanel : public QWidget {
+    Q_OBJECT
+public:
+    NotePanel(QWidget* parent, UiPort& ui, NotePanelHost host);
+
+    void setChosen(std::function<void(quint32 noteNumber, const QString& note)> chosen) { m_host.chosen = std::move(chosen); }
+    void setFilterFlags(wordsearch::FilterFlags* flags) { m_host.flags = flags; }
+
+    void PanelKommentarZeigen();
+    void EditKommentarTyping();
+    void MaskeWortSuchen_KommentarSuchen();
+    void KommentarNeuUebernehmen();
+    void KommentarBisherUebernehmen();
+    void KommentarOhneUebernehmen();
+
+    quint32 NoteNumber = 0;
+    QString AktuelleNotiz;
+
+    QWidget* Frame;
+    QLabel* LabelKommentarTitel;
+    ColorRect* RectangleKommentar;
+    QLineEdit* EditKommentar;
+    QToolButton* ButtonKommentarNeu;
+    ColorRect* RectangleKommentarBisher;
+    QTableWidget* StringGridKommentar;
+    QToolButton* ButtonKommentarBisher;
+    QToolButton* ButtonKommentarOhne;
+    QTimer* TimerKommentarSuchen;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void StringGridKommentarSelectCell(int row);
+    void setShadow(ColorRect* r, bool on);
+    void PanelKommentarVerbergen();
+
+    UiPort& m_ui;
+    NotePanelHost m_host;
+};
+
+} // namespace qw::shell

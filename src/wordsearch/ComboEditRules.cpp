@@ -1,0 +1,95 @@
+#include "wordsearch/ComboEditRules.h"
+
+#include "common/GermanText.h"
+#include "store/DataStore.h"
+
+namespace qw::wordsearch {
+
+PopupState listOpens(const QStringList& items, const QString& fieldText) {
+    PopupState s;
+    s.text = fieldText;
+    QString code;
+    if (!items.isEmpty()) {
+        code = text::trimBlanks(text::trimBlanks(fieldText).left(3));
+        if (code.size() == 3) {
+            for (int i = 0; i < items.size(); ++i)
+                if (items[i].startsWith(code)) {
+                    s.selected = i;
+                    s.text = items[i];
+                    break;
+                }
+        }
+    }
+    s.caret = code.size() > 2 ? Caret::SelectAll : Caret::End;
+    return s;
+}
+
+CloseState listCloses(ComboField field, const std::optional<QString>& selectedItem, const QString& fieldText) {
+    CloseState s;
+    s.text = fieldText;
+    QString kept;
+    if (selectedItem) {
+        kept = text::trimBlanks(selectedItem->left(field == ComboField::Land ? 8 : 3));
+        if (kept.startsWith(QLatin1Char('<'))) kept = QStringLiteral("---");
+        s.text = kept;
+    }
+    if (kept.size() > 2) {
+        if (field == ComboField::Sprache || field == ComboField::Land)
+            s.toStenokuerzel = true;
+        else
+            s.caret = Caret::SelectAll;
+    }
+    return s;
+}
+
+ExitCheck fieldLeft(ComboField field, const QString& fieldText, const store::ReferenceLists& lists) {
+    ExitCheck c;
+    if (isLanguageField(field)) {
+        const QString code = text::lower(text::trimBlanks(fieldText).left(3));
+        c.text = code;
+        c.dialogFirst = field == ComboField::Sprache;
+        if (!lists.LanguageDictionary.contains(code))
+            c.refusal = (field == ComboField::Sprache2Transfer ? QStringLiteral("Die Sprache 2 [")
+                                                               : QStringLiteral("Die Sprache [")) +
+                        code + QStringLiteral("] konnte in der Liste der Sprachen nicht gefunden werden.");
+        return c;
+    }
+    const QString code = text::upper(text::trimBlanks(fieldText).left(3));
+    c.text = fieldText;
+    if (!lists.CountryDictionary.contains(code)) {
+        c.text = code;
+        c.refusal = QStringLiteral("Das Land [") + code + QStringLiteral("] konnte in der Liste der Länder nicht gefunden werden.");
+    }
+    return c;
+}
+
+QString regionCountryCode(const QString& t) {
+    const qsizetype open = t.indexOf(QLatin1Char('['));
+    return text::trimBlanks(open >= 0 ? t.mid(open + 1, 2) : t.left(2));
+}
+
+RegionList regionList(store::DataStore& store, const QString& countryFieldText, const QString& defaultRegion) {
+    RegionList out;
+    out.items << QStringLiteral("---");
+    const QString code = regionCountryCode(countryFieldText);
+    if (!code.isEmpty() && store.ensureOpen()) {
+        store::DataStore::Connection db = store.connection();
+        if (db) {
+            store::Statement st =
+                db->prepare(QStringLiteral("SELECT Region, Reg_Name, Reg_Art FROM Regionen WHERE Land = :l ORDER BY Region"));
+            st.bind(":l", code);
+            const QString wanted = text::upper(defaultRegion);
+            while (st.step()) {
+                const QString region = text::upper(st.text("Region"));
+                out.items << region.leftJustified(3, QLatin1Char(' ')) + QStringLiteral(" - ") + st.text("Reg_Name") +
+                                 QStringLiteral(" (") + st.text("Reg_Art") + QLatin1Char(')');
+                if (text::trimBlanks(region) == wanted) out.selected = int(out.items.size()) - 1;
+            }
+            if (!st.succeeded()) throw Failure(st.error());
+        }
+    }
+    out.enabled = out.items.size() > 1;
+    return out;
+}
+
+} // namespace qw::wordsearch

@@ -1,0 +1,320 @@
+#include "ShellFakes.h"
+
+#include "support/FixtureDatabases.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "common/Constants.h"
+#include "shell/ComboEdit.h"
+#include "shell/NotePanel.h"
+#include "shell/TransferPage.h"
+#include "shell/WordSearchEditing.h"
+#include "shell/WordSearchPage.h"
+#include "store/Database.h"
+
+using namespace qw;
+using namespace qw::test;
+
+namespace {
+
+struct EditFixture {
+    QTemporaryDir dir;
+    ScriptedUi dialogs;
+    std::unique_ptr<shell::MainWindow> w;
+    shell::WordSearchPage* page = nullptr;
+    shell::NotePanel* notes = nullptr;
+    QString folder() const { return dir.path() + QLatin1Char('/'); }
+
+    EditFixture() {
+        EXPECT_TRUE(copyBundledDatabases(folder()).ok());
+        dialogs.allowDefaultAnswers(true);
+        shell::AppContext ctx;
+        ctx.programFolder = folder();
+        ctx.dialogs = &dialogs;
+        ctx.previewFactory = shell::recordingPreviewFactory();
+        w = std::make_unique<shell::MainWindow>(ctx);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); }, 20000));
+        // The end of the load has been handled: the lists are in their boxes.
+        EXPECT_TRUE(waitUntil(
+            [&] { return w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(w->transferPage()); }, 2000));
+        page = w->wordSearchPage();
+        EXPECT_TRUE(waitUntil([&] { return page->ComboEditSprache->count() > 1; }, 2000));
+        notes = w->findChild<shell::NotePanel*>(QStringLiteral("PanelKommentar"));
+        w->PanelWortSuchenZeigen();
+    }
+
+    // The user dictionary through a connection of its own.
+    QString one(const QString& sql) {
+        auto db = store::Database::open(folder() + UserDictionaryFileName, store::Database::Mode::ReadOnly);
+        if (!db) return db.error();
+        auto st = db.value()->prepare(sql);
+        return st.step() ? st.text(0) : QStringLiteral("<none>");
+    }
+
+    void search(const QString& word) {
+        page->ComboEditSuchfeld->setText(word);
+        page->ButtonWortSuchenStartClick();
+    }
+    // Types and checks a code, which unlocks saving.
+    void checkedCode(const QString& code) {
+        page->EditStenokuerzel->setText(code);
+        page->MaskeWortSuchen_StenogrammKontrolle();
+    }
+    bool panelOpen() const { return notes && notes->isVisible(); }
+};
+
+} // namespace
+
+TEST(DictionaryEditing, NewChangeAndDeleteThroughTheMask) {
+    EditFixture f;
+    ASSERT_TRUE(f.notes);
+    f.search(QStringLiteral("Sitzung"));
+    f.checkedCode(QStringLiteral("s iz .ung"));
+    ASSERT_TRUE(f.page->ButtonEintragNeu->isEnabled());
+    f.page->ButtonEintragNeu->click();
+    ASSERT_TRUE(f.panelOpen());
+    EXPECT_EQ(f.notes->EditKommentar->text(), QString());
+
+    // A typed note with runs of blanks, taken with Enter.
+    QTest::keyClicks(f.notes->EditKommentar, QStringLiteral("  eine   Notiz "));
+    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
+    EXPECT_FALSE(f.panelOpen());
+    EXPECT_EQ(f.one(QStringLiteral("SELECT k.Kuerzel || '|' || n.Notiz || '|' || k.Sprache || '|' || k.Land || '|' || "
+                                   "k.Stufe1 || k.Stufe2 || k.Stufe3 FROM cuWB w JOIN cuWBKuerzel k ON k.lfd_Nr_WB = "
+                                   "w.lfd_Nr JOIN cuWBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz WHERE w.Wort = 'Sitzung'")),
+              QStringLiteral("s iz .ung|eine Notiz|deu| |-100"));
+    // The search ran again and lists the new row.
+    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
+    EXPECT_EQ(f.page->StringGridStenokuerzel->item(0, 0)->text().left(3), QStringLiteral("CU_"));
+
+    // A change of the selected row, saved without a note.
+    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    f.checkedCode(QStringLiteral("s iz .ung .e"));
+    ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
+    f.page->ButtonEintragSpeichern->click();
+    ASSERT_TRUE(f.panelOpen());
+    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    EXPECT_FALSE(f.panelOpen());
+    EXPECT_EQ(f.one(QStringLiteral("SELECT Kuerzel || '|' || lfd_Nr_Notiz FROM cuWBKuerzel")),
+              QStringLiteral("s iz .ung .e|0"));
+    EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWBKuerzel")), QStringLiteral("1"));
+
+    // Delete: No keeps the row, Yes removes it with its headword; the note stays.
+    ASSERT_GE(f.page->StringGridStenokuerzel->rowCount(), 1);
+    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    ASSERT_TRUE(f.page->ButtonEintragLoeschen->isEnabled());
+    f.dialogs.answerYesNo(false);
+    f.page->ButtonEintragLoeschen->click();
+    EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWBKuerzel")), QStringLiteral("1"));
+    EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
+    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    f.dialogs.answerYesNo(true);
+    f.page->ButtonEintragLoeschen->click();
+    EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWBKuerzel")), QStringLiteral("0"));
+    EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWB")), QStringLiteral("0"));
+    EXPECT_EQ(f.one(QStringLiteral("SELECT Notiz FROM cuWBNotizen")), QStringLiteral("eine Notiz"));
+    EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 0);
+    const QStringList asked = f.dialogs.dialogTexts();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Stenogramm-Eintrag wirklich löschen?\n\n-->  [Cust | deu |")))
+        << asked.last().toStdString();
+}
+
+TEST(DictionaryEditing, NotePanelChoices) {
+    EditFixture f;
+    ASSERT_TRUE(f.notes);
+    f.search(QStringLiteral("Sitzung"));
+    f.checkedCode(QStringLiteral("s iz .ung"));
+    f.page->ButtonEintragNeu->click();
+    ASSERT_TRUE(f.panelOpen());
+    // Down with an empty list and Enter with an empty text keep the panel open.
+    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Down);
+    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
+    EXPECT_TRUE(f.panelOpen());
+    EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{QStringLiteral("Bitte geben Sie einen Kommentar ein.")});
+    QTest::keyClicks(f.notes->EditKommentar, QStringLiteral("Plural"));
+    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
+    EXPECT_FALSE(f.panelOpen());
+
+    // The second entry lists that note; the list's note is taken from the panel with Enter.
+    f.search(QStringLiteral("Sitzungen"));
+    f.checkedCode(QStringLiteral("s iz .ung en"));
+    f.page->ButtonEintragNeu->click();
+    ASSERT_TRUE(f.panelOpen());
+    ASSERT_TRUE(waitUntil([&] { return f.notes->StringGridKommentar->rowCount() == 1; }, 5000));
+    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Down);
+    EXPECT_TRUE(f.notes->ButtonKommentarBisher->isEnabled());
+    EXPECT_FALSE(f.notes->ButtonKommentarNeu->isEnabled());
+    QTest::keyClick(f.notes, Qt::Key_Return);
+    EXPECT_FALSE(f.panelOpen());
+    EXPECT_EQ(f.one(QStringLiteral("SELECT count(DISTINCT lfd_Nr_Notiz) || '/' || count(*) FROM cuWBKuerzel")),
+              QStringLiteral("1/2"));
+
+    // A typed note equal to the stored one reuses it; one differing in case is new.
+    for (const QString& note : {QStringLiteral("Plural"), QStringLiteral("plural")}) {
+        f.search(QStringLiteral("Sitzung"));
+        f.checkedCode(QStringLiteral("s iz .ung"));
+        f.page->ButtonEintragNeu->click();
+        ASSERT_TRUE(f.panelOpen());
+        f.notes->EditKommentar->setText(note);
+        f.notes->ButtonKommentarNeu->setEnabled(true);
+        f.notes->ButtonKommentarNeu->click();
+        EXPECT_FALSE(f.panelOpen());
+    }
+    EXPECT_EQ(f.one(QStringLiteral("SELECT group_concat(Notiz, '|') FROM (SELECT Notiz FROM cuWBNotizen ORDER BY lfd_Nr)")),
+              QStringLiteral("Plural|plural"));
+}
+
+TEST(DictionaryEditing, ChecksBeforeSavingAndLeavingTheLanguageFields) {
+    EditFixture f;
+    f.search(QStringLiteral("Sitzung"));
+    f.checkedCode(QStringLiteral("s iz .ung"));
+    f.page->CheckBoxStufe1->setChecked(false);
+    f.page->CheckBoxStufe2->setChecked(false);
+    f.page->CheckBoxStufe3->setChecked(false);
+    f.page->ButtonEintragNeu->click();
+    EXPECT_FALSE(f.panelOpen());
+    EXPECT_EQ(f.dialogs.dialogTexts().value(0), QStringLiteral("Bitte wählen Sie eine Steno-Stufe aus."));
+
+    // Leaving the language field with a code that is no language: the
+    // message, then the focus back in the field with its text selected.
+    f.dialogs.clear();
+    f.page->ComboEditSprache->setFocus();
+    f.page->ComboEditSprache->setEditText(QStringLiteral("XX"));
+    f.page->EditStenokuerzel->setFocus();
+    EXPECT_TRUE(waitUntil([&] { return !f.dialogs.dialogTexts().isEmpty(); }, 2000));
+    EXPECT_EQ(f.dialogs.dialogTexts(),
+              QStringList{QStringLiteral("Die Sprache [xx] konnte in der Liste der Sprachen nicht gefunden werden.")});
+    EXPECT_EQ(f.page->ComboEditSprache->currentText(), QStringLiteral("xx"));
+    EXPECT_TRUE(waitUntil([&] { return f.page->ComboEditSprache->hasFocus(); }, 2000));
+    f.page->ComboEditSprache->setEditText(QStringLiteral("deu - German"));
+    f.page->EditStenokuerzel->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.page->ComboEditSprache->currentText(), QStringLiteral("deu"));
+    EXPECT_EQ(f.dialogs.dialogTexts().size(), 1);
+
+    // The transfer page's second language names itself.
+    f.dialogs.clear();
+    f.w->PanelTextUebertragenZeigen();
+    QComboBox* second = f.w->transferPage()->ComboEditSprache2_MTUE;
+    second->setFocus();
+    second->setEditText(QStringLiteral("q"));
+    f.w->transferPage()->MemoKurztext_MTUE->setFocus();
+    EXPECT_TRUE(waitUntil([&] { return !f.dialogs.dialogTexts().isEmpty(); }, 2000));
+    EXPECT_EQ(f.dialogs.dialogTexts().value(0),
+              QStringLiteral("Die Sprache 2 [q] konnte in der Liste der Sprachen nicht gefunden werden."));
+    second->setEditText(QStringLiteral("deu"));
+}
+
+TEST(DictionaryEditing, KeyCommandsAndTheWordList) {
+    EditFixture f;
+    f.search(QStringLiteral("Haus"));
+    QLineEdit* code = f.page->EditStenokuerzel;
+    QLineEdit* word = f.page->ComboEditSuchfeld;
+    const bool grund = f.page->CheckBoxGrundlinien->isChecked();
+    QTest::keyClick(code, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_NE(f.page->CheckBoxGrundlinien->isChecked(), grund);
+    QTest::keyClick(word, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_TRUE(f.page->RadioButtonZoom1->isChecked());
+    f.dialogs.clear();
+    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
+    for (QToolButton* b : {f.page->ButtonEintragLoeschen, f.page->ButtonEintragNeu, f.page->ButtonEintragSpeichern})
+        b->setEnabled(false);
+    QTest::keyClick(code, Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(code, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(f.dialogs.dialogTexts(),
+              (QStringList{QStringLiteral("Bitte wählen Sie vor dem Löschen einen Eintrag in der Kürzelliste."),
+                           QStringLiteral("Bitte prüfen Sie vor dem Speichern, ob das Kürzel ein gültiges Stenogramm ergibt.")}));
+
+    // A typed blank becomes "_" with the caret in place.
+    word->clear();
+    QTest::keyClicks(word, QStringLiteral("guten tag"));
+    EXPECT_EQ(word->text(), QStringLiteral("guten_tag"));
+    EXPECT_EQ(word->cursorPosition(), 9);
+
+    // Enter fills the word list off the main thread; a short text does not filter.
+    auto* list = qobject_cast<shell::ComboEdit*>(word);
+    ASSERT_TRUE(list);
+    auto* counter = f.w->findChild<QLabel*>(QStringLiteral("LabelErgebnisAnzahl"));
+    ASSERT_TRUE(counter);
+    word->setText(QStringLiteral("a"));
+    QTest::keyClick(word, Qt::Key_Return);
+    EXPECT_EQ(list->items(), QStringList{QStringLiteral("<Stichwort zu kurz (mind. 2 Zeichen)>")});
+    word->setText(QStringLiteral("aber"));
+    QTest::keyClick(word, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return list->items().contains(QStringLiteral("aber")); }, 5000));
+    EXPECT_EQ(list->items().value(list->currentIndex()), QStringLiteral("aber"));
+    EXPECT_TRUE(counter->text().endsWith(QStringLiteral("/") + QString::number(list->count())));
+    word->setText(QStringLiteral("qqxz"));
+    QTest::keyClick(word, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return list->items() == QStringList{QStringLiteral("<keine Übereinstimmungen>")}; }, 5000));
+    EXPECT_EQ(counter->text(), QStringLiteral("0"));
+}
+
+// A request that meets a running filter waits for its retry timer, is
+// re-issued once the filter has ended, and the timer then stops.
+TEST(DictionaryEditing, RetryTimersReissueTheWaitingRequestAndStop) {
+    EditFixture f;
+    auto* editing = f.w->findChild<shell::WordSearchEditing*>();
+    ASSERT_TRUE(editing);
+    QComboBox* land = f.page->ComboEditLand;
+    const int allCountries = land->count();
+    editing->flags.FilterBusy = true;  // as while another list filter runs
+    land->setFocus();
+    land->setEditText(QStringLiteral("dk"));
+    QTest::keyClick(land, Qt::Key_Return);
+    EXPECT_EQ(land->currentText(), QStringLiteral("DK"));
+    EXPECT_TRUE(editing->TimerSpracheSuchen->isActive());
+    QTest::qWait(60);
+    EXPECT_TRUE(editing->TimerSpracheSuchen->isActive());
+    editing->flags.FilterBusy = false;
+    ASSERT_TRUE(waitUntil([&] { return land->count() != allCountries && !editing->flags.FilterBusy; }, 5000));
+    EXPECT_EQ(land->itemText(0), QStringLiteral("---"));
+    EXPECT_TRUE(land->currentText().startsWith(QStringLiteral("DNK [DK]"))) << land->currentText().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !editing->TimerSpracheSuchen->isActive(); }, 1000));
+    land->hidePopup();
+
+    // The word field's timer re-issues with the field's current text.
+    auto* list = qobject_cast<shell::ComboEdit*>(f.page->ComboEditSuchfeld);
+    editing->flags.FilterBusy = true;
+    f.page->ComboEditSuchfeld->setText(QStringLiteral("zzzz"));
+    QTest::keyClick(f.page->ComboEditSuchfeld, Qt::Key_Return);
+    EXPECT_TRUE(editing->TimerWortSuchen->isActive());
+    f.page->ComboEditSuchfeld->setText(QStringLiteral("aber"));
+    editing->flags.FilterBusy = false;
+    ASSERT_TRUE(waitUntil([&] { return list->items().contains(QStringLiteral("aber")); }, 5000));
+    EXPECT_FALSE(editing->TimerWortSuchen->isActive());
+}
+
+// The language field's list preselects the typed code and leaves the code when it closes.
+TEST(DictionaryEditing, LanguageListOpensAndCloses) {
+    EditFixture f;
+    QComboBox* sprache = f.page->ComboEditSprache;
+    ASSERT_GT(sprache->count(), 1);
+    int deu = -1;
+    for (int i = 0; i < sprache->count(); ++i)
+        if (sprache->itemText(i).startsWith(QStringLiteral("deu"))) deu = i;
+    ASSERT_GE(deu, 0);
+    sprache->setCurrentIndex(-1);
+    sprache->setEditText(QStringLiteral("deu - German"));
+    sprache->showPopup();
+    QApplication::processEvents();
+    EXPECT_EQ(sprache->currentIndex(), deu);
+    sprache->hidePopup();
+    EXPECT_TRUE(waitUntil([&] { return sprache->currentText() == QStringLiteral("deu"); }, 2000))
+        << sprache->currentText().toStdString();
+}

@@ -1,5 +1,7 @@
 #include "shell/SettingsPage.h"
 
+#include "wordsearch/ComboEditRules.h"
+
 #include "common/Constants.h"
 #include "shell/CardFlow.h"
 #include "store/DataStore.h"
@@ -227,33 +229,16 @@ void SettingsPage::fillCountryBox(const store::CountryBoxes& boxes) {
 
 void SettingsPage::Einstellungen_RegionenSuchen() {
     guarded(m_ui, QStringLiteral("Einstellungen_RegionenSuchen"), [&] {
-        QStringList lines{QStringLiteral("---")};
-        int selected = 0;
         ComboBoxEinstRegion->setEnabled(false);
-        const QString line = ComboBoxEinstLand->currentText();
-        const qsizetype open = line.indexOf(QLatin1Char('['));
-        const QString code = (open >= 0 ? line.mid(open + 1, 2) : line.left(2)).trimmed();
         store::DataStore* s = m_host.store ? m_host.store() : nullptr;
-        if (!code.isEmpty() && s) {
-            auto db = s->connection();
-            if (db) {
-                auto st = db->prepare(
-                    QStringLiteral("SELECT Region, Reg_Name, Reg_Art FROM Regionen WHERE Land = ?1 ORDER BY Region"));
-                st.bind(1, code);
-                while (st.step()) {
-                    const QString region = st.text("Region").toUpper().leftJustified(3, QLatin1Char(' '));
-                    lines << region + QStringLiteral(" - ") + st.text("Reg_Name") + QStringLiteral(" (") +
-                                 st.text("Reg_Art") + QStringLiteral(")");
-                    if (region.trimmed() == m_settings.EinstRegion.toUpper()) selected = int(lines.size()) - 1;
-                }
-                if (!st.succeeded()) throw Failure(st.error());
-            }
-        }
+        wordsearch::RegionList r;
+        if (s) r = wordsearch::regionList(*s, ComboBoxEinstLand->currentText(), m_settings.EinstRegion);
+        if (r.items.isEmpty()) r.items << QStringLiteral("---");
         const QSignalBlocker block(ComboBoxEinstRegion);
         ComboBoxEinstRegion->clear();
-        ComboBoxEinstRegion->addItems(lines);
-        ComboBoxEinstRegion->setCurrentIndex(selected);
-        ComboBoxEinstRegion->setEnabled(lines.size() > 1);
+        ComboBoxEinstRegion->addItems(r.items);
+        ComboBoxEinstRegion->setCurrentIndex(std::max(r.selected, 0));
+        ComboBoxEinstRegion->setEnabled(r.items.size() > 1);
     });
 }
 

@@ -3,6 +3,8 @@
 #include "common/GermanText.h"
 #include "store/DataStore.h"
 
+#include <algorithm>
+
 namespace qw::wordsearch {
 
 PopupState listOpens(const QStringList& items, const QString& fieldText) {
@@ -72,7 +74,12 @@ RegionList regionList(store::DataStore& store, const QString& countryFieldText, 
     RegionList out;
     out.items << QStringLiteral("---");
     const QString code = regionCountryCode(countryFieldText);
-    if (!code.isEmpty() && store.ensureOpen()) {
+    // Only a country of the loaded list has regions; before the start-up
+    // load has read the lists there is nothing to ask.
+    const QString tag = QLatin1Char('[') + code + QLatin1Char(']');
+    const bool known = std::any_of(store.lists.LaenderListe.cbegin(), store.lists.LaenderListe.cend(),
+                                   [&](const QString& line) { return line.contains(tag); });
+    if (!code.isEmpty() && known && store.ensureOpen()) {
         store::DataStore::Connection db = store.connection();
         if (db) {
             store::Statement st =

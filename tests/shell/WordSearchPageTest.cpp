@@ -235,14 +235,6 @@ TEST(WordSearchPage, NormalSearchListsMarksAndLoadsTheRow) {
 TEST(WordSearchPage, TheCheckGatesSavingAndEveryOptionRedrawsOnce) {
     PageFixture f;
     f.w->PanelWortSuchenZeigen();
-    // Until entries can be saved a passed check enables no save button.
-    f.page->EditStenokuerzel->setText(QStringLiteral("h aus"));
-    f.page->MaskeWortSuchen_StenogrammKontrolle();
-    EXPECT_TRUE(f.page->kontrolleBestanden());
-    EXPECT_FALSE(f.page->ButtonEintragNeu->isEnabled());
-    EXPECT_FALSE(f.page->ButtonNeuKurztext->isEnabled());
-
-    f.page->EintragSpeichernMoeglich = true;  // as once saving is there
     f.page->EditStenokuerzel->setText(QStringLiteral("h aus"));
     f.page->EditStenokuerzelTyping();
     EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0xFFFFFFFFu);

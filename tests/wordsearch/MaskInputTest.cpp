@@ -162,7 +162,11 @@ TEST(ComboEdits, OpenCloseAndLeave) {
 TEST(ComboEdits, RegionListFollowsTheCountry) {
     test::StoreKit kit(filterFixture());
     store::DataStore& s = kit.open();
+    // Before the country list is loaded nothing is asked.
     RegionList r = regionList(s, QStringLiteral("DEU [DE] - Deutschland"), QStringLiteral("by"));
+    EXPECT_EQ(r.items, QStringList{QStringLiteral("---")});
+    s.lists.LaenderListe = QStringList{QStringLiteral("---"), QStringLiteral("DEU [DE] - Deutschland")};
+    r = regionList(s, QStringLiteral("DEU [DE] - Deutschland"), QStringLiteral("by"));
     EXPECT_EQ(r.items, (QStringList{QStringLiteral("---"), QStringLiteral("BE  - Berlin (Land)"),
                                     QStringLiteral("BY  - Bayern (Land)")}));
     EXPECT_EQ(r.selected, 2);

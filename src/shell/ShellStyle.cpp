@@ -72,8 +72,10 @@ QString styleFor(bool light) {
 } // namespace
 
 void applyTheme(QWidget& window, bool light) {
-    window.setPalette(paletteFor(light));
+    // The style sheet first: setting it polishes the window again with the
+    // palette it then has.
     window.setStyleSheet(styleFor(light));
+    window.setPalette(paletteFor(light));
 }
 
 } // namespace qw::shell

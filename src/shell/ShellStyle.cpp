@@ -1,5 +1,6 @@
 #include "shell/ShellStyle.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QWidget>
 
@@ -72,10 +73,15 @@ QString styleFor(bool light) {
 } // namespace
 
 void applyTheme(QWidget& window, bool light) {
-    // The style sheet first: setting it polishes the window again with the
-    // palette it then has.
-    window.setStyleSheet(styleFor(light));
+    // Without a style sheet the new palette reaches every control, also
+    // those drawn before; the new sheet then polishes them with it.
+    // The style sheet keeps the palette a control had when it was first
+    // polished and gives it back on the next polish, so the program's palette
+    // is the application's too; dialogs then follow the theme as well.
+    window.setStyleSheet(QString());
+    QApplication::setPalette(paletteFor(light));
     window.setPalette(paletteFor(light));
+    window.setStyleSheet(styleFor(light));
 }
 
 } // namespace qw::shell

@@ -10,6 +10,7 @@
 #include "shell/Theme.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTest>
 #include <QUrl>
 
@@ -22,7 +23,7 @@ struct ThemeState {
     QString styleSheet;
     QRgb window;
     uint header;
-    QList<QRgb> icons;
+    QMap<QString, QRgb> icons;
     QUrl transferUrl;
     QList<uint> frames;
     bool light;
@@ -36,7 +37,7 @@ ThemeState themeState(shell::MainWindow& w) {
     s.header = w.RectangleHeaderHintergrund->fillColor();
     for (auto* b : w.findChildren<QAbstractButton*>())
         if (b->property("qwMonoIcon").isValid() || b->property("qwTwinIcon").isValid())
-            s.icons.append(shell::iconColourOf(b).rgba());
+            s.icons.insert(b->objectName(), shell::iconColourOf(b).rgba());
     s.transferUrl = w.transferPage()->preview().url();
     for (auto* f : w.findChildren<shell::ColorRect*>(QStringLiteral("RectangleStenogramm_MTUE"))) s.frames.append(f->fillColor());
     s.light = w.LightTheme();
@@ -50,6 +51,11 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     auto w = f.start();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // Pages drawn once in the light theme.
+    w->PanelImpressumZeigen();
+    QCoreApplication::processEvents();
+    w->PanelHauptmenueZeigen();
+    QCoreApplication::processEvents();
     w->PanelTextUebertragenZeigen();
     auto* memo = w->transferPage()->MemoKurztext_MTUE;
     const ThemeState start = themeState(*w);
@@ -71,6 +77,15 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     // The transfer browser keeps its file and is pointed at it again.
     EXPECT_EQ(dark.transferUrl, start.transferUrl);
     EXPECT_TRUE(memo->hasFocus());
+    w->PanelImpressumZeigen();
+    w->PanelTextUebertragenZeigen();
+    // Every page's text takes the dark palette, shown before or not.
+    for (const char* name : {"LabelImpressumAutor", "LabelCacheWBs", "LabelTitelzeile"}) {
+        auto* l = w->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_GT(l->palette().color(QPalette::WindowText).lightness(), 128) << name;
+    }
+    EXPECT_GT(w->findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen"))->palette().color(QPalette::ButtonText).lightness(), 128);
 
     w->LayoutHellDunkel();
     ThemeState again = themeState(*w);

@@ -4,8 +4,8 @@
 
 namespace qw::shell {
 
-FlowLayout::FlowLayout(QWidget* parent, int gapAcross, int gapDown)
-    : QLayout(parent), m_across(gapAcross), m_down(gapDown) {
+FlowLayout::FlowLayout(QWidget* parent, int gapAcross, int gapDown, bool centred)
+    : QLayout(parent), m_across(gapAcross), m_down(gapDown), m_centred(centred) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -52,7 +52,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
             ++end;
         }
         if (apply) {
-            int x = area.x() + std::max(0, (area.width() - rowWidth) / 2);
+            int x = area.x() + (m_centred ? std::max(0, (area.width() - rowWidth) / 2) : 0);
             for (int k = i; k < end; ++k) {
                 if (m_items[k]->isEmpty()) continue;
                 const QSize hint = m_items[k]->sizeHint();

@@ -6,10 +6,10 @@
 namespace qw::shell {
 
 // Places its items left to right and wraps them into rows, each row
-// centred; its height follows the wrapped rows.
+// centred or at the left; its height follows the wrapped rows.
 class FlowLayout : public QLayout {
 public:
-    FlowLayout(QWidget* parent, int gapAcross, int gapDown);
+    FlowLayout(QWidget* parent, int gapAcross, int gapDown, bool centred = true);
     ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
@@ -29,6 +29,7 @@ private:
     QList<QLayoutItem*> m_items;
     int m_across;
     int m_down;
+    bool m_centred;
 };
 
 } // namespace qw::shell

@@ -1,5 +1,6 @@
 #include "shell/TransferPage.h"
 
+#include "shell/FlowLayout.h"
 #include "shell/Icons.h"
 #include "shell/Theme.h"
 
@@ -193,13 +194,14 @@ QWidget* TransferPage::buildFieldGrid() {
     TrackBarStenoStufe_MTUE->setValue(1);
     TrackBarStenoStufe_MTUE->setMinimumWidth(72);
     LabelStenoStufe_MTUE = named(new QLabel(transfer::StenoStufenTexte[0], box), "LabelStenoStufe_MTUE");
+    LabelStenoStufe_MTUE->setWordWrap(true);
     auto* level = new QHBoxLayout;
     level->addWidget(TrackBarStenoStufe_MTUE, 1);
     level->addWidget(LabelStenoStufe_MTUE, 2);
 
     auto* align = named(new QWidget(box), "GroupBoxTextausrichtung_MTUE");
-    auto* alignLayout = new QHBoxLayout(align);
-    alignLayout->setContentsMargins(0, 0, 0, 0);
+    // The four choices wrap on a narrow page.
+    auto* alignLayout = new FlowLayout(align, 8, 2, false);
     RadioButtonTextLinksbuendig_MTUE = named(new QRadioButton(QStringLiteral("links"), align),
                                              "RadioButtonTextLinksbuendig_MTUE");
     RadioButtonTextMittig_MTUE = named(new QRadioButton(QStringLiteral("mittig"), align), "RadioButtonTextMittig_MTUE");
@@ -213,7 +215,6 @@ QWidget* TransferPage::buildFieldGrid() {
         m_alignGroup->addButton(r);
         alignLayout->addWidget(r);
     }
-    alignLayout->addStretch(1);
     RadioButtonTextLinksbuendig_MTUE->setChecked(true);
 
     CheckBoxUntertitel_MTUE = named(new QCheckBox(QStringLiteral("Untertitel"), box), "CheckBoxUntertitel_MTUE");
@@ -221,6 +222,7 @@ QWidget* TransferPage::buildFieldGrid() {
     auto label = [box](const QString& text) {
         auto* l = new QLabel(text, box);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setWordWrap(true);
         return l;
     };
     auto* levelBox = new QWidget(box);
@@ -254,7 +256,9 @@ void TransferPage::arrangeFields(bool narrow) {
         const int row = narrow ? int(i) : int(i / 2);
         const int col = narrow ? 0 : int(i % 2) * 2;
         if (label) grid->addWidget(label, row, col);
-        grid->addWidget(field, row, col + 1);
+        // A pair whose right neighbour has no label takes its label column too.
+        const bool span = !narrow && col == 0 && i + 1 < m_fieldPairs.size() && !m_fieldPairs[i + 1].first;
+        grid->addWidget(field, row, col + 1, 1, span ? 2 : 1);
     }
     grid->setColumnStretch(1, 1);
     if (!narrow) grid->setColumnStretch(3, 1);

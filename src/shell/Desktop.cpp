@@ -9,6 +9,11 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +30,37 @@ bool prepareDesktopProcess() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     std::fprintf(stderr, "Quillwerk: läuft als root; die Sandbox der eingebetteten Vorschau ist abgeschaltet.\n");
     return true;
+}
+
+namespace {
+
+void crashed(int sig) {
+    // Only async-signal-safe calls here.
+    const char* text = "Quillwerk: das Programm ist unerwartet beendet worden (Signal ";
+    ssize_t ignored = ::write(2, text, std::strlen(text));
+    char digits[4] = {char('0' + sig / 10 % 10), char('0' + sig % 10), ')', '\n'};
+    ignored = ::write(2, sig >= 10 ? digits : digits + 1, sig >= 10 ? 4 : 3);
+    (void)ignored;
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+} // namespace
+
+void reportUnexpectedEnds() {
+    std::set_terminate([] {
+        const char* what = "ohne Angabe";
+        try {
+            if (auto e = std::current_exception()) std::rethrow_exception(e);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        std::fprintf(stderr, "Quillwerk: das Programm ist unerwartet beendet worden: %s\n", what);
+        std::fflush(stderr);
+        std::abort();
+    });
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(sig, crashed);
 }
 
 bool installGermanTranslations(QCoreApplication& app) {

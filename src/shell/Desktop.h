@@ -14,6 +14,10 @@ namespace qw::shell {
 // Returns true when it was switched off.
 bool prepareDesktopProcess();
 
+// An end the program does not choose (an uncaught exception, a crash
+// signal) says so on stderr before the process goes.
+void reportUnexpectedEnds();
+
 // Qt's own German texts for its dialogs and standard buttons. Returns false
 // when no catalogue was found.
 bool installGermanTranslations(QCoreApplication& app);

@@ -108,6 +108,21 @@ QW_GUI_SCENARIO(overlay_escape) {
         w.SetProgressPanel(false);
     }
     w.AbortRequested() = false;
+
+    // A real run started by a real click: Esc ends it early.
+    w.showPage(Page::Transfer);
+    auto* page = w.transferPage();
+    QString text;
+    for (int i = 0; i < 60000; ++i) text += QStringLiteral("Der Mann und die Frau sind in der Stadt. ");
+    page->MemoKurztext_MTUE->setPlainText(text);
+    w.AbortRequested() = false;
+    if (!x.focus(&w) || !x.click(page->ButtonUebertragen_MTUE)) return fail("click", x.lastError());
+    if (!qw::gui::waitFor([&] { return !w.PanelProgress->isHidden(); }, 10000)) return fail("the run shows no overlay");
+    if (w.TransferTaskSlot.isFinished()) return fail("the run ended before Esc; make the text longer");
+    if (!x.key(QStringLiteral("Escape"))) return fail("key", x.lastError());
+    if (!qw::gui::waitFor([&] { return w.PanelProgress->isHidden() && w.TransferTaskSlot.isFinished(); }, 20000))
+        return fail("the run did not end");
+    if (!w.AbortRequested()) return fail("Esc did not cancel the run");
     return 0;
 }
 

@@ -92,6 +92,13 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     EXPECT_EQ(again.frames, QList<uint>{shell::FrameFillLight});
     again.frames = start.frames;
     EXPECT_EQ(again, start);
+
+    // On the word-search page the focus goes back to the search field.
+    w->PanelWortSuchenZeigen();
+    memo->setFocus();
+    w->LayoutHellDunkel();
+    EXPECT_TRUE(w->ComboEditSuchfeld->hasFocus());
+    w->LayoutHellDunkel();
 }
 
 TEST(Desktop, AQuestionsHeaderKeepsItsColourThroughAToggle) {

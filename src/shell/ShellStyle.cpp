@@ -47,7 +47,7 @@ QString styleFor(bool light) {
                "QToolButton[kopfKnopf=\"true\"] { border: none; border-radius: 4px; background: transparent; }"
                "QToolButton[kopfKnopf=\"true\"]:hover { background: rgba(255,255,255,0.18); }"
                "#MultiViewKlappmenue { background: %2; border-right: 1px solid %3; }"
-               "#LayoutKlappmenueZeilen { background: %2; }"
+               "#LayoutKlappmenueZeilen, #VertScrollBoxKlappmenue, #VertScrollBoxKlappmenue > QWidget { background: %2; }"
                "QToolButton[klappmenueZeile=\"true\"] { border: none; text-align: left; padding-left: 12px;"
                "  font-size: 14px; }"
                "QToolButton[klappmenueZeile=\"true\"]:hover { background: %4; }"

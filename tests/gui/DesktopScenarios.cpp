@@ -2,6 +2,7 @@
 // two-bar overlay by a real key, and the built program started as root.
 
 #include "GuiDriver.h"
+#include "shell/Desktop.h"
 #include "shell/Icons.h"
 #include "shell/ProgressOverlay.h"
 #include "shell/SideMenu.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -73,15 +75,20 @@ QW_GUI_SCENARIO(themes) {
     // The side menu as a strip of icons and open beside the content.
     w.resize(1060, 628);
     w.showPage(Page::MainMenu);
-    if (w.LightTheme()) w.LayoutHellDunkel();
-    w.LayoutHellDunkel();
-    w.KlappeReduzieren();
-    if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_leiste.png"))) return fail("no screenshot");
-    w.MultiViewKlappmenue->showMaster();
-    if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_offen.png"))) return fail("no screenshot");
-    if (w.LayoutKontent->geometry().left() < qw::shell::SideMenu::DrawerWidth) return fail("the open menu covers the page");
-    w.MultiViewKlappmenue->HideMaster();
-    w.KlappeReduzieren();
+    for (const bool dark : {false, true}) {
+        if (w.LightTheme() == dark) w.LayoutHellDunkel();
+        const QString theme = dark ? QStringLiteral("dunkel") : QStringLiteral("hell");
+        w.KlappeReduzieren();
+        if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_leiste_%1.png").arg(theme)))
+            return fail("no screenshot");
+        w.MultiViewKlappmenue->showMaster();
+        if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_offen_%1.png").arg(theme)))
+            return fail("no screenshot");
+        if (w.LayoutKontent->geometry().left() < qw::shell::SideMenu::DrawerWidth)
+            return fail("the open menu covers the page");
+        w.MultiViewKlappmenue->HideMaster();
+        w.KlappeReduzieren();
+    }
     return 0;
 }
 
@@ -254,5 +261,23 @@ QW_GUI_SCENARIO(root_start) {
     stopProgram();
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     if (errors.count(QStringLiteral("Sandbox der eingebetteten Vorschau")) != 1) return fail("the sandbox note is not given once:", errors);
+    return 0;
+}
+
+// Qt's own file dialog speaks German once the program's translations are in.
+QW_GUI_SCENARIO(dialogs_german) {
+    if (!qw::shell::installGermanTranslations(*QCoreApplication::instance())) return fail("no German catalogue");
+    QFileDialog dialog(nullptr, QStringLiteral("Text von Datei laden..."), QDir::tempPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.resize(640, 420);
+    dialog.open();
+    qw::gui::serve(300);
+    if (!qw::gui::screenshot(&dialog, out + QStringLiteral("/dateidialog.png"))) return fail("no screenshot");
+    QStringList texts;
+    for (auto* b : dialog.findChildren<QPushButton*>()) texts << b->text();
+    dialog.close();
+    if (!texts.contains(QStringLiteral("&Öffnen")) || !texts.contains(QStringLiteral("Abbrechen")))
+        return fail("buttons:", texts.join(QLatin1Char('|')));
     return 0;
 }

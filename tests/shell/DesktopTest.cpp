@@ -295,3 +295,12 @@ TEST(Desktop, AFileTheDesktopCannotOpenIsNamedWithItsPlace) {
     qputenv("PATH", path);
     EXPECT_TRUE(shell::openFailedMessage(QStringLiteral("https://x.example/a.htm")).contains(QStringLiteral("https://x.example/a.htm")));
 }
+
+TEST(Desktop, QtsOwnDialogsSpeakGerman) {
+    ASSERT_TRUE(shell::installGermanTranslations(*QCoreApplication::instance()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Öffnen"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
+}

@@ -94,7 +94,9 @@ struct Kit {
         timed("8 Tabelle", s.stenoListeTabelle);
         timed("9 Nummern", s.nummerieren);
         timed("SVG", s.svgSchreiben);
+        timed("HTML", s.htmlSchreiben);
         timed("PDF", s.pdfSchreiben);
+        timed("EPUB", s.epubSchreiben);
         timed("Ende", s.tabelleEntfernen);
         return s;
     }

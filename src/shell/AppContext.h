@@ -30,6 +30,10 @@ struct AppContext {
     // How long the shutdown waits for running tasks; tasks still running
     // after that end with the process.
     int shutdownWaitMs = 5000;
+    // The update descriptor's first address; empty for the build's. Only a
+    // test serving on loopback allows plain http.
+    QString updateStartUrl;
+    bool updateHttpsOnly = true;
 };
 
 // The folder of the running program file, with a trailing separator.

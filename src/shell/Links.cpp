@@ -1,7 +1,7 @@
 #include "shell/Links.h"
 
 #include "common/UiPort.h"
-#include "shell/FlowLayout.h"
+#include "shell/WrapLayout.h"
 #include "shell/Theme.h"
 #include "transfer/TextFiles.h"
 
@@ -33,7 +33,7 @@ QToolButton* linkButton(QWidget* parent, const char* name, IconId icon, const QS
 void addImprintFooter(QWidget* imprintPage, UiPort& ui, std::function<QString()> offlineManualPath) {
     auto* footer = new QWidget(imprintPage);
     footer->setObjectName(QStringLiteral("LayoutImpressumFuss"));
-    auto* flow = new FlowLayout(footer, 20, 10);
+    auto* flow = new WrapLayout(footer, 20, 10);
     flow->setContentsMargins(16, 10, 16, 16);
     UiPort* port = &ui;
     auto web = [port](const QString& page) { return [port, page] { port->openWithDesktop(webSeite(page)); }; };
@@ -64,38 +64,6 @@ void addImprintFooter(QWidget* imprintPage, UiPort& ui, std::function<QString()>
         flow->addWidget(button);
     }
     if (auto* box = qobject_cast<QBoxLayout*>(imprintPage->layout())) box->addWidget(footer);
-}
-
-void addNoteButtons(QWidget* mainMenuPage, UiPort& ui) {
-    UiPort* port = &ui;
-    const struct {
-        const char* note;
-        const char* name;
-        IconId icon;
-        QString hint;
-        QString page;
-    } notes[] = {
-        {"LayoutHauptmenueAktuell", "ButtonHauptmenueAktuell", IconId::Reload,
-         QStringLiteral("Versionen prüfen > Online..."), DownloadSeite},
-        {"LayoutHauptmenueVersion", "ButtonHauptmenueVersion", IconId::Reload,
-         QStringLiteral("Neue Programmversion herunterladen > Online..."), DownloadSeite},
-        {"LayoutHauptmenueWbVersion", "ButtonHauptmenueWbVersion", IconId::Books,
-         QStringLiteral("Hauptwörterbuch herunterladen > Online..."), DownloadSeite},
-        {"LayoutHauptmenueOfflineHB", "ButtonHauptmenueOfflineHB", IconId::Help,
-         QStringLiteral("Offline-Handbuch herunterladen > Online..."), DownloadSeite},
-        {"LayoutHauptmenueAenderungen", "ButtonHauptmenueAenderungen", IconId::File,
-         QStringLiteral("Versionshistorie anzeigen > Online..."), VersionenSeite},
-    };
-    for (const auto& n : notes) {
-        auto* note = mainMenuPage->findChild<QWidget*>(QLatin1String(n.note));
-        if (!note || note->findChild<QToolButton*>(QLatin1String(n.name))) continue;
-        auto* button = linkButton(note, n.name, n.icon, QString(), n.hint);
-        const QString target = webSeite(n.page);
-        QObject::connect(button, &QToolButton::clicked, note, [port, target] { port->openWithDesktop(target); });
-        auto* row = qobject_cast<QBoxLayout*>(note->layout());
-        if (!row) row = new QHBoxLayout(note);
-        row->addWidget(button);
-    }
 }
 
 } // namespace qw::shell

@@ -26,7 +26,4 @@ QString webSeite(const QString& page);
 // The imprint page's footer of link buttons, at the page's bottom.
 void addImprintFooter(QWidget* imprintPage, UiPort& ui, std::function<QString()> offlineManualPath);
 
-// The link buttons of the main menu's update notes.
-void addNoteButtons(QWidget* mainMenuPage, UiPort& ui);
-
 } // namespace qw::shell

@@ -3,15 +3,19 @@
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "common/IniFile.h"
+#include "shell/DictionariesPage.h"
 #include "shell/Icons.h"
 #include "shell/LayoutEdit.h"
 #include "shell/Links.h"
 #include "shell/PreviewView.h"
 #include "shell/ProgressOverlay.h"
+#include "shell/SettingsPage.h"
 #include "shell/ShellStyle.h"
 #include "shell/SideMenu.h"
 #include "shell/Theme.h"
 #include "shell/TransferPage.h"
+#include "shell/UpdateCheck.h"
+#include "store/DataStore.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -90,9 +94,11 @@ void MainWindow::FormCreate() {
         // The settings file is read once, here; a missing or unreadable file gives the defaults.
         auto ini = IniFile::load(m_settingsFilePath);
         m_settings = readSettings(ini.ok() ? ini.value() : IniFile());
+        m_settingsPage->setUpFromSettings();
 
         makeStore();
         makeTransfer();
+        wireSettingsPage();
         if (m_store) {
             m_store->DBsOeffnen();
             StoreAccess* store = m_store.get();
@@ -103,6 +109,7 @@ void MainWindow::FormCreate() {
         m_transferPage->setUpAtStart();
         LabelImpressumVersionNummer->setText(ProgramVersion + QStringLiteral(" (") + PlatformName +
                                              QStringLiteral(")"));
+        startUpdateCheck();
 
         m_lightTheme = true;
         applyTheme(*this, true);
@@ -143,6 +150,60 @@ void MainWindow::makeStore() {
     hooks.previewAreaWidth = [this] { return RectangleStenogrammBreite(); };
     StoreFactory factory = m_ctx.storeFactory ? m_ctx.storeFactory : defaultStoreFactory();
     if (factory) m_store = factory(m_ui, m_settings, m_programFolder, hooks);
+}
+
+// The store's list fillers refill the settings page's boxes as well.
+void MainWindow::wireSettingsPage() {
+    store::DataStore* ds = m_store ? m_store->coreStore() : nullptr;
+    if (!ds) return;
+    store::StoreHooks& h = ds->hooks;
+    h.languageBoxes = [this, before = h.languageBoxes](const store::LanguageBoxes& b) {
+        if (before) before(b);
+        m_settingsPage->fillLanguageBoxes(b);
+    };
+    h.countryBoxes = [this, before = h.countryBoxes](const store::CountryBoxes& b) {
+        if (before) before(b);
+        m_settingsPage->fillCountryBox(b);
+    };
+    h.Einstellungen_RegionenSuchen = [this, before = h.Einstellungen_RegionenSuchen] {
+        if (before) before();
+        m_settingsPage->Einstellungen_RegionenSuchen();
+    };
+}
+
+bool MainWindow::connectionInUse() const {
+    // The update check (slot 6) uses no database.
+    for (size_t i = 0; i < StartupTasks.size(); ++i)
+        if (i != 6 && !StartupTasks[i].isFinished()) return true;
+    return !TransferTaskSlot.isFinished() || m_dictionariesPage->busy();
+}
+
+void MainWindow::startUpdateCheck() {
+    UpdateState state;
+    state.today = QDate::currentDate();
+    state.interval = m_settings.EinstUpdateIntervall;
+    state.zuletzt = m_settings.EinstUpdateZuletzt;
+    state.hinweis = m_settings.EinstUpdateHinweis;
+    state.programVersion = ProgramVersion;
+    state.offlineManualPath = m_settings.OfflineManualPath;
+    QFuture<void> startup = StartupTasks[0];
+    StoreAccess* access = m_store.get();
+    UpdateCheckHost host{
+        m_ui, [this](const UpdateNotes& n) { showUpdateNotes(LayoutHauptmenueFuss, n, m_ui); },
+        [this](const QString& key, const QDate& d) {
+            SettingsWriter(m_settingsFilePath, m_ui).IniDateiSchreiben_Datum(QStringLiteral("Update"), key, d);
+        },
+        [startup, access]() mutable {
+            // The start-up load reads the installed version.
+            QFuture<void> f = startup;
+            f.waitForFinished();
+            store::DataStore* ds = access ? access->coreStore() : nullptr;
+            return ds ? ds->InstalledMainDictionaryVersion() : QString();
+        }};
+    const QString url = m_ctx.updateStartUrl.isEmpty() ? updateStartUrl() : m_ctx.updateStartUrl;
+    UpdateFetchOptions options;
+    options.httpsOnly = m_ctx.updateHttpsOnly;
+    startInSlot(6, [state, host, url, options] { UpdatePruefung(state, host, url, options); });
 }
 
 void MainWindow::makeTransfer() {
@@ -208,7 +269,11 @@ void MainWindow::FormDestroy() {
     AbortRequested() = true;
     if (m_store) m_store->beginShutdown();
     if (m_transferPage) m_transferPage->TimerWortSuchenFremdaufruf->stop();
-    if (!waitForTasks(m_ctx.shutdownWaitMs)) {
+    const bool ended = waitForTasks(m_ctx.shutdownWaitMs);
+    // The book folder goes on either way out.
+    const QString temp = m_programFolder + TempFolderName;
+    if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
+    if (!ended) {
         // A task that does not end would use the window, the store or the
         // connection after they are gone. Every setting is saved when it
         // changes, the output files are replaced whole and the databases
@@ -217,9 +282,6 @@ void MainWindow::FormDestroy() {
         std::fflush(nullptr);
         std::_Exit(0);
     }
-
-    const QString temp = m_programFolder + TempFolderName;
-    if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
     QThread::msleep(100);
 
     if (m_transferPage) {
@@ -268,8 +330,16 @@ void MainWindow::buildWindow() {
                                       std::move(host));
     addPage(Page::Transfer, m_transferPage, QStringLiteral("Text übertragen"));
     addPage(Page::WordSearch, buildWordSearchPage(), QStringLiteral("Wort suchen"));
-    addPage(Page::Dictionaries, buildDictionariesPage(), QStringLiteral("Wörterbücher"));
-    addPage(Page::Settings, buildSettingsPage(), QStringLiteral("Einstellungen"));
+    auto coreStore = [this] { return m_store ? m_store->coreStore() : nullptr; };
+    auto settingsPath = [this] { return m_settingsFilePath; };
+    auto folder = [this] { return m_programFolder; };
+    m_dictionariesPage =
+        new DictionariesPage(LayoutKontent, m_ui, m_settings, DictionariesPageHost{settingsPath, folder, coreStore});
+    addPage(Page::Dictionaries, m_dictionariesPage, QStringLiteral("Wörterbücher"));
+    m_settingsPage = new SettingsPage(LayoutKontent, m_ui, m_settings,
+                                      SettingsPageHost{settingsPath, folder, coreStore, [this] { return connectionInUse(); }});
+    LabelEinstUIDatenpfad = m_settingsPage->LabelEinstUIDatenpfad;
+    addPage(Page::Settings, m_settingsPage, QStringLiteral("Einstellungen"));
     addPage(Page::Imprint, buildImprintPage(), QStringLiteral("Über"));
     PanelEntwicklung = emptyPage("PanelEntwicklung");
     PanelEntwicklung->setProperty(DefaultTitle, QStringLiteral("Entwicklung"));
@@ -277,7 +347,6 @@ void MainWindow::buildWindow() {
     LayoutSizing = emptyPage("LayoutSizing");
     stack->addWidget(LayoutSizing);
     tagMainMenu(m_pages[int(Page::MainMenu)]);
-    addNoteButtons(m_pages[int(Page::MainMenu)], m_ui);
     addImprintFooter(m_pages[int(Page::Imprint)], m_ui, [this] { return m_settings.OfflineManualPath; });
     markTwinPictures(*this);
 
@@ -511,31 +580,6 @@ QWidget* MainWindow::buildWordSearchPage() {
     return page;
 }
 
-QWidget* MainWindow::buildDictionariesPage() {
-    auto* page = emptyPage("PanelWoerterbuch");
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(16, 16, 16, 16);
-    auto* main = plainLabel(QStringLiteral("Hauptwörterbuch"), page, QStringLiteral("LabelHauptWbStatistik"));
-    main->setProperty("abschnitt", true);
-    auto* user = plainLabel(QStringLiteral("Benutzerwörterbuch"), page, QStringLiteral("LabelCustomWbStatistik"));
-    user->setProperty("abschnitt", true);
-    v->addWidget(main);
-    v->addStretch(1);
-    v->addWidget(user);
-    v->addStretch(1);
-    return page;
-}
-
-QWidget* MainWindow::buildSettingsPage() {
-    auto* page = emptyPage("PanelEinstellungen");
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(16, 16, 16, 16);
-    LabelEinstUIDatenpfad = plainLabel(QStringLiteral("Wörterbücher:"), page, QStringLiteral("LabelEinstUIDatenpfad"));
-    v->addWidget(LabelEinstUIDatenpfad);
-    v->addStretch(1);
-    return page;
-}
-
 QWidget* MainWindow::buildImprintPage() {
     auto* page = emptyPage("PanelImpressum");
     auto* v = new QVBoxLayout(page);
@@ -713,7 +757,10 @@ void MainWindow::ButtonWortSuchenAbbruchClick() {
     });
 }
 
-void MainWindow::PanelWoerterbuchZeigen() { EinPanelAktivieren(m_pages[int(Page::Dictionaries)], QString(), false); }
+void MainWindow::PanelWoerterbuchZeigen() {
+    m_dictionariesPage->refreshStatistics();
+    EinPanelAktivieren(m_pages[int(Page::Dictionaries)], QString(), false);
+}
 void MainWindow::PanelEinstellungenZeigen() { EinPanelAktivieren(m_pages[int(Page::Settings)], QString(), false); }
 void MainWindow::PanelImpressumZeigen() { EinPanelAktivieren(m_pages[int(Page::Imprint)], QString(), false); }
 void MainWindow::PanelEntwicklungZeigen() { EinPanelAktivieren(PanelEntwicklung, QString(), false); }

@@ -24,6 +24,8 @@ class QToolButton;
 namespace qw::shell {
 
 class ColorRect;
+class DictionariesPage;
+class SettingsPage;
 class DimmingLayer;
 class PreviewView;
 class ProgressPanel;
@@ -51,6 +53,8 @@ public:
     StoreAccess* store() { return m_store.get(); }
     TransferRunner* transferRunner() { return m_transfer.get(); }
     TransferPage* transferPage() { return m_transferPage; }
+    DictionariesPage* dictionariesPage() { return m_dictionariesPage; }
+    SettingsPage* settingsPage() { return m_settingsPage; }
     std::atomic<bool>& AbortRequested();
 
     // Task slots: eight for the loaders and filters, one for the transfer.
@@ -138,12 +142,13 @@ private:
     void buildSideMenu();
     QWidget* buildMainMenuPage();
     QWidget* buildWordSearchPage();
-    QWidget* buildDictionariesPage();
-    QWidget* buildSettingsPage();
     QWidget* buildImprintPage();
     QWidget* emptyPage(const char* name);
     void makeStore();
     void makeTransfer();
+    void wireSettingsPage();
+    void startUpdateCheck();
+    bool connectionInUse() const;
     void wireUiPort();
     void layoutFrame();
     void writeEmptyPreview();
@@ -171,6 +176,8 @@ private:
     QWidget* LayoutSizing = nullptr;
     QWidget* PanelKommentar = nullptr;
     TransferPage* m_transferPage = nullptr;
+    DictionariesPage* m_dictionariesPage = nullptr;
+    SettingsPage* m_settingsPage = nullptr;
     QWidget* LayoutHauptmenueFuss = nullptr;
     QWidget* LayoutHauptmenueAktuell = nullptr;
     QToolButton* ButtonKlappeHauptmenue = nullptr;

@@ -11,6 +11,10 @@
 #include <functional>
 #include <memory>
 
+namespace qw::store {
+class DataStore;
+}
+
 namespace qw::shell {
 
 // What the window asks of the data store: the connection, the start-up
@@ -39,6 +43,10 @@ public:
 
     // Asks the store's own work to end before the program does.
     virtual void beginShutdown() {}
+
+    // The data store behind this view, for the pages that work on it; null
+    // for a stand-in.
+    virtual store::DataStore* coreStore() { return nullptr; }
 };
 
 // The window's calls into the store while it loads: the store calls these

@@ -1,6 +1,6 @@
 #include "shell/TransferPage.h"
 
-#include "shell/FlowLayout.h"
+#include "shell/WrapLayout.h"
 #include "shell/Icons.h"
 #include "shell/Theme.h"
 
@@ -201,7 +201,7 @@ QWidget* TransferPage::buildFieldGrid() {
 
     auto* align = named(new QWidget(box), "GroupBoxTextausrichtung_MTUE");
     // The four choices wrap on a narrow page.
-    auto* alignLayout = new FlowLayout(align, 8, 2, false);
+    auto* alignLayout = new WrapLayout(align, 8, 2, false);
     RadioButtonTextLinksbuendig_MTUE = named(new QRadioButton(QStringLiteral("links"), align),
                                              "RadioButtonTextLinksbuendig_MTUE");
     RadioButtonTextMittig_MTUE = named(new QRadioButton(QStringLiteral("mittig"), align), "RadioButtonTextMittig_MTUE");

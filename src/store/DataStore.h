@@ -24,6 +24,7 @@
 namespace qw::store {
 
 struct KuerzelRow;
+struct RunLookups;
 
 // What the store asks of the shell and the word preview. Each hook runs on
 // the main thread through the UI port; a hook that is not set is skipped.
@@ -228,6 +229,25 @@ public:
     // The abbreviation rows of a headword, one text of rows separated by CR.
     QString StenogrammListe(const StenogrammListeAnfrage& anfrage);
 
+    // While one lives, the lookups above made on the thread that made it are
+    // answered from a read-only connection of its own, inside one read
+    // transaction, with statements prepared once; each answer is remembered
+    // until it ends. Nothing may change the dictionaries meanwhile. Without
+    // open databases it does nothing. One at a time.
+    class RunLookupScope {
+    public:
+        explicit RunLookupScope(DataStore& store);
+        ~RunLookupScope();
+        RunLookupScope(const RunLookupScope&) = delete;
+        RunLookupScope& operator=(const RunLookupScope&) = delete;
+        bool active() const { return m_lookups != nullptr; }
+
+    private:
+        DataStore& m_store;
+        std::optional<Connection> m_connection;  // no re-opening meanwhile
+        std::unique_ptr<RunLookups> m_lookups;
+    };
+
     UiPort& ui() { return m_ui; }
     SettingsValues& settings() { return m_settings; }
     const QString& programFolder() const { return m_programFolder; }
@@ -281,6 +301,8 @@ private:
     void endCacheLoad(LoadableCache<Data>& cache, quint64 generation, std::optional<Data> fresh,
                       const std::function<void()>& switchOffHook);
     void reportUnknownSystems(const std::set<int>& numbers);
+    // The run lookups of the calling thread; null when it has none.
+    RunLookups* runLookups() const;
 
     template <typename Fn, typename... Args>
     void callHook(const Fn& hook, const Args&... args) {
@@ -297,6 +319,7 @@ private:
     std::atomic<bool> m_openedBefore{false};  // an earlier opening succeeded
 
     mutable std::mutex m_stateMutex;  // guards the texts below
+    QString m_dataFile;
     QString m_mainFile;
     QString m_userFile;
     bool m_labelBold = false;
@@ -315,6 +338,8 @@ private:
 
     mutable std::mutex m_reportedMutex;  // guards the reported systems
     std::set<int> m_reportedSystems;
+
+    std::atomic<RunLookups*> m_runLookups{nullptr};
 };
 
 } // namespace qw::store

@@ -1,8 +1,58 @@
 #include "store/DataStore.h"
 #include "store/RowReading.h"
 
+#include <QHash>
+
+#include <deque>
+#include <thread>
+#include <unordered_map>
+
 namespace qw::store {
+
+// The lookups of one run: its own read-only connection with the
+// dictionaries attached, one read transaction, kept statements and the
+// answers so far.
+struct RunLookups {
+    std::thread::id owner;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Transaction> read;
+    std::unordered_map<QString, std::unique_ptr<Statement>> statements;
+    QHash<QString, quint32> mainHeadwords;
+    QHash<QString, quint32> userHeadwords;
+    QHash<QString, QString> lists;
+
+    // The kept statement of the SQL, reset and without bindings.
+    Statement& statement(const QString& sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end() || !it->second->succeeded())
+            it = statements.insert_or_assign(sql, std::make_unique<Statement>(db->prepare(sql))).first;
+        it->second->reset();
+        return *it->second;
+    }
+
+    ~RunLookups() {
+        statements.clear();  // before the transaction ends
+        read.reset();
+    }
+};
+
 namespace {
+
+// Hands out the statements of one lookup: fresh ones on the shared
+// connection, or the run's kept ones.
+class Statements {
+public:
+    Statements(Database& db, RunLookups* run) : m_db(db), m_run(run) {}
+    Statement& get(const QString& sql) {
+        if (m_run) return m_run->statement(sql);
+        return m_fresh.emplace_back(m_db.prepare(sql));
+    }
+
+private:
+    Database& m_db;
+    RunLookups* m_run;
+    std::deque<Statement> m_fresh;
+};
 
 const QString kMainBook = QStringLiteral("WB");
 const QString kUserBook = QStringLiteral("cuWB");
@@ -58,7 +108,7 @@ void listFromCache(const OutlineRowCache& rows, const NoteCache& notes, quint32 
     }
 }
 
-std::vector<ListedRow> listByStatement(Database& db, bool user, quint32 headword, const StenogrammListeAnfrage& a,
+std::vector<ListedRow> listByStatement(Statements& db, bool user, quint32 headword, const StenogrammListeAnfrage& a,
                                        const QString& language) {
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE lfd_Nr_WB = :h")
                       .arg(user ? QStringLiteral("cuWBKuerzel") : QStringLiteral("WBKuerzel"));
@@ -69,7 +119,7 @@ std::vector<ListedRow> listByStatement(Database& db, bool user, quint32 headword
                                : QStringLiteral(" ORDER BY Stufe1, Stufe2, Stufe3, lfd_Nr");
     std::vector<ListedRow> out;
     {
-        Statement st = db.prepare(sql);
+        Statement& st = db.get(sql);
         st.bind(":h", qint64(headword));
         if (a.filterSystem) st.bind(":system", qint64(a.system));
         if (!language.isEmpty()) st.bind(":language", language);
@@ -80,7 +130,7 @@ std::vector<ListedRow> listByStatement(Database& db, bool user, quint32 headword
         if (!st.succeeded()) throw Failure(st.error());
     }
     if (a.noteText.isEmpty()) return out;
-    Statement note = db.prepare(user ? QStringLiteral("SELECT Notiz FROM cuWBNotizen WHERE lfd_Nr = ?1")
+    Statement& note = db.get(user ? QStringLiteral("SELECT Notiz FROM cuWBNotizen WHERE lfd_Nr = ?1")
                                      : QStringLiteral("SELECT Notiz FROM WBNotizen WHERE lfd_Nr = ?1"));
     for (ListedRow& r : out) {
         if (r.entry.Notiz == 0) continue;
@@ -92,7 +142,7 @@ std::vector<ListedRow> listByStatement(Database& db, bool user, quint32 headword
     return out;
 }
 
-std::vector<ListedRow> listOneDictionary(Database& db, bool user, quint32 headword, const StenogrammListeAnfrage& a) {
+std::vector<ListedRow> listOneDictionary(Statements& db, bool user, quint32 headword, const StenogrammListeAnfrage& a) {
     if (headword == 0) return {};
     auto rows = listByStatement(db, user, headword, a, a.language1);
     if (rows.empty() && !a.language2.isEmpty() && a.language2 != a.language1)
@@ -132,7 +182,54 @@ const ListedRow* selectedByNote(const std::vector<ListedRow>& rows, const QStrin
     return nullptr;
 }
 
+QString listKey(const StenogrammListeAnfrage& a) {
+    return QStringLiteral("%1|%2|%3|%4|%5%6%7|%8|%9|")
+               .arg(a.userHeadword)
+               .arg(a.mainHeadword)
+               .arg(a.system)
+               .arg(a.level)
+               .arg(int(a.highestLevelFirst))
+               .arg(int(a.filterSystem))
+               .arg(int(a.StufeBeachten))
+               .arg(a.language1, a.language2) +
+           a.noteText;
+}
+
 } // namespace
+
+DataStore::RunLookupScope::RunLookupScope(DataStore& store) : m_store(store) {
+    if (!store.ensureOpen()) return;
+    m_connection.emplace(store.connection());
+    if (!*m_connection) return;
+    QString data, main, user;
+    {
+        std::lock_guard lock(store.m_stateMutex);
+        data = store.m_dataFile;
+        main = store.m_mainFile;
+        user = store.m_userFile;
+    }
+    auto opened = Database::open(data, Database::Mode::ReadOnly);
+    if (!opened.ok()) return;
+    auto lookups = std::make_unique<RunLookups>();
+    lookups->db = std::move(opened).value();
+    if (!lookups->db->attach(main, QStringLiteral("haupt"), Database::Mode::ReadOnly).ok() ||
+        !lookups->db->attach(user, QStringLiteral("cust"), Database::Mode::ReadOnly).ok())
+        return;
+    lookups->read = std::make_unique<Transaction>(*lookups->db, Transaction::Kind::Deferred);
+    if (!lookups->read->active()) return;
+    lookups->owner = std::this_thread::get_id();
+    RunLookups* expected = nullptr;
+    if (store.m_runLookups.compare_exchange_strong(expected, lookups.get())) m_lookups = std::move(lookups);
+}
+
+DataStore::RunLookupScope::~RunLookupScope() {
+    if (m_lookups) m_store.m_runLookups.store(nullptr);
+}
+
+RunLookups* DataStore::runLookups() const {
+    RunLookups* r = m_runLookups.load();
+    return r && r->owner == std::this_thread::get_id() ? r : nullptr;
+}
 
 QString DataStore::AktuellesBuch() const {
     std::lock_guard lock(m_stateMutex);
@@ -150,6 +247,16 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
         if (!main && Buch != kUserBook) return;
         quint32& number = main ? treffer.TrefferNrWB : treffer.TrefferNrCust;
         number = 0;
+        RunLookups* run = runLookups();
+        QHash<QString, quint32>* memo = run ? (main ? &run->mainHeadwords : &run->userHeadwords) : nullptr;
+        if (memo) {
+            const auto known = memo->constFind(Wort);
+            if (known != memo->constEnd()) {
+                number = *known;
+                found = number != 0;
+                return;
+            }
+        }
 
         const bool fromCache = readDictionaryCaches([&](const DictionaryCaches& c) {
             if (Wort.isEmpty()) return;
@@ -159,6 +266,7 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
         });
         if (fromCache) {
             found = number != 0;
+            if (memo) memo->insert(Wort, number);
             return;
         }
 
@@ -172,8 +280,9 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
             AbortRequested = true;
             return;
         }
-        Statement st = db->prepare(main ? QStringLiteral("SELECT * FROM WB WHERE Wort = ?1 ORDER BY Wort")
-                                        : QStringLiteral("SELECT * FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
+        Statements statements(*db, run);
+        Statement& st = statements.get(main ? QStringLiteral("SELECT * FROM WB WHERE Wort = ?1 ORDER BY Wort")
+                                            : QStringLiteral("SELECT * FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
         st.bind(1, Wort);
         while (st.step()) {
             if (st.text("Wort") == Wort) {  // exact, whatever the column's comparison
@@ -183,6 +292,7 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
         }
         if (!st.succeeded()) throw Failure(st.error());
         found = number != 0;
+        if (memo) memo->insert(Wort, number);
     });
     return found;
 }
@@ -190,6 +300,16 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
 QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
     QString result;
     guarded(m_ui, QStringLiteral("StenogrammListe"), [&] {
+        RunLookups* run = runLookups();
+        QString key;
+        if (run) {
+            key = listKey(a);
+            const auto known = run->lists.constFind(key);
+            if (known != run->lists.constEnd()) {
+                result = *known;
+                return;
+            }
+        }
         std::vector<ListedRow> rows;
         const bool fromCache = a.useCache && readDictionaryCaches([&](const DictionaryCaches& c) {
             for (const QString& pass : {a.language1, a.language2}) {
@@ -201,8 +321,9 @@ QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
         if (!fromCache) {
             Connection db = connection();
             if (!db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
-            rows = listOneDictionary(*db, true, a.userHeadword, a);
-            auto mainRows = listOneDictionary(*db, false, a.mainHeadword, a);
+            Statements statements(*db, run);
+            rows = listOneDictionary(statements, true, a.userHeadword, a);
+            auto mainRows = listOneDictionary(statements, false, a.mainHeadword, a);
             rows.insert(rows.end(), std::make_move_iterator(mainRows.begin()), std::make_move_iterator(mainRows.end()));
         }
 
@@ -220,11 +341,12 @@ QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
 
         if (const ListedRow* chosen = selectedByNote(known, a.noteText)) {
             result = rowText(*chosen, lists.WritingSystemDictionary.value(chosen->entry.System));
-            return;
+        } else {
+            QStringList lines;
+            for (const ListedRow& r : known) lines << rowText(r, lists.WritingSystemDictionary.value(r.entry.System));
+            result = lines.join(QLatin1Char('\r'));
         }
-        QStringList lines;
-        for (const ListedRow& r : known) lines << rowText(r, lists.WritingSystemDictionary.value(r.entry.System));
-        result = lines.join(QLatin1Char('\r'));
+        if (run) run->lists.insert(key, result);
     });
     return result;
 }

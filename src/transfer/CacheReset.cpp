@@ -10,6 +10,7 @@ void TransferSession::cachesLeeren() {
     StenoListeSammlung = StenoListeSammlungMap();
     WortKurvenCache = WortKurvenCacheMap();
     Trennvarianten = QHash<QString, int>();
+    offeneTrennungen = QHash<QString, OffeneTrennung>();
     qw::StenogrammAbsaetze().swap(StenogrammAbsaetze);
     SvgStenosAnzahl = SvgStenosAnzahlMap();
     LetzterText.clear();

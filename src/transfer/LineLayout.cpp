@@ -1,5 +1,7 @@
 #include "transfer/LineLayout.h"
 
+#include "transfer/OutlineAssembly.h"
+
 #include "common/UiPort.h"
 #include "engine/LineEndSplit.h"
 #include "transfer/OutlineKey.h"
@@ -363,6 +365,7 @@ private:
     bool amZeilenendeTrennen(clsStenogrammWort& w, const clsKettenwort& p, int k, int teile) {
         const QString key = w.KeyStenogrammListe;
         const int m = m_s.Trennvarianten.value(key, 0);
+        if (m > 0) trennvariantenBauen(m_s, key);
         for (int i = m - 1; i >= 0; --i) {
             const QString first = key + QStringLiteral("_W") + QString::number(i);
             const QString second = key + QStringLiteral("_R") + QString::number(i);

@@ -10,7 +10,12 @@
 #include "transfer/OutlineKey.h"
 #include "transfer/TransferRun.h"
 
+#include <QThread>
+
+#include <atomic>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace qw::transfer {
 
@@ -105,29 +110,58 @@ bool hatStufenPraefix(const QString& code) {
 
 bool hatTrennstelle(const QString& code) { return code.contains(QLatin1Char('#')) || code.contains(QLatin1Char('=')); }
 
+// What one builder has built: outlines, split counts and the splits left
+// for later, merged into the session when every builder has ended.
+struct Ertrag {
+    engine::WortKurvenCacheType kurven;
+    QHash<QString, int> trennvarianten;
+    QHash<QString, OffeneTrennung> offen;
+};
+
+} // namespace
+
+// Builds the split halves left for later with a builder of step 5's settings.
+struct TrennBauer {
+    std::unique_ptr<engine::OutlineBuilder> builder;
+    engine::MessageSink messages;
+    engine::SplitSettings split;
+};
+
+void trennvariantenBauen(TransferSession& s, const QString& layoutKey) {
+    const auto it = s.offeneTrennungen.constFind(layoutKey);
+    if (it == s.offeneTrennungen.constEnd()) return;
+    const OffeneTrennung o = *it;
+    s.offeneTrennungen.erase(it);
+    TrennBauer& b = *o.bauer;
+    engine::Worttrennung_fuer_Zeilenende(*b.builder, o.kuerzel, o.farbe, o.fett, o.K, o.n, b.split,
+                                         s.WortKurvenCache, b.messages);
+}
+
+namespace {
+
 class Assembly {
 public:
-    Assembly(RunContext& ctx, KurvenBau& bau) : m_ctx(ctx), m_s(ctx.session), m_bau(bau) {}
-
-    Status run() {
-        m_s.StenoListeSammlung.squeeze();
-        m_s.WortKurvenCache.squeeze();
+    Assembly(RunContext& ctx, const KurvenBau& bau, engine::OutlineBuilder& builder, engine::MessageSink& messages,
+             Ertrag& ertrag, std::shared_ptr<TrennBauer> spaeter = nullptr)
+        : m_ctx(ctx), m_s(ctx.session), m_bau(bau), m_builder(builder), m_messages(messages), m_ertrag(ertrag),
+          m_spaeter(std::move(spaeter)) {
         engine::BuilderSettings bs;
         bs.WordsWithoutOutlineMode = m_ctx.settings.WordsWithoutOutlineMode;
         bs.EllipsisStyle = m_ctx.settings.EllipsisStyle;
         bs.HandOverMode = m_s.HandOverMode;
-        m_bau.builder.setSettings(bs);
+        m_builder.setSettings(bs);
         m_split.KerningVersatzX = m_s.KerningVersatzX;
-        for (auto it = m_s.StenoListeSammlung.cbegin(); it != m_s.StenoListeSammlung.cend(); ++it) {
-            const Status st = entry(it.key(), it.value());
-            if (!st.ok()) return st;
-            m_ctx.progress.countAndShow();
-            if (m_ctx.aborted()) break;
-        }
-        return success();
     }
 
-private:
+    // A builder and the settings for the split halves left for later.
+    static std::shared_ptr<TrennBauer> trennBauer(RunContext& ctx, const KurvenBau& bau) {
+        auto b = std::make_shared<TrennBauer>(TrennBauer{bau.weitererBuilder(), engine::MessageSink(bau.messages.ui()), {}});
+        Ertrag unused;
+        Assembly settings(ctx, bau, *b->builder, b->messages, unused);
+        b->split = settings.m_split;
+        return b;
+    }
+
     Status entry(const QString& K, const clsStenoListe& e) {
         if (e.Anzahl <= 0) return success();
         // An empty code is one empty line: its part is placed as an empty
@@ -147,6 +181,7 @@ private:
         return success();
     }
 
+private:
     // The precomputed entry of a line, when it is to be read from the cache.
     Result<std::optional<QString>> vorberechnet(const QString& K, const QString& code, const QString& origin) {
         using R = Result<std::optional<QString>>;
@@ -170,9 +205,9 @@ private:
         if (!entryText.ok()) return Status::failure(entryText.error());
         const bool ausCache = entryText.value().has_value();
         if (ausCache) {
-            if (!engine::outlineFromEntry(w, *entryText.value(), AktWort, c, f, 0, &extra, m_bau.messages).ok())
+            if (!engine::outlineFromEntry(w, *entryText.value(), AktWort, c, f, 0, &extra, m_messages).ok())
                 return gescheitert();
-        } else if (!m_bau.builder.WoerterbuchZuKurve(w, AktWort, c, f).ok()) {
+        } else if (!m_builder.WoerterbuchZuKurve(w, AktWort, c, f).ok()) {
             return gescheitert();
         }
 
@@ -185,30 +220,33 @@ private:
         }
         if (!(ausCache && !w.KurvePDF.isEmpty())) {
             w.WortFett = f;
-            engine::KurvenZuPDF(w, 0, m_bau.messages);
+            engine::KurvenZuPDF(w, 0, m_messages);
         }
         if (m.ParallelNr == 1) {
             const float T = e.Textbreite;
             if (T > w.Breite)
-                Paralleltext_Stenogramm_verbreitern(w, T, !K.startsWith(PlatzhalterText), 0, m_bau.messages);
+                Paralleltext_Stenogramm_verbreitern(w, T, !K.startsWith(PlatzhalterText), 0, m_messages);
             else
                 w.KPT = (T - w.Breite) / 2.0f;
         } else {
             engine::WortWolkeBerechnen(w);
         }
         engine::KerningGrenzenNeuFestlegen(w, m_s.KerningVersatzX);
-        m_s.WortKurvenCache.insert(layoutKey(K, n), w);
+        m_ertrag.kurven.insert(layoutKey(K, n), w);
 
         if (hatTrennstelle(AktWort)) {
             if (!extra.isEmpty()) {
                 EinWortType arbeitswort = w;
                 engine::Worttrennung_aus_Cache_fuer_Zeilenende(AktWort, extra, c, f, K, n, arbeitswort, m_split,
-                                                               m_s.WortKurvenCache, m_bau.messages);
-                m_s.Trennvarianten.insert(layoutKey(K, n), int(extra.count(QLatin1Char('$')) + 1) / 8);
+                                                               m_ertrag.kurven, m_messages);
+                m_ertrag.trennvarianten.insert(layoutKey(K, n), int(extra.count(QLatin1Char('$')) + 1) / 8);
             } else {
-                engine::Worttrennung_fuer_Zeilenende(m_bau.builder, AktWort, c, f, K, n, m_split, m_s.WortKurvenCache,
-                                                     m_bau.messages);
-                m_s.Trennvarianten.insert(layoutKey(K, n), int(engine::Trennstellen(AktWort).size()));
+                if (m_spaeter)
+                    m_ertrag.offen.insert(layoutKey(K, n), OffeneTrennung{AktWort, K, n, c, f, m_spaeter});
+                else
+                    engine::Worttrennung_fuer_Zeilenende(m_builder, AktWort, c, f, K, n, m_split, m_ertrag.kurven,
+                                                         m_messages);
+                m_ertrag.trennvarianten.insert(layoutKey(K, n), int(engine::Trennstellen(AktWort).size()));
             }
         }
         return success();
@@ -223,12 +261,109 @@ private:
 
     RunContext& m_ctx;
     TransferSession& m_s;
-    KurvenBau& m_bau;
+    const KurvenBau& m_bau;
+    engine::OutlineBuilder& m_builder;
+    engine::MessageSink& m_messages;
+    Ertrag& m_ertrag;
+    std::shared_ptr<TrennBauer> m_spaeter;
     engine::SplitSettings m_split;
 };
 
+void uebernehmen(TransferSession& s, Ertrag& e) {
+    for (auto it = e.kurven.begin(); it != e.kurven.end(); ++it) s.WortKurvenCache.insert(it.key(), std::move(*it));
+    for (auto it = e.trennvarianten.cbegin(); it != e.trennvarianten.cend(); ++it)
+        s.Trennvarianten.insert(it.key(), *it);
+    for (auto it = e.offen.cbegin(); it != e.offen.cend(); ++it) s.offeneTrennungen.insert(it.key(), *it);
+    e = Ertrag();
+}
+
+Status nacheinander(RunContext& ctx, KurvenBau& bau) {
+    Ertrag ertrag;
+    Assembly a(ctx, bau, bau.builder, bau.messages, ertrag,
+               bau.weitererBuilder ? Assembly::trennBauer(ctx, bau) : nullptr);
+    Status result = success();
+    for (auto it = ctx.session.StenoListeSammlung.cbegin(); it != ctx.session.StenoListeSammlung.cend(); ++it) {
+        result = a.entry(it.key(), it.value());
+        if (!result.ok()) break;
+        ctx.progress.countAndShow();
+        if (ctx.aborted()) break;
+    }
+    uebernehmen(ctx.session, ertrag);
+    return result;
+}
+
+// The keys in the list's order, shared out one at a time; the first failure
+// in that order is the step's.
+Status nebeneinander(RunContext& ctx, KurvenBau& bau, int threads) {
+    std::vector<std::pair<QString, clsStenoListe>> keys;
+    keys.reserve(size_t(ctx.session.StenoListeSammlung.size()));
+    for (auto it = ctx.session.StenoListeSammlung.cbegin(); it != ctx.session.StenoListeSammlung.cend(); ++it)
+        keys.emplace_back(it.key(), it.value());
+
+    std::vector<std::unique_ptr<engine::OutlineBuilder>> builders;
+    builders.reserve(size_t(threads));
+    for (int t = 0; t < threads; ++t) builders.push_back(bau.weitererBuilder());
+    std::vector<std::unique_ptr<engine::MessageSink>> sinks;
+    for (int t = 0; t < threads; ++t) sinks.push_back(std::make_unique<engine::MessageSink>(bau.messages.ui()));
+    std::vector<Ertrag> ertraege(static_cast<size_t>(threads));
+
+    std::atomic<size_t> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::mutex failureMutex;
+    size_t failureAt = keys.size();
+    Status failure = success();
+
+    const std::shared_ptr<TrennBauer> spaeter = Assembly::trennBauer(ctx, bau);
+    auto work = [&](int t) {
+        Assembly a(ctx, bau, *builders[size_t(t)], *sinks[size_t(t)], ertraege[size_t(t)], spaeter);
+        for (;;) {
+            if (stop.load() || ctx.aborted()) return;
+            const size_t i = next.fetch_add(1);
+            if (i >= keys.size()) return;
+            const Status st = a.entry(keys[i].first, keys[i].second);
+            if (!st.ok()) {
+                std::lock_guard lock(failureMutex);
+                if (i < failureAt) {
+                    failureAt = i;
+                    failure = st;
+                }
+                stop = true;
+                return;
+            }
+            done.fetch_add(1);
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(threads));
+    for (int t = 0; t < threads; ++t) pool.emplace_back(work, t);
+
+    // The progress as the builders get on, from this thread only.
+    int shown = 0;
+    for (;;) {
+        const int now = done.load();
+        for (; shown < now; ++shown) ctx.progress.countAndShow();
+        if (size_t(now) >= keys.size() || stop.load() || ctx.aborted()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (std::thread& t : pool) t.join();
+    for (int now = done.load(); shown < now; ++shown) ctx.progress.countAndShow();
+    for (Ertrag& e : ertraege) uebernehmen(ctx.session, e);
+    return failure;
+}
+
 } // namespace
 
-Status kurvenBauen(RunContext& ctx, KurvenBau& bau) { return Assembly(ctx, bau).run(); }
+int kurvenBauThreads() { return std::max(1, QThread::idealThreadCount()); }
+
+Status kurvenBauen(RunContext& ctx, KurvenBau& bau) {
+    ctx.session.StenoListeSammlung.squeeze();
+    ctx.session.WortKurvenCache.squeeze();
+    const qsizetype n = ctx.session.StenoListeSammlung.size();
+    // Below a few dozen keys a thread costs more than it saves.
+    const int threads = bau.weitererBuilder ? int(std::min<qsizetype>(bau.threads, n / 32)) : 1;
+    if (threads <= 1) return nacheinander(ctx, bau);
+    return nebeneinander(ctx, bau, threads);
+}
 
 } // namespace qw::transfer

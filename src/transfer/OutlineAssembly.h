@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qw {
@@ -20,6 +21,7 @@ class OutlineBuilder;
 namespace qw::transfer {
 
 struct RunContext;
+struct TransferSession;
 
 // Size of the plain words the transfer measures, in outline units.
 constexpr double TextbreiteSchriftgroesse = 8.0;
@@ -40,6 +42,13 @@ struct KurvenBau {
     // The precomputed entry of a main-dictionary abbreviation row; empty
     // when the precomputed-outline cache is not loaded.
     std::function<std::optional<QString>(quint32 row)> vorberechnet;
+    // A builder of the same settings for each further thread: with it the
+    // keys are built on up to `threads` threads at once, each builder on
+    // its own share, and the results merged, and the split halves of a line
+    // are left until the layout first tries them; without it all is built
+    // on this thread at once.
+    std::function<std::unique_ptr<engine::OutlineBuilder>()> weitererBuilder;
+    int threads = 1;
 };
 
 // Step 5: every abbreviation line of every used entry as a finished outline
@@ -48,6 +57,13 @@ struct KurvenBau {
 // already built are kept. A build that fails has shown its message; the
 // step then ends with the cancel flag set.
 Status kurvenBauen(RunContext& ctx, KurvenBau& bau);
+
+// Builds the split halves of an outline line that step 5 left for later;
+// nothing when they are built.
+void trennvariantenBauen(TransferSession& s, const QString& layoutKey);
+
+// The threads step 5 builds on: one per processor the process may use.
+int kurvenBauThreads();
 
 // Widens an outline to the width of its plain text: the paths move right by
 // half the difference, the set margins grow by it, KPT marks the widening.

@@ -14,8 +14,6 @@ namespace qw::transfer {
 
 namespace {
 
-constexpr int MaxSchluesselLaenge = 254;
-
 int dbTruth(bool v) { return v ? DbTrue : DbFalse; }
 
 } // namespace
@@ -68,13 +66,6 @@ QString stenoKeyOf(const QString& layoutKey) {
     QString k = layoutKey;
     k.replace(QLatin1Char('"'), QChar(0x00AF));
     return k;
-}
-
-QStringList zuLangeSchluessel(const SvgStenosAnzahlMap& anzahl) {
-    QStringList out;
-    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
-        if (it.key().size() > MaxSchluesselLaenge) out << it.key();
-    return out;
 }
 
 Status stenoListeSchreiben(store::Database& db, const TabellenEingabe& in, const std::function<bool()>& weiter) {

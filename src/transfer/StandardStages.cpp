@@ -61,9 +61,16 @@ Status kurven(RunContext& ctx, store::DataStore& store) {
     engine::OutlineBuilder builder(store.characterDefinitions(), &ctx.ui,
                                    engine::BuilderFlags{&kuerzelFehler, &kuerzelFehlerUebergabe, &ctx.session.AbortRequested});
     engine::MessageSink messages(&ctx.ui);
-    KurvenBau bau{builder, messages, {}};
+    KurvenBau bau{builder, messages, {}, {}, 1};
     if (store.outlineCacheState() == store::CacheState::Loaded)
         bau.vorberechnet = [&store](quint32 row) { return store.outlineCurve(row); };
+    // Also for the split halves the layout asks for later: only the cancel
+    // flag, which outlives the step.
+    bau.weitererBuilder = [&store, ui = &ctx.ui, abort = &ctx.session.AbortRequested] {
+        return std::make_unique<engine::OutlineBuilder>(store.characterDefinitions(), ui,
+                                                        engine::BuilderFlags{nullptr, nullptr, abort});
+    };
+    bau.threads = kurvenBauThreads();
     return kurvenBauen(ctx, bau);
 }
 
@@ -78,10 +85,6 @@ Status stichwortbreiten(RunContext& ctx, store::DataStore& store) {
 }
 
 Status tabelle(RunContext& ctx, store::DataStore& store) {
-    for (const QString& key : zuLangeSchluessel(ctx.session.SvgStenosAnzahl)) {
-        Q_UNUSED(key);
-        ctx.ui.error(TextSchluesselZuLang);
-    }
     const TabellenEingabe in{ctx.session.SvgStenosAnzahl, ctx.session.WortKurvenCache, ctx.settings.OutputPdf,
                              bereinigerVon(store)};
     return mitDatenbank(store, [&](store::Database& db) {
@@ -134,14 +137,15 @@ WriterDienste dienste(store::DataStore& store) {
     return d;
 }
 
-StageFn writer(store::DataStore& store, Schreiber schreiber) {
-    return [&store, schreiber](RunContext& ctx) { return schreiben(ctx, dienste(store), schreiber); };
+StageFn writer(store::DataStore& store, Schreiber schreiber, const QString& ausgabe) {
+    return [&store, schreiber, ausgabe](RunContext& ctx) { return schreiben(ctx, dienste(store), schreiber, ausgabe); };
 }
 
 } // namespace
 
 TransferStages standardStufen(store::DataStore& store) {
     TransferStages s;
+    s.nachschlagen = [&store] { return std::make_shared<store::DataStore::RunLookupScope>(store); };
     s.abkuerzungenWaehlen = [&store](RunContext& ctx) {
         checkOneCancelFlag(ctx, store);
         return abkuerzungenWaehlen(ctx, store);
@@ -160,10 +164,11 @@ TransferStages standardStufen(store::DataStore& store) {
     s.stenoListeTabelle = [&store](RunContext& ctx) { return tabelle(ctx, store); };
     s.tabellenZeilen = [](const RunContext& ctx) { return int(ctx.session.SvgStenosAnzahl.size()); };
     s.nummerieren = [&store](RunContext& ctx) { return nummerieren(ctx, store); };
-    s.svgSchreiben = writer(store, &writers::TextUebertragenSVG);
-    s.htmlSchreiben = writer(store, &writers::TextUebertragenHTML);
-    s.pdfSchreiben = writer(store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); });
-    s.epubSchreiben = writer(store, &writers::TextUebertragenEPUB);
+    s.svgSchreiben = writer(store, &writers::TextUebertragenSVG, QStringLiteral("SVG"));
+    s.htmlSchreiben = writer(store, &writers::TextUebertragenHTML, QStringLiteral("HTML"));
+    s.pdfSchreiben = writer(
+        store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); }, QStringLiteral("PDF"));
+    s.epubSchreiben = writer(store, &writers::TextUebertragenEPUB, QStringLiteral("EPUB"));
     s.tabelleEntfernen = [&store](RunContext&) {
         return mitDatenbank(store, [](store::Database& db) { return db.exec(StenoListeEntfernen); });
     };

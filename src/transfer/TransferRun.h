@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qw {
@@ -61,6 +62,8 @@ using CountFn = std::function<int(const RunContext&)>;
 // The steps after the splitting and the writers. A step that is not there
 // yet ends the run quietly before it.
 struct TransferStages {
+    // Held while steps 2 and 3 look up the dictionaries; may be empty.
+    std::function<std::shared_ptr<void>()> nachschlagen;
     StageFn abkuerzungenWaehlen;      // step 2: an abbreviation for every part
     StageFn kettenUndVerbinden;       // step 3: word chains, joining a token's parts, use counts
     StageFn textbreiten;              // step 4: plain-word widths

@@ -26,6 +26,18 @@ using SvgStenosAnzahlMap = QHash<QString, clsSvgStenosZahl>;
 
 // What lives from one transfer run to the next. Owned by the main window;
 // a run is the only one that touches it while it is active.
+struct TrennBauer;
+
+// An outline line whose split halves are not built yet, and what builds them.
+struct OffeneTrennung {
+    QString kuerzel;  // the line's code
+    QString K;        // the outline key
+    int n = 0;        // the line
+    quint8 farbe = 0;
+    quint8 fett = 0;
+    std::shared_ptr<TrennBauer> bauer;
+};
+
 struct TransferSession {
     explicit TransferSession(std::atomic<bool>& abortRequested) : AbortRequested(abortRequested) {}
 
@@ -44,6 +56,15 @@ struct TransferSession {
     QString UebertragungsText;
     QString LetzterText;
     int LetzteStufe = 0;
+    // The other settings those steps read, as that run had them: another
+    // value also splits anew.
+    struct SchrittEinstellungen {
+        QString sprache1, sprache2;
+        quint8 woerterOhneKuerzel = 0;
+        quint8 auslassung = 0;
+        bool operator==(const SchrittEinstellungen&) const = default;
+    };
+    SchrittEinstellungen LetzteEinstellungen;
 
     // Results kept from run to run: the split text, and per level the
     // outline list and the built outlines, with the level they were made
@@ -51,11 +72,15 @@ struct TransferSession {
     // LetzteStufe).
     Wortketten wortketten;
     int CacheStufe = 0;
+    SchrittEinstellungen CacheEinstellungen;  // the other settings they were made with
     StenoListeSammlungMap StenoListeSammlung;
     WortKurvenCacheMap WortKurvenCache;
     // Layout key of an outline line to the number of its line-end split
     // points; the halves of point i are under "_W" i and "_R" i.
     QHash<QString, int> Trennvarianten;
+    // Layout keys whose split halves are made when the layout first tries
+    // to split the outline.
+    QHash<QString, OffeneTrennung> offeneTrennungen;
     // The kerning distance on the neighbouring height step, set by step 4.
     float KerningVersatzX = 0;
 
@@ -66,6 +91,8 @@ struct TransferSession {
     qw::SvgStenoListe SvgStenoListe;
     // The files the writers of the last run wrote.
     QStringList geschriebeneDateien;
+    // The outputs the last run was asked for and did not write.
+    QStringList fehlendeAusgaben;
 
     // Run state of the splitting and the variation, reset by each run.
     SplitZustand split;

@@ -4,10 +4,11 @@
 #include "ShellFakes.h"
 
 #include "shell/Desktop.h"
-#include "shell/FlowLayout.h"
+#include "shell/WrapLayout.h"
 #include "shell/LayoutEdit.h"
 #include "shell/Links.h"
 #include "shell/Theme.h"
+#include "shell/UpdateCheck.h"
 
 #include <QFile>
 #include <QMap>
@@ -176,21 +177,13 @@ TEST(Desktop, LinkButtonsOpenTheirTargets) {
         {"ButtonImpressumAenderungen", shell::webSeite(shell::VersionenSeite)},
         {"ButtonImpressumSpenden", shell::webSeite(shell::SpendenSeite)},
         {"ButtonImpressumHandbuch", f.folder() + QStringLiteral("manual/handbuch/inhaltsverzeichnis.htm")},
-        {"ButtonHauptmenueAktuell", shell::webSeite(shell::DownloadSeite)},
-        {"ButtonHauptmenueVersion", shell::webSeite(shell::DownloadSeite)},
-        {"ButtonHauptmenueWbVersion", shell::webSeite(shell::DownloadSeite)},
-        {"ButtonHauptmenueOfflineHB", shell::webSeite(shell::DownloadSeite)},
-        {"ButtonHauptmenueAenderungen", shell::webSeite(shell::VersionenSeite)},
     };
     EXPECT_TRUE(shell::webSeite(shell::DownloadSeite).endsWith(QStringLiteral("/download.htm")));
     for (const auto& c : cases) {
         auto* b = w->findChild<QToolButton*>(QLatin1String(c.button));
         ASSERT_NE(b, nullptr) << c.button;
         EXPECT_FALSE(b->toolTip().isEmpty()) << c.button;
-        if (QLatin1String(c.button).startsWith(QLatin1String("ButtonImpressum")))
-            w->PanelImpressumZeigen();
-        else
-            w->PanelHauptmenueZeigen();
+        w->PanelImpressumZeigen();
         const size_t before = f.dialogs.events(QStringLiteral("openWithDesktop")).size();
         b->click();
         const auto opened = f.dialogs.events(QStringLiteral("openWithDesktop"));
@@ -203,6 +196,35 @@ TEST(Desktop, LinkButtonsOpenTheirTargets) {
     w->findChild<QToolButton*>(QStringLiteral("ButtonImpressumHandbuch"))->click();
     EXPECT_EQ(f.dialogs.events(QStringLiteral("openWithDesktop")).back().text,
               shell::webSeite(QStringLiteral("handbuch/inhaltsverzeichnis.htm")));
+}
+
+TEST(Desktop, UpdateNotesOpenTheDownloadPage) {
+    ScriptedUi dialogs;
+    QWidget footer;
+    for (const char* n : {"LayoutHauptmenueAktuell", "LayoutHauptmenueVersion", "LayoutHauptmenueWbVersion",
+                          "LayoutHauptmenueOfflineHB"})
+        (new QWidget(&footer))->setObjectName(QLatin1String(n));
+    shell::UpdateNotes notes;
+    notes.programm = QStringLiteral("2099-01-01 (Linux64)");
+    notes.woerterbuch = QStringLiteral("2099-01-01 (1 Einträge)");
+    notes.aktuell = true;
+    notes.handbuch = QStringLiteral("2099-01-01");
+    shell::showUpdateNotes(&footer, notes, dialogs);
+    const struct {
+        const char* button;
+        const char* hint;
+    } cases[] = {{"ButtonHauptmenueAktuell", "Versionen prüfen > Online..."},
+                 {"ButtonHauptmenueVersion", "Neue Programmversion herunterladen > Online..."},
+                 {"ButtonHauptmenueWbVersion", "Hauptwörterbuch herunterladen > Online..."},
+                 {"ButtonHauptmenueOfflineHB", "Offline-Handbuch herunterladen > Online..."}};
+    for (const auto& c : cases) {
+        auto* b = footer.findChild<QPushButton*>(QLatin1String(c.button));
+        ASSERT_NE(b, nullptr) << c.button;
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(c.hint));
+        b->click();
+        EXPECT_TRUE(dialogs.events(QStringLiteral("openWithDesktop")).back().text.endsWith(QStringLiteral("/download.htm")))
+            << c.button;
+    }
 }
 
 TEST(Desktop, OptionColumnCollapsesOnlyFromItsFullWidthAndGivesTheMemoTheFocus) {
@@ -247,9 +269,9 @@ TEST(Desktop, SideMenuStripShowsIconsAloneAndTheOpenMenuPushesThePage) {
     }
 }
 
-TEST(Desktop, FlowLayoutWrapsIntoCentredRows) {
+TEST(Desktop, WrapLayoutWrapsIntoCentredRows) {
     QWidget box;
-    auto* flow = new shell::FlowLayout(&box, 20, 10);
+    auto* flow = new shell::WrapLayout(&box, 20, 10);
     QList<QWidget*> items;
     for (int i = 0; i < 5; ++i) {
         auto* w = new QWidget(&box);

@@ -276,3 +276,43 @@ TEST(AbbreviationRows, FailingStatementGivesAnEmptyListAndItsMessage) {
     ASSERT_EQ(kit.ui.dialogTexts().size(), 1);
     EXPECT_TRUE(kit.ui.dialogTexts()[0].startsWith(QStringLiteral("StenogrammListe:\n")));
 }
+
+TEST(RunLookups, SameAnswersFromTheRunsOwnConnectionOnItsThreadOnly) {
+    StoreKit kit(dictionaryFixture());
+    kit.startUp();
+    DataStore& store = *kit.store;
+    const auto cases = listCases();
+    const quint64 before = statementsSoFar(store);
+    {
+        DataStore::RunLookupScope run(store);
+        ASSERT_TRUE(run.active());
+        for (int pass = 0; pass < 2; ++pass) {  // the second pass is answered from what was remembered
+            SCOPED_TRACE(pass);
+            const auto found = runLookups(store);
+            for (size_t i = 0; i < std::size(kLookups); ++i) {
+                SCOPED_TRACE(kLookups[i].name);
+                const bool main = kLookups[i].buch == QLatin1String("WB");
+                EXPECT_EQ(found[i].first, kLookups[i].found);
+                EXPECT_EQ(main ? found[i].second.TrefferNrWB : found[i].second.TrefferNrCust, kLookups[i].number);
+                EXPECT_EQ(main ? found[i].second.TrefferNrCust : found[i].second.TrefferNrWB, main ? 88u : 77u);
+            }
+            for (const ListCase& c : cases) {
+                SCOPED_TRACE(c.name);
+                EXPECT_EQ(runList(store, c.request), c.rows);
+            }
+        }
+        EXPECT_EQ(statementsSoFar(store), before);  // nothing on the shared connection
+
+        // Another thread keeps the shared connection.
+        Treffer t;
+        std::thread other([&] { store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("Haus"), t); });
+        other.join();
+        EXPECT_EQ(t.TrefferNrWB, 1u);
+        EXPECT_GT(statementsSoFar(store), before);
+    }
+    // The run's answers end with it: a changed dictionary is read anew.
+    ASSERT_TRUE(store.connection()->exec(QStringLiteral("UPDATE haupt.WB SET Wort = 'Hütte' WHERE Wort = 'Haus'")).ok());
+    Treffer t;
+    EXPECT_FALSE(store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("Haus"), t));
+    EXPECT_TRUE(kit.ui.dialogTexts().isEmpty()) << kit.ui.dialogTexts().join(QLatin1Char('|')).toStdString();
+}

@@ -46,7 +46,7 @@ struct AssemblyKit {
     CharacterDefinitionCache chars = qw::test::fixtureCharacterCache();
     engine::OutlineBuilder builder{chars, &ui, engine::BuilderFlags{nullptr, nullptr, &abort}};
     engine::MessageSink messages{&ui};
-    KurvenBau bau{builder, messages, {}};
+    KurvenBau bau{builder, messages, {}, {}, 1};
     EmMeasurer measurer;
 
     void eintrag(const QString& k, const QString& codes, const QString& origins = QString(), int anzahl = 1) {
@@ -318,3 +318,58 @@ TEST(OutlineKeyMarkers, ReadFromTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// The parts of an outline the layout and the writers read.
+void expectSameOutline(const EinWortType& a, const EinWortType& b) {
+    EXPECT_EQ(a.Kurve, b.Kurve);
+    EXPECT_EQ(a.KurveFett, b.KurveFett);
+    EXPECT_EQ(a.KurvePDF, b.KurvePDF);
+    EXPECT_EQ(a.Breite, b.Breite);
+    EXPECT_EQ(a.KPT, b.KPT);
+    for (int step = MinHeightStep; step <= MaxHeightStep; ++step) {
+        EXPECT_EQ(margins::A(a, step), margins::A(b, step)) << step;
+        EXPECT_EQ(margins::E(a, step), margins::E(b, step)) << step;
+    }
+}
+
+} // namespace
+
+// Many keys on four builders give the outlines of one builder; the split
+// halves wait until the layout asks for them and are then the same.
+TEST(OutlineAssembly, SeveralBuildersAndLaterSplitsGiveTheOutlinesOfOne) {
+    const QStringList codes = {QStringLiteral("t"), QStringLiteral("t ed#t at=d rund"), QStringLiteral("d k\rt#k"),
+                               QStringLiteral("t k t k t"), QStringLiteral("ed#t#d")};
+    AssemblyKit one, four;
+    for (int i = 0; i < 200; ++i) {
+        const QString k = key(QStringLiteral("w%1").arg(i), i % 7 == 0 ? 1 : 0);
+        const QString code = codes[i % codes.size()];
+        one.eintrag(k, code);
+        four.eintrag(k, code);
+    }
+    four.bau.weitererBuilder = [&four] {
+        return std::make_unique<engine::OutlineBuilder>(four.chars, &four.ui,
+                                                        engine::BuilderFlags{nullptr, nullptr, &four.abort});
+    };
+    four.bau.threads = 4;
+    ASSERT_TRUE(one.schritte().ok());
+    ASSERT_TRUE(four.schritte().ok());
+    EXPECT_EQ(four.progress.teilWert(), one.progress.teilWert());
+    EXPECT_EQ(four.session.Trennvarianten, one.session.Trennvarianten);
+    EXPECT_LT(four.session.WortKurvenCache.size(), one.session.WortKurvenCache.size());
+    EXPECT_EQ(four.session.offeneTrennungen.size(), one.session.Trennvarianten.size());
+
+    for (auto it = one.session.Trennvarianten.cbegin(); it != one.session.Trennvarianten.cend(); ++it)
+        trennvariantenBauen(four.session, it.key());
+    trennvariantenBauen(four.session, one.session.Trennvarianten.cbegin().key());  // built once only
+    EXPECT_TRUE(four.session.offeneTrennungen.isEmpty());
+    ASSERT_EQ(four.session.WortKurvenCache.size(), one.session.WortKurvenCache.size());
+    for (auto it = one.session.WortKurvenCache.cbegin(); it != one.session.WortKurvenCache.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const EinWortType* w = four.kurve(it.key());
+        ASSERT_TRUE(w);
+        expectSameOutline(*w, it.value());
+    }
+    EXPECT_TRUE(four.ui.dialogTexts().isEmpty()) << four.ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+}

@@ -1,37 +1,37 @@
-#include "shell/FlowLayout.h"
+#include "shell/WrapLayout.h"
 
 #include <QWidget>
 
 namespace qw::shell {
 
-FlowLayout::FlowLayout(QWidget* parent, int gapAcross, int gapDown, bool centred)
+WrapLayout::WrapLayout(QWidget* parent, int gapAcross, int gapDown, bool centred)
     : QLayout(parent), m_across(gapAcross), m_down(gapDown), m_centred(centred) {
     setContentsMargins(0, 0, 0, 0);
 }
 
-FlowLayout::~FlowLayout() {
+WrapLayout::~WrapLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
+void WrapLayout::addItem(QLayoutItem* item) { m_items.append(item); }
 
-QLayoutItem* FlowLayout::takeAt(int index) {
+QLayoutItem* WrapLayout::takeAt(int index) {
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
-QSize FlowLayout::minimumSize() const {
+QSize WrapLayout::minimumSize() const {
     QSize s;
     for (const QLayoutItem* item : m_items) s = s.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();
     return s + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-void FlowLayout::setGeometry(const QRect& rect) {
+void WrapLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
-int FlowLayout::arrange(const QRect& rect, bool apply) const {
+int WrapLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int y = area.y();
     int i = 0;

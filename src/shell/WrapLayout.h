@@ -7,10 +7,10 @@ namespace qw::shell {
 
 // Places its items left to right and wraps them into rows, each row
 // centred or at the left; its height follows the wrapped rows.
-class FlowLayout : public QLayout {
+class WrapLayout : public QLayout {
 public:
-    FlowLayout(QWidget* parent, int gapAcross, int gapDown, bool centred = true);
-    ~FlowLayout() override;
+    WrapLayout(QWidget* parent, int gapAcross, int gapDown, bool centred = true);
+    ~WrapLayout() override;
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }

@@ -1,0 +1,109 @@
+// The settings page by real clicks and keys: theme, start page and the two
+// languages are chosen, the window is closed, and a new window on the same
+// program folder starts with them and finds them in Quillwerk.ini.
+
+#include "GuiDriver.h"
+#include "shell/CardFlow.h"
+#include "shell/DictionariesPage.h"
+#include "shell/SettingsPage.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QTableWidget>
+
+#include <cstdio>
+
+namespace {
+
+using qw::gui::XInput;
+
+int fail(const char* what, const QString& detail = {}) {
+    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
+    return 1;
+}
+
+// Opens a box's list with a click, walks it with the keys and closes it with Return.
+bool pick(XInput& x, qw::shell::SettingsPage* page, QComboBox* box, const QStringList& keys) {
+    page->ScrollBoxEinstellungen->ensureWidgetVisible(box);
+    qw::gui::serve(100);
+    if (!x.click(box)) return false;
+    if (!qw::gui::waitFor([&] { return box->view()->isVisible(); }, 3000)) return false;
+    qw::gui::serve(150);
+    for (const QString& k : keys) {
+        if (k.startsWith(QLatin1Char('='))) {
+            if (!x.type(k.mid(1))) return false;
+        } else if (!x.key(k)) {
+            return false;
+        }
+        qw::gui::serve(40);
+    }
+    if (!x.key(QStringLiteral("Return"))) return false;
+    return qw::gui::waitFor([&] { return !box->view()->isVisible(); }, 3000);
+}
+
+QByteArray iniOf(const QString& folder) {
+    QFile f(folder + QStringLiteral("Quillwerk.ini"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+QW_GUI_SCENARIO(settings_roundtrip) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    {
+        qw::gui::Session s(folder.path());
+        if (!s.started) return fail("start-up load did not finish");
+        s.window->PanelEinstellungenZeigen();
+        qw::shell::SettingsPage* p = s.window->settingsPage();
+        XInput x;
+        if (!x.focus(s.window.get())) return fail("focus", x.lastError());
+        qw::gui::serve(200);
+        if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/settings_page.png"))) return fail("no screenshot");
+
+        if (!pick(x, p, p->PopupBoxEinstUILayout, {"Down"})) return fail("layout box", x.lastError());
+        if (!pick(x, p, p->PopupBoxEinstUIMaske, {"Down", "Down", "Down"})) return fail("start page box", x.lastError());
+        if (!pick(x, p, p->ComboBoxEinstSprache1, {"=eng"})) return fail("first language box", x.lastError());
+        if (!pick(x, p, p->ComboBoxEinstSprache2, {"=fra"})) return fail("second language box", x.lastError());
+        qw::gui::serve(200);
+        if (p->PopupBoxEinstUILayout->currentIndex() != 1) return fail("layout box shows", p->PopupBoxEinstUILayout->currentText());
+        if (p->PopupBoxEinstUIMaske->currentIndex() != 3) return fail("start page box shows", p->PopupBoxEinstUIMaske->currentText());
+        if (!p->ComboBoxEinstSprache1->currentText().startsWith(QStringLiteral("eng - ")))
+            return fail("first language box shows", p->ComboBoxEinstSprache1->currentText());
+        if (!p->ComboBoxEinstSprache2->currentText().startsWith(QStringLiteral("fra - ")))
+            return fail("second language box shows", p->ComboBoxEinstSprache2->currentText());
+        // The running window keeps its theme.
+        if (!s.window->LightTheme()) return fail("theme switched at once");
+        if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/settings_page_chosen.png")))
+            return fail("no screenshot");
+        s.window->close();
+    }
+
+    const QByteArray ini = iniOf(folder.path());
+    for (const char* line : {"Layout=dunkel", "Maske=Woerterbuecher", "Sprache1=eng", "Sprache2=fra"})
+        if (!ini.contains(line)) return fail("Quillwerk.ini lacks", QString::fromLatin1(line) + "\n" + QString::fromUtf8(ini));
+
+    qw::gui::Session again(folder.path());
+    if (!again.started) return fail("second start-up load did not finish");
+    auto* w = again.window.get();
+    if (w->LightTheme()) return fail("second start is light");
+    if (!qw::gui::waitFor([&] { return w->CurrentPanel() == w->page(qw::Page::Dictionaries); }, 5000))
+        return fail("second start is not on the dictionaries page");
+    qw::shell::SettingsPage* p = w->settingsPage();
+    if (p->PopupBoxEinstUILayout->currentIndex() != 1 || p->PopupBoxEinstUIMaske->currentIndex() != 3)
+        return fail("settings page not set from the file");
+    if (!p->ComboBoxEinstSprache1->currentText().startsWith(QStringLiteral("eng - ")) ||
+        !p->ComboBoxEinstSprache2->currentText().startsWith(QStringLiteral("fra - ")))
+        return fail("language boxes not set from the file", p->ComboBoxEinstSprache1->currentText());
+    if (iniOf(folder.path()) != ini) return fail("the second start wrote settings");
+
+    // The dictionaries page as the start page shows both statistics.
+    qw::shell::DictionariesPage* d = w->dictionariesPage();
+    if (d->StringGridHauptWbStatistik->rowCount() == 0) return fail("main statistics empty");
+    qw::gui::serve(300);
+    if (!qw::gui::screenshot(w, out + QStringLiteral("/dictionaries_page.png"))) return fail("no screenshot");
+    w->resize(700, 628);
+    qw::gui::serve(300);
+    if (!qw::gui::screenshot(w, out + QStringLiteral("/dictionaries_page_narrow.png"))) return fail("no screenshot");
+    return 0;
+}

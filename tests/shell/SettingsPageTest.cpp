@@ -1,0 +1,234 @@
+#include "ShellFakes.h"
+
+#include "common/IniFile.h"
+#include "shell/DictionariesPage.h"
+#include "shell/SettingsPage.h"
+#include "store/DataStore.h"
+#include "support/FixtureDatabases.h"
+#include "support/QtPrinters.h"
+
+#include <QTableWidget>
+
+using namespace qw;
+using namespace qw::test;
+
+namespace {
+
+// A window on a copy of the bundled databases, after the start-up load.
+struct SettingsFixture {
+    QTemporaryDir dir;
+    ScriptedUi dialogs;
+    QString folder() const { return dir.path() + QLatin1Char('/'); }
+    std::unique_ptr<shell::MainWindow> start() {
+        dialogs.allowDefaultAnswers(true);
+        shell::AppContext ctx;
+        ctx.programFolder = folder();
+        ctx.dialogs = &dialogs;
+        ctx.previewFactory = shell::recordingPreviewFactory();
+        auto w = std::make_unique<shell::MainWindow>(ctx);
+        w->show();
+        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); },
+                              20000));
+        return w;
+    }
+    QByteArray ini() const {
+        QFile f(folder() + QStringLiteral("Quillwerk.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// Picks the line of a box that starts with the text, as the user would.
+void choose(QComboBox* box, const QString& start) {
+    const int i = box->findText(start, Qt::MatchStartsWith);
+    ASSERT_GE(i, 0) << start.toStdString();
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+} // namespace
+
+// Each control writes exactly its key and value, and nothing when the value
+// it stands for is unchanged.
+TEST(SettingsPage, EveryControlWritesExactlyItsKeyOnlyOnChange) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    auto w = f.start();
+    shell::SettingsPage* p = w->settingsPage();
+    EXPECT_TRUE(f.ini().isEmpty());  // the start writes nothing
+
+    struct Case {
+        std::function<void()> act;
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const std::vector<Case> cases{
+        {[&] { choose(p->PopupBoxEinstUILayout, "dunkles"); }, "UserInterface", "Layout", "dunkel"},
+        {[&] { choose(p->PopupBoxEinstUILayout, "helles"); }, "UserInterface", "Layout", "hell"},
+        {[&] { choose(p->PopupBoxEinstUIMaske, "Wörterbücher"); }, "UserInterface", "Maske", "Woerterbuecher"},
+        {[&] { choose(p->PopupBoxEinstUIMenue, "Buttonleiste"); }, "UserInterface", "Seitenmenue", "ja"},
+        {[&] { choose(p->PopupBoxEinstHauptsprachen, "Alle"); }, "Sprachen", "SprachenAlle", "A"},
+        {[&] { choose(p->ComboBoxEinstSprache1, "eng - "); }, "Sprachen", "Sprache1", "eng"},
+        {[&] { choose(p->ComboBoxEinstSprache2, "fra - "); }, "Sprachen", "Sprache2", "fra"},
+        {[&] { choose(p->ComboBoxEinstLand, "AUT ["); }, "Sprachen", "Land", "AUT"},
+        {[&] { choose(p->ComboBoxEinstRegion, "2  "); }, "Sprachen", "Region", "2"},
+        {[&] { choose(p->PopupBoxEinstAnzahlWortverbindungen, "7"); }, "Uebertragung", "WortVerbindungen", "7"},
+        {[&] { choose(p->PopupBoxEinstUpdateHaeufigkeit, "1 mal in 14"); }, "Update", "Intervall", "3"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray before = f.ini();
+        c.act();
+        IniFile expected = IniFile::fromBytes(before);
+        ASSERT_TRUE(expected.setValue(QLatin1String(c.section), QLatin1String(c.key), QLatin1String(c.value)).ok());
+        EXPECT_EQ(f.ini(), expected.toBytes()) << c.key;
+        // The same choice again writes nothing.
+        const QByteArray after = f.ini();
+        c.act();
+        EXPECT_EQ(f.ini(), after) << c.key;
+    }
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
+
+    // The range switch refilled the language boxes with every language; the
+    // items show the lists' counts.
+    store::DataStore* ds = w->store()->coreStore();
+    ASSERT_NE(ds, nullptr);
+    EXPECT_EQ(p->ComboBoxEinstSprache1->count(), ds->lists.AlleSprachenListe.size());
+    EXPECT_EQ(p->PopupBoxEinstHauptsprachen->itemText(0),
+              QStringLiteral("Hauptsprachen (%1)").arg(ds->lists.HauptsprachenListe.size()));
+    EXPECT_EQ(p->PopupBoxEinstHauptsprachen->itemText(1),
+              QStringLiteral("Alle Sprachen (%1)").arg(QLocale(QLocale::German).toString(qint64(ds->lists.AlleSprachenListe.size()))));
+    // Austria's regions fill the region box.
+    EXPECT_TRUE(p->ComboBoxEinstRegion->isEnabledTo(p));
+    EXPECT_EQ(p->ComboBoxEinstRegion->currentText().left(3), QStringLiteral("2  "));
+
+    // The next start reads them back into the mirrors and the controls.
+    w.reset();
+    w = f.start();
+    p = w->settingsPage();
+    const SettingsValues& s = w->settings();
+    EXPECT_EQ(s.EinstLayoutHell, 1);
+    EXPECT_EQ(s.EinstMaske, 3);
+    EXPECT_EQ(s.EinstSprache1, QStringLiteral("eng"));
+    EXPECT_EQ(s.EinstLand, QStringLiteral("AUT"));
+    EXPECT_EQ(s.EinstRegion, QStringLiteral("2"));
+    EXPECT_EQ(p->PopupBoxEinstUIMaske->currentIndex(), 3);
+    EXPECT_EQ(p->PopupBoxEinstUIMenue->currentIndex(), 1);
+    EXPECT_EQ(p->PopupBoxEinstHauptsprachen->currentIndex(), 1);
+    EXPECT_EQ(p->PopupBoxEinstAnzahlWortverbindungen->currentText(), QStringLiteral("7"));
+    EXPECT_EQ(p->PopupBoxEinstUpdateHaeufigkeit->currentIndex(), 3);
+    EXPECT_TRUE(p->ComboBoxEinstSprache1->currentText().startsWith(QStringLiteral("eng - ")));
+    EXPECT_TRUE(p->ComboBoxEinstLand->currentText().startsWith(QStringLiteral("AUT [")));
+    EXPECT_EQ(p->ComboBoxEinstRegion->currentText().left(3), QStringLiteral("2  "));
+    // The configured start page is shown after the start-up load.
+    EXPECT_EQ(w->CurrentPanel(), w->page(Page::Dictionaries));
+}
+
+TEST(SettingsPage, DictionaryPickerReopensOrRefusesWhileATaskRuns) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    const QString other = f.dir.filePath(QStringLiteral("andere \"WB\""));
+    ASSERT_TRUE(copyBundledDatabases(other).ok());
+    const QString chosen = other + QStringLiteral("/Stenografie_WB.db3");
+    auto w = f.start();
+    shell::SettingsPage* p = w->settingsPage();
+
+    // Refused while a task uses the connection.
+    std::atomic<bool> release{false};
+    w->startInSlot(5, [&] {
+        while (!release) QThread::msleep(2);
+    });
+    f.dialogs.clear();
+    f.dialogs.answerOpenFile(chosen);
+    p->ComboBoxEinstUIDatenpfad->showPopup();
+    release = true;
+    w->StartupTasks[5].waitForFinished();
+    EXPECT_TRUE(f.ini().isEmpty());
+    ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
+    EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Die Wörterbücher können nicht gewechselt werden")));
+    EXPECT_EQ(p->ComboBoxEinstUIDatenpfad->currentText(), QStringLiteral("<Verzeichnis wählen>"));
+
+    // Cancelled: nothing changes.
+    f.dialogs.clear();
+    f.dialogs.answerOpenFile(QString());
+    p->ComboBoxEinstUIDatenpfad->showPopup();
+    EXPECT_TRUE(f.ini().isEmpty());
+
+    f.dialogs.clear();
+    f.dialogs.answerOpenFile(chosen);
+    p->ComboBoxEinstUIDatenpfad->showPopup();
+    EXPECT_EQ(f.dialogs.dialogTexts(),
+              (QStringList{"Bitte wählen Sie im nächsten Dialog die Datei des Hauptwörterbuchs [Stenografie_WB.db3] aus.",
+                           "Die Verbindung zur Datenbank und den Wörterbüchern wurde aktualisiert."}));
+    EXPECT_EQ(f.ini(), QByteArray("[Woerterbuch]\r\nPfad=\"") + quotedPath(chosen).mid(1).toUtf8() + "\r\n");
+    EXPECT_TRUE(w->LabelEinstUIDatenpfad->font().bold());
+    EXPECT_EQ(p->ComboBoxEinstUIDatenpfad->currentText(), chosen);
+    EXPECT_TRUE(w->store()->DatabasesOpen());
+}
+
+TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    auto w = f.start();
+    shell::DictionariesPage* d = w->dictionariesPage();
+    w->PanelWoerterbuchZeigen();
+    EXPECT_TRUE(d->LabelHauptWbWortAnzahl->text().startsWith(QStringLiteral("Version: ")));
+    EXPECT_EQ(d->StringGridHauptWbStatistik->horizontalHeaderItem(0)->text(), QStringLiteral("System"));
+    EXPECT_GT(d->StringGridHauptWbStatistik->rowCount(), 0);
+    EXPECT_EQ(d->StringGridCustomWbStatistik->horizontalHeaderItem(0)->text(), QStringLiteral("Keine Einträge vorhanden."));
+
+    // An import of a small document, then its export.
+    const QString in = f.dir.filePath(QStringLiteral("web.json"));
+    {
+        QFile file(in);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[],"
+                   "\"cuWB\":[{\"A\":4,\"B\":0,\"C\":6,\"D\":\"Straße\"}],\"cuWBKuerzel\":[{\"A\":9,\"B\":4,\"C\":0,"
+                   "\"D\":1,\"E\":-1,\"F\":-1,\"G\":-1,\"H\":\"s-t\",\"I\":\"deu\",\"J\":\" \",\"K\":\" \",\"L\":\"de\","
+                   "\"M\":\"00AA00AA00AA\",\"N\":\"2024-06-01 12:00:00\",\"O\":\" \"}]}\r\n");
+    }
+    f.dialogs.clear();
+    f.dialogs.answerYesNo(true);
+    f.dialogs.answerOpenFile(in);
+    d->ButtonImportCustWbFromJSON->click();
+    ASSERT_FALSE(f.dialogs.dialogTexts().isEmpty());
+    EXPECT_EQ(f.dialogs.dialogTexts().last(),
+              QStringLiteral("Von 0 Notizen waren 0 vorhanden und 0 wurden übernommen.\r\n"
+                             "Von 1 Stichwörtern waren 0 vorhanden und 1 wurden übernommen.\r\n"
+                             "Von 1 Kürzeln waren 0 vorhanden und 1 wurden übernommen.\r\n"
+                             "Von den vorhandenen Kürzeln wurden 0 aktualisiert."));
+    EXPECT_TRUE(w->PanelProgress->isHidden());
+    EXPECT_EQ(d->LabelCustomWbKuerzelAnzahl->text(), QStringLiteral("Anzahl der Stenogramme/Kürzel: 1,  Stand: 2024-06-01"));
+    EXPECT_EQ(f.ini(), QByteArray("[Woerterbuch]\r\nJSON=") + quotedPath(in).toUtf8() + "\r\n");
+
+    // A hostile file is refused and the user dictionary stays byte-identical.
+    auto userFile = [&] {
+        QFile file(f.folder() + UserDictionaryFileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray dictBefore = userFile();
+    const QString bad = f.dir.filePath(QStringLiteral("kaputt.json"));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[{\"A\":\"eins\"}],\"cuWB\":[],");
+    }
+    f.dialogs.clear();
+    f.dialogs.answerYesNo(true);
+    f.dialogs.answerOpenFile(bad);
+    d->ButtonImportCustWbFromJSON->click();
+    ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
+    EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Die Datei [kaputt.json] ist kein gültiges JSON")));
+    EXPECT_EQ(userFile(), dictBefore);
+
+    const QString out = f.dir.filePath(QStringLiteral("export.json"));
+    f.dialogs.clear();
+    f.dialogs.answerYesNo(true);
+    f.dialogs.answerSaveFile(out);
+    d->ButtonExportCustWbToJSON->click();
+    ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
+    EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Fertig! - Benötigte Zeit: ")));
+    QFile exported(out);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(exported.readAll().contains("\"D\":\"Straße\""));
+    EXPECT_TRUE(d->ProgressBarCustWbJsonExport->isHidden());
+}

@@ -718,10 +718,23 @@ void MainWindow::WebBrowserSurce_HellDunkel() {
 void MainWindow::PanelHauptmenueZeigen() { EinPanelAktivieren(m_pages[int(Page::MainMenu)], QString(), false); }
 
 void MainWindow::PanelTextUebertragenZeigen() {
+    // A run shows its preview here while later writers go on: its progress
+    // overlay stays up, with the keys, until the run ends.
+    const bool progressUp = !PanelProgress->isHidden();
     EinPanelAktivieren(m_transferPage, QString(), false);
     guarded(m_ui, QStringLiteral("PanelTextUebertragenZeigen"), [&] {
         WebBrowserSurce_HellDunkel();
-        m_transferPage->MemoKurztext_MTUE->setFocus();
+        if (progressUp) {
+            PanelHintergrund->setEnabled(true);
+            PanelHintergrund->show();
+            PanelHintergrund->raise();
+            PanelProgress->setEnabled(true);
+            PanelProgress->show();
+            PanelProgress->raise();
+            PanelProgress->setFocus();
+        } else {
+            m_transferPage->MemoKurztext_MTUE->setFocus();
+        }
         m_transferPage->CheckBox4_MTUE->hide();
         m_transferPage->CheckBox5_MTUE->hide();
         if (transferSettings().SvgVorschau) m_transferPage->preview().widget()->show();

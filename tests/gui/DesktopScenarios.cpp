@@ -22,6 +22,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 using qw::Page;
 
 namespace {
@@ -170,7 +172,7 @@ int webEngineChildren(qint64 pid) {
 
 } // namespace
 
-// The built program, started as root with no variable of the browser set,
+// The built program, started (as root here) with no variable of the browser set,
 // opens the transfer and the word-search page through real clicks on the
 // main-menu tiles and keeps running. The points to click are taken from a
 // window of the same code and size in this process.
@@ -260,7 +262,9 @@ QW_GUI_SCENARIO(root_start) {
 
     stopProgram();
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    if (errors.count(QStringLiteral("Sandbox der eingebetteten Vorschau")) != 1) return fail("the sandbox note is not given once:", errors);
+    // The note comes once as root and never otherwise.
+    const int notes = int(errors.count(QStringLiteral("Sandbox der eingebetteten Vorschau")));
+    if (notes != (::geteuid() == 0 ? 1 : 0)) return fail("the sandbox note is not given as it should:", errors);
     return 0;
 }
 

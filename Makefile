@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 
-.PHONY: all deps configure build run test bench specimen clean
+.PHONY: all deps configure build program run test bench specimen clean
 
 all: build
 
@@ -15,7 +15,11 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET)
 
-run: build
+# The program and its database files only, not the tests and benchmarks.
+program: configure
+	@cmake --build --preset $(PRESET) --target Quillwerk quillwerk_data
+
+run: program
 	@scripts/run-program $(BUILD_DIR)/bin/Quillwerk
 
 test: build

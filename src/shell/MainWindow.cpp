@@ -5,11 +5,14 @@
 #include "common/IniFile.h"
 #include "shell/DictionariesPage.h"
 #include "shell/Icons.h"
+#include "shell/LayoutEdit.h"
+#include "shell/Links.h"
 #include "shell/PreviewView.h"
 #include "shell/ProgressOverlay.h"
 #include "shell/SettingsPage.h"
 #include "shell/ShellStyle.h"
 #include "shell/SideMenu.h"
+#include "shell/Theme.h"
 #include "shell/TransferPage.h"
 #include "shell/UpdateCheck.h"
 #include "shell/ImprintPage.h"
@@ -385,6 +388,9 @@ void MainWindow::buildWindow() {
     stack->addWidget(PanelEntwicklung);
     LayoutSizing = emptyPage("LayoutSizing");
     stack->addWidget(LayoutSizing);
+    tagMainMenu(m_pages[int(Page::MainMenu)]);
+    addImprintFooter(m_pages[int(Page::Imprint)], m_ui, [this] { return m_settings.OfflineManualPath; });
+    markTwinPictures(*this);
 
     ProgressBar = named(new QProgressBar(LayoutKontent), QStringLiteral("ProgressBar"));
     ProgressBar->setTextVisible(false);
@@ -408,7 +414,7 @@ void MainWindow::buildWindow() {
         return b;
     };
     ButtonHauptmenue = headerButton(QStringLiteral("ButtonHauptmenue"), IconId::Menu, 48, QStringLiteral("Menü"));
-    ButtonBack = headerButton(QStringLiteral("ButtonBack"), IconId::Back, 46, QString());
+    ButtonBack = headerButton(QStringLiteral("ButtonBack"), IconId::Back, 46, QStringLiteral("Zurück"));
     ButtonBack->hide();
     LabelTitelzeile = plainLabel(QStringLiteral("Quillwerk"), RectangleHeaderHintergrund, QStringLiteral("LabelTitelzeile"));
     LabelTitelzeile->setAlignment(Qt::AlignCenter);
@@ -499,6 +505,8 @@ void MainWindow::buildSideMenu() {
         b->setEnabled(false);
     }
     connect(m, &SideMenu::reduceClicked, this, [this] { KlappeReduzieren(); });
+    connect(m, &SideMenu::shown, this, [this] { layoutFrame(); });
+    connect(m, &SideMenu::hidden, this, [this] { layoutFrame(); });
     connect(m, &SideMenu::shown, this, [this] {
         if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->hide();
         m_transferPage->preview().widget()->hide();
@@ -574,7 +582,8 @@ QWidget* MainWindow::buildWordSearchPage() {
 void MainWindow::layoutFrame() {
     const QRect r = m_frame->rect();
     const bool pane = MultiViewKlappmenue->mode() == SideMenu::Mode::NavigationPane;
-    const int left = pane ? SideMenu::CollapsedWidth : 0;
+    // An open menu pushes the content aside rather than cover part of it.
+    const int left = MultiViewKlappmenue->masterShown() ? SideMenu::DrawerWidth : pane ? SideMenu::CollapsedWidth : 0;
     LayoutHeader->setGeometry(0, 0, r.width(), HeaderHeight);
     RectangleHeaderHintergrund->setGeometry(LayoutHeader->rect());
     LayoutKontent->setGeometry(left, HeaderHeight, r.width() - left, r.height() - HeaderHeight);
@@ -630,6 +639,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
         PanelHintergrund->lower();
         PanelHintergrund->hide();
         m_currentPanel = target;
+        SizingBoxenVerbergen(target);
 
         // A failed write of the empty preview is reported, and the page is
         // still shown.
@@ -851,14 +861,28 @@ void MainWindow::SetProgressPanel(bool Sichtbar) {
 
 void MainWindow::LayoutHellDunkel() {
     guarded(m_ui, QStringLiteral("LayoutHellDunkel"), [&] {
-        m_lightTheme = !m_lightTheme;
-        applyTheme(*this, m_lightTheme);
+        if (m_lightTheme)
+            LayoutHellDunkelUmschalten(false, HeaderBlueDark);
+        else
+            LayoutHellDunkelUmschalten(true, HeaderBlueLight);
+        if (m_currentPanel == m_transferPage)
+            m_transferPage->MemoKurztext_MTUE->setFocus(Qt::OtherFocusReason);
+        else if (m_currentPanel == m_pages[int(Page::WordSearch)])
+            ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void MainWindow::LayoutHellDunkelUmschalten(bool light, uint headerColour) {
+    guarded(m_ui, QStringLiteral("LayoutHellDunkelUmschalten"), [&] {
         // During a question the header keeps its meaning, in the theme's twin colour.
         const bool question = m_transfer && m_transfer->HandOverMode();
-        RectangleHeaderHintergrund->setFillColor(question ? m_wordSearchPage->frageFarbe(m_lightTheme)
-                                                          : (m_lightTheme ? HeaderBlueLight : HeaderBlueDark));
+        RectangleHeaderHintergrund->setFillColor(question ? m_wordSearchPage->frageFarbe(light) : headerColour);
+        applyTheme(*this, light);
+        m_lightTheme = light;
+        WebBrowserSurce_HellDunkel();
+        applyThemePictures(*this, light);
+        MultiViewKlappmenue->setIconColour(monochromeColour(light));
         if (m_currentPanel == m_wordSearchPage) m_wordSearchPage->vorschauLaden();
-        MultiViewKlappmenue->setIconColour(palette().color(QPalette::WindowText));
     });
 }
 

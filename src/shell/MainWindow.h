@@ -104,6 +104,8 @@ public:
 
     // The header colour and palette of a theme.
     void LayoutHellDunkel();
+    // Applies one theme: the light flag and the header colour outside a question.
+    void LayoutHellDunkelUmschalten(bool light, uint headerColour);
     bool LightTheme() const { return m_lightTheme; }
 
     // The transfer preview file.

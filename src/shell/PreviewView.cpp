@@ -1,6 +1,9 @@
 #include "shell/PreviewView.h"
 
+#include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <cstdio>
 
 namespace qw::shell {
 
@@ -13,6 +16,13 @@ public:
     WebEnginePreview(QWidget* parent, const QString& objectName) : m_view(new QWebEngineView(parent)) {
         m_view->setObjectName(objectName);
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        // The preview's own process may end; the program goes on and says so.
+        QObject::connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, m_view,
+                         [](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                             if (status == QWebEnginePage::NormalTerminationStatus) return;
+                             std::fprintf(stderr, "Quillwerk: der Prozess der Vorschau ist beendet worden (%d, %d)\n",
+                                          int(status), code);
+                         });
     }
     QWidget* widget() override { return m_view; }
     void setUrl(const QUrl& url) override { m_view->setUrl(url); }

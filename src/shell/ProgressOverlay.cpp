@@ -2,6 +2,7 @@
 
 #include "shell/Icons.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -142,6 +143,30 @@ void ProgressPanel::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void ProgressPanel::showEvent(QShowEvent* e) {
+    qApp->installEventFilter(this);
+    QWidget::showEvent(e);
+}
+
+void ProgressPanel::hideEvent(QHideEvent* e) {
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(e);
+}
+
+bool ProgressPanel::eventFilter(QObject* watched, QEvent* e) {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != window() || !isVisible()) return false;
+    if (target == this || isAncestorOf(target)) return false;
+    // The window system's keys go to whichever control had the focus: the
+    // text field, the browser view, or the window itself.
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (t == QEvent::KeyPress && key->key() == Qt::Key_Escape && isEnabled()) ButtonAbbruch->click();
+    e->accept();
+    return true;
 }
 
 } // namespace qw::shell

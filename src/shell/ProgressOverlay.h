@@ -31,8 +31,9 @@ private:
     int m_swallowed = 0;
 };
 
-// PanelProgress: the two-bar overlay with its cancel button. Esc presses
-// the button while the overlay has the focus.
+// PanelProgress: the two-bar overlay with its cancel button. While it is
+// shown, Esc anywhere in its window presses the button, and no other key
+// reaches a control behind it, wherever the keyboard focus went.
 class ProgressPanel : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +53,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     int m_refreshes = 0;

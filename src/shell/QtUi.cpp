@@ -1,7 +1,8 @@
 #include "shell/QtUi.h"
 
+#include "shell/Desktop.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -176,8 +177,8 @@ void QtUi::showPage(Page page) {
 void QtUi::openWithDesktop(const QString& fileOrUrl) {
     runOnMain([&] {
         if (m_dialogs) return m_dialogs->openWithDesktop(fileOrUrl);
-        const QUrl url = fileOrUrl.contains(QStringLiteral("://")) ? QUrl(fileOrUrl) : QUrl::fromLocalFile(fileOrUrl);
-        QDesktopServices::openUrl(url);
+        // A target no program takes would seem to do nothing: say where it is.
+        openOnDesktop(fileOrUrl, &m_context, [this](const QString& message) { information(message); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "shell/ShellStyle.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QWidget>
 
@@ -46,7 +47,7 @@ QString styleFor(bool light) {
                "QToolButton[kopfKnopf=\"true\"] { border: none; border-radius: 4px; background: transparent; }"
                "QToolButton[kopfKnopf=\"true\"]:hover { background: rgba(255,255,255,0.18); }"
                "#MultiViewKlappmenue { background: %2; border-right: 1px solid %3; }"
-               "#LayoutKlappmenueZeilen { background: %2; }"
+               "#LayoutKlappmenueZeilen, #VertScrollBoxKlappmenue, #VertScrollBoxKlappmenue > QWidget { background: %2; }"
                "QToolButton[klappmenueZeile=\"true\"] { border: none; text-align: left; padding-left: 12px;"
                "  font-size: 14px; }"
                "QToolButton[klappmenueZeile=\"true\"]:hover { background: %4; }"
@@ -72,6 +73,13 @@ QString styleFor(bool light) {
 } // namespace
 
 void applyTheme(QWidget& window, bool light) {
+    // Without a style sheet the new palette reaches every control, also
+    // those drawn before; the new sheet then polishes them with it.
+    // The style sheet keeps the palette a control had when it was first
+    // polished and gives it back on the next polish, so the program's palette
+    // is the application's too; dialogs then follow the theme as well.
+    window.setStyleSheet(QString());
+    QApplication::setPalette(paletteFor(light));
     window.setPalette(paletteFor(light));
     window.setStyleSheet(styleFor(light));
 }

@@ -66,6 +66,7 @@ QToolButton* SideMenu::addRow(const QString& objectName, IconId icon, const QStr
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     m_layout->addWidget(b);
+    b->setProperty("zeilenText", text);
     m_buttons.append({b, icon});
     b->setIcon(shellIcon(icon, palette().color(QPalette::WindowText)));
     return b;
@@ -111,6 +112,13 @@ void SideMenu::applyGeometry() {
     const bool pane = m_mode == Mode::NavigationPane;
     const int width = m_open ? DrawerWidth : (pane ? CollapsedWidth : 0);
     setGeometry(0, m_top, width, m_height);
+    // The narrow strip shows the icons alone; a label cut after its first
+    // letters reads as a fault.
+    const bool strip = width == CollapsedWidth;
+    for (auto& [button, icon] : m_buttons)
+        button->setText(strip ? QString() : button->property("zeilenText").toString());
+    if (auto* reduceIcon = m_reduceRow->findChild<QLabel*>(QStringLiteral("GlyphKlappeReduzieren")))
+        reduceIcon->move((strip ? CollapsedWidth : DrawerWidth) - 24, 0);
     m_scroll->setGeometry(0, 0, DrawerWidth + m_scroll->verticalScrollBar()->sizeHint().width(), m_height);
     setVisible(width > 0);
     if (isVisible()) raise();

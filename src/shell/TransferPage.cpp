@@ -1,6 +1,8 @@
 #include "shell/TransferPage.h"
 
+#include "shell/WrapLayout.h"
 #include "shell/Icons.h"
+#include "shell/Theme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -39,7 +41,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, IconId icon, const QS
     auto* b = named(new QToolButton(parent), name);
     b->setText(text);
     b->setToolTip(hint);
-    b->setIcon(shellIcon(icon, QColor(0x33, 0x33, 0x33), 32));
+    setMonochromeIcon(b, icon, 32);
     b->setIconSize(QSize(18, 18));
     b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
@@ -130,9 +132,10 @@ void TransferPage::build(const PreviewViewFactory& previewFactory) {
     leftLayout->addLayout(outputs);
 
     // Middle: the preview.
-    auto* middle = named(new QWidget(splitter), "LayoutVorschau_MTUE");
+    // The preview's frame; its fill follows the theme after the first toggle.
+    auto* middle = named(new ColorRect(splitter, FrameFillSnow), "RectangleStenogramm_MTUE");
     auto* middleLayout = new QVBoxLayout(middle);
-    middleLayout->setContentsMargins(0, 0, 0, 0);
+    middleLayout->setContentsMargins(1, 1, 1, 1);
     auto factory = previewFactory ? previewFactory : PreviewViewFactory(makeWebEnginePreview);
     m_preview = factory(middle, QStringLiteral("WebBrowserStenogramm_MTUE"));
     m_preview->widget()->setMinimumWidth(200);
@@ -191,13 +194,14 @@ QWidget* TransferPage::buildFieldGrid() {
     TrackBarStenoStufe_MTUE->setValue(1);
     TrackBarStenoStufe_MTUE->setMinimumWidth(72);
     LabelStenoStufe_MTUE = named(new QLabel(transfer::StenoStufenTexte[0], box), "LabelStenoStufe_MTUE");
+    LabelStenoStufe_MTUE->setWordWrap(true);
     auto* level = new QHBoxLayout;
     level->addWidget(TrackBarStenoStufe_MTUE, 1);
     level->addWidget(LabelStenoStufe_MTUE, 2);
 
     auto* align = named(new QWidget(box), "GroupBoxTextausrichtung_MTUE");
-    auto* alignLayout = new QHBoxLayout(align);
-    alignLayout->setContentsMargins(0, 0, 0, 0);
+    // The four choices wrap on a narrow page.
+    auto* alignLayout = new WrapLayout(align, 8, 2, false);
     RadioButtonTextLinksbuendig_MTUE = named(new QRadioButton(QStringLiteral("links"), align),
                                              "RadioButtonTextLinksbuendig_MTUE");
     RadioButtonTextMittig_MTUE = named(new QRadioButton(QStringLiteral("mittig"), align), "RadioButtonTextMittig_MTUE");
@@ -211,7 +215,6 @@ QWidget* TransferPage::buildFieldGrid() {
         m_alignGroup->addButton(r);
         alignLayout->addWidget(r);
     }
-    alignLayout->addStretch(1);
     RadioButtonTextLinksbuendig_MTUE->setChecked(true);
 
     CheckBoxUntertitel_MTUE = named(new QCheckBox(QStringLiteral("Untertitel"), box), "CheckBoxUntertitel_MTUE");
@@ -219,31 +222,48 @@ QWidget* TransferPage::buildFieldGrid() {
     auto label = [box](const QString& text) {
         auto* l = new QLabel(text, box);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setWordWrap(true);
         return l;
     };
-    int row = 0;
-    grid->addWidget(label(QStringLiteral("Titel:")), row, 0);
-    grid->addWidget(EditTitel_MTUE, row, 1);
-    grid->addWidget(label(QStringLiteral("Autor:")), row, 2);
-    grid->addWidget(EditAutor_MTUE, row++, 3);
-    grid->addWidget(label(QStringLiteral("Erstsprache:")), row, 0);
-    grid->addWidget(ComboEditSprache1_MTUE, row, 1);
-    grid->addWidget(label(QStringLiteral("Zweitsprache:")), row, 2);
-    grid->addWidget(ComboEditSprache2_MTUE, row++, 3);
-    grid->addWidget(label(QStringLiteral("Format:")), row, 0);
-    grid->addWidget(PopupBoxFormat_MTUE, row, 1);
-    grid->addWidget(label(QStringLiteral("Stufe:")), row, 2);
-    grid->addLayout(level, row++, 3);
-    grid->addWidget(label(QStringLiteral("Wörter ohne Stenokürzel:")), row, 0);
-    grid->addWidget(PopupBoxWoerterOhneKuerzel_MTUE, row, 1);
-    grid->addWidget(label(QStringLiteral("Auslassungen:")), row, 2);
-    grid->addWidget(PopupBoxAuslassungsZeichen_MTUE, row++, 3);
-    grid->addWidget(label(QStringLiteral("Textausrichtung:")), row, 0);
-    grid->addWidget(align, row, 1, 1, 2);
-    grid->addWidget(CheckBoxUntertitel_MTUE, row++, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    auto* levelBox = new QWidget(box);
+    levelBox->setLayout(level);
+    level->setContentsMargins(0, 0, 0, 0);
+    m_fieldBox = box;
+    m_fieldPairs = {{label(QStringLiteral("Titel:")), EditTitel_MTUE},
+                    {label(QStringLiteral("Autor:")), EditAutor_MTUE},
+                    {label(QStringLiteral("Erstsprache:")), ComboEditSprache1_MTUE},
+                    {label(QStringLiteral("Zweitsprache:")), ComboEditSprache2_MTUE},
+                    {label(QStringLiteral("Format:")), PopupBoxFormat_MTUE},
+                    {label(QStringLiteral("Stufe:")), levelBox},
+                    {label(QStringLiteral("Wörter ohne Stenokürzel:")), PopupBoxWoerterOhneKuerzel_MTUE},
+                    {label(QStringLiteral("Auslassungen:")), PopupBoxAuslassungsZeichen_MTUE},
+                    {label(QStringLiteral("Textausrichtung:")), align},
+                    {nullptr, CheckBoxUntertitel_MTUE}};
+    arrangeFields(false);
+    box->installEventFilter(this);
     return box;
+}
+
+void TransferPage::arrangeFields(bool narrow) {
+    auto* grid = static_cast<QGridLayout*>(m_fieldBox->layout());
+    for (auto& [label, field] : m_fieldPairs) {
+        if (label) grid->removeWidget(label);
+        grid->removeWidget(field);
+    }
+    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 0);
+    for (size_t i = 0; i < m_fieldPairs.size(); ++i) {
+        auto [label, field] = m_fieldPairs[i];
+        const int row = narrow ? int(i) : int(i / 2);
+        const int col = narrow ? 0 : int(i % 2) * 2;
+        if (label) grid->addWidget(label, row, col);
+        // A pair whose right neighbour has no label takes its label column too.
+        const bool span = !narrow && col == 0 && i + 1 < m_fieldPairs.size() && !m_fieldPairs[i + 1].first;
+        grid->addWidget(field, row, col + 1, 1, span ? 2 : 1);
+    }
+    grid->setColumnStretch(1, 1);
+    if (!narrow) grid->setColumnStretch(3, 1);
+    m_fieldsNarrow = narrow;
+    grid->invalidate();
 }
 
 QWidget* TransferPage::buildOptionColumn() {
@@ -385,6 +405,12 @@ void TransferPage::connectHandlers() {
 }
 
 bool TransferPage::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_fieldBox && e->type() == QEvent::Resize) {
+        if (!m_fieldsNarrow) m_fieldsWideMinimum = m_fieldBox->layout()->minimumSize().width();
+        const bool narrow = m_fieldBox->width() < m_fieldsWideMinimum;
+        if (narrow != m_fieldsNarrow) QTimer::singleShot(0, this, [this, narrow] { arrangeFields(narrow); });
+        return false;
+    }
     // Entering the lines field chooses the zoom "Zeilen".
     if (watched == EditZoomZeilen_MTUE && e->type() == QEvent::FocusIn) zoomButtons[7]->setChecked(true);
     return QWidget::eventFilter(watched, e);
@@ -428,11 +454,14 @@ void TransferPage::CacheLeeren() {
 }
 
 void TransferPage::LayoutRechtsEinAusblenden_MTUE() {
-    m_rightCollapsed = !m_rightCollapsed;
+    // Only a column at its full width collapses; any other width expands.
+    m_rightCollapsed = LayoutRechts_MTUE->width() == RightColumnWidth;
     LayoutRechts_MTUE->setFixedWidth(m_rightCollapsed ? RightColumnCollapsed : RightColumnWidth);
-    LayoutRechts_MTUE->findChild<QWidget*>(QStringLiteral("LayoutAnsichtsoptionen_MTUE"))->setVisible(!m_rightCollapsed);
-    ButtonRechtsAusblenden_MTUE->setIcon(
-        shellIcon(m_rightCollapsed ? IconId::Reduce : IconId::Collapse, QColor(0x33, 0x33, 0x33), 32));
+    auto* options = LayoutRechts_MTUE->findChild<QWidget*>(QStringLiteral("LayoutAnsichtsoptionen_MTUE"));
+    options->setEnabled(!m_rightCollapsed);
+    options->setVisible(!m_rightCollapsed);
+    setMonochromeIcon(ButtonRechtsAusblenden_MTUE, m_rightCollapsed ? IconId::Reduce : IconId::Collapse, 32);
+    MemoKurztext_MTUE->setFocus(Qt::OtherFocusReason);
 }
 
 void TransferPage::MaskeWortSuchen_FremdaufrufAbwarten() {

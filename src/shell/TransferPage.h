@@ -12,6 +12,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -139,6 +141,13 @@ private:
     QButtonGroup* m_zoomGroup = nullptr;
     QButtonGroup* m_alignGroup = nullptr;
     bool m_rightCollapsed = false;
+    // The field grid: two pairs of label and field in a row on a wide page,
+    // one pair on a narrow one, so no label is cut.
+    void arrangeFields(bool narrow);
+    QWidget* m_fieldBox = nullptr;
+    std::vector<std::pair<QWidget*, QWidget*>> m_fieldPairs;
+    bool m_fieldsNarrow = false;
+    int m_fieldsWideMinimum = 0;
     QString m_wordSearchLanguage;
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/Constants.h"
 #include "common/Settings.h"
+#include "shell/Links.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -166,7 +167,7 @@ void showUpdateNotes(QWidget* footer, const UpdateNotes& notes, UiPort& ui) {
     if (!footer) return;
     const QUrl start(updateStartUrl());
     const QString page = start.scheme() + QStringLiteral("://") + start.host() + QLatin1Char('/');
-    auto show = [&](const char* name, const QString& first, const QString& second) {
+    auto show = [&](const char* name, const QString& first, const QString& second, const QString& hint) {
         auto* note = footer->findChild<QWidget*>(QLatin1String(name));
         if (!note) return;
         if (!note->layout()) {
@@ -191,21 +192,26 @@ void showUpdateNotes(QWidget* footer, const UpdateNotes& notes, UiPort& ui) {
             inner->addWidget(l2);
             button->setMinimumHeight(56);
             v->addWidget(button);
-            QObject::connect(button, &QPushButton::clicked, note, [&ui, page] { ui.openWithDesktop(page); });
+            button->setToolTip(hint);
+            const QString target = page + DownloadSeite;
+            QObject::connect(button, &QPushButton::clicked, note, [&ui, target] { ui.openWithDesktop(target); });
         }
         if (auto* l2 = note->findChild<QLabel*>(QStringLiteral("zweite"))) l2->setText(second);
         note->show();
         footer->show();
     };
     if (!notes.programm.isEmpty())
-        show("LayoutHauptmenueVersion", QStringLiteral("Neue Programmversion"), notes.programm);
+        show("LayoutHauptmenueVersion", QStringLiteral("Neue Programmversion"), notes.programm,
+             QStringLiteral("Neue Programmversion herunterladen > Online..."));
     if (!notes.woerterbuch.isEmpty())
-        show("LayoutHauptmenueWbVersion", QStringLiteral("Neues Hauptwörterbuch"), notes.woerterbuch);
+        show("LayoutHauptmenueWbVersion", QStringLiteral("Neues Hauptwörterbuch"), notes.woerterbuch,
+             QStringLiteral("Hauptwörterbuch herunterladen > Online..."));
     if (notes.aktuell)
         show("LayoutHauptmenueAktuell", QStringLiteral("Programm & Wörterbuch"),
-             QStringLiteral("Sie haben die aktuelle Version."));
+             QStringLiteral("Sie haben die aktuelle Version."), QStringLiteral("Versionen prüfen > Online..."));
     if (!notes.handbuch.isEmpty())
-        show("LayoutHauptmenueOfflineHB", QStringLiteral("Neues Offline-Handbuch"), notes.handbuch);
+        show("LayoutHauptmenueOfflineHB", QStringLiteral("Neues Offline-Handbuch"), notes.handbuch,
+             QStringLiteral("Offline-Handbuch herunterladen > Online..."));
 }
 
 } // namespace qw::shell

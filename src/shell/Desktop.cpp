@@ -1,0 +1,115 @@
+#include "shell/Desktop.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDesktopServices>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <QUrl>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+extern char** environ;
+
+namespace qw::shell {
+
+bool prepareDesktopProcess() {
+    if (::geteuid() != 0) return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    std::fprintf(stderr, "Quillwerk: läuft als root; die Sandbox der eingebetteten Vorschau ist abgeschaltet.\n");
+    return true;
+}
+
+namespace {
+
+void crashed(int sig) {
+    // Only async-signal-safe calls here.
+    const char* text = "Quillwerk: das Programm ist unerwartet beendet worden (Signal ";
+    ssize_t ignored = ::write(2, text, std::strlen(text));
+    char digits[4] = {char('0' + sig / 10 % 10), char('0' + sig % 10), ')', '\n'};
+    ignored = ::write(2, sig >= 10 ? digits : digits + 1, sig >= 10 ? 4 : 3);
+    (void)ignored;
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+} // namespace
+
+void reportUnexpectedEnds() {
+    std::set_terminate([] {
+        const char* what = "ohne Angabe";
+        try {
+            if (auto e = std::current_exception()) std::rethrow_exception(e);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        std::fprintf(stderr, "Quillwerk: das Programm ist unerwartet beendet worden: %s\n", what);
+        std::fflush(stderr);
+        std::abort();
+    });
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(sig, crashed);
+}
+
+bool installGermanTranslations(QCoreApplication& app) {
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool any = false;
+    for (const char* name : {"qtbase_de", "qtwebengine_de"}) {
+        auto* t = new QTranslator(&app);
+        if (t->load(QLatin1String(name), dir)) {
+            QCoreApplication::installTranslator(t);
+            any = true;
+        } else {
+            delete t;
+        }
+    }
+    return any;
+}
+
+QString openFailedMessage(const QString& fileOrUrl) {
+    if (fileOrUrl.contains(QStringLiteral("://")))
+        return QStringLiteral("Die Seite konnte nicht geöffnet werden. Adresse:\n") + fileOrUrl;
+    return QStringLiteral("Für diese Datei ist kein Programm zum Öffnen eingerichtet. Sie wurde gespeichert unter:\n") +
+           QDir::toNativeSeparators(fileOrUrl);
+}
+
+void openOnDesktop(const QString& fileOrUrl, QObject* context, std::function<void(const QString&)> failed) {
+    const bool isUrl = fileOrUrl.contains(QStringLiteral("://"));
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        const QUrl url = isUrl ? QUrl(fileOrUrl) : QUrl::fromLocalFile(fileOrUrl);
+        if (!QDesktopServices::openUrl(url) && failed) failed(openFailedMessage(fileOrUrl));
+        return;
+    }
+    // The opener's exit status tells whether a program took the target; it
+    // may run as long as the viewer does, so it is waited for on a thread of
+    // its own, and the viewer outlives the program.
+    const QByteArray exe = opener.toLocal8Bit();
+    const QByteArray arg = fileOrUrl.toLocal8Bit();
+    QPointer<QObject> guard(context);
+    std::thread([exe, arg, guard, failed, fileOrUrl] {
+        char* argv[] = {const_cast<char*>(exe.constData()), const_cast<char*>(arg.constData()), nullptr};
+        pid_t pid = 0;
+        int status = 0;
+        bool ok = ::posix_spawn(&pid, exe.constData(), nullptr, nullptr, argv, environ) == 0;
+        if (ok) ok = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ok || !failed) return;
+        const QString message = openFailedMessage(fileOrUrl);
+        if (QObject* c = guard.data())
+            QMetaObject::invokeMethod(c, [guard, failed, message] { if (guard) failed(message); }, Qt::QueuedConnection);
+    }).detach();
+}
+
+} // namespace qw::shell

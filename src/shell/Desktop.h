@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QCoreApplication;
+class QObject;
+
+namespace qw::shell {
+
+// Before the application object exists: as root the embedded browser
+// cannot start sandboxed, so the sandbox is switched off and stderr says so.
+// Returns true when it was switched off.
+bool prepareDesktopProcess();
+
+// An end the program does not choose (an uncaught exception, a crash
+// signal) says so on stderr before the process goes.
+void reportUnexpectedEnds();
+
+// Qt's own German texts for its dialogs and standard buttons. Returns false
+// when no catalogue was found.
+bool installGermanTranslations(QCoreApplication& app);
+
+// Opens a file or web address with the desktop's associated program. When
+// that fails (no opener, no viewer for the type), failed gets the message
+// to show, naming where the file is; it is called on the calling thread's
+// event loop, the object given as context still alive.
+void openOnDesktop(const QString& fileOrUrl, QObject* context, std::function<void(const QString& message)> failed);
+
+// The message for a target the desktop could not open.
+QString openFailedMessage(const QString& fileOrUrl);
+
+} // namespace qw::shell

@@ -1,0 +1,287 @@
+// The desktop look and behaviour: themes and sizes of every page, Esc on the
+// two-bar overlay by a real key, and the built program started as root.
+
+#include "GuiDriver.h"
+#include "shell/Desktop.h"
+#include "shell/Icons.h"
+#include "shell/ProgressOverlay.h"
+#include "shell/SideMenu.h"
+#include "shell/TransferPage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+using qw::Page;
+
+namespace {
+
+int fail(const char* what, const QString& detail = {}) {
+    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
+    return 1;
+}
+
+// The header's colour where neither a button nor the title lies.
+QRgb headerPixel(const QImage& shot) { return shot.pixel(shot.width() / 2, 2) | 0xFF000000u; }
+
+} // namespace
+
+// Every page in the light and the dark theme, at the start size and at the
+// minimum size; the header's pixels carry the theme's blue.
+QW_GUI_SCENARIO(themes) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    qw::gui::Session s(folder.path());
+    if (!s.started) return fail("start-up load did not finish");
+    auto& w = *s.window;
+    const struct {
+        Page page;
+        const char* name;
+    } pages[] = {{Page::MainMenu, "hauptmenue"},     {Page::Transfer, "uebertragen"}, {Page::WordSearch, "wortsuche"},
+                 {Page::Dictionaries, "woerterbuch"}, {Page::Settings, "einstellungen"}, {Page::Imprint, "impressum"}};
+    for (const bool dark : {false, true}) {
+        if (w.LightTheme() == dark) w.LayoutHellDunkel();
+        for (const QSize size : {QSize(1060, 628), QSize(650, 500)}) {
+            w.resize(size);
+            qw::gui::serve(150);
+            if (w.size() != size) return fail("window size", QStringLiteral("%1x%2").arg(w.width()).arg(w.height()));
+            for (const auto& p : pages) {
+                w.showPage(p.page);
+                const QString file = QStringLiteral("%1/theme_%2_%3_%4.png")
+                                         .arg(out, QLatin1String(p.name), dark ? QStringLiteral("dunkel") : QStringLiteral("hell"))
+                                         .arg(size.width());
+                if (!qw::gui::screenshot(&w, file)) return fail("no screenshot", file);
+                const QRgb want = dark ? 0xFF2A6596u : 0xFF428BCAu;
+                const QRgb got = headerPixel(QImage(file));
+                if (got != want) return fail("header colour", QString::number(got, 16) + QStringLiteral(" in ") + file);
+            }
+        }
+    }
+    // The window keeps its minimum size.
+    w.resize(400, 300);
+    qw::gui::serve(150);
+    if (w.width() < 650 || w.height() < 500)
+        return fail("below the minimum", QStringLiteral("%1x%2").arg(w.width()).arg(w.height()));
+    // The side menu as a strip of icons and open beside the content.
+    w.resize(1060, 628);
+    w.showPage(Page::MainMenu);
+    for (const bool dark : {false, true}) {
+        if (w.LightTheme() == dark) w.LayoutHellDunkel();
+        const QString theme = dark ? QStringLiteral("dunkel") : QStringLiteral("hell");
+        w.KlappeReduzieren();
+        if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_leiste_%1.png").arg(theme)))
+            return fail("no screenshot");
+        w.MultiViewKlappmenue->showMaster();
+        if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_offen_%1.png").arg(theme)))
+            return fail("no screenshot");
+        if (w.LayoutKontent->geometry().left() < qw::shell::SideMenu::DrawerWidth)
+            return fail("the open menu covers the page");
+        w.MultiViewKlappmenue->HideMaster();
+        w.KlappeReduzieren();
+    }
+    return 0;
+}
+
+// Esc typed on the X display cancels the work under the two-bar overlay,
+// also when the transfer page's text field had the keyboard before.
+QW_GUI_SCENARIO(overlay_escape) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    qw::gui::Session s(folder.path());
+    if (!s.started) return fail("start-up load did not finish");
+    auto& w = *s.window;
+    qw::gui::XInput x;
+    for (const Page page : {Page::Transfer, Page::MainMenu}) {
+        w.showPage(page);
+        if (!x.focus(&w)) return fail("focus", x.lastError());
+        if (page == Page::Transfer && !x.click(w.transferPage()->MemoKurztext_MTUE)) return fail("click", x.lastError());
+        w.AbortRequested() = false;
+        w.SetProgressPanel(true);
+        qw::gui::serve(200);
+        if (page == Page::Transfer && !qw::gui::screenshot(&w, out + QStringLiteral("/overlay.png")))
+            return fail("no screenshot");
+        if (!x.key(QStringLiteral("Escape"))) return fail("key", x.lastError());
+        if (!qw::gui::waitFor([&] { return w.AbortRequested().load(); }, 3000)) return fail("Esc did not cancel");
+        w.SetProgressPanel(false);
+    }
+    w.AbortRequested() = false;
+
+    // A real run started by a real click: Esc ends it early.
+    w.showPage(Page::Transfer);
+    auto* page = w.transferPage();
+    QString text;
+    for (int i = 0; i < 60000; ++i) text += QStringLiteral("Der Mann und die Frau sind in der Stadt. ");
+    page->MemoKurztext_MTUE->setPlainText(text);
+    w.AbortRequested() = false;
+    if (!x.focus(&w) || !x.click(page->ButtonUebertragen_MTUE)) return fail("click", x.lastError());
+    if (!qw::gui::waitFor([&] { return !w.PanelProgress->isHidden(); }, 10000)) return fail("the run shows no overlay");
+    if (w.TransferTaskSlot.isFinished()) return fail("the run ended before Esc; make the text longer");
+    if (!x.key(QStringLiteral("Escape"))) return fail("key", x.lastError());
+    if (!qw::gui::waitFor([&] { return w.PanelProgress->isHidden() && w.TransferTaskSlot.isFinished(); }, 20000))
+        return fail("the run did not end");
+    if (!w.AbortRequested()) return fail("Esc did not cancel the run");
+    return 0;
+}
+
+namespace {
+
+QString xdotool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    qw::gui::waitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
+    if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+QPoint centreIn(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
+
+bool clickAt(const QString& window, QPoint at) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                        QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                                        QStringLiteral("1")});
+    qw::gui::waitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+    std::fprintf(stderr, "xdotool: state %d status %d code %d %s\n", int(p.state()), int(p.exitStatus()), p.exitCode(), p.readAllStandardError().constData());
+    return false;
+}
+
+QImage grabForeign(QWidget* any, const QString& window) {
+    return any->screen()->grabWindow(WId(window.toULongLong())).toImage();
+}
+
+int webEngineChildren(qint64 pid) {
+    QProcess p;
+    p.start(QStringLiteral("pgrep"), {QStringLiteral("-c"), QStringLiteral("-P"), QString::number(pid),
+                                      QStringLiteral("QtWebEngine")});
+    p.waitForFinished(5000);
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toInt();
+}
+
+} // namespace
+
+// The built program, started (as root here) with no variable of the browser set,
+// opens the transfer and the word-search page through real clicks on the
+// main-menu tiles and keeps running. The points to click are taken from a
+// window of the same code and size in this process.
+QW_GUI_SCENARIO(root_start) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    QPoint tileText, tileSearch, menuButton, menuHome;
+    {
+        qw::gui::Session replica(folder.path());
+        if (!replica.started) return fail("start-up load did not finish");
+        auto& w = *replica.window;
+        tileText = centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen")));
+        tileSearch = centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonWortSuchen")));
+        menuButton = centreIn(w.ButtonHauptmenue);
+        w.showPage(Page::Transfer);
+        w.MultiViewKlappmenue->showMaster();
+        qw::gui::serve(100);
+        menuHome = centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeHauptmenue")));
+    }
+
+    QTemporaryDir dir;
+    const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    for (const char* name : {"Quillwerk", "Stenografie_Daten.db3", "Stenografie_WB.db3", "Stenografie_WB_Custom.db3"})
+        if (!QFile::copy(bin + QLatin1String(name), dir.path() + QLatin1Char('/') + QLatin1String(name)))
+            return fail("copy", QLatin1String(name));
+    QFile::setPermissions(dir.path() + QStringLiteral("/Quillwerk"), QFile::ReadOwner | QFile::ExeOwner);
+
+    // Only what a login shell on the display has: no variable of the browser or its sandbox.
+    QProcessEnvironment env;
+    const QProcessEnvironment here = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "PATH", "HOME", "LANG"})
+        if (here.contains(QLatin1String(name))) env.insert(QLatin1String(name), here.value(QLatin1String(name)));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir.path());
+    program.start(dir.path() + QStringLiteral("/Quillwerk"), {});
+    if (!program.waitForStarted(10000)) return fail("not started");
+    const qint64 pid = program.processId();
+    auto running = [&] { return program.state() == QProcess::Running; };
+    auto stopProgram = [&] {
+        program.terminate();
+        if (!program.waitForFinished(10000)) program.kill(), program.waitForFinished();
+    };
+
+    // The window is made again when the first browser view appears, so it
+    // is looked up before every click.
+    QString window;
+    auto findWindow = [&](int ms) {
+        window.clear();
+        qw::gui::waitFor([&] {
+            window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Quillwerk$")})
+                         .section(QLatin1Char('\n'), 0, 0);
+            return !window.isEmpty() || !running();
+        }, ms);
+        return !window.isEmpty();
+    };
+    if (!findWindow(30000)) return stopProgram(), fail("no window", QString::fromLocal8Bit(program.readAllStandardError()));
+    // The start-up load blocks the window behind its dimming layer for a moment.
+    qw::gui::serve(4000);
+    QWidget probe;
+    const QImage menu = grabForeign(&probe, window);
+    menu.save(out + QStringLiteral("/root_hauptmenue.png"));
+
+    if (!clickAt(window, tileText)) return stopProgram(), fail("click on the transfer tile");
+    qw::gui::serve(5000);
+    if (!running()) return fail("ended on the transfer page", QString::fromLocal8Bit(program.readAllStandardError()));
+    if (!findWindow(5000)) return stopProgram(), fail("no window on the transfer page");
+    const QImage transfer = grabForeign(&probe, window);
+    transfer.save(out + QStringLiteral("/root_uebertragen.png"));
+    if (transfer == menu) return stopProgram(), fail("the transfer tile did not open its page");
+    if (webEngineChildren(pid) == 0) return stopProgram(), fail("the preview's browser did not start");
+
+    if (!clickAt(window, menuButton)) return stopProgram(), fail("click on the menu button");
+    qw::gui::serve(500);
+    findWindow(5000);
+    if (!clickAt(window, menuHome)) return stopProgram(), fail("click on the main-menu entry");
+    qw::gui::serve(1000);
+    findWindow(5000);
+    if (!clickAt(window, tileSearch)) return stopProgram(), fail("click on the word-search tile");
+    qw::gui::serve(4000);
+    if (!running()) return fail("ended on the word-search page", QString::fromLocal8Bit(program.readAllStandardError()));
+    if (!findWindow(5000)) return stopProgram(), fail("no window on the word-search page");
+    const QImage search = grabForeign(&probe, window);
+    search.save(out + QStringLiteral("/root_wortsuche.png"));
+    if (search == menu || search == transfer) return stopProgram(), fail("the word-search tile did not open its page");
+
+    stopProgram();
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    // The note comes once as root and never otherwise.
+    const int notes = int(errors.count(QStringLiteral("Sandbox der eingebetteten Vorschau")));
+    if (notes != (::geteuid() == 0 ? 1 : 0)) return fail("the sandbox note is not given as it should:", errors);
+    return 0;
+}
+
+// Qt's own file dialog speaks German once the program's translations are in.
+QW_GUI_SCENARIO(dialogs_german) {
+    if (!qw::shell::installGermanTranslations(*QCoreApplication::instance())) return fail("no German catalogue");
+    QFileDialog dialog(nullptr, QStringLiteral("Text von Datei laden..."), QDir::tempPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.resize(640, 420);
+    dialog.open();
+    qw::gui::serve(300);
+    if (!qw::gui::screenshot(&dialog, out + QStringLiteral("/dateidialog.png"))) return fail("no screenshot");
+    QStringList texts;
+    for (auto* b : dialog.findChildren<QPushButton*>()) texts << b->text();
+    dialog.close();
+    if (!texts.contains(QStringLiteral("&Öffnen")) || !texts.contains(QStringLiteral("Abbrechen")))
+        return fail("buttons:", texts.join(QLatin1Char('|')));
+    return 0;
+}

@@ -1,0 +1,328 @@
+// Themes, the leave-edit walk, the link buttons, the option column, the
+// flow layout and opening files with the desktop.
+
+#include "ShellFakes.h"
+
+#include "shell/Desktop.h"
+#include "shell/WrapLayout.h"
+#include "shell/LayoutEdit.h"
+#include "shell/Links.h"
+#include "shell/Theme.h"
+#include "shell/UpdateCheck.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTest>
+#include <QUrl>
+
+using namespace qw;
+using namespace qw::test;
+
+namespace {
+
+struct ThemeState {
+    QString styleSheet;
+    QRgb window;
+    uint header;
+    QMap<QString, QRgb> icons;
+    QUrl transferUrl;
+    QList<uint> frames;
+    bool light;
+    bool operator==(const ThemeState&) const = default;
+};
+
+ThemeState themeState(shell::MainWindow& w) {
+    ThemeState s;
+    s.styleSheet = w.styleSheet();
+    s.window = w.palette().color(QPalette::Window).rgba();
+    s.header = w.RectangleHeaderHintergrund->fillColor();
+    for (auto* b : w.findChildren<QAbstractButton*>())
+        if (b->property("qwMonoIcon").isValid() || b->property("qwTwinIcon").isValid())
+            s.icons.insert(b->objectName(), shell::iconColourOf(b).rgba());
+    s.transferUrl = w.transferPage()->preview().url();
+    for (auto* f : w.findChildren<shell::ColorRect*>(QStringLiteral("RectangleStenogramm_MTUE"))) s.frames.append(f->fillColor());
+    s.light = w.LightTheme();
+    return s;
+}
+
+} // namespace
+
+TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
+    ShellFixture f;
+    auto w = f.start();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // Pages drawn once in the light theme.
+    w->PanelImpressumZeigen();
+    QCoreApplication::processEvents();
+    w->PanelHauptmenueZeigen();
+    QCoreApplication::processEvents();
+    w->PanelTextUebertragenZeigen();
+    auto* memo = w->transferPage()->MemoKurztext_MTUE;
+    const ThemeState start = themeState(*w);
+    ASSERT_FALSE(start.icons.isEmpty());
+    EXPECT_EQ(start.frames, QList<uint>{shell::FrameFillSnow});
+    auto* tool = w->transferPage()->ButtonArbeitsCacheLeeren_MTUE;
+    EXPECT_EQ(shell::iconColourOf(tool), QColor(Qt::black));
+
+    w->findChild<QWidget*>(QStringLiteral("EditTitel_MTUE"))->setFocus();
+    w->ButtonSylesAuswahl->click();
+    const ThemeState dark = themeState(*w);
+    EXPECT_FALSE(dark.light);
+    EXPECT_EQ(dark.header, shell::HeaderBlueDark);
+    EXPECT_EQ(dark.frames, QList<uint>{shell::FrameFillDark});
+    // The transfer page's tool buttons turn white with the other monochrome icons.
+    EXPECT_EQ(shell::iconColourOf(tool), QColor(Qt::white));
+    EXPECT_NE(dark.styleSheet, start.styleSheet);
+    EXPECT_NE(dark.window, start.window);
+    // The transfer browser keeps its file and is pointed at it again.
+    EXPECT_EQ(dark.transferUrl, start.transferUrl);
+    EXPECT_TRUE(memo->hasFocus());
+    w->PanelImpressumZeigen();
+    w->PanelTextUebertragenZeigen();
+    // Every page's text takes the dark palette, shown before or not.
+    for (const char* name : {"LabelImpressumAutor", "LabelCacheWBs", "LabelTitelzeile"}) {
+        auto* l = w->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_GT(l->palette().color(QPalette::WindowText).lightness(), 128) << name;
+    }
+    EXPECT_GT(w->findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen"))->palette().color(QPalette::ButtonText).lightness(), 128);
+
+    w->LayoutHellDunkel();
+    ThemeState again = themeState(*w);
+    EXPECT_EQ(again.frames, QList<uint>{shell::FrameFillLight});
+    again.frames = start.frames;
+    EXPECT_EQ(again, start);
+
+    // On the word-search page the focus goes back to the search field.
+    w->PanelWortSuchenZeigen();
+    memo->setFocus();
+    w->LayoutHellDunkel();
+    EXPECT_TRUE(w->ComboEditSuchfeld->hasFocus());
+    w->LayoutHellDunkel();
+}
+
+TEST(Desktop, AQuestionsHeaderKeepsItsColourThroughAToggle) {
+    ShellFixture f;
+    auto w = f.start();
+    f.transfer->handOver = true;
+    w->RectangleHeaderHintergrund->setFillColor(0xFFD9534F);
+    w->LayoutHellDunkel();
+    EXPECT_NE(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueDark);
+    f.transfer->handOver = false;
+    w->LayoutHellDunkel();
+    EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+}
+
+TEST(Desktop, EveryPageSwitchLeavesTheLayoutEditMode) {
+    ShellFixture f;
+    auto w = f.start();
+    QWidget* menu = w->page(Page::MainMenu);
+    const QStringList boxes{QStringLiteral("RectangleEditLayoutTextUebertragen"),
+                            QStringLiteral("RectangleEditLayoutWortSuchen")};
+    const QStringList controls{QStringLiteral("ButtonTextUebertragen"), QStringLiteral("ButtonWortSuchen"),
+                               QStringLiteral("SwitchCacheWBs"), QStringLiteral("SwitchCacheStenogramme")};
+    // What the edit mode leaves behind.
+    for (const QString& n : boxes) {
+        auto* b = menu->findChild<QWidget*>(n);
+        ASSERT_NE(b, nullptr) << n.toStdString();
+        EXPECT_EQ(shell::tagOf(b), shell::TagSizingBox);
+        b->show();
+    }
+    for (const QString& n : controls) {
+        auto* c = menu->findChild<QWidget*>(n);
+        ASSERT_NE(c, nullptr) << n.toStdString();
+        EXPECT_EQ(shell::tagOf(c), shell::TagEditDisabled);
+        c->setEnabled(false);
+    }
+    w->PanelHauptmenueZeigen();
+    for (const QString& n : boxes) EXPECT_TRUE(menu->findChild<QWidget*>(n)->isHidden()) << n.toStdString();
+    for (const QString& n : controls) EXPECT_TRUE(menu->findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+
+    // Only named controls count, at any depth; a page that is not the new one is left alone.
+    QWidget root;
+    auto* inner = new QWidget(&root);
+    auto* named = new QWidget(inner);
+    named->setObjectName(QStringLiteral("Box"));
+    shell::setTag(named, shell::TagSizingBox);
+    auto* unnamed = new QWidget(inner);
+    shell::setTag(unnamed, shell::TagSizingBox);
+    auto* disabled = new QWidget(inner);
+    disabled->setObjectName(QStringLiteral("Knopf"));
+    shell::setTag(disabled, shell::TagEditDisabled);
+    disabled->setEnabled(false);
+    root.show();
+    shell::SizingBoxenVerbergen(&root);
+    EXPECT_TRUE(named->isHidden());
+    EXPECT_FALSE(unnamed->isHidden());
+    EXPECT_TRUE(disabled->isEnabled());
+    shell::SizingBoxenVerbergen(nullptr);
+}
+
+TEST(Desktop, LinkButtonsOpenTheirTargets) {
+    ShellFixture f;
+    // A local manual beside the settings' manual file.
+    QDir(f.folder()).mkpath(QStringLiteral("manual/handbuch"));
+    QFile page(f.folder() + QStringLiteral("manual/handbuch/inhaltsverzeichnis.htm"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    f.writeSettings("[Handbuch]\r\nOffline=\"" + f.folder().toUtf8() + "manual/index.htm\"\r\n");
+    auto w = f.start();
+    const struct {
+        const char* button;
+        QString target;
+    } cases[] = {
+        {"ButtonImpressumVersion", shell::webSeite(shell::DownloadSeite)},
+        {"ButtonImpressumWbVersion", shell::webSeite(shell::DownloadSeite)},
+        {"ButtonImpressumAenderungen", shell::webSeite(shell::VersionenSeite)},
+        {"ButtonImpressumSpenden", shell::webSeite(shell::SpendenSeite)},
+        {"ButtonImpressumHandbuch", f.folder() + QStringLiteral("manual/handbuch/inhaltsverzeichnis.htm")},
+    };
+    EXPECT_TRUE(shell::webSeite(shell::DownloadSeite).endsWith(QStringLiteral("/download.htm")));
+    for (const auto& c : cases) {
+        auto* b = w->findChild<QToolButton*>(QLatin1String(c.button));
+        ASSERT_NE(b, nullptr) << c.button;
+        EXPECT_FALSE(b->toolTip().isEmpty()) << c.button;
+        w->PanelImpressumZeigen();
+        const size_t before = f.dialogs.events(QStringLiteral("openWithDesktop")).size();
+        b->click();
+        const auto opened = f.dialogs.events(QStringLiteral("openWithDesktop"));
+        ASSERT_EQ(opened.size(), before + 1) << c.button;
+        EXPECT_EQ(opened.back().text, c.target) << c.button;
+    }
+    // Without the local page the manual opens online.
+    QFile::remove(page.fileName());
+    w->PanelImpressumZeigen();
+    w->findChild<QToolButton*>(QStringLiteral("ButtonImpressumHandbuch"))->click();
+    EXPECT_EQ(f.dialogs.events(QStringLiteral("openWithDesktop")).back().text,
+              shell::webSeite(QStringLiteral("handbuch/inhaltsverzeichnis.htm")));
+}
+
+TEST(Desktop, UpdateNotesOpenTheDownloadPage) {
+    ScriptedUi dialogs;
+    QWidget footer;
+    for (const char* n : {"LayoutHauptmenueAktuell", "LayoutHauptmenueVersion", "LayoutHauptmenueWbVersion",
+                          "LayoutHauptmenueOfflineHB"})
+        (new QWidget(&footer))->setObjectName(QLatin1String(n));
+    shell::UpdateNotes notes;
+    notes.programm = QStringLiteral("2099-01-01 (Linux64)");
+    notes.woerterbuch = QStringLiteral("2099-01-01 (1 Einträge)");
+    notes.aktuell = true;
+    notes.handbuch = QStringLiteral("2099-01-01");
+    shell::showUpdateNotes(&footer, notes, dialogs);
+    const struct {
+        const char* button;
+        const char* hint;
+    } cases[] = {{"ButtonHauptmenueAktuell", "Versionen prüfen > Online..."},
+                 {"ButtonHauptmenueVersion", "Neue Programmversion herunterladen > Online..."},
+                 {"ButtonHauptmenueWbVersion", "Hauptwörterbuch herunterladen > Online..."},
+                 {"ButtonHauptmenueOfflineHB", "Offline-Handbuch herunterladen > Online..."}};
+    for (const auto& c : cases) {
+        auto* b = footer.findChild<QPushButton*>(QLatin1String(c.button));
+        ASSERT_NE(b, nullptr) << c.button;
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(c.hint));
+        b->click();
+        EXPECT_TRUE(dialogs.events(QStringLiteral("openWithDesktop")).back().text.endsWith(QStringLiteral("/download.htm")))
+            << c.button;
+    }
+}
+
+TEST(Desktop, OptionColumnCollapsesOnlyFromItsFullWidthAndGivesTheMemoTheFocus) {
+    ShellFixture f;
+    auto w = f.start();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->PanelTextUebertragenZeigen();
+    auto* p = w->transferPage();
+    auto* options = p->findChild<QWidget*>(QStringLiteral("LayoutAnsichtsoptionen_MTUE"));
+    p->EditTitel_MTUE->setFocus();
+    p->ButtonRechtsAusblenden_MTUE->click();
+    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 20);
+    EXPECT_FALSE(options->isEnabled());
+    EXPECT_TRUE(p->MemoKurztext_MTUE->hasFocus());
+    p->LayoutRechts_MTUE->setFixedWidth(60);
+    p->LayoutRechtsEinAusblenden_MTUE();
+    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 132);
+    EXPECT_TRUE(options->isEnabled());
+}
+
+TEST(Desktop, SideMenuStripShowsIconsAloneAndTheOpenMenuPushesThePage) {
+    ShellFixture f;
+    auto w = f.start();
+    auto* row = w->findChild<QToolButton*>(QStringLiteral("ButtonKlappeTextUebertragen"));
+    w->KlappeReduzieren();
+    EXPECT_TRUE(row->text().isEmpty());
+    EXPECT_EQ(row->toolTip(), QStringLiteral("Text übertragen"));
+    w->MultiViewKlappmenue->showMaster();
+    EXPECT_EQ(row->text(), QStringLiteral("Text übertragen"));
+    EXPECT_EQ(w->LayoutKontent->x(), shell::SideMenu::DrawerWidth);
+    w->MultiViewKlappmenue->HideMaster();
+    EXPECT_EQ(w->LayoutKontent->x(), shell::SideMenu::CollapsedWidth);
+    EXPECT_TRUE(row->text().isEmpty());
+    w->KlappeReduzieren();
+    EXPECT_EQ(w->LayoutKontent->x(), 0);
+    // Every icon-only button says what it does.
+    for (auto* b : w->findChildren<QAbstractButton*>()) {
+        if (b->text().isEmpty() && !b->icon().isNull()) {
+            EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+        }
+    }
+}
+
+TEST(Desktop, WrapLayoutWrapsIntoCentredRows) {
+    QWidget box;
+    auto* flow = new shell::WrapLayout(&box, 20, 10);
+    QList<QWidget*> items;
+    for (int i = 0; i < 5; ++i) {
+        auto* w = new QWidget(&box);
+        w->setFixedSize(100, 30);
+        flow->addWidget(w);
+        items.append(w);
+    }
+    EXPECT_EQ(flow->heightForWidth(580), 30);  // 5 * 100 + 4 * 20
+    EXPECT_EQ(flow->heightForWidth(579), 70);  // four and one
+    EXPECT_EQ(flow->heightForWidth(100), 5 * 30 + 4 * 10);
+    flow->setGeometry(QRect(0, 0, 250, 110));
+    EXPECT_EQ(items[0]->geometry(), QRect(15, 0, 100, 30));
+    EXPECT_EQ(items[1]->geometry(), QRect(135, 0, 100, 30));
+    EXPECT_EQ(items[4]->geometry(), QRect(75, 80, 100, 30));
+}
+
+TEST(Desktop, AFileTheDesktopCannotOpenIsNamedWithItsPlace) {
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    auto opener = [&](int status) {
+        QFile f(bin.path() + QStringLiteral("/xdg-open"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write("#!/bin/sh\nexit " + QByteArray::number(status) + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    QObject context;
+    const QString file = bin.path() + QStringLiteral("/Text.pdf");
+    for (const int status : {3, 0}) {
+        opener(status);
+        QStringList messages;
+        shell::openOnDesktop(file, &context, [&](const QString& m) { messages << m; });
+        waitUntil([&] { return !messages.isEmpty(); }, status == 0 ? 1500 : 5000);
+        if (status == 0) {
+            EXPECT_TRUE(messages.isEmpty());
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].contains(file));
+            EXPECT_TRUE(messages[0].contains(QStringLiteral("gespeichert")));
+        }
+    }
+    qputenv("PATH", path);
+    EXPECT_TRUE(shell::openFailedMessage(QStringLiteral("https://x.example/a.htm")).contains(QStringLiteral("https://x.example/a.htm")));
+}
+
+TEST(Desktop, QtsOwnDialogsSpeakGerman) {
+    ASSERT_TRUE(shell::installGermanTranslations(*QCoreApplication::instance()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Öffnen"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
+}

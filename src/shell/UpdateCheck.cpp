@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -75,7 +76,13 @@ std::optional<QByteArray> fetchDescriptorBytes(const QString& url, const UpdateF
         if (options.httpsOnly && to.scheme().toLower() != QLatin1String("https")) reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The transfer timeout only counts silence; a server that trickles ends here.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(options.timeoutMs);
     if (!reply->isFinished()) loop.exec();
+    deadline.stop();
     if (!tooLarge) body += reply->readAll();
     const bool ok = reply->error() == QNetworkReply::NoError && !tooLarge && body.size() <= options.maxBytes;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

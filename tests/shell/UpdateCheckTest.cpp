@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,27 @@ TEST(UpdateCheck, SizeCapHttpsRuleAndMissingFiles) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(fetchDescriptorBytes(QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(silent.serverPort()),
+                                      shortWait));
+    EXPECT_LT(clock.elapsed(), 3000);
+
+    // A server that trickles its answer, a byte well within the silence
+    // limit, ends at the timeout as well.
+    QTcpServer trickle;
+    ASSERT_TRUE(trickle.listen(QHostAddress::LocalHost));
+    QTimer drip;
+    QList<QTcpSocket*> clients;
+    QObject::connect(&trickle, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* c = trickle.nextPendingConnection()) {
+            c->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
+            clients << c;
+        }
+    });
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (QTcpSocket* c : clients) c->write("x");
+    });
+    drip.start(50);
+    clock.restart();
+    EXPECT_FALSE(fetchDescriptorBytes(QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(trickle.serverPort()),
                                       shortWait));
     EXPECT_LT(clock.elapsed(), 3000);
 }

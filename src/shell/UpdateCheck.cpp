@@ -100,7 +100,12 @@ std::optional<IniFile> fetchDescriptor(const QString& startUrl, const UpdateFetc
         visited.insert(url);
         ++count;
         const auto bytes = fetchDescriptorBytes(url, options);
-        if (!bytes) break;
+        // A descriptor that sends us on to an address that gives nothing is
+        // no descriptor read.
+        if (!bytes) {
+            last.reset();
+            break;
+        }
         last = IniFile::fromBytes(*bytes);
         const QString next = last->value(QStringLiteral("Pfad_INI"), QStringLiteral("Quelle"), QString()).trimmed();
         if (next.isEmpty() || next == url) break;

@@ -127,6 +127,12 @@ TEST(UpdateCheck, DescriptorRedirectsAreFollowedAndBounded) {
     EXPECT_EQ(d->value("Linux64", "Version", QString()), QStringLiteral("2033-01-01"));
     EXPECT_EQ(server.requests, (QStringList{"GET /x.ini", "GET /y.ini"}));
 
+    // A redirect to an address that gives nothing: no descriptor at all.
+    server.put("/lost.ini", descriptor(server.url("/fehlt.ini"), "2034-01-01", "2026-01-01"));
+    d = fetchDescriptor(server.url("/lost.ini"), loopback(), &fetches);
+    EXPECT_FALSE(d);
+    EXPECT_EQ(fetches, 2);
+
     // A long chain stops after five descriptors with the last one fetched.
     for (int i = 1; i <= 8; ++i)
         server.put(QStringLiteral("/c%1.ini").arg(i),
@@ -264,6 +270,16 @@ TEST(UpdateCheck, DatesAreWrittenOnlyAfterADescriptor) {
         EXPECT_EQ(ini, QByteArray("[Update]\r\nHinweis=2026-12-27\r\nZuletzt=2026-12-27\r\n"));
         ASSERT_EQ(r.shown.size(), 1);
         EXPECT_TRUE(r.shown[0].aktuell);
+    }
+    {
+        // The descriptor sends the check on to an address that is gone: no
+        // descriptor was read, so nothing is shown or written.
+        LoopbackServer server;
+        server.put("/qw_update.ini", descriptor(server.url("/weg.ini"), "2026-12-27", "2026-01-31"));
+        CheckRun r;
+        EXPECT_TRUE(r.run(s, server.url("/qw_update.ini")).isEmpty());
+        EXPECT_TRUE(r.shown.isEmpty());
+        EXPECT_EQ(server.requests, (QStringList{"GET /qw_update.ini", "GET /weg.ini"}));
     }
     {
         // Interval "Nie": no request, but a missing manual is still reported.

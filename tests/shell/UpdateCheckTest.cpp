@@ -227,6 +227,43 @@ TEST(UpdateCheck, NoteTexts) {
     EXPECT_TRUE(eval(descriptor({}, "2026-12-27", "2026-01-31", "2027-07-01")).handbuch.isEmpty());
 }
 
+// Each note of the footer with its two texts.
+TEST(UpdateCheck, FooterNoteTexts) {
+    QWidget footer;
+    footer.setObjectName(QStringLiteral("LayoutHauptmenueFuss"));
+    const char* names[] = {"LayoutHauptmenueVersion", "LayoutHauptmenueWbVersion", "LayoutHauptmenueAktuell",
+                           "LayoutHauptmenueOfflineHB", "LayoutHauptmenueAenderungen"};
+    for (const char* name : names) {
+        auto* note = new QWidget(&footer);
+        note->setObjectName(QLatin1String(name));
+        note->hide();
+    }
+    footer.hide();
+    ScriptedUi ui;
+    UpdateNotes n;
+    n.programm = QStringLiteral("2027-01-05 (Linux64)");
+    n.woerterbuch = QStringLiteral("2027-02-01 (45678 Einträge)");
+    n.aktuell = true;
+    n.handbuch = QStringLiteral("2027-03-01");
+    showUpdateNotes(&footer, n, ui);
+    auto texts = [&](const char* name) {
+        QStringList t;
+        auto* note = footer.findChild<QWidget*>(QLatin1String(name));
+        if (!note || !note->isVisibleTo(&footer)) return t;
+        for (auto* l : note->findChildren<QLabel*>()) t << l->text();
+        return t;
+    };
+    EXPECT_FALSE(footer.isHidden());
+    EXPECT_EQ(texts("LayoutHauptmenueVersion"), (QStringList{"Neue Programmversion", "2027-01-05 (Linux64)"}));
+    EXPECT_EQ(texts("LayoutHauptmenueWbVersion"),
+              (QStringList{"Neues Hauptwörterbuch", "2027-02-01 (45678 Einträge)"}));
+    EXPECT_EQ(texts("LayoutHauptmenueAktuell"),
+              (QStringList{"Programm & Wörterbuch", "Sie haben die aktuelle Version."}));
+    EXPECT_EQ(texts("LayoutHauptmenueOfflineHB"), (QStringList{"Neues Offline-Handbuch", "2027-03-01"}));
+    // "Letzte Änderungen" is never shown.
+    EXPECT_TRUE(texts("LayoutHauptmenueAenderungen").isEmpty());
+}
+
 // The whole check: notes shown and dates written only when a descriptor was read.
 struct CheckRun {
     ScriptedUi ui;

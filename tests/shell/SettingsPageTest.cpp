@@ -232,3 +232,38 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
     EXPECT_TRUE(exported.readAll().contains("\"D\":\"Straße\""));
     EXPECT_TRUE(d->ProgressBarCustWbJsonExport->isHidden());
 }
+
+TEST(SettingsPage, ManualPickerWritesTheQuotedFileOnlyOnChange) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    const QString manual = f.dir.filePath(QStringLiteral("Hand buch/handbuch.htm"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).absolutePath()));
+    {
+        QFile file(manual);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto w = f.start();
+    shell::SettingsPage* p = w->settingsPage();
+    EXPECT_EQ(p->ComboBoxEinstUIHandbuch->currentText(), QStringLiteral("<Verzeichnis wählen>"));
+
+    f.dialogs.clear();
+    f.dialogs.answerOpenFile(manual);
+    p->ComboBoxEinstUIHandbuch->showPopup();
+    EXPECT_EQ(f.dialogs.dialogTexts(),
+              QStringList{"Bitte wählen Sie im nächsten Dialog die Datei des Offline-Handbuchs [handbuch.htm] aus."});
+    const QByteArray written = QByteArray("[Handbuch]\r\nOffline=") + quotedPath(manual).toUtf8() + "\r\n";
+    EXPECT_EQ(f.ini(), written);
+    EXPECT_EQ(p->ComboBoxEinstUIHandbuch->currentText(), manual);
+    EXPECT_EQ(w->settings().OfflineManualPath, manual);
+
+    // The same file again writes nothing.
+    f.dialogs.clear();
+    f.dialogs.answerOpenFile(manual);
+    p->ComboBoxEinstUIHandbuch->showPopup();
+    EXPECT_EQ(f.ini(), written);
+
+    w.reset();
+    w = f.start();
+    EXPECT_EQ(w->settingsPage()->ComboBoxEinstUIHandbuch->currentText(), manual);
+    EXPECT_EQ(f.ini(), written);
+}

@@ -185,7 +185,7 @@ TEST(UserDictionaryImport, ZeroAndRepeatedNumbersAreSkippedAndCounted) {
               QStringLiteral("Von 2 Notizen waren 0 vorhanden und 2 wurden übernommen.\r\n"
                              "2 Einträge mit der Nummer 0 oder einer schon gelesenen Nummer wurden übersprungen.\r\n"
                              "Von 2 Stichwörtern waren 0 vorhanden und 2 wurden übernommen.\r\n"
-                             "1 Einträge mit der Nummer 0 oder einer schon gelesenen Nummer wurden übersprungen.\r\n"
+                             "1 Eintrag mit der Nummer 0 oder einer schon gelesenen Nummer wurde übersprungen.\r\n"
                              "Von 1 Kürzeln waren 0 vorhanden und 1 wurden übernommen.\r\n"
                              "Von den vorhandenen Kürzeln wurden 0 aktualisiert."));
     auto c = kit.store->connection();

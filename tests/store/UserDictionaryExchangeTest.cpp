@@ -147,6 +147,24 @@ TEST(UserDictionaryImport, SameDocumentAgainFindsEverythingAndClearsNeu) {
     EXPECT_EQ(st.int64("n"), 0);
 }
 
+TEST(UserDictionaryImport, CaseTwinsAreNewHeadwordsAndNotes) {
+    StoreKit kit(exchangeFixture());
+    kit.open();
+    const QByteArray bytes =
+        "{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[{\"A\":1,\"B\":\"plural\"},"
+        "{\"A\":2,\"B\":\"Plural\"}],\"cuWB\":[{\"A\":1,\"D\":\"haus\"},{\"A\":2,\"D\":\"STRASSE\"},"
+        "{\"A\":3,\"D\":\"Haus\"}],\"cuWBKuerzel\":[]}";
+    Importer imp(kit);
+    const auto out = imp.run(docOf(bytes));
+    EXPECT_TRUE(out.summary.startsWith(QStringLiteral("Von 2 Notizen waren 1 vorhanden und 1 wurden übernommen.\r\n"
+                                                      "Von 3 Stichwörtern waren 1 vorhanden und 2 wurden übernommen.")))
+        << out.summary.toStdString();
+    auto c = kit.store->connection();
+    auto st = c->prepare(QStringLiteral("SELECT group_concat(Wort, ',') AS w FROM (SELECT Wort FROM cuWB ORDER BY lfd_Nr)"));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text("w"), QStringLiteral("Haus,Straße,Tag,haus,STRASSE"));
+}
+
 TEST(UserDictionaryImport, NewerStampWinsOlderAndEqualLose) {
     StoreKit kit(exchangeFixture());
     kit.open();

@@ -79,6 +79,11 @@ QW_GUI_SCENARIO(settings_roundtrip) {
         if (!s.window->LightTheme()) return fail("theme switched at once");
         if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/settings_page_chosen.png")))
             return fail("no screenshot");
+        // The lower groups, scrolled into view.
+        p->ScrollBoxEinstellungen->ensureWidgetVisible(p->PopupBoxEinstUpdateHaeufigkeit);
+        qw::gui::serve(200);
+        if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/settings_page_lower.png")))
+            return fail("no screenshot");
         s.window->close();
     }
 

@@ -14,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -76,7 +77,13 @@ std::optional<QByteArray> fetchDescriptorBytes(const QString& url, const UpdateF
         if (options.httpsOnly && to.scheme().toLower() != QLatin1String("https")) reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The transfer timeout only counts silence; a server that trickles ends here.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(options.timeoutMs);
     if (!reply->isFinished()) loop.exec();
+    deadline.stop();
     if (!tooLarge) body += reply->readAll();
     const bool ok = reply->error() == QNetworkReply::NoError && !tooLarge && body.size() <= options.maxBytes;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -94,7 +101,12 @@ std::optional<IniFile> fetchDescriptor(const QString& startUrl, const UpdateFetc
         visited.insert(url);
         ++count;
         const auto bytes = fetchDescriptorBytes(url, options);
-        if (!bytes) break;
+        // A descriptor that sends us on to an address that gives nothing is
+        // no descriptor read.
+        if (!bytes) {
+            last.reset();
+            break;
+        }
         last = IniFile::fromBytes(*bytes);
         const QString next = last->value(QStringLiteral("Pfad_INI"), QStringLiteral("Quelle"), QString()).trimmed();
         if (next.isEmpty() || next == url) break;

@@ -30,12 +30,13 @@ struct UpdateFetchOptions {
 };
 
 // One plain GET into memory; empty when nothing usable arrived (no network,
-// an HTTP error, a refused address, a body over the cap, the timeout).
+// an HTTP error, a refused address, a body over the cap, the timeout, which
+// counts from the request).
 std::optional<QByteArray> fetchDescriptorBytes(const QString& url, const UpdateFetchOptions& options);
 
 // The descriptor, following the addresses it names in [Pfad_INI] Quelle: at
 // most maxDescriptors fetches, never one address twice; the last descriptor
-// fetched is used. Empty when the first fetch failed.
+// fetched is used. Empty when any fetch of the chain failed.
 std::optional<IniFile> fetchDescriptor(const QString& startUrl, const UpdateFetchOptions& options,
                                        int* fetches = nullptr);
 

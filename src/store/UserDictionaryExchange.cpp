@@ -194,6 +194,8 @@ public:
 
     QString skippedLine() const {
         if (skipped == 0) return QString();
+        if (skipped == 1)
+            return QStringLiteral("\r\n1 Eintrag mit der Nummer 0 oder einer schon gelesenen Nummer wurde übersprungen.");
         return QStringLiteral("\r\n%1 Einträge mit der Nummer 0 oder einer schon gelesenen Nummer wurden übersprungen.")
             .arg(skipped);
     }

@@ -6,9 +6,12 @@
 #include "shell/CardFlow.h"
 #include "shell/DictionariesPage.h"
 #include "shell/SettingsPage.h"
+#include "common/Constants.h"
+#include "store/Database.h"
 
 #include <QAbstractItemView>
 #include <QFile>
+#include <QLabel>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -76,12 +79,31 @@ QW_GUI_SCENARIO(settings_roundtrip) {
         if (!s.window->LightTheme()) return fail("theme switched at once");
         if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/settings_page_chosen.png")))
             return fail("no screenshot");
+        // The lower groups, scrolled into view.
+        p->ScrollBoxEinstellungen->ensureWidgetVisible(p->PopupBoxEinstUpdateHaeufigkeit);
+        qw::gui::serve(200);
+        if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/settings_page_lower.png")))
+            return fail("no screenshot");
         s.window->close();
     }
 
     const QByteArray ini = iniOf(folder.path());
     for (const char* line : {"Layout=dunkel", "Maske=Woerterbuecher", "Sprache1=eng", "Sprache2=fra"})
         if (!ini.contains(line)) return fail("Quillwerk.ini lacks", QString::fromLatin1(line) + "\n" + QString::fromUtf8(ini));
+
+    // A few user entries, so the user section has groups to show.
+    {
+        auto db = qw::store::Database::open(folder.path() + qw::UserDictionaryFileName);
+        if (!db.ok()) return fail("user dictionary", db.error());
+        const auto added = db.value()->exec(QStringLiteral(
+            "INSERT INTO cuWB (lfd_Nr, Neu, Laenge, Wort) VALUES (1, 0, 6, 'Straße'), (2, 0, 4, 'Haus');"
+            "INSERT INTO cuWBKuerzel (lfd_Nr_WB, lfd_Nr_Notiz, lfd_Nr_System, Stufe1, Stufe2, Stufe3, Kuerzel, Sprache, "
+            "Land, Region, Engine, KzID, Aenderung, StandardWB) VALUES "
+            "(1, 0, 1, -1, -1, 0, 's-t', 'deu', ' ', ' ', 'de', '00AA00AA00A1', '2026-12-20 09:00:00', ' '),"
+            "(2, 0, 1, -1, 0, -1, 'h-s', 'deu', 'AUT', '9', 'de', '00AA00AA00A2', '2026-12-24 18:30:00', ' '),"
+            "(2, 0, 1, 0, 0, -1, 'h', 'eng', ' ', ' ', 'de', '00AA00AA00A3', '2026-12-22 12:00:00', ' ');"));
+        if (!added.ok()) return fail("user entries", added.error());
+    }
 
     qw::gui::Session again(folder.path());
     if (!again.started) return fail("second start-up load did not finish");
@@ -100,6 +122,9 @@ QW_GUI_SCENARIO(settings_roundtrip) {
     // The dictionaries page as the start page shows both statistics.
     qw::shell::DictionariesPage* d = w->dictionariesPage();
     if (d->StringGridHauptWbStatistik->rowCount() == 0) return fail("main statistics empty");
+    if (d->StringGridCustomWbStatistik->rowCount() != 3) return fail("user statistics not grouped");
+    if (d->LabelCustomWbKuerzelAnzahl->text() != QStringLiteral("Anzahl der Stenogramme/Kürzel: 3,  Stand: 2026-12-24"))
+        return fail("user abbreviation line", d->LabelCustomWbKuerzelAnzahl->text());
     qw::gui::serve(300);
     if (!qw::gui::screenshot(w, out + QStringLiteral("/dictionaries_page.png"))) return fail("no screenshot");
     w->resize(700, 628);

@@ -206,19 +206,34 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray dictBefore = userFile();
+    const QByteArray head = "{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":";
+    const QByteArray rest = ",\"cuWB\":[{\"A\":5,\"D\":\"Neu\"}],\"cuWBKuerzel\":[]}";
+    const std::vector<std::pair<QByteArray, QString>> hostile{
+        {head + "[{\"A\":\"eins\"}],\"cuWB\":[],", QStringLiteral("ist kein gültiges JSON")},
+        {head + QByteArray(5000, '[') + QByteArray(5000, ']') + rest, QStringLiteral("ist kein gültiges JSON")},
+        {head + "[{\"A\":1,\"B\":\"" + QByteArray(10'000'000, 'x') + "\"}]" + rest, QStringLiteral("ist kein gültiges Benutzerwörterbuch")},
+        {head + "[{\"A\":1,\"B\":[\"x\"]}]" + rest, QStringLiteral("ist kein gültiges Benutzerwörterbuch")},
+        {QByteArray(head).replace("2024-03-27", "2023-10-22") + "[]" + rest,
+         QStringLiteral("scheint es sich nicht um ein Benutzerwörterbuch zu handeln")},
+    };
     const QString bad = f.dir.filePath(QStringLiteral("kaputt.json"));
-    {
-        QFile file(bad);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[{\"A\":\"eins\"}],\"cuWB\":[],");
+    for (const auto& [bytes, says] : hostile) {
+        {
+            QFile file(bad);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        f.dialogs.clear();
+        f.dialogs.answerYesNo(true);
+        f.dialogs.answerOpenFile(bad);
+        d->ButtonImportCustWbFromJSON->click();
+        ASSERT_EQ(f.dialogs.dialogTexts().size(), 2) << says.toStdString();
+        EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Die Datei [kaputt.json] ") + says) ||
+                    f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Bei der Datei [kaputt.json] ") + says))
+            << f.dialogs.dialogTexts()[1].left(200).toStdString();
+        EXPECT_EQ(userFile(), dictBefore) << says.toStdString();
+        EXPECT_TRUE(d->ButtonImportCustWbFromJSON->isEnabled());
     }
-    f.dialogs.clear();
-    f.dialogs.answerYesNo(true);
-    f.dialogs.answerOpenFile(bad);
-    d->ButtonImportCustWbFromJSON->click();
-    ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
-    EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Die Datei [kaputt.json] ist kein gültiges JSON")));
-    EXPECT_EQ(userFile(), dictBefore);
 
     const QString out = f.dir.filePath(QStringLiteral("export.json"));
     f.dialogs.clear();
@@ -231,4 +246,39 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     EXPECT_TRUE(exported.readAll().contains("\"D\":\"Straße\""));
     EXPECT_TRUE(d->ProgressBarCustWbJsonExport->isHidden());
+}
+
+TEST(SettingsPage, ManualPickerWritesTheQuotedFileOnlyOnChange) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    const QString manual = f.dir.filePath(QStringLiteral("Hand buch/handbuch.htm"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).absolutePath()));
+    {
+        QFile file(manual);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto w = f.start();
+    shell::SettingsPage* p = w->settingsPage();
+    EXPECT_EQ(p->ComboBoxEinstUIHandbuch->currentText(), QStringLiteral("<Verzeichnis wählen>"));
+
+    f.dialogs.clear();
+    f.dialogs.answerOpenFile(manual);
+    p->ComboBoxEinstUIHandbuch->showPopup();
+    EXPECT_EQ(f.dialogs.dialogTexts(),
+              QStringList{"Bitte wählen Sie im nächsten Dialog die Datei des Offline-Handbuchs [handbuch.htm] aus."});
+    const QByteArray written = QByteArray("[Handbuch]\r\nOffline=") + quotedPath(manual).toUtf8() + "\r\n";
+    EXPECT_EQ(f.ini(), written);
+    EXPECT_EQ(p->ComboBoxEinstUIHandbuch->currentText(), manual);
+    EXPECT_EQ(w->settings().OfflineManualPath, manual);
+
+    // The same file again writes nothing.
+    f.dialogs.clear();
+    f.dialogs.answerOpenFile(manual);
+    p->ComboBoxEinstUIHandbuch->showPopup();
+    EXPECT_EQ(f.ini(), written);
+
+    w.reset();
+    w = f.start();
+    EXPECT_EQ(w->settingsPage()->ComboBoxEinstUIHandbuch->currentText(), manual);
+    EXPECT_EQ(f.ini(), written);
 }

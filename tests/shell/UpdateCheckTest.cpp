@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,12 @@ TEST(UpdateCheck, DescriptorRedirectsAreFollowedAndBounded) {
     EXPECT_EQ(d->value("Linux64", "Version", QString()), QStringLiteral("2033-01-01"));
     EXPECT_EQ(server.requests, (QStringList{"GET /x.ini", "GET /y.ini"}));
 
+    // A redirect to an address that gives nothing: no descriptor at all.
+    server.put("/lost.ini", descriptor(server.url("/fehlt.ini"), "2034-01-01", "2026-01-01"));
+    d = fetchDescriptor(server.url("/lost.ini"), loopback(), &fetches);
+    EXPECT_FALSE(d);
+    EXPECT_EQ(fetches, 2);
+
     // A long chain stops after five descriptors with the last one fetched.
     for (int i = 1; i <= 8; ++i)
         server.put(QStringLiteral("/c%1.ini").arg(i),
@@ -158,6 +165,27 @@ TEST(UpdateCheck, SizeCapHttpsRuleAndMissingFiles) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(fetchDescriptorBytes(QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(silent.serverPort()),
+                                      shortWait));
+    EXPECT_LT(clock.elapsed(), 3000);
+
+    // A server that trickles its answer, a byte well within the silence
+    // limit, ends at the timeout as well.
+    QTcpServer trickle;
+    ASSERT_TRUE(trickle.listen(QHostAddress::LocalHost));
+    QTimer drip;
+    QList<QTcpSocket*> clients;
+    QObject::connect(&trickle, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* c = trickle.nextPendingConnection()) {
+            c->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
+            clients << c;
+        }
+    });
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (QTcpSocket* c : clients) c->write("x");
+    });
+    drip.start(50);
+    clock.restart();
+    EXPECT_FALSE(fetchDescriptorBytes(QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(trickle.serverPort()),
                                       shortWait));
     EXPECT_LT(clock.elapsed(), 3000);
 }
@@ -197,6 +225,43 @@ TEST(UpdateCheck, NoteTexts) {
     QTemporaryDir bare;
     s.offlineManualPath = bare.filePath("handbuch.htm");
     EXPECT_TRUE(eval(descriptor({}, "2026-12-27", "2026-01-31", "2027-07-01")).handbuch.isEmpty());
+}
+
+// Each note of the footer with its two texts.
+TEST(UpdateCheck, FooterNoteTexts) {
+    QWidget footer;
+    footer.setObjectName(QStringLiteral("LayoutHauptmenueFuss"));
+    const char* names[] = {"LayoutHauptmenueVersion", "LayoutHauptmenueWbVersion", "LayoutHauptmenueAktuell",
+                           "LayoutHauptmenueOfflineHB", "LayoutHauptmenueAenderungen"};
+    for (const char* name : names) {
+        auto* note = new QWidget(&footer);
+        note->setObjectName(QLatin1String(name));
+        note->hide();
+    }
+    footer.hide();
+    ScriptedUi ui;
+    UpdateNotes n;
+    n.programm = QStringLiteral("2027-01-05 (Linux64)");
+    n.woerterbuch = QStringLiteral("2027-02-01 (45678 Einträge)");
+    n.aktuell = true;
+    n.handbuch = QStringLiteral("2027-03-01");
+    showUpdateNotes(&footer, n, ui);
+    auto texts = [&](const char* name) {
+        QStringList t;
+        auto* note = footer.findChild<QWidget*>(QLatin1String(name));
+        if (!note || !note->isVisibleTo(&footer)) return t;
+        for (auto* l : note->findChildren<QLabel*>()) t << l->text();
+        return t;
+    };
+    EXPECT_FALSE(footer.isHidden());
+    EXPECT_EQ(texts("LayoutHauptmenueVersion"), (QStringList{"Neue Programmversion", "2027-01-05 (Linux64)"}));
+    EXPECT_EQ(texts("LayoutHauptmenueWbVersion"),
+              (QStringList{"Neues Hauptwörterbuch", "2027-02-01 (45678 Einträge)"}));
+    EXPECT_EQ(texts("LayoutHauptmenueAktuell"),
+              (QStringList{"Programm & Wörterbuch", "Sie haben die aktuelle Version."}));
+    EXPECT_EQ(texts("LayoutHauptmenueOfflineHB"), (QStringList{"Neues Offline-Handbuch", "2027-03-01"}));
+    // "Letzte Änderungen" is never shown.
+    EXPECT_TRUE(texts("LayoutHauptmenueAenderungen").isEmpty());
 }
 
 // The whole check: notes shown and dates written only when a descriptor was read.
@@ -242,6 +307,16 @@ TEST(UpdateCheck, DatesAreWrittenOnlyAfterADescriptor) {
         EXPECT_EQ(ini, QByteArray("[Update]\r\nHinweis=2026-12-27\r\nZuletzt=2026-12-27\r\n"));
         ASSERT_EQ(r.shown.size(), 1);
         EXPECT_TRUE(r.shown[0].aktuell);
+    }
+    {
+        // The descriptor sends the check on to an address that is gone: no
+        // descriptor was read, so nothing is shown or written.
+        LoopbackServer server;
+        server.put("/qw_update.ini", descriptor(server.url("/weg.ini"), "2026-12-27", "2026-01-31"));
+        CheckRun r;
+        EXPECT_TRUE(r.run(s, server.url("/qw_update.ini")).isEmpty());
+        EXPECT_TRUE(r.shown.isEmpty());
+        EXPECT_EQ(server.requests, (QStringList{"GET /qw_update.ini", "GET /weg.ini"}));
     }
     {
         // Interval "Nie": no request, but a missing manual is still reported.

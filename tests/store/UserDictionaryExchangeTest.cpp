@@ -147,6 +147,24 @@ TEST(UserDictionaryImport, SameDocumentAgainFindsEverythingAndClearsNeu) {
     EXPECT_EQ(st.int64("n"), 0);
 }
 
+TEST(UserDictionaryImport, CaseTwinsAreNewHeadwordsAndNotes) {
+    StoreKit kit(exchangeFixture());
+    kit.open();
+    const QByteArray bytes =
+        "{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[{\"A\":1,\"B\":\"plural\"},"
+        "{\"A\":2,\"B\":\"Plural\"}],\"cuWB\":[{\"A\":1,\"D\":\"haus\"},{\"A\":2,\"D\":\"STRASSE\"},"
+        "{\"A\":3,\"D\":\"Haus\"}],\"cuWBKuerzel\":[]}";
+    Importer imp(kit);
+    const auto out = imp.run(docOf(bytes));
+    EXPECT_TRUE(out.summary.startsWith(QStringLiteral("Von 2 Notizen waren 1 vorhanden und 1 wurden übernommen.\r\n"
+                                                      "Von 3 Stichwörtern waren 1 vorhanden und 2 wurden übernommen.")))
+        << out.summary.toStdString();
+    auto c = kit.store->connection();
+    auto st = c->prepare(QStringLiteral("SELECT group_concat(Wort, ',') AS w FROM (SELECT Wort FROM cuWB ORDER BY lfd_Nr)"));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text("w"), QStringLiteral("Haus,Straße,Tag,haus,STRASSE"));
+}
+
 TEST(UserDictionaryImport, NewerStampWinsOlderAndEqualLose) {
     StoreKit kit(exchangeFixture());
     kit.open();
@@ -185,7 +203,7 @@ TEST(UserDictionaryImport, ZeroAndRepeatedNumbersAreSkippedAndCounted) {
               QStringLiteral("Von 2 Notizen waren 0 vorhanden und 2 wurden übernommen.\r\n"
                              "2 Einträge mit der Nummer 0 oder einer schon gelesenen Nummer wurden übersprungen.\r\n"
                              "Von 2 Stichwörtern waren 0 vorhanden und 2 wurden übernommen.\r\n"
-                             "1 Einträge mit der Nummer 0 oder einer schon gelesenen Nummer wurden übersprungen.\r\n"
+                             "1 Eintrag mit der Nummer 0 oder einer schon gelesenen Nummer wurde übersprungen.\r\n"
                              "Von 1 Kürzeln waren 0 vorhanden und 1 wurden übernommen.\r\n"
                              "Von den vorhandenen Kürzeln wurden 0 aktualisiert."));
     auto c = kit.store->connection();
@@ -407,6 +425,41 @@ TEST(DictionaryStatistics, UserDictionaryLinesAndEmptyGrid) {
     EXPECT_EQ(none->kuerzelZeile, QStringLiteral("Anzahl der Stenogramme/Kürzel: 0"));
     EXPECT_EQ(none->spalten, QStringList{QStringLiteral("Keine Einträge vorhanden.")});
     EXPECT_TRUE(none->keineEintraege());
+}
+
+// What each group counts: a row per level it is valid at, a row valid at no
+// level still shows its group, zxx only without the language field, a blank
+// country as "---" and a NULL one empty, a system without its row only in
+// the abbreviation line.
+TEST(DictionaryStatistics, GroupsCountTheRowsOfEachLevel) {
+    FixtureSql f;
+    f.data = QStringLiteral("INSERT INTO StSystem VALUES (2, 'Stolze');");
+    f.user = QStringLiteral(
+        "INSERT INTO cuWB (lfd_Nr, Wort) VALUES (1, 'Wort');"
+        "INSERT INTO cuWBKuerzel (lfd_Nr, lfd_Nr_WB, lfd_Nr_Notiz, lfd_Nr_System, Stufe1, Stufe2, Stufe3, Kuerzel, "
+        "Sprache, Land, Region, Engine, KzID, Aenderung, StandardWB) VALUES "
+        "(1, 1, 0, 1, -1, 0, -1, 'a', 'deu', ' ', ' ', 'de', 'K1', '2024-04-01 10:00:00', ' '),"
+        "(2, 1, 0, 1, 0, 0, 0, 'b', 'deu', NULL, ' ', 'de', 'K2', '2025-02-03 10:00:00', ' '),"
+        "(3, 1, 0, 1, -1, -1, -1, 'c', 'zxx', ' ', ' ', 'de', 'K3', '2024-04-01 10:00:00', ' '),"
+        "(4, 1, 0, 9, -1, -1, -1, 'd', 'deu', ' ', ' ', 'de', 'K4', '2024-04-01 10:00:00', ' '),"
+        "(5, 1, 0, 2, -1, 0, 0, 'e', 'eng', 'AUT', '9', 'de', 'K5', '2024-04-01 10:00:00', ' ');");
+    StoreKit kit(f);
+    kit.open();
+    auto c = kit.store->connection();
+    auto rowsOf = [](const store::Statistik& s) {
+        QStringList got;
+        for (const auto& r : s.zeilen) got << r.join(QLatin1Char('|'));
+        return got;
+    };
+    const auto s = store::MaskeWoerterbuch_StatistikNeu(*c, 0, 1, 2, 4, false, QLocale(QLocale::German));
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    EXPECT_EQ(s->kuerzelZeile, QStringLiteral("Anzahl der Stenogramme/Kürzel: 5,  Stand: 2025-02-03"));
+    EXPECT_EQ(s->spalten, (QStringList{"System", "Sprache", "Land", "Stufe 1", "Stufe 2", "Stufe 3"}));
+    EXPECT_EQ(rowsOf(s.value()), (QStringList{"DEK|deu||0|0|0", "DEK|deu|---|1|0|1", "Stolze|eng|AUT|1|0|0"}));
+
+    const auto land = store::MaskeWoerterbuch_StatistikNeu(*c, 2, 4, 4, 4, false);
+    ASSERT_TRUE(land.ok()) << land.error().toStdString();
+    EXPECT_EQ(rowsOf(land.value()), (QStringList{"|0|0|0", "---|2|1|2", "AUT|1|0|0"}));
 }
 
 TEST(DictionaryStatistics, ThousandsAreGroupedByTheLocale) {

@@ -2,9 +2,14 @@
 // built files.
 //   quillwerk-datagen build --source DIR --iso DIR --iso-locale DIR --out DIR
 //   quillwerk-datagen validate --source DIR DIR
+//   quillwerk-datagen agreement --source DIR
 
 #include "DataBuilder.h"
 #include "DataValidator.h"
+#include "DictionarySource.h"
+#include "RuleAgreement.h"
+
+#include <QDir>
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -21,7 +26,7 @@ int main(int argc, char** argv) {
         return v;
     };
     if (args.isEmpty()) {
-        err << "usage: quillwerk-datagen build|validate ...\n";
+        err << "usage: quillwerk-datagen build|validate|agreement ...\n";
         return 2;
     }
     const QString command = args.takeFirst();
@@ -51,6 +56,28 @@ int main(int argc, char** argv) {
         const QStringList problems = qw::datagen::validateDataFiles(args.first(), source);
         for (const QString& p : problems) err << p << "\n";
         return problems.isEmpty() ? 0 : 1;
+    }
+    if (command == QLatin1String("agreement")) {
+        const QString source = option(QStringLiteral("--source"));
+        if (source.isEmpty()) {
+            err << "agreement needs --source DIR\n";
+            return 2;
+        }
+        auto entries = qw::datagen::readDictionaryFolder(QDir(source).filePath(QStringLiteral("dictionary")));
+        if (!entries.ok()) {
+            err << "quillwerk-datagen: " << entries.error() << "\n";
+            return 1;
+        }
+        const auto reasons = qw::datagen::readAgreementReasons(QDir(source).filePath(QStringLiteral("rules/disagreements.tsv")));
+        const auto r = qw::datagen::ruleAgreement(entries.value(), reasons);
+        QTextStream out(stdout);
+        out << "headword\tseed\trules\treason\n";
+        for (const QString& d : r.disagreements) out << d << "\n";
+        out << QStringLiteral("reproduced %1 of %2 hand-written codes (%3%)\n")
+                   .arg(r.reproduced)
+                   .arg(r.compared)
+                   .arg(r.compared ? 100.0 * r.reproduced / r.compared : 0.0, 0, 'f', 1);
+        return 0;
     }
     err << "unknown command " << command << "\n";
     return 2;

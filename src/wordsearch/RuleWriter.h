@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// Writes a German word form as a level-1 abbreviation code by the writing
+// rules of the Verkehrsschrift: spelling simplified, consonant and cluster
+// signs, vowels as joints of the sign after them, word-final vowels as point
+// signs, the syllable signs ein/eit, prefix and suffix signs. Needs no
+// database: the Kürzel knowledge comes in as plain tables.
+namespace qw::wordsearch {
+
+struct RuleTables {
+    // Whole words with a Kürzel of their own (lower case -> code).
+    QHash<QString, QString> kuerzel;
+    // Stems of Kürzel whose inflected forms keep the Kürzel (lower case ->
+    // code of the stem), e.g. "hatt" -> "t".
+    std::vector<std::pair<QString, QString>> stems;
+
+    // One dictionary row as the seed writes it.
+    struct SeedRow {
+        QString headword;
+        QString code;
+        QString note;
+    };
+    // The tables from the seed's rows: rows noted "Kürzel" give the whole-word
+    // Kürzel, rows noted "Kürzel STEM-" (or "Kürzel STEM") give the stem's
+    // code, found by taking the rule-written ending off the row's code.
+    static RuleTables fromSeed(const std::vector<SeedRow>& rows);
+};
+
+class RuleWriter {
+public:
+    explicit RuleWriter(RuleTables tables = {});
+
+    // The code for one word form; empty when the rules cannot write it (a
+    // digit, a character outside the German alphabet, no vowel).
+    QString write(const QString& word) const;
+
+    const RuleTables& tables() const { return m_tables; }
+
+private:
+    RuleTables m_tables;
+};
+
+// The rule writer's code for a word with the built-in rules only (no Kürzel
+// tables); the word search shows it beside its proposal.
+QString regelKuerzel(const QString& wort);
+
+} // namespace qw::wordsearch

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DictionarySource.h"
+
+#include "wordsearch/RuleWriter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace qw::datagen {
+
+// The rule writer's tables from the seed dictionary's rows.
+wordsearch::RuleTables ruleTablesFromSeed(const std::vector<DictionaryEntry>& entries);
+
+struct AgreementResult {
+    int compared = 0;
+    int reproduced = 0;
+    QStringList disagreements;  // "headword <TAB> seed <TAB> rules <TAB> reason"
+};
+
+// How many hand-written level-1 word rows (Kürzel, digits and punctuation
+// left aside) the rule writer reproduces with the row itself left out.
+// reasons: headword -> why the rule and the seed differ (data/rules).
+AgreementResult ruleAgreement(const std::vector<DictionaryEntry>& entries, const QHash<QString, QString>& reasons);
+
+// Reads "headword <TAB> reason" lines; "#" starts a comment.
+QHash<QString, QString> readAgreementReasons(const QString& path);
+
+// Whitespace folded, so "a  b" and "a b" compare equal.
+QString comparableCode(const QString& code);
+
+} // namespace qw::datagen

@@ -185,13 +185,51 @@ QString pointSign(const QString& v) {
     return QStringLiteral(".e");
 }
 
+// A consonant sign's height in height steps (two to a DEK step), and how far
+// its top stands above the writing line (less for signs reaching below it).
+struct SignSize {
+    int height;
+    int top;
+};
+SignSize signSize(const QString& name) {
+    static const QHash<QString, SignSize> sizes = {
+        {QStringLiteral("T"), {4, 4}},    {QStringLiteral("c"), {1, 1}},    {QStringLiteral("f"), {4, 4}},
+        {QStringLiteral("j"), {4, 4}},    {QStringLiteral("k"), {1, 1}},    {QStringLiteral("l"), {1, 1}},
+        {QStringLiteral("n"), {1, 1}},    {QStringLiteral("p"), {4, 4}},    {QStringLiteral("r"), {1, 1}},
+        {QStringLiteral("s"), {1, 1}},    {QStringLiteral("v"), {4, 4}},    {QStringLiteral("x"), {4, 4}},
+        {QStringLiteral("z"), {4, 2}},    {QStringLiteral("br"), {4, 4}},   {QStringLiteral("ch"), {4, 4}},
+        {QStringLiteral("cht"), {4, 4}},  {QStringLiteral("cr"), {4, 4}},   {QStringLiteral("fr"), {4, 4}},
+        {QStringLiteral("gr"), {4, 4}},   {QStringLiteral("mpf"), {4, 2}},  {QStringLiteral("pf"), {4, 4}},
+        {QStringLiteral("pfr"), {4, 4}},  {QStringLiteral("pr"), {4, 4}},   {QStringLiteral("qu"), {4, 4}},
+        {QStringLiteral("sch"), {4, 2}},  {QStringLiteral("schm"), {4, 2}}, {QStringLiteral("schn"), {4, 2}},
+        {QStringLiteral("schw"), {4, 2}}, {QStringLiteral("schr"), {6, 4}}, {QStringLiteral("sp"), {4, 4}},
+        {QStringLiteral("spr"), {6, 6}},  {QStringLiteral("st"), {4, 4}},   {QStringLiteral("str"), {6, 6}},
+        {QStringLiteral("tr"), {4, 4}},   {QStringLiteral("zr"), {6, 4}},   {QStringLiteral("zw"), {4, 2}},
+    };
+    return sizes.value(name, SignSize{2, 2});
+}
+
+// How a vowel joint moves the writing line, in height steps.
+int joinRaise(const QString& v) {
+    if (v == u"i" || v == u"ü" || v == u"ei" || v == u"ä") return 1;
+    if (v == u"u" || v == u"au" || v == u"eu" || v == u"äu") return -1;
+    return 0;
+}
+
 // The code of a unit row: a vowel stands before the sign it joins; a vowel
 // before another vowel or at the end is a point sign; a t right after a
-// consonant sign is the Aufstrich-t.
+// consonant sign is the Aufstrich-t, unless the line has already climbed so
+// far that the sign after it would leave the writing space (then the
+// Abstrich-t, which keeps the line).
 QString render(const std::vector<Unit>& units, bool afterConsonant = false) {
     QStringList out;
     QString pending;
     bool prevCons = afterConsonant;
+    int line = 0;              // the writing line, in height steps above the base line
+    int liftSmall = 0, liftOther = 0;  // the last sign's lift of the next one
+    const Unit* lastSign = nullptr;
+    for (const Unit& u : units)
+        if (u.kind != Kind::Vowel) lastSign = &u;
     for (const Unit& u : units) {
         switch (u.kind) {
         case Kind::Vowel:
@@ -201,17 +239,47 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false) {
             break;
         case Kind::Cons: {
             QString name = u.text;
-            if (name == u"t" && prevCons && pending.isEmpty()) name = QStringLiteral("T");
-            out << pending + name;
-            pending.clear();
+            line += joinRaise(pending);
+            // the Aufstrich-t ends a word at any height
+            if (name == u"t" && prevCons && pending.isEmpty() && (line <= 2 || &u == lastSign)) name = QStringLiteral("T");
+            const SignSize size = signSize(name);
+            line += size.height == 1 ? liftSmall : liftOther;
+            // A line climbed out of the writing space starts again on the
+            // base line, as a writer lifts the pen in a long compound.
+            if (line + size.top >= 10 && !out.isEmpty()) {
+                if (pending.isEmpty()) {
+                    out << QLatin1Char('#') + name;
+                    line = 0;
+                } else {
+                    out << QStringLiteral("#.P") << pending + name;
+                    line = joinRaise(pending);
+                }
+                pending.clear();
+            } else {
+                out << pending + name;
+                pending.clear();
+            }
+            liftSmall = name == u"T" ? 3 : name == u"s" ? 1 : name == u"ss" ? 2 : 0;
+            liftOther = name == u"T" ? 2 : 0;
             prevCons = true;
             break;
         }
-        case Kind::Dot:
-            out << pending + u.text;
+        case Kind::Dot: {
+            line += joinRaise(pending) + liftOther;
+            static const QHash<QString, int> tops = {{QStringLiteral(".schaft"), 4}, {QStringLiteral(".keit"), 4},
+                                                     {QStringLiteral(".tum"), 4},    {QStringLiteral(".heit"), 2},
+                                                     {QStringLiteral(".eine"), 2},   {QStringLiteral(".eit"), 2}};
+            if (line + tops.value(u.text, 1) >= 10 && !out.isEmpty()) {
+                out << QStringLiteral("#.P") << pending + u.text;
+                line = joinRaise(pending);
+            } else {
+                out << pending + u.text;
+            }
             pending.clear();
             prevCons = false;
+            liftSmall = liftOther = 0;
             break;
+        }
         case Kind::Code:
             if (!pending.isEmpty()) out << pointSign(pending);
             pending.clear();

@@ -1,6 +1,6 @@
 // Builds the bundled database files from the readable sources, or checks
 // built files.
-//   quillwerk-datagen build --source DIR --iso DIR --iso-locale DIR --out DIR
+//   quillwerk-datagen build --source DIR --iso DIR --iso-locale DIR --out DIR [--words FILE]
 //   quillwerk-datagen validate --source DIR DIR
 //   quillwerk-datagen agreement --source DIR
 
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         in.isoDir = option(QStringLiteral("--iso"));
         in.isoLocaleDir = option(QStringLiteral("--iso-locale"));
         in.outDir = option(QStringLiteral("--out"));
+        in.wordList = option(QStringLiteral("--words"));
         if (in.sourceDir.isEmpty() || in.isoDir.isEmpty() || in.outDir.isEmpty()) {
             err << "build needs --source, --iso and --out\n";
             return 2;
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
             err << "validate needs --source DIR and the folder of the files\n";
             return 2;
         }
-        const QStringList problems = qw::datagen::validateDataFiles(args.first(), source);
+        const QStringList problems = qw::datagen::validateDataFiles(args.first(), source, true);
         for (const QString& p : problems) err << p << "\n";
         return problems.isEmpty() ? 0 : 1;
     }

@@ -535,7 +535,7 @@ RuleTables RuleTables::fromSeed(const std::vector<SeedRow>& rows) {
         if (!r.note.startsWith(QStringLiteral("Kürzel"))) continue;
         const QString rest = r.note.mid(6).trimmed();
         if (rest.isEmpty()) {
-            t.kuerzel.insert(foldWord(r.headword), r.code);
+            if (!r.code.isEmpty()) t.kuerzel.insert(foldWord(r.headword), r.code);
             continue;
         }
         QString stem = rest.section(QLatin1Char(' '), 0, 0);
@@ -547,7 +547,7 @@ RuleTables RuleTables::fromSeed(const std::vector<SeedRow>& rows) {
     for (const QString& stem : std::as_const(stemNames)) {
         for (const SeedRow& r : rows) {
             const QString w = foldWord(r.headword);
-            if (!w.startsWith(stem) || !inflectionEndings().contains(w.mid(stem.size()))) continue;
+            if (r.code.isEmpty() || !w.startsWith(stem) || !inflectionEndings().contains(w.mid(stem.size()))) continue;
             const QString ending = w.mid(stem.size());
             QString stemCode;
             if (ending.isEmpty()) {

@@ -28,7 +28,8 @@ struct RuleTables {
     };
     // The tables from the seed's rows: rows noted "Kürzel" give the whole-word
     // Kürzel, rows noted "Kürzel STEM-" (or "Kürzel STEM") give the stem's
-    // code, found by taking the rule-written ending off the row's code.
+    // code, found by taking the rule-written ending off the code of a form's
+    // row. A row without code only names its stem.
     static RuleTables fromSeed(const std::vector<SeedRow>& rows);
 };
 

@@ -6,7 +6,8 @@ namespace qw::datagen {
 namespace {
 
 bool isWordRow(const DictionaryEntry& e) {
-    return e.language == QLatin1String("deu") && e.levels[0] && !e.note.startsWith(QStringLiteral("Kürzel")) &&
+    // The Kürzel list itself is no rule's work; the forms of Kürzel stems are.
+    return e.language == QLatin1String("deu") && e.levels[0] && e.note != QStringLiteral("Kürzel") &&
            !e.file.endsWith(QStringLiteral("kuerzel.tsv"));
 }
 
@@ -14,8 +15,9 @@ std::vector<wordsearch::RuleTables::SeedRow> seedRows(const std::vector<Dictiona
     std::vector<wordsearch::RuleTables::SeedRow> rows;
     rows.reserve(entries.size());
     for (const DictionaryEntry& e : entries) {
-        if (&e == without || e.language != QLatin1String("deu") || !e.levels[0]) continue;
-        rows.push_back({e.headword, e.code, e.note});
+        if (e.language != QLatin1String("deu") || !e.levels[0]) continue;
+        // the row left out keeps its note (the stem it names), not its code
+        rows.push_back({e.headword, &e == without ? QString() : e.code, e.note});
     }
     return rows;
 }

@@ -20,8 +20,8 @@ struct AgreementResult {
     QStringList disagreements;  // "headword <TAB> seed <TAB> rules <TAB> reason"
 };
 
-// How many hand-written level-1 word rows (Kürzel, digits and punctuation
-// left aside) the rule writer reproduces with the row itself left out.
+// How many hand-written level-1 word rows (the Kürzel list, digits and
+// punctuation left aside; forms of Kürzel stems counted) the rule writer reproduces with the row itself left out.
 // reasons: headword -> why the rule and the seed differ (data/rules).
 AgreementResult ruleAgreement(const std::vector<DictionaryEntry>& entries, const QHash<QString, QString>& reasons);
 

@@ -73,9 +73,12 @@ QString spell(QStringView raw, bool keepAe) {
         if (c == u'y') c = u'i';
         if (c == u'q' && next != u'u') c = u'k';
         if (!out.isEmpty() && out.back() == c) {
+            // a third letter begins the next part of a compound (Schifffahrt)
+            const bool third = i >= 2 && s[i - 1] == c && s[i - 2] == c;
             switch (c.unicode()) {
             case u'a': case u'e': case u'o':
             case u'b': case u'd': case u'f': case u'g': case u'k': case u'm': case u'n': case u'p': case u't': case u'z':
+                if (third && c != u'a' && c != u'e' && c != u'o') break;
                 continue;
             case u'l': case u'r': case u's':
                 // ll, rr, ss are signs; a third one is dropped

@@ -49,6 +49,12 @@ QString foldWord(const QString& word) {
 // dropped before l, m, n, r, t and at the end.
 QString spell(QStringView raw, bool keepAe) {
     QString s = raw.toString();
+    // Compound joints the spelling must not close up ("|" stops a cluster):
+    // Kipp|hebel, Rat|haus, Stadt|rat.
+    s.replace(QStringLiteral("pph"), QStringLiteral("pp|h"));
+    for (const char16_t* part : {u"thaus", u"thäus", u"thof", u"thöf", u"theit", u"thalle", u"thilfe"})
+        s.replace(QString::fromUtf16(part), QStringLiteral("t|") + QString::fromUtf16(part + 1));
+    s.replace(QStringLiteral("dtr"), QStringLiteral("t|r"));
     s.replace(QStringLiteral("ck"), QStringLiteral("k"));
     s.replace(QStringLiteral("tz"), QStringLiteral("z"));
     s.replace(QStringLiteral("ph"), QStringLiteral("f"));
@@ -122,6 +128,16 @@ void tokenise(QStringView s, bool stemStart, bool wordEnd, std::vector<Unit>& un
     while (i < n) {
         const QChar c = s[i];
         const QStringView rest = s.mid(i);
+        if (c == u'|') {
+            ++i;
+            continue;
+        }
+        // s before sch (Bus|schaffner): no ss sign
+        if (rest.startsWith(u"ssch")) {
+            units.push_back({Kind::Cons, QStringLiteral("s")});
+            ++i;
+            continue;
+        }
         if (isVowelChar(c)) {
             if (rest.startsWith(u"ein")) {
                 if (wordEnd && rest == u"eine") {
@@ -416,8 +432,15 @@ void writeBody(QStringView raw, bool stemStart, bool keepAe, std::vector<Unit>& 
             tokenise(spell(stem, keepAe), start, false, units);
             units.push_back({Kind::Dot, QString::fromUtf16(s.code)});
             from = i + sfx.size();
-            i = from - 1;
             start = false;
+            // the joint s of a compound; a stem begins after it
+            const QStringView after = raw.mid(from);
+            if (after.size() >= 4 && after.startsWith(u"s") && !after.startsWith(u"sch") && sfx != u"lich") {
+                units.push_back({Kind::Cons, QStringLiteral("s")});
+                ++from;
+                start = true;
+            }
+            i = from - 1;
             break;
         }
     }
@@ -426,7 +449,8 @@ void writeBody(QStringView raw, bool stemStart, bool keepAe, std::vector<Unit>& 
     QStringView tail = raw.mid(from);
     for (const char16_t* part : {u"dem", u"dings"}) {
         const QStringView p(part);
-        if (tail.endsWith(p) && tail.size() - p.size() >= 2 && hasVowel(tail.left(tail.size() - p.size()))) {
+        const QStringView before = tail.left(tail.size() - p.size());
+        if (tail.endsWith(p) && before.size() >= 2 && hasVowel(before) && !before.endsWith(u"en")) {
             tokenise(spell(tail.left(tail.size() - p.size()), keepAe), start, false, units);
             tail = tail.right(p.size());
             start = false;
@@ -512,6 +536,11 @@ QString writeWord(const RuleTables& tables, const QString& folded) {
     }
     QStringView body = w.mid(at);
     // be- as letters; the stem after it may start with st or sp
+    if (at == 0 && body.startsWith(u"zer") && (body.mid(3).startsWith(u"st") || body.mid(3).startsWith(u"sp")) &&
+        stemLike(body.mid(5))) {
+        tokenise(u"zer", true, false, units);
+        body = body.mid(3);
+    }
     if (at == 0 && body.startsWith(u"be") && (body.mid(2).startsWith(u"st") || body.mid(2).startsWith(u"sp")) &&
         body.size() >= 6 &&
         !inList(body, {u"beste", u"besten", u"bester", u"bestes", u"bestem", u"bestens", u"bestie", u"bestien"})) {

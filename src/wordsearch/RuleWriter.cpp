@@ -285,6 +285,12 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false) {
         }
         case Kind::Dot: {
             line += joinRaise(pending) + liftOther;
+            // a prefix sign inside a compound leaves the line higher than it found it
+            static const QSet<QString> prefixSigns = {QStringLiteral(".ver"), QStringLiteral(".ent"), QStringLiteral(".er"),
+                                                      QStringLiteral(".ge"),  QStringLiteral(".un"),  QStringLiteral(".unter"),
+                                                      QStringLiteral(".über"), QStringLiteral(".vor"), QStringLiteral(".auf"),
+                                                      QStringLiteral(".mit"), QStringLiteral(".wieder"), QStringLiteral(".hinter")};
+            if (!out.isEmpty() && prefixSigns.contains(u.text)) line += 2;
             static const QHash<QString, int> tops = {{QStringLiteral(".schaft"), 4}, {QStringLiteral(".keit"), 4},
                                                      {QStringLiteral(".tum"), 4},    {QStringLiteral(".heit"), 2},
                                                      {QStringLiteral(".eine"), 2},   {QStringLiteral(".eit"), 2}};
@@ -417,7 +423,7 @@ const Suffix kSuffixes[] = {
 };
 
 // The body of a word after its prefixes: stems, suffix signs and endings.
-void writeBody(QStringView raw, bool stemStart, bool keepAe, std::vector<Unit>& units) {
+void writeBody(QStringView raw, bool stemStart, bool keepAe, std::vector<Unit>& units, bool wordEnd) {
     qsizetype from = 0;
     bool start = stemStart;
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -457,7 +463,7 @@ void writeBody(QStringView raw, bool stemStart, bool keepAe, std::vector<Unit>& 
             break;
         }
     }
-    tokenise(spell(tail, keepAe), start, true, units);
+    tokenise(spell(tail, keepAe), start, wordEnd, units);
 }
 
 const QSet<QString>& inflectionEndings() {
@@ -477,22 +483,31 @@ bool endsInConsonantSign(const QString& code) {
     return c.isLetter() && !isVowelChar(c);
 }
 
-QString writeWord(const RuleTables& tables, const QString& folded) {
-    if (folded.isEmpty() || !hasVowel(folded)) return QString();
-    if (const auto it = tables.kuerzel.constFind(folded); it != tables.kuerzel.constEnd()) return it.value();
-    const bool keepAe = folded.startsWith(u"wär");
-
-    for (const auto& [stem, code] : tables.stems) {
-        if (!folded.startsWith(stem)) continue;
-        const QStringView rest = QStringView(folded).mid(stem.size());
-        if (!inflectionEndings().contains(rest.toString())) continue;
-        std::vector<Unit> units{{Kind::Code, code, endsInConsonantSign(code)}};
-        tokenise(spell(rest, keepAe), false, true, units);
-        return render(units);
+// Where a compound's second part begins: the first cut, from the left, into
+// a known word (its joint s allowed) and a known word of at least four
+// letters or another such compound; 0 for none.
+qsizetype compoundJoint(const QSet<QString>& words, QStringView body, int depth = 0) {
+    if (words.isEmpty() || body.size() < 7) return 0;
+    for (qsizetype p = 3; p + 4 <= body.size(); ++p) {
+        const QStringView left = body.left(p), right = body.mid(p);
+        const bool leftKnown = words.contains(left.toString()) ||
+                               (left.size() > 4 && left.endsWith(u"s") && words.contains(left.left(left.size() - 1).toString()));
+        if (!leftKnown || !hasVowel(right)) continue;
+        // a suffix is no compound part; a doubled letter stays one (viel|leicht)
+        if (left.back() == right.front()) continue;
+        bool suffix = false;
+        for (const Suffix& s : kSuffixes)
+            if (right.startsWith(QStringView(s.raw)) && suffixFollows(QStringView(s.raw), right.mid(QStringView(s.raw).size()))) suffix = true;
+        if (suffix) continue;
+        if (words.contains(right.toString()) || (depth < 2 && compoundJoint(words, right, depth + 1) > 0)) return p;
     }
+    return 0;
+}
 
-    std::vector<Unit> units;
-    QStringView w(folded);
+// One word form or compound part: its prefixes, then its body; with a
+// lexicon, a compound is cut into its parts, each written from its own start
+// (st, sp and prefixes at the start of a part; no cluster across the joint).
+void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector<Unit>& units, int depth) {
     qsizetype at = 0;
     bool peeled = false;
     QStringView last;
@@ -535,7 +550,7 @@ QString writeWord(const RuleTables& tables, const QString& folded) {
         }
     }
     QStringView body = w.mid(at);
-    // be- as letters; the stem after it may start with st or sp
+    // zer- and be- as letters; the stem after it may start with st or sp
     if (at == 0 && body.startsWith(u"zer") && (body.mid(3).startsWith(u"st") || body.mid(3).startsWith(u"sp")) &&
         stemLike(body.mid(5))) {
         tokenise(u"zer", true, false, units);
@@ -547,9 +562,36 @@ QString writeWord(const RuleTables& tables, const QString& folded) {
         tokenise(u"be", true, false, units);
         body = body.mid(2);
     }
-    writeBody(body, true, keepAe, units);
+    if (depth < 3) {
+        const qsizetype joint = compoundJoint(tables.words, body);
+        if (joint > 0) {
+            writeBody(body.left(joint), true, keepAe, units, false);
+            writeForm(tables, body.mid(joint), keepAe, units, depth + 1);
+            return;
+        }
+    }
+    writeBody(body, true, keepAe, units, true);
+}
+
+QString writeWord(const RuleTables& tables, const QString& folded) {
+    if (folded.isEmpty() || !hasVowel(folded)) return QString();
+    if (const auto it = tables.kuerzel.constFind(folded); it != tables.kuerzel.constEnd()) return it.value();
+    const bool keepAe = folded.startsWith(u"wär");
+
+    for (const auto& [stem, code] : tables.stems) {
+        if (!folded.startsWith(stem)) continue;
+        const QStringView rest = QStringView(folded).mid(stem.size());
+        if (!inflectionEndings().contains(rest.toString())) continue;
+        std::vector<Unit> units{{Kind::Code, code, endsInConsonantSign(code)}};
+        tokenise(spell(rest, keepAe), false, true, units);
+        return render(units);
+    }
+
+    std::vector<Unit> units;
+    writeForm(tables, QStringView(folded), keepAe, units, 0);
     return render(units);
 }
+
 
 } // namespace
 
@@ -559,6 +601,17 @@ RuleWriter::RuleWriter(RuleTables tables) : m_tables(std::move(tables)) {
 }
 
 QString RuleWriter::write(const QString& word) const { return writeWord(m_tables, foldWord(word)); }
+
+QString RuleWriter::fold(const QString& word) { return foldWord(word); }
+
+QSet<QString> RuleWriter::lexicon(const QString& wordListText) {
+    QSet<QString> out;
+    for (QStringView line : QStringView(wordListText).split(QLatin1Char('\n'))) {
+        const QString w = foldWord(line.trimmed().toString());
+        if (w.size() >= 3) out.insert(w);
+    }
+    return out;
+}
 
 RuleTables RuleTables::fromSeed(const std::vector<SeedRow>& rows) {
     RuleTables t;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <utility>
@@ -19,6 +20,9 @@ struct RuleTables {
     // Stems of Kürzel whose inflected forms keep the Kürzel (lower case ->
     // code of the stem), e.g. "hatt" -> "t".
     std::vector<std::pair<QString, QString>> stems;
+    // Known word forms (lower case), to find the parts of compounds; may be
+    // empty (then a compound is written as one stem).
+    QSet<QString> words;
 
     // One dictionary row as the seed writes it.
     struct SeedRow {
@@ -42,6 +46,13 @@ public:
     QString write(const QString& word) const;
 
     const RuleTables& tables() const { return m_tables; }
+
+    // A word as the tables key it: lower case, accents folded; empty when a
+    // character is no German letter.
+    static QString fold(const QString& word);
+
+    // The folded forms of a word list text, one form a line.
+    static QSet<QString> lexicon(const QString& wordListText);
 
 private:
     RuleTables m_tables;

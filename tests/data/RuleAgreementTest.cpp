@@ -15,7 +15,8 @@ TEST(RuleAgreement, ReproducesTheSeed) {
     auto entries = datagen::readDictionaryFolder(QDir(test::dataSourceDir()).filePath(QStringLiteral("dictionary")));
     ASSERT_TRUE(entries.ok()) << entries.error().toStdString();
     const auto reasons = datagen::readAgreementReasons(QDir(test::dataSourceDir()).filePath(QStringLiteral("rules/disagreements.tsv")));
-    const auto r = datagen::ruleAgreement(entries.value(), reasons);
+    const auto r = datagen::ruleAgreement(entries.value(), reasons,
+                                          datagen::ruleLexicon(QStringLiteral("/usr/share/dict/ngerman"), entries.value()));
     EXPECT_GT(r.compared, 700);
     EXPECT_GE(r.reproduced * 100, r.compared * 95);
     for (const QString& d : r.disagreements) EXPECT_FALSE(d.endsWith(QStringLiteral("(no reason noted)"))) << d.toStdString();

@@ -141,7 +141,7 @@ Result<std::vector<DictionaryEntry>> generatedEntries(const std::vector<Dictiona
     using R = Result<std::vector<DictionaryEntry>>;
     auto bytes = files::readAll(wordList);
     if (!bytes.ok()) return R::failure(QStringLiteral("word list %1: %2").arg(wordList, bytes.error()));
-    const wordsearch::RuleWriter writer(ruleTablesFromSeed(seed));
+    const wordsearch::RuleWriter writer(ruleTablesFromSeed(seed, ruleLexicon(wordList, seed)));
     std::vector<DictionaryEntry> out;
     QSet<QString> seen;
     const QStringList lines = QString::fromUtf8(bytes.value()).split(QLatin1Char('\n'));

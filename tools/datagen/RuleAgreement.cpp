@@ -26,20 +26,40 @@ std::vector<wordsearch::RuleTables::SeedRow> seedRows(const std::vector<Dictiona
 
 QString comparableCode(const QString& code) { return code.simplified(); }
 
-wordsearch::RuleTables ruleTablesFromSeed(const std::vector<DictionaryEntry>& entries) {
-    return wordsearch::RuleTables::fromSeed(seedRows(entries, nullptr));
+wordsearch::RuleTables ruleTablesFromSeed(const std::vector<DictionaryEntry>& entries, const QSet<QString>& lexicon) {
+    wordsearch::RuleTables t = wordsearch::RuleTables::fromSeed(seedRows(entries, nullptr));
+    t.words = lexicon;
+    return t;
 }
 
-AgreementResult ruleAgreement(const std::vector<DictionaryEntry>& entries, const QHash<QString, QString>& reasons) {
+QSet<QString> ruleLexicon(const QString& wordList, const std::vector<DictionaryEntry>& entries) {
+    QSet<QString> words;
+    if (!wordList.isEmpty())
+        if (auto bytes = files::readAll(wordList); bytes.ok()) words = wordsearch::RuleWriter::lexicon(QString::fromUtf8(bytes.value()));
+    for (const DictionaryEntry& e : entries) {
+        const QString w = wordsearch::RuleWriter::fold(e.headword);
+        if (w.size() >= 3) words.insert(w);
+    }
+    return words;
+}
+
+AgreementResult ruleAgreement(const std::vector<DictionaryEntry>& entries, const QHash<QString, QString>& reasons,
+                              const QSet<QString>& lexicon) {
     AgreementResult r;
-    const wordsearch::RuleWriter all(ruleTablesFromSeed(entries));
+    const wordsearch::RuleWriter all(ruleTablesFromSeed(entries, lexicon));
     for (const DictionaryEntry& e : entries) {
         if (!isWordRow(e)) continue;
         ++r.compared;
         // A row noted with a Kürzel stem also feeds the tables: leave it out of them.
         const bool feeds = e.note.startsWith(QStringLiteral("Kürzel"));
-        const QString code = feeds ? wordsearch::RuleWriter(wordsearch::RuleTables::fromSeed(seedRows(entries, &e))).write(e.headword)
-                                   : all.write(e.headword);
+        QString code;
+        if (feeds) {
+            wordsearch::RuleTables t = wordsearch::RuleTables::fromSeed(seedRows(entries, &e));
+            t.words = lexicon;
+            code = wordsearch::RuleWriter(std::move(t)).write(e.headword);
+        } else {
+            code = all.write(e.headword);
+        }
         if (comparableCode(code) == comparableCode(e.code)) {
             ++r.reproduced;
             continue;

@@ -2,7 +2,7 @@
 // built files.
 //   quillwerk-datagen build --source DIR --iso DIR --iso-locale DIR --out DIR [--words FILE]
 //   quillwerk-datagen validate --source DIR DIR
-//   quillwerk-datagen agreement --source DIR
+//   quillwerk-datagen agreement --source DIR [--words FILE]
 
 #include "DataBuilder.h"
 #include "DataValidator.h"
@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto reasons = qw::datagen::readAgreementReasons(QDir(source).filePath(QStringLiteral("rules/disagreements.tsv")));
-        const auto r = qw::datagen::ruleAgreement(entries.value(), reasons);
+        QString words = option(QStringLiteral("--words"));
+        if (words.isEmpty()) words = QStringLiteral("/usr/share/dict/ngerman");
+        const auto r = qw::datagen::ruleAgreement(entries.value(), reasons, qw::datagen::ruleLexicon(words, entries.value()));
         QTextStream out(stdout);
         out << "headword\tseed\trules\treason\n";
         for (const QString& d : r.disagreements) out << d << "\n";

@@ -147,7 +147,7 @@ Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir, const QStrin
         const QStringList lines = QString::fromUtf8(bytes.value()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QSet<QString> inSeed;
         for (const DictionaryEntry& e : words.value()) inSeed.insert(e.headword);
-        const wordsearch::RuleWriter writer(datagen::ruleTablesFromSeed(words.value()));
+        const wordsearch::RuleWriter writer(datagen::ruleTablesFromSeed(words.value(), datagen::ruleLexicon(wordList, words.value())));
         Sheet generated{QStringLiteral("generiert"), QStringLiteral("300 generierte Wörter (Zufallsauswahl, fester Startwert)"), {}};
         std::mt19937 random(20261227);
         QSet<QString> chosen;

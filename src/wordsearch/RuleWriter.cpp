@@ -249,7 +249,14 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false) {
     const Unit* lastSign = nullptr;
     for (const Unit& u : units)
         if (u.kind != Kind::Vowel) lastSign = &u;
-    for (const Unit& u : units) {
+    static const QSet<QString> dropT = {QStringLiteral(".heit"), QStringLiteral(".keit"), QStringLiteral(".schaft"),
+                                        QStringLiteral(".tum")};
+    for (size_t k = 0; k < units.size(); ++k) {
+        const Unit& u = units[k];
+        // the Aufstrich-t is left out before -heit, -keit, -schaft, -tum (Wirtschaft)
+        if (u.kind == Kind::Cons && u.text == u"t" && prevCons && pending.isEmpty() && k + 1 < units.size() &&
+            units[k + 1].kind == Kind::Dot && dropT.contains(units[k + 1].text))
+            continue;
         switch (u.kind) {
         case Kind::Vowel:
             if (!pending.isEmpty()) out << pointSign(pending);
@@ -375,7 +382,6 @@ bool prefixOk(QStringView p, QStringView word, QStringView rest) {
     if (p == u"un") return !rest.startsWith(u"i") && !rest.startsWith(u"ten") && !rest.startsWith(u"ter") && !rest.startsWith(u"ser") && !rest.startsWith(u"sr") && !rest.startsWith(u"gar");
     if (p == u"mit") return !rest.startsWith(u"t") || rest.startsWith(u"teil");
     if (p == u"vor") return !rest.startsWith(u"ig");
-    if (p == u"über") return !rest.startsWith(u"haupt");
     return true;
 }
 
@@ -576,7 +582,8 @@ void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector
 QString writeWord(const RuleTables& tables, const QString& folded) {
     if (folded.isEmpty() || !hasVowel(folded)) return QString();
     if (const auto it = tables.kuerzel.constFind(folded); it != tables.kuerzel.constEnd()) return it.value();
-    const bool keepAe = folded.startsWith(u"wär");
+    // ä stays in the subjunctive wäre and in foreign words on -tät (Universität)
+    const bool keepAe = folded.startsWith(u"wär") || folded.endsWith(u"tät") || folded.endsWith(u"täten") || folded.endsWith(u"täts");
 
     for (const auto& [stem, code] : tables.stems) {
         if (!folded.startsWith(stem)) continue;

@@ -50,7 +50,27 @@ TEST(RuleWriter, WritesByTheRules) {
         {"Zeitungsartikel", "z .eit .ung s ar T ik el"},
         {"Mathematikprofessor", "m at em at ik pr of ess or"},
         {"Universitätsplatz", "un iv er s it et s p l az"},
+        {"Universität", "un iv er s it ät"},
+        {"Gesamtheit", ".ge s am .heit"},
+        {"Schifffahrt", "sch if f ar T"},
     });
+}
+
+// With a lexicon, compounds are cut into parts: st, sp and prefixes at the
+// start of a part, no sign across the joint, a suffix is no part.
+TEST(RuleWriter, CompoundPartsFromTheLexicon) {
+    RuleTables t;
+    t.words = RuleWriter::lexicon(QStringLiteral("Haupt\nStadt\nGlück\nGefühl\nBei\nSpiel\nWirt\nschaft\nviel\nleicht\n"));
+    const RuleWriter w(t);
+    expectCodes(w, {
+        {"Hauptstadt", "h aup T st at"},
+        {"Glücksgefühl", "g l ük s .ge f ül"},
+        {"Beispiel", "b eisp il"},
+        {"Wirtschaft", "w ir .schaft"},
+        {"vielleicht", "v ill eicht"},
+    });
+    // without the lexicon the same words are one stem each
+    expectCodes(RuleWriter(), {{"Hauptstadt", "h aup T s T at"}, {"Glücksgefühl", "g l ük s g ef ül"}});
 }
 
 // Kürzel stand only for their own word; geben, gegen, erst, unten are no prefixes.

@@ -69,7 +69,9 @@ QString spell(QStringView raw, bool keepAe) {
     s.replace(QStringLiteral("ai"), QStringLiteral("ei"));
     s.replace(QStringLiteral("ay"), QStringLiteral("ei"));
     s.replace(QStringLiteral("ey"), QStringLiteral("ei"));
-    s.replace(QStringLiteral("ie"), QStringLiteral("i"));
+    // ie as i, but not the i of a diphthong before e (Eier, schreien)
+    for (qsizetype i = s.indexOf(QStringLiteral("ie")); i >= 0; i = s.indexOf(QStringLiteral("ie"), i + 1))
+        if (i == 0 || (s[i - 1] != u'e' && s[i - 1] != u'a')) s.remove(i + 1, 1);
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {

@@ -37,6 +37,8 @@ TEST(RuleWriter, WritesByTheRules) {
         {"Kino", "k in .o"},
         {"Museum", "m us .e um"},
         {"Schnee", "schn .e"},
+        {"Eier", ".P .ei er"},
+        {"schreien", "schr .ei en"},
         // syllable signs, prefixes and suffixes
         {"Reinheit", "r .ein .heit"},
         {"Verwaltung", ".ver w al T .ung"},

@@ -63,6 +63,26 @@ void BM_RuleWriterWordsPerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_RuleWriterWordsPerSecond)->Unit(benchmark::kMillisecond);
 
+// The same with wngerman as the lexicon for compound parts, as the data build writes.
+void BM_RuleWriterWithLexiconWordsPerSecond(benchmark::State& state) {
+    const QStringList forms = distinctForms();
+    QFile list(QStringLiteral("/usr/share/dict/ngerman"));
+    if (forms.isEmpty() || !list.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no prose text or no wngerman");
+        return;
+    }
+    qw::wordsearch::RuleTables tables;
+    tables.words = qw::wordsearch::RuleWriter::lexicon(QString::fromUtf8(list.readAll()));
+    const qw::wordsearch::RuleWriter writer(std::move(tables));
+    qint64 words = 0;
+    for (auto _ : state) {
+        for (const QString& w : forms) benchmark::DoNotOptimize(writer.write(w));
+        words += forms.size();
+    }
+    state.counters["words_per_s"] = benchmark::Counter(double(words), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RuleWriterWithLexiconWordsPerSecond)->Unit(benchmark::kMillisecond);
+
 // Lower-case forms of a word list file, one a line.
 QSet<QString> wordListForms(const QString& path) {
     QSet<QString> out;

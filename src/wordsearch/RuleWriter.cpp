@@ -319,6 +319,16 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false) {
             pending.clear();
             out << u.text;
             prevCons = u.consonantEnd;
+            // the line after the code's own signs (selbst = s T lifts what follows)
+            for (const QString& t : u.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (t.startsWith(QLatin1Char('.')) || t.startsWith(QLatin1Char('#'))) {
+                    liftSmall = liftOther = 0;
+                    continue;
+                }
+                line += signSize(t).height == 1 ? liftSmall : liftOther;
+                liftSmall = t == u"T" ? 3 : t == u"s" ? 1 : t == u"ss" ? 2 : 0;
+                liftOther = t == u"T" ? 2 : 0;
+            }
             break;
         }
     }
@@ -366,7 +376,7 @@ struct Prefix {
 
 // Word-initial prefixes with a sign of their own, longest first.
 const Prefix kPrefixes[] = {
-    {u"deutsch", u".deutsch"}, {u"hinter", u".hinter"}, {u"wieder", u".wieder"}, {u"unter", u".unter"},
+    {u"deutsch", u".deutsch"}, {u"selbst", u"s T"},     {u"hinter", u".hinter"}, {u"wieder", u".wieder"}, {u"unter", u".unter"},
     {u"wider", u".wieder"},    {u"über", u".über"},     {u"ver", u".ver"},       {u"ent", u".ent"},
     {u"mit", u".mit"},         {u"vor", u".vor"},       {u"auf", u".auf"},       {u"er", u".er"},
     {u"un", u".un"},           {u"ge", u".ge"},
@@ -529,7 +539,8 @@ void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector
             if (raw == u"ge" && peeled && (last == u"ver" || last == u"ent" || last == u"er" || last == u"ge")) continue;
             if (raw != u"ge" && peeled && raw != u"ver" && raw != u"ent" && raw != u"er") continue;
             if (!prefixOk(raw, w, rest.mid(raw.size()))) continue;
-            units.push_back({Kind::Dot, QString::fromUtf16(p.code)});
+            if (p.code[0] == u'.') units.push_back({Kind::Dot, QString::fromUtf16(p.code)});
+            else units.push_back({Kind::Code, QString::fromUtf16(p.code), true});
             at += raw.size();
             peeled = found = true;
             last = raw;

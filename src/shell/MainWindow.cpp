@@ -21,6 +21,7 @@
 #include "shell/WordSearchEditing.h"
 #include "shell/WordSearchPage.h"
 #include "preview/WordPreview.h"
+#include "wordsearch/RuleWriter.h"
 #include "store/DataStore.h"
 
 #include <QCheckBox>
@@ -34,6 +35,7 @@
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSizeGrip>
@@ -576,6 +578,7 @@ QWidget* MainWindow::buildWordSearchPage() {
     LabelWoerterRechts = m_wordSearchPage->LabelWoerterRechts;
     ComboEditSuchfeld = m_wordSearchPage->ComboEditSuchfeld;
     ButtonWortSuchenAbbruch = m_wordSearchPage->ButtonWortSuchenAbbruch;
+    m_wordSearchPage->regelKuerzel = [](const QString& wort) { return wordsearch::regelKuerzel(wort); };
     return m_wordSearchPage;
 }
 

@@ -639,6 +639,7 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
             RectangleStenokuerzel->setFillColor(r.kuerzelMarke);
         }
         LabelBemerkung->setText(AktuelleNotiz);  // plain text: an "&" shows as it is
+        LabelRegelKuerzel->hide();
         if (r.zeilen.isEmpty()) {
             EditStenokuerzel->setEnabled(true);
             EditStenokuerzel->setFocus(Qt::OtherFocusReason);
@@ -646,10 +647,11 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
             const bool any = !text::isBlank(r.vorschlag);
             for (auto* b : {ButtonRautenLoeschen, ButtonKuerzelPruefen, ButtonStenoKontrolle}) b->setEnabled(any);
             if (choose) EditStenokuerzel->setEnabled(false);
-            if (regelKuerzel) {
-                const QString rule = regelKuerzel(trimmed);
-                LabelRegelKuerzel->setText(rule.isEmpty() ? QString() : QStringLiteral("Regeln: ") + rule);
-                LabelRegelKuerzel->setVisible(!rule.isEmpty());
+            // The rule writer's code beside the proposal, where the two differ.
+            const QString rule = regelKuerzel ? regelKuerzel(trimmed) : QString();
+            if (!rule.isEmpty() && text::trimBlanks(rule) != text::trimBlanks(r.vorschlag)) {
+                LabelRegelKuerzel->setText(QStringLiteral("Regeln: ") + rule);
+                LabelRegelKuerzel->show();
             }
         }
         EditStenokuerzel->setEnabled(true);

@@ -9,6 +9,7 @@
 #include "transfer/Questions.h"
 #include "transfer/TransferRun.h"
 #include "wordsearch/Proposal.h"
+#include "wordsearch/RuleWriter.h"
 
 #include <optional>
 
@@ -119,9 +120,12 @@ private:
         return std::nullopt;
     }
 
-    // Mode 3: the word search's proposal from the dictionary's headwords and
-    // the replacement tables; the omission code when it guesses nothing.
+    // Mode 3: the rule writer's code; for a text it cannot write, the word
+    // search's proposal from the dictionary's headwords and the replacement
+    // tables; the omission code when that guesses nothing either.
     QString raten(const clsKettenwort& p, int stufe) {
+        const QString regel = wordsearch::regelKuerzel(text::trimBlanks(p.Text));
+        if (!regel.isEmpty()) return regel;
         wordsearch::VorschlagsAnfrage a;
         a.text = text::trimBlanks(p.Text);
         a.WortSucheStufe = stufe;

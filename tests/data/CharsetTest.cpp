@@ -53,6 +53,14 @@ QStringList dictionaryCodes() {
     return wb ? column(*wb, QStringLiteral("SELECT Kuerzel FROM WBKuerzel")) : QStringList();
 }
 
+// The hand-written rows only (the generated ones are drawn by the validator).
+QStringList seedCodes() {
+    auto wb = openBuilt(MainDictionaryFileName);
+    return wb ? column(*wb, QStringLiteral("SELECT Kuerzel FROM WBKuerzel k LEFT JOIN WBNotizen n ON n.lfd_Nr = "
+                                           "k.lfd_Nr_Notiz WHERE coalesce(n.Notiz, '') <> 'generiert'"))
+              : QStringList();
+}
+
 QString replacementText(const QString& key) {
     auto data = openBuilt(DataFileName);
     if (!data) return {};
@@ -271,7 +279,9 @@ TEST(ReplacementTables, ProposalsForTheSeedWordsNameExistingSigns) {
     const QSet<QString> known(names.begin(), names.end());
     auto wb = openBuilt(MainDictionaryFileName);
     ASSERT_TRUE(wb);
-    const QStringList words = column(*wb, QStringLiteral("SELECT Wort FROM WB WHERE Wort GLOB '[A-Za-zÄÖÜäöüß]*'"));
+    const QStringList words = column(*wb, QStringLiteral(
+        "SELECT DISTINCT Wort FROM WB JOIN WBKuerzel k ON k.lfd_Nr_WB = WB.lfd_Nr LEFT JOIN WBNotizen n ON n.lfd_Nr = "
+        "k.lfd_Nr_Notiz WHERE Wort GLOB '[A-Za-zÄÖÜäöüß]*' AND coalesce(n.Notiz, '') <> 'generiert'"));
     EXPECT_GT(words.size(), 500);
     for (const QString& w : words) {
         const QString code = proposal(w.toLower());
@@ -408,7 +418,7 @@ std::pair<double, double> inkSteps(const EinWortType& w) {
 
 TEST(BundledDictionary, EverySeedCodeDrawsInsideTheWritableSteps) {
     BundledBuilder builder;
-    const QStringList codes = dictionaryCodes();
+    const QStringList codes = seedCodes();
     ASSERT_GE(codes.size(), 600);
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());

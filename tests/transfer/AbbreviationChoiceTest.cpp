@@ -35,6 +35,7 @@ TEST_F(AbbreviationChoice, ChoiceRules) {
     };
     const Case cases[] = {
         {"as typed", "Haus", 1, 1, {}, "Haus=h-au-s"},
+        {"mode 3: a word without rows gets the rule writer's code", "Tischlerei", 1, 3, {}, "Tischlerei=t isch l er .ei"},
         {"capitals: first kept, rest small", "HAUS", 1, 1, {}, "HAUS=h-au-s"},
         {"capitals of a word with a capital", "TAG", 2, 1, {}, "TAG=t-a-g"},
         {"all small", "Klein", 1, 1, {}, "Klein=k-l-ei-n"},

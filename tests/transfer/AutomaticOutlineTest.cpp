@@ -35,36 +35,35 @@ protected:
     ChoiceRun r;
 };
 
-// A word the dictionary lacks but that is made of two headwords: one outline
-// from both codes, no question, kept for the session only.
+// A word the dictionary lacks: one outline by the writing rules, no
+// question, kept for the session only.
 TEST_F(AutomaticOutline, GuessFromTwoHeadwords) {
     const QString userFile = r.folder + UserDictionaryFileName;
     const QByteArray before = fileHash(userFile);
     const qint64 rowsBefore = userRows();
 
     EXPECT_EQ(r.press(QStringLiteral("Hausboot"), 1, Automatisch, Platzhalter).ende, RunEnde::Fertig);
-    EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h-au-s#b-o-t"));
+    EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h aus b ot"));
     const clsStenoListe e = r.entry(QStringLiteral("Hausboot"));
     EXPECT_EQ(e.KuerzelWbNr, QStringLiteral("X"));
     EXPECT_TRUE(e.ImmerGleich);
     EXPECT_FALSE(r.session.HandOverMode);
     EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
 
-    // Another text at the same level takes the guess from the session, even
-    // when the dictionary no longer gives the same.
+    // Another text at the same level takes the guess from the session.
     {
         auto db = r.store->connection();
         ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM haupt.WB WHERE Wort = 'boot'")));
     }
     r.press(QStringLiteral("Hausboot Haus"), 1, Automatisch, Platzhalter);
-    EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h-au-s#b-o-t | Haus=h-au-s"));
+    EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h aus b ot | Haus=h-au-s"));
 
     // Emptied with the transfer caches: the next run guesses afresh.
     r.ui.answerYesNo(true);
     ASSERT_TRUE(CacheLeeren(r.session, r.ui));
     EXPECT_FALSE(r.hasEntry(QStringLiteral("Hausboot")));
     r.press(QStringLiteral("Hausboot Haus"), 1, Automatisch, Platzhalter);
-    EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h-au-s#boot | Haus=h-au-s"));
+    EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h aus b ot | Haus=h-au-s"));
 
     EXPECT_EQ(fileHash(userFile), before);
     EXPECT_EQ(userRows(), rowsBefore);
@@ -82,11 +81,12 @@ TEST_F(AutomaticOutline, Guesses) {
         {"unknown letters: the omission sign", "Qxz", Platzhalter, "Qxz=&fz"},
         {"unknown letters with the other sign", "Qxz", 0, "Qxz=&p3"},
         {"unknown letters without a sign are left out", "Qxz Haus", 2, "Haus=h-au-s"},
-        {"a headword and unknown letters", "Hausqq", Platzhalter, "Hausqq=h-au-s#qq"},
-        {"a part found with a capital", "Haustag", Platzhalter, "Haustag=h-au-s#t-a-g"},
-        {"own level", "²Hausboot ²Hausboot", Platzhalter, "Hausboot=hoch2#h-au-s#b-o-t | Hausboot=hoch2#h-au-s#b-o-t"},
+        {"by the rules: a q without u as k", "Hausqq", Platzhalter, "Hausqq=h aus k"},
+        {"by the rules: a t after a consonant", "Haustag", Platzhalter, "Haustag=h aus T ag"},
+        {"the rules beside a headword with a digit: the proposal", "Haus3", Platzhalter, "Haus3=h-au-s(#)&fz"},
+        {"own level", "²Hausboot ²Hausboot", Platzhalter, "Hausboot=hoch2#h aus b ot | Hausboot=hoch2#h aus b ot"},
         {"with a note, twice", "Hausboot[[a]] Hausboot[[a]]", Platzhalter,
-         "Hausboot=h-au-s#b-o-t | Hausboot=h-au-s#b-o-t"},
+         "Hausboot=h aus b ot | Hausboot=h aus b ot"},
         {"an ambiguous word is still asked", "Zwei", Platzhalter, ""},
     };
     for (const Case& c : cases) {
@@ -101,7 +101,7 @@ TEST_F(AutomaticOutline, Guesses) {
     // The marked word's entry holds its guess once.
     r.session.cachesLeeren();
     r.press(QStringLiteral("²Hausboot ²Hausboot"), 1, Automatisch, Platzhalter);
-    EXPECT_EQ(r.entry(QStringLiteral("Hausboot")).StenoKuerzel, QStringLiteral("hoch2#h-au-s#b-o-t"));
+    EXPECT_EQ(r.entry(QStringLiteral("Hausboot")).StenoKuerzel, QStringLiteral("hoch2#h aus b ot"));
 }
 
 // A cancel while the word is looked up records nothing for it.

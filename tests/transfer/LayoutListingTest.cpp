@@ -49,7 +49,9 @@ TEST(LayoutListing, SampleTextMatchesTheCheckedInListing) {
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     const QString listing = QString::fromUtf8(cli.readAllStandardOutput());
     EXPECT_EQ(listing, QString::fromUtf8(expected.readAll()));
-    EXPECT_TRUE(listing.contains(QStringLiteral("_W0\n")));
+    // The sample's compounds are written by the rules as one connected outline
+    // each: no split point, so no line-end split variant.
+    EXPECT_FALSE(listing.contains(QStringLiteral("_W0\n")));
     EXPECT_TRUE(listing.contains(QStringLiteral("[Seitenumbruch]")));
     EXPECT_TRUE(listing.contains(QStringLiteral("_##p1_")));
 }

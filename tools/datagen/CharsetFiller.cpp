@@ -1,10 +1,12 @@
 #include "CharsetFiller.h"
 
 #include "DictionarySource.h"
+#include "RuleAgreement.h"
 #include "SignGeometry.h"
 #include "SignSource.h"
 
 #include "common/Constants.h"
+#include "common/Files.h"
 #include "store/Database.h"
 
 #include <QCryptographicHash>
@@ -131,9 +133,48 @@ Status fillCharsetData(Database& db, const QString& sourceDir, QStringList& sour
     return fillReplacementTables(db, sourceDir, sources);
 }
 
-Status fillMainDictionary(Database& db, const QString& sourceDir, QStringList& sources) {
+namespace {
+
+// The word list's forms the seed lacks, with the rule writer's codes.
+Result<std::vector<DictionaryEntry>> generatedEntries(const std::vector<DictionaryEntry>& seed, const QString& wordList,
+                                                      const QHash<QString, qint64>& seedHeadwords) {
+    using R = Result<std::vector<DictionaryEntry>>;
+    auto bytes = files::readAll(wordList);
+    if (!bytes.ok()) return R::failure(QStringLiteral("word list %1: %2").arg(wordList, bytes.error()));
+    const wordsearch::RuleWriter writer(ruleTablesFromSeed(seed, ruleLexicon(wordList, seed)));
+    std::vector<DictionaryEntry> out;
+    QSet<QString> seen;
+    const QStringList lines = QString::fromUtf8(bytes.value()).split(QLatin1Char('\n'));
+    out.reserve(size_t(lines.size()));
+    for (const QString& raw : lines) {
+        const QString word = raw.trimmed();
+        if (word.isEmpty() || seedHeadwords.contains(storedHeadword(word)) || seen.contains(word)) continue;
+        seen.insert(word);
+        DictionaryEntry e;
+        e.code = writer.write(word);
+        if (e.code.isEmpty()) continue;
+        e.file = wordList;
+        e.headword = word;
+        e.note = GeneratedNote;
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+} // namespace
+
+Status fillMainDictionary(Database& db, const QString& sourceDir, const QString& wordList, QStringList& sources) {
     auto entries = readDictionaryFolder(QDir(sourceDir).filePath(QStringLiteral("dictionary")));
     if (!entries.ok()) return Status::failure(entries.error());
+    QHash<QString, qint64> seedHeadwords;
+    for (const DictionaryEntry& e : entries.value()) seedHeadwords.insert(storedHeadword(e.headword), 1);
+    const size_t seedRows = entries.value().size();
+    if (!wordList.isEmpty()) {
+        auto generated = generatedEntries(entries.value(), wordList, seedHeadwords);
+        if (!generated.ok()) return Status::failure(generated.error());
+        entries.value().insert(entries.value().end(), std::make_move_iterator(generated.value().begin()),
+                               std::make_move_iterator(generated.value().end()));
+    }
     QHash<QString, qint64> headwords;
     QHash<QString, qint64> notes;
     Statement word = db.prepare(QStringLiteral("INSERT INTO WB (lfd_Nr, Wort, Neu, Laenge) VALUES (?1, ?2, 0, ?3)"));
@@ -177,7 +218,9 @@ Status fillMainDictionary(Database& db, const QString& sourceDir, QStringList& s
             .bind(10, rowId(e, rows));
         if (!row.run()) return Status::failure(QStringLiteral("%1:%2: %3").arg(e.file).arg(e.line).arg(row.error()));
     }
-    sources << QStringLiteral("data/dictionary (%1 headwords, %2 rows)").arg(headwords.size()).arg(rows);
+    sources << QStringLiteral("data/dictionary (%1 rows)").arg(seedRows);
+    if (!wordList.isEmpty())
+        sources << QStringLiteral("%1 by the writing rules (%2 rows, noted \"%3\")").arg(wordList).arg(rows - int(seedRows)).arg(GeneratedNote);
     return success();
 }
 

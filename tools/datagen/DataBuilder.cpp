@@ -172,7 +172,9 @@ Status buildDataFiles(const BuildInputs& in) {
              return fillCharsetData(db, in.sourceDir, sources);
          }},
         {MainDictionaryFileName, QStringLiteral("wb.sql"), QStringLiteral("WBHerkunft"),
-         [](Database& db, const BuildInputs& in, QStringList& sources) { return fillMainDictionary(db, in.sourceDir, sources); }},
+         [](Database& db, const BuildInputs& in, QStringList& sources) {
+             return fillMainDictionary(db, in.sourceDir, in.wordList, sources);
+         }},
         {UserDictionaryFileName, QStringLiteral("wb_custom.sql"), QStringLiteral("cuWBHerkunft"), {}},
     };
     for (const auto& b : builds) {

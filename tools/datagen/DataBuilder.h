@@ -13,6 +13,7 @@ struct BuildInputs {
     QString isoDir;        // Debian's iso-codes JSON files
     QString isoLocaleDir;  // German translations of the iso-codes names (may be missing)
     QString outDir;        // where the three .db3 files go
+    QString wordList;      // a German word list, one form a line, for the generated part (may be empty)
 };
 
 // Builds "Stenografie_Daten.db3", "Stenografie_WB.db3" and

@@ -176,7 +176,7 @@ void checkFile(const FileCheck& fc, const QString& dir, const QString& sourceDir
 
 } // namespace
 
-QStringList validateDataFiles(const QString& dir, const QString& sourceDir) {
+QStringList validateDataFiles(const QString& dir, const QString& sourceDir, bool drawEveryCode) {
     const FileCheck checks[] = {
         {DataFileName, QStringLiteral("daten.sql"), QStringLiteral("DbVersion"), DataFileVersion},
         {MainDictionaryFileName, QStringLiteral("wb.sql"), QStringLiteral("WBVersion"), MainDictionaryVersion},
@@ -184,6 +184,9 @@ QStringList validateDataFiles(const QString& dir, const QString& sourceDir) {
     };
     QStringList problems;
     for (const auto& fc : checks) checkFile(fc, dir, sourceDir, problems);
+    if (drawEveryCode)
+        for (const QString& p : checkDictionaryCodesDraw(QDir(dir).filePath(DataFileName), QDir(dir).filePath(MainDictionaryFileName)))
+            problems << MainDictionaryFileName + QStringLiteral(": ") + p;
     problems << checkCharsetFiles(dir);
     return problems;
 }

@@ -1,5 +1,7 @@
 #include "PrecomputedOutlines.h"
 
+#include "CharsetFiller.h"
+
 #include "common/Constants.h"
 #include "common/Numbers.h"
 #include "engine/CharacterData.h"
@@ -10,6 +12,12 @@
 #include "engine/WordBoundaries.h"
 #include "store/Database.h"
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,6 +63,31 @@ struct Row {
     QString code;
 };
 
+// The lowest and highest height step the ink of an outline reaches.
+std::pair<double, double> inkSteps(const EinWortType& w) {
+    double lo = 0, hi = 0;
+    auto groups = engine::readOutlinePath(w.Kurve);
+    if (!groups.ok()) return {0, 0};
+    auto note = [&](double y) {
+        const double step = (47.5 - y) / 4.75;
+        lo = std::min(lo, step);
+        hi = std::max(hi, step);
+    };
+    for (const engine::OutlineGroup& g : groups.value()) {
+        double y0 = g.start.y;
+        note(y0);
+        for (size_t i = 0; i + 2 < g.pairs.size(); i += 3) {
+            const double y1 = y0 + g.pairs[i].y, y2 = y0 + g.pairs[i + 1].y, y3 = y0 + g.pairs[i + 2].y;
+            for (int k = 1; k <= 8; ++k) {
+                const double t = k / 8.0, u = 1 - t;
+                note(u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3);
+            }
+            y0 = y3;
+        }
+    }
+    return {lo, hi};
+}
+
 } // namespace
 
 CharacterDefinitionCache readCharacterDefinitions(Database& db, QStringList& problems) {
@@ -92,8 +125,11 @@ Status fillPrecomputedOutlines(const QString& dataFile, const QString& mainDicti
     std::vector<Row> rows;
     {
         Statement st = db.prepare(
-            QStringLiteral("SELECT lfd_Nr, Kuerzel FROM haupt.WBKuerzel WHERE lfd_Nr_System = ?1 ORDER BY lfd_Nr"));
-        st.bind(1, StenoSystemNr);
+            QStringLiteral("SELECT k.lfd_Nr, k.Kuerzel FROM haupt.WBKuerzel k LEFT JOIN haupt.WBNotizen n ON n.lfd_Nr = "
+                           "k.lfd_Nr_Notiz WHERE k.lfd_Nr_System = ?1 AND coalesce(n.Notiz, '') <> ?2 ORDER BY k.lfd_Nr"));
+        // The generated rows are built when used: precomputing them would
+        // multiply the file for words that are seldom written.
+        st.bind(1, StenoSystemNr).bind(2, GeneratedNote);
         while (st.step()) rows.push_back({st.int64("lfd_Nr"), st.text("Kuerzel")});
         if (!st.succeeded()) return Status::failure(st.error());
     }
@@ -160,6 +196,60 @@ QStringList checkPrecomputedOutlines(Database& db) {
             if (auto paths = engine::readOutlinePath(half.Kurve); !paths.ok())
                 problems << name + QStringLiteral(": ") + paths.error();
     }
+    return problems;
+}
+
+QStringList checkDictionaryCodesDraw(const QString& dataFile, const QString& mainDictionary, qint64* checked) {
+    if (checked) *checked = 0;
+    auto opened = Database::open(dataFile, Database::Mode::ReadOnly);
+    if (!opened.ok()) return {opened.error()};
+    QStringList problems;
+    const CharacterDefinitionCache cache = readCharacterDefinitions(*opened.value(), problems);
+    if (!problems.isEmpty() || cache.isEmpty()) return problems;
+    auto main = Database::open(mainDictionary, Database::Mode::ReadOnly);
+    if (!main.ok()) return {main.error()};
+    std::vector<Row> rows;
+    {
+        Statement st = main.value()->prepare(
+            QStringLiteral("SELECT lfd_Nr, Kuerzel FROM WBKuerzel WHERE lfd_Nr_System = ?1 ORDER BY lfd_Nr"));
+        st.bind(1, StenoSystemNr);
+        while (st.step()) rows.push_back({st.int64("lfd_Nr"), st.text("Kuerzel")});
+        if (!st.succeeded()) return {st.error()};
+    }
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    std::vector<std::pair<qint64, QString>> failures;
+    auto work = [&] {
+        engine::OutlineBuilder builder(cache, nullptr);
+        for (;;) {
+            const size_t i = next.fetch_add(64);
+            if (i >= rows.size()) return;
+            for (size_t j = i; j < std::min(rows.size(), i + 64); ++j) {
+                EinWortType w;
+                QString code = rows[j].code;
+                builder.messages().clearShown();
+                const Status s = builder.WoerterbuchZuKurve(w, code, 0, 0);
+                QString why;
+                if (!s.ok()) why = s.error();
+                else if (!builder.messages().shown().isEmpty()) why = builder.messages().shown().join(QLatin1Char(' '));
+                else if (w.Kurve.isEmpty()) why = QStringLiteral("leerer Umriss");
+                else if (const auto [lo, hi] = inkSteps(w); lo < -6.0 || hi > 10.0)
+                    why = QStringLiteral("Tinte auf den Stufen %1 bis %2, außerhalb -6 bis 10").arg(lo, 0, 'f', 1).arg(hi, 0, 'f', 1);
+                if (why.isEmpty()) continue;
+                const std::lock_guard<std::mutex> g(lock);
+                failures.emplace_back(rows[j].number, QStringLiteral("[%1]: %2").arg(rows[j].code, why));
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    const int n = std::max(1, QThread::idealThreadCount());
+    for (int t = 0; t < n; ++t) threads.emplace_back(work);
+    for (auto& t : threads) t.join();
+    std::sort(failures.begin(), failures.end());
+    for (size_t i = 0; i < failures.size() && i < 20; ++i)
+        problems << QStringLiteral("WBKuerzel %1 %2").arg(failures[i].first).arg(failures[i].second);
+    if (failures.size() > 20) problems << QStringLiteral("... und %1 weitere").arg(failures.size() - 20);
+    if (checked) *checked = qint64(rows.size());
     return problems;
 }
 

@@ -1,13 +1,17 @@
 #include "Specimen.h"
 
 #include "DictionarySource.h"
+#include "RuleAgreement.h"
+#include "common/Files.h"
 #include "SignSource.h"
 
 #include "common/Numbers.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
+#include <random>
 
 namespace qw::specimen {
 namespace {
@@ -64,7 +68,7 @@ QString codeWithVowel(const QString& vowel, const QString& name) { return QLatin
 
 } // namespace
 
-Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir) {
+Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir, const QString& wordList) {
     using R = Result<std::vector<Sheet>>;
     auto signs = datagen::readSignFolder(QDir(sourceDir).filePath(QStringLiteral("signs")));
     if (!signs.ok()) return R::failure(signs.error());
@@ -135,6 +139,28 @@ Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir) {
     sheets.push_back(kuerzel);
     sheets.push_back(marks);
     sheets.push_back(seed);
+
+    // Words of the generated part, chosen at random with a fixed seed.
+    if (!wordList.isEmpty()) {
+        auto bytes = files::readAll(wordList);
+        if (!bytes.ok()) return R::failure(bytes.error());
+        const QStringList lines = QString::fromUtf8(bytes.value()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QSet<QString> inSeed;
+        for (const DictionaryEntry& e : words.value()) inSeed.insert(e.headword);
+        const wordsearch::RuleWriter writer(datagen::ruleTablesFromSeed(words.value(), datagen::ruleLexicon(wordList, words.value())));
+        Sheet generated{QStringLiteral("generiert"), QStringLiteral("300 generierte Wörter (Zufallsauswahl, fester Startwert)"), {}};
+        std::mt19937 random(20261227);
+        QSet<QString> chosen;
+        for (int tries = 0; generated.items.size() < 300 && tries < 100000 && !lines.isEmpty(); ++tries) {
+            const QString word = lines.at(qsizetype(random() % quint32(lines.size()))).trimmed();
+            if (word.isEmpty() || inSeed.contains(word) || chosen.contains(word)) continue;
+            const QString code = writer.write(word);
+            if (code.isEmpty()) continue;
+            chosen.insert(word);
+            generated.items.push_back({word, code});
+        }
+        sheets.push_back(generated);
+    }
     return sheets;
 }
 

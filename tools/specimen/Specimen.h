@@ -28,9 +28,10 @@ struct Sheet {
 using Builder = std::function<Result<EinWortType>(const QString& code)>;
 
 // The sheets: every sign alone, every sign after and before a fixed partner
-// in each vowel class, the Kürzel, the seed words. Read from the sign and
-// dictionary sources below `sourceDir` (the repository's data folder).
-Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir);
+// in each vowel class, the Kürzel, the seed words, and with a word list 300
+// of its forms written by the rules. Read from the sign and dictionary
+// sources below `sourceDir` (the repository's data folder).
+Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir, const QString& wordList = QString());
 
 // One page of a sheet as an SVG document: the outlines on base and help
 // lines, each labelled. Codes that fail are shown as such and listed in

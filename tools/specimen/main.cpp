@@ -2,7 +2,7 @@
 // builder: every sign alone, every sign after and before a partner in each
 // vowel class, the Kürzel and the seed words, as SVG pages and, through
 // rsvg-convert, PNG images.
-//   quillwerk-specimen --source DATA_SOURCE_DIR --data PROGRAM_DIR --out DIR
+//   quillwerk-specimen --source DATA_SOURCE_DIR --data PROGRAM_DIR --out DIR [--words WORD_LIST]
 
 #include "DefinitionRows.h"
 #include "Specimen.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         err << "quillwerk-specimen: " << cache.error() << "\n";
         return 1;
     }
-    auto sheets = specimen::specimenSheets(source);
+    auto sheets = specimen::specimenSheets(source, option(QStringLiteral("--words")));
     if (!sheets.ok()) {
         err << "quillwerk-specimen: " << sheets.error() << "\n";
         return 1;

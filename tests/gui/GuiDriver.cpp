@@ -37,11 +37,8 @@ struct ProgramFolder::Impl {
     bool ok = false;
 };
 
-ProgramFolder::ProgramFolder() : m_impl(std::make_unique<Impl>()) {
-    const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    m_impl->ok = m_impl->dir.isValid();
-    for (const char* name : {"Stenografie_Daten.db3", "Stenografie_WB.db3", "Stenografie_WB_Custom.db3"})
-        m_impl->ok = m_impl->ok && QFile::copy(bin + QLatin1String(name), path() + QLatin1String(name));
+ProgramFolder::ProgramFolder(test::MainDictionary main) : m_impl(std::make_unique<Impl>()) {
+    m_impl->ok = m_impl->dir.isValid() && test::copyBundledDatabases(path(), main).ok();
 }
 
 ProgramFolder::~ProgramFolder() = default;

@@ -6,6 +6,7 @@
 
 #include "common/ScriptedUi.h"
 #include "shell/MainWindow.h"
+#include "support/FixtureDatabases.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ bool waitFor(const std::function<bool()>& cond, int ms);
 // A scratch program folder holding copies of the built database files.
 class ProgramFolder {
 public:
-    ProgramFolder();
+    explicit ProgramFolder(test::MainDictionary main = test::MainDictionary::Full);
     ~ProgramFolder();
     QString path() const; // with a trailing separator
     bool valid() const;

@@ -61,7 +61,8 @@ QString svgText(Session& s) {
 } // namespace
 
 QW_GUI_SCENARIO(question_flow) {
-    qw::gui::ProgramFolder folder;
+    // The sentence's words are unknown to the hand-written dictionary.
+    qw::gui::ProgramFolder folder(qw::test::MainDictionary::HandWrittenOnly);
     if (!folder.valid()) return fail("no program folder");
     Session s(folder.path());
     if (!s.started) return fail("start-up load did not finish");
@@ -115,7 +116,8 @@ QW_GUI_SCENARIO(question_flow) {
 }
 
 QW_GUI_SCENARIO(question_cancel) {
-    qw::gui::ProgramFolder folder;
+    // The sentence's words are unknown to the hand-written dictionary.
+    qw::gui::ProgramFolder folder(qw::test::MainDictionary::HandWrittenOnly);
     if (!folder.valid()) return fail("no program folder");
     Session s(folder.path());
     if (!s.started) return fail("start-up load did not finish");

@@ -53,7 +53,8 @@ QString storedCodes(const QString& folder) {
 } // namespace
 
 QW_GUI_SCENARIO(teach_word) {
-    qw::gui::ProgramFolder folder;
+    // The sentence's words are unknown to the hand-written dictionary.
+    qw::gui::ProgramFolder folder(qw::test::MainDictionary::HandWrittenOnly);
     if (!folder.valid()) return fail("no program folder");
     if (!storedCodes(folder.path()).isEmpty()) return fail("the word is in the user dictionary already");
     XInput x;

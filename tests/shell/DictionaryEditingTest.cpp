@@ -38,7 +38,8 @@ struct EditFixture {
     QString folder() const { return dir.path() + QLatin1Char('/'); }
 
     EditFixture() {
-        EXPECT_TRUE(copyBundledDatabases(folder()).ok());
+        // The words taught below must be unknown to the dictionary.
+        EXPECT_TRUE(copyBundledDatabases(folder(), MainDictionary::HandWrittenOnly).ok());
         dialogs.allowDefaultAnswers(true);
         shell::AppContext ctx;
         ctx.programFolder = folder();

@@ -37,7 +37,8 @@ struct PageFixture {
 
     // userSql runs on the user dictionary before the start.
     explicit PageFixture(const QString& userSql = {}) {
-        EXPECT_TRUE(copyBundledDatabases(folder()).ok());
+        // Words of the sentences below must be unknown to the dictionary.
+        EXPECT_TRUE(copyBundledDatabases(folder(), MainDictionary::HandWrittenOnly).ok());
         if (!userSql.isEmpty()) {
             auto db = store::Database::open(folder() + QStringLiteral("Stenografie_WB_Custom.db3"));
             EXPECT_TRUE(db.ok());
@@ -229,7 +230,15 @@ TEST(WordSearchPage, NormalSearchListsMarksAndLoadsTheRow) {
     EXPECT_TRUE(f.page->EditStenokuerzel->text().contains(QLatin1Char('#')));
     EXPECT_EQ(f.page->RectangleSuchfeld->fillColor(), 0xFFD9534Fu);
     EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0xFFD9534Fu);
+    // Beside the proposal the rules' code, which writes the word as one outline.
+    EXPECT_FALSE(f.page->LabelRegelKuerzel->isHidden());
+    EXPECT_EQ(f.page->LabelRegelKuerzel->text(), QStringLiteral("Regeln: .un d ab er"));
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
+
+    // A headword's rows leave the rules' code out.
+    f.page->ComboEditSuchfeld->setText(QStringLiteral("und"));
+    f.page->ButtonWortSuchenStart->click();
+    EXPECT_TRUE(f.page->LabelRegelKuerzel->isHidden());
 }
 
 TEST(WordSearchPage, TheCheckGatesSavingAndEveryOptionRedrawsOnce) {

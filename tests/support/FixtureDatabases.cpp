@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace qw::test {
 
@@ -57,13 +58,40 @@ Status writeFixtureDatabases(const QString& folder, const FixtureSql& sql) {
     return success();
 }
 
-Status copyBundledDatabases(const QString& folder) {
+namespace {
+
+// The bundled main dictionary without its generated rows, made once per test
+// program.
+Result<QString> handWrittenMainDictionary() {
+    static QTemporaryDir dir;
+    static const QString path = dir.filePath(MainDictionaryFileName);
+    static const Status made = [&] {
+        if (!dir.isValid() || !QFile::copy(QDir(programDir()).filePath(MainDictionaryFileName), path))
+            return Status::failure(QStringLiteral("Cannot copy ") + MainDictionaryFileName);
+        auto db = Database::open(path);
+        if (!db.ok()) return Status::failure(db.error());
+        return db.value()->exec(QStringLiteral(
+            "DELETE FROM WBKuerzel WHERE lfd_Nr_Notiz IN (SELECT lfd_Nr FROM WBNotizen WHERE Notiz = 'generiert');"
+            "DELETE FROM WB WHERE lfd_Nr NOT IN (SELECT lfd_Nr_WB FROM WBKuerzel);"));
+    }();
+    if (!made.ok()) return Result<QString>::failure(made.error());
+    return path;
+}
+
+} // namespace
+
+Status copyBundledDatabases(const QString& folder, MainDictionary main) {
     if (!QDir().mkpath(folder)) return Status::failure(QStringLiteral("Cannot create ") + folder);
     for (const QString& name : {DataFileName, MainDictionaryFileName, UserDictionaryFileName}) {
         const QString target = QDir(folder).filePath(name);
         QFile::remove(target);
-        if (!QFile::copy(QDir(programDir()).filePath(name), target))
-            return Status::failure(QStringLiteral("Cannot copy ") + name);
+        QString source = QDir(programDir()).filePath(name);
+        if (name == MainDictionaryFileName && main == MainDictionary::HandWrittenOnly) {
+            auto seed = handWrittenMainDictionary();
+            if (!seed.ok()) return Status::failure(seed.error());
+            source = seed.value();
+        }
+        if (!QFile::copy(source, target)) return Status::failure(QStringLiteral("Cannot copy ") + name);
     }
     return success();
 }

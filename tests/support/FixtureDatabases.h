@@ -28,8 +28,13 @@ Status writeFixtureDatabase(const QString& path, const QString& schemaFile, cons
 // Creates the three files under their fixed names in folder.
 Status writeFixtureDatabases(const QString& folder, const FixtureSql& sql = {});
 
+// Which main dictionary a copy of the bundled files gets: the whole one, or
+// only its hand-written rows (without the part generated from the word list),
+// where a test needs words the dictionary does not know.
+enum class MainDictionary { Full, HandWrittenOnly };
+
 // Copies the three files of the build's program folder into folder.
-Status copyBundledDatabases(const QString& folder);
+Status copyBundledDatabases(const QString& folder, MainDictionary main = MainDictionary::Full);
 
 // A text as an SQL literal.
 QString sqlText(const QString& text);

@@ -96,8 +96,8 @@ QSet<QString> wordListForms(const QString& path) {
 // The share of running words with a row in the user or the main dictionary,
 // looked up as the transfer does (case forms included): of all running
 // words, and of the German ones (without the words the English list of
-// wamerican has and the German one lacks: gimp-help-de leaves whole pages
-// untranslated).
+// wamerican has and the German one lacks: commands and terms the
+// documentation keeps in English).
 void BM_DictionaryCoverageOfProse(benchmark::State& state) {
     const QStringList& words = proseWords();
     if (words.isEmpty()) {

@@ -79,6 +79,8 @@ struct TransferSession {
     LayoutWerte layout;
     SvgStenosAnzahlMap SvgStenosAnzahl;
     qw::SvgStenoListe SvgStenoListe;
+    // The used outlines in ascending NeueID, as the writers read them.
+    std::vector<TSVGStenoListeEintrag> StenoListeZeilen;
     // The files the writers of the last run wrote.
     QStringList geschriebeneDateien;
 

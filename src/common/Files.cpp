@@ -6,14 +6,22 @@
 namespace qw::files {
 
 Status saveAtomically(const QString& path, const QByteArray& bytes) {
+    // Unbuffered, so a write the file system refuses (a full disk) fails here
+    // and not silently in a buffer flushed on commit.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size()) {
-        const QString err = f.errorString();
+    auto fail = [&](const QString& why) {
         f.cancelWriting();
-        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, err));
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, why));
+    };
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) return fail(f.errorString());
+        done += n;
     }
+    if (!f.flush() || f.error() != QFileDevice::NoError) return fail(f.errorString());
+    if (f.size() != bytes.size()) return fail(QStringLiteral("the file holds %1 of %2 bytes").arg(f.size()).arg(bytes.size()));
     if (!f.commit())
         return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
     return success();

@@ -302,6 +302,8 @@ void TeilwortLeeren(EinWortType& Wort) {
 
 void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe& KurvenKoordinaten,
                      MessageSink& messages) {
+    // A partial word of placeholder strokes only has no path: nothing to merge.
+    if (Teilwort.Kurve.isEmpty()) return;
     QStringList moved;
     for (QStringView group : QStringView(Teilwort.Kurve).split(QLatin1Char('|'))) {
         auto head = readGroupHead(group);
@@ -339,7 +341,8 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
     Wort.StartY = 0;
     if (!groups.isEmpty()) {
         const QString joined = groups.join(QLatin1Char('|'));
-        Wort.Kurve = Wort.Kurve.isEmpty() ? joined : Wort.Kurve + QLatin1Char('|') + joined;
+        if (!Wort.Kurve.isEmpty()) Wort.Kurve += QLatin1Char('|');
+        Wort.Kurve += joined;
     }
     const float reach = Teilwort.Breite + Teilwort.StartXAenderung;
     if (Wort.Breite < reach) Wort.Breite = reach;

@@ -205,7 +205,11 @@ void MainWindow::FormDestroy() {
     AbortRequested() = true;
     if (m_store) m_store->beginShutdown();
     if (m_transferPage) m_transferPage->TimerWortSuchenFremdaufruf->stop();
-    if (!waitForTasks(m_ctx.shutdownWaitMs)) {
+    const bool ended = waitForTasks(m_ctx.shutdownWaitMs);
+    // The book folder goes on either way out.
+    const QString temp = m_programFolder + TempFolderName;
+    if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
+    if (!ended) {
         // A task that does not end would use the window, the store or the
         // connection after they are gone. Every setting is saved when it
         // changes, the output files are replaced whole and the databases
@@ -214,9 +218,6 @@ void MainWindow::FormDestroy() {
         std::fflush(nullptr);
         std::_Exit(0);
     }
-
-    const QString temp = m_programFolder + TempFolderName;
-    if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
     QThread::msleep(100);
 
     if (m_transferPage) {
@@ -663,10 +664,23 @@ void MainWindow::WebBrowserSurce_HellDunkel() {
 void MainWindow::PanelHauptmenueZeigen() { EinPanelAktivieren(m_pages[int(Page::MainMenu)], QString(), false); }
 
 void MainWindow::PanelTextUebertragenZeigen() {
+    // A run shows its preview here while later writers go on: its progress
+    // overlay stays up, with the keys, until the run ends.
+    const bool progressUp = !PanelProgress->isHidden();
     EinPanelAktivieren(m_transferPage, QString(), false);
     guarded(m_ui, QStringLiteral("PanelTextUebertragenZeigen"), [&] {
         WebBrowserSurce_HellDunkel();
-        m_transferPage->MemoKurztext_MTUE->setFocus();
+        if (progressUp) {
+            PanelHintergrund->setEnabled(true);
+            PanelHintergrund->show();
+            PanelHintergrund->raise();
+            PanelProgress->setEnabled(true);
+            PanelProgress->show();
+            PanelProgress->raise();
+            PanelProgress->setFocus();
+        } else {
+            m_transferPage->MemoKurztext_MTUE->setFocus();
+        }
         m_transferPage->CheckBox4_MTUE->hide();
         m_transferPage->CheckBox5_MTUE->hide();
         if (transferSettings().SvgVorschau) m_transferPage->preview().widget()->show();

@@ -4,6 +4,7 @@
 
 #include "store/StoreTask.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace qw::store {
@@ -106,7 +107,10 @@ QString DataStore::dictionaryFolder() const {
     QString folder = cut >= 0 ? setting.left(cut + 1) : QString();
     while (folder.startsWith(QLatin1Char('"'))) folder.remove(0, 1);
     while (folder.endsWith(QLatin1Char('"'))) folder.chop(1);
-    return folder.isEmpty() ? m_programFolder : withTrailingSeparator(folder);
+    if (folder.isEmpty()) return m_programFolder;
+    // A relative folder lies below the program folder, not the working folder.
+    if (QDir::isRelativePath(folder)) folder = m_programFolder + folder;
+    return withTrailingSeparator(folder);
 }
 
 QString DataStore::MainDictionaryFile() const {

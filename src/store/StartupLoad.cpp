@@ -218,9 +218,13 @@ void DataStore::readInstalledMainDictionaryVersion(Database& db) {
 void DataStore::checkOutlineCacheOffer(Database& db) {
     qint64 rows = 0;
     {
+        // Without the table there are no precomputed outlines: 0 rows.
         Statement st = db.prepare(QStringLiteral("SELECT count(*) FROM WBInhalt"));
-        if (st.step()) rows = st.int64(0);
-        if (!st.succeeded()) throw Failure(st.error());
+        const bool missing = !st.prepared() && st.error().contains(QStringLiteral("no such table"));
+        if (!missing) {
+            if (st.step()) rows = st.int64(0);
+            if (!st.succeeded()) throw Failure(st.error());
+        }
     }
     const bool offered = rows >= 10;
     m_outlineCacheOffered = offered;

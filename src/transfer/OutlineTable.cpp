@@ -15,8 +15,6 @@ namespace qw::transfer {
 
 namespace {
 
-constexpr int MaxSchluesselLaenge = 254;
-
 int dbTruth(bool v) { return v ? DbTrue : DbFalse; }
 
 } // namespace
@@ -69,13 +67,6 @@ QString stenoKeyOf(const QString& layoutKey) {
     QString k = layoutKey;
     k.replace(QLatin1Char('"'), QChar(0x00AF));
     return k;
-}
-
-QStringList zuLangeSchluessel(const SvgStenosAnzahlMap& anzahl) {
-    QStringList out;
-    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
-        if (it.key().size() > MaxSchluesselLaenge) out << it.key();
-    return out;
 }
 
 Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingabe& in,

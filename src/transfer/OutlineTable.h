@@ -59,12 +59,6 @@ struct TabellenEingabe {
 // The key of a row: the layout key with every double quote stored as "¯".
 QString stenoKeyOf(const QString& layoutKey);
 
-// The keys longer than the table's key limit, for the run's message.
-QStringList zuLangeSchluessel(const SvgStenosAnzahlMap& anzahl);
-inline const QString TextSchluesselZuLang = QStringLiteral(
-    "Ein Schlüsselwert in der Sammlung [SvgStenosAnzahl.Keys] ist länger als 254 Zeichen!\n"
-    "Bitte kontaktieren Sie den Entwickler (siehe Impressum).");
-
 // Step 8: drops and creates mry.StenoListe and writes one row per counted
 // outline. weiter is called after every row and says whether to go on; a
 // cancel leaves the rows written so far.

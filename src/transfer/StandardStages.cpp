@@ -85,10 +85,6 @@ Status stichwortbreiten(RunContext& ctx, store::DataStore& store) {
 }
 
 Status tabelle(RunContext& ctx, store::DataStore& store) {
-    for (const QString& key : zuLangeSchluessel(ctx.session.SvgStenosAnzahl)) {
-        Q_UNUSED(key);
-        ctx.ui.error(TextSchluesselZuLang);
-    }
     const TabellenEingabe in{ctx.session.SvgStenosAnzahl, ctx.session.WortKurvenCache, ctx.settings.OutputPdf,
                              bereinigerVon(store)};
     auto rows = stenoListeBilden(in, [&ctx] {
@@ -127,11 +123,11 @@ WriterDienste dienste(store::DataStore& store) {
     return d;
 }
 
-StageFn writer(store::DataStore& store, Schreiber schreiber) {
-    return [&store, schreiber](RunContext& ctx) {
+StageFn writer(store::DataStore& store, Schreiber schreiber, const QString& ausgabe) {
+    return [&store, schreiber, ausgabe](RunContext& ctx) {
         WriterDienste d = dienste(store);
         d.zeilen = [&ctx] { return Result<std::vector<TSVGStenoListeEintrag>>(ctx.session.StenoListeZeilen); };
-        return schreiben(ctx, d, schreiber);
+        return schreiben(ctx, d, schreiber, ausgabe);
     };
 }
 
@@ -158,10 +154,11 @@ TransferStages standardStufen(store::DataStore& store) {
     s.stenoListeTabelle = [&store](RunContext& ctx) { return tabelle(ctx, store); };
     s.tabellenZeilen = [](const RunContext& ctx) { return int(ctx.session.SvgStenosAnzahl.size()); };
     s.nummerieren = [&store](RunContext& ctx) { return nummerieren(ctx, store); };
-    s.svgSchreiben = writer(store, &writers::TextUebertragenSVG);
-    s.htmlSchreiben = writer(store, &writers::TextUebertragenHTML);
-    s.pdfSchreiben = writer(store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); });
-    s.epubSchreiben = writer(store, &writers::TextUebertragenEPUB);
+    s.svgSchreiben = writer(store, &writers::TextUebertragenSVG, QStringLiteral("SVG"));
+    s.htmlSchreiben = writer(store, &writers::TextUebertragenHTML, QStringLiteral("HTML"));
+    s.pdfSchreiben = writer(
+        store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); }, QStringLiteral("PDF"));
+    s.epubSchreiben = writer(store, &writers::TextUebertragenEPUB, QStringLiteral("EPUB"));
     s.tabelleEntfernen = [&store](RunContext&) {
         return mitDatenbank(store, [](store::Database& db) { return db.exec(StenoListeEntfernen); });
     };

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace qw::transfer {
 namespace {
 
@@ -43,7 +45,17 @@ constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2
 
 QString decodeUtf16(const QByteArray& bytes, QStringConverter::Encoding e) {
     QStringDecoder d(e, QStringConverter::Flag::ConvertInitialBom);
-    return d(QByteArrayView(bytes).sliced(2));
+    return einzelneSurrogateErsetzen(d(QByteArrayView(bytes).sliced(2)));
+}
+
+// Whether the bytes hold non-ASCII text that is valid UTF-8 throughout.
+bool wholeFileIsUtf8(const QByteArray& bytes) {
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }))
+        return false;
+    QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = d(bytes);
+    Q_UNUSED(text);
+    return !d.hasError();
 }
 
 QString folderOf(const QString& file) {
@@ -53,11 +65,25 @@ QString folderOf(const QString& file) {
 
 } // namespace
 
+QString einzelneSurrogateErsetzen(QString text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate()) continue;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        text[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
 TextKodierung erkenneKodierung(const QByteArray& bytes) {
     if (startsWith(bytes, "\xEF\xBB\xBF", 3)) return TextKodierung::Utf8;
     if (startsWith(bytes, "\xFF\xFE", 2)) return TextKodierung::Utf16LE;
     if (startsWith(bytes, "\xFE\xFF", 2)) return TextKodierung::Utf16BE;
-    return looksLikeUtf8(bytes) ? TextKodierung::Utf8 : TextKodierung::Codepage;
+    return looksLikeUtf8(bytes) || wholeFileIsUtf8(bytes) ? TextKodierung::Utf8 : TextKodierung::Codepage;
 }
 
 QString ausCodepage(const QByteArray& bytes) {

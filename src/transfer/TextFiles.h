@@ -19,11 +19,14 @@ class TransferMask;
 // How a text file is read.
 enum class TextKodierung { Utf8, Utf16LE, Utf16BE, Codepage };
 
-// The encoding test: UTF-8 when the bytes begin with EF BB BF or when,
+// The text with every unpaired surrogate replaced by U+FFFD.
+QString einzelneSurrogateErsetzen(QString text);
+
+// The encoding test: UTF-8 when the bytes begin with EF BB BF, when,
 // within the first 10,000 bytes, a lead byte is directly followed by a
-// continuation byte. A UTF-16 byte-order mark is honoured first, so a
-// UTF-16 text is never taken for UTF-8. Everything else is read in the
-// system code page.
+// continuation byte, or when the whole file is valid UTF-8 with non-ASCII
+// text. A UTF-16 byte-order mark is honoured first, so a UTF-16 text is
+// never taken for UTF-8. Everything else is read in the system code page.
 TextKodierung erkenneKodierung(const QByteArray& bytes);
 
 // Text in the system code page. On this platform that is Windows-1252, the

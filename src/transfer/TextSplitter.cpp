@@ -213,6 +213,7 @@ private:
 
     void scan(const QString& t, const QString& note) {
         QString collector;
+        qsizetype literal = 0;
         const qsizetype n = t.size();
         for (qsizetype h = 0; h < n; ++h) {
             if (aborted()) return;
@@ -245,6 +246,12 @@ private:
                 endWord(collector, note);
                 collector.clear();
             }
+            // A literal run is capped as a word is: each of its signs is a
+            // part of one outline, with a line-end split after every one.
+            if (!dropped && m_z.LiteralModus && ++literal > MaxWortLaenge) {
+                if (literal == MaxWortLaenge + 1) zuLang();
+                dropped = true;
+            }
             if (!dropped) {
                 const QString raw = t.mid(h, width);
                 QString z = m_z.LiteralModus ? QLatin1Char('{') + raw + QLatin1Char('}') : raw;
@@ -273,17 +280,21 @@ private:
         }
     }
 
+    void zuLang() {
+        if (m_env.ui)
+            m_env.ui->information(QStringLiteral("Das %1. Wort im %2. Absatz ist länger als 100 Zeichen und wird auf "
+                                                 "diese Länge begrenzt.")
+                                      .arg(m_k + 1)
+                                      .arg(m_i + 1));
+    }
+
     // Letters are only collected outside literal text, so a word always
     // gets the run's languages, also when the "{{" that ends it has just
     // switched literal mode on.
     void endWord(const QString& word, const QString& note) {
         QString text = word;
         if (text.size() > MaxWortLaenge) {
-            if (m_env.ui)
-                m_env.ui->information(QStringLiteral("Das %1. Wort im %2. Absatz ist länger als 100 Zeichen und wird auf "
-                                                     "diese Länge begrenzt.")
-                                          .arg(m_k + 1)
-                                          .arg(m_i + 1));
+            zuLang();
             text.truncate(MaxWortLaenge);
         }
         clsKettenwort p = newPart(true, text, note);

@@ -2,6 +2,7 @@
 
 #include "common/Constants.h"
 #include "common/UiPort.h"
+#include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
 
 namespace qw::transfer {
@@ -17,6 +18,14 @@ struct ShutdownStop {};
 struct Stop {
     RunErgebnis ergebnis;
 };
+
+// Whether a part of the split text has something to draw.
+bool zeichenbar(const Wortketten& w) {
+    for (const auto& absatz : w)
+        for (const clsKettenwort& p : absatz)
+            if (!p.Loeschen && p.Text != ZeilenumbruchText && !p.Text.trimmed().isEmpty()) return true;
+    return false;
+}
 
 [[noreturn]] void stop(RunEnde ende, QString missing = QString()) { throw Stop{RunErgebnis{ende, std::move(missing)}}; }
 
@@ -69,6 +78,7 @@ private:
         m_overlay = true;
         m_ctx.progress.start();
         m_s.AbortRequested = false;
+        m_s.fehlendeAusgaben.clear();
     }
 
     void checks() {
@@ -82,7 +92,7 @@ private:
         languages(mask);
         m_s.AbortRequested = false;
         m_ctx.onMain([&] {
-            const QString memo = m_d.mask.state().memo;
+            const QString memo = einzelneSurrogateErsetzen(m_d.mask.state().memo);
             m_d.mask.focusMemo(-1);
             m_s.UebertragungsText = memo;
             if (memo.isEmpty()) {
@@ -139,8 +149,13 @@ private:
         m_ctx.onMain([&] { m_d.mask.setWordSearchLanguage(m_ctx.sprache1); });
     }
 
+    TransferSession::SchrittEinstellungen schrittEinstellungen() const {
+        return {m_ctx.sprache1, m_ctx.sprache2, m_cfg.WordsWithoutOutlineMode, m_cfg.EllipsisStyle};
+    }
+
     bool skipFirstSteps() const {
-        return m_s.UebertragungsText == m_s.LetzterText && m_cfg.UebertragungsStufe == m_s.LetzteStufe;
+        return m_s.UebertragungsText == m_s.LetzterText && m_cfg.UebertragungsStufe == m_s.LetzteStufe &&
+               schrittEinstellungen() == m_s.LetzteEinstellungen;
     }
 
     void firstSteps() {
@@ -162,6 +177,13 @@ private:
         env.absatzFertig = [this] { m_ctx.progress.countAndShow(); };
         m_s.wortketten = TextZerlegen(lines, m_ctx.sprache1, m_ctx.sprache2, z, env);
         stopIfAborted();
+        // A text with nothing to draw (control codes, empty lines) gives the
+        // empty text's page.
+        if (!zeichenbar(m_s.wortketten)) {
+            m_s.wortketten = TextZerlegen(memoZeilen(QStringLiteral(" ")), m_ctx.sprache1, m_ctx.sprache2, z, env);
+            m_ctx.AbsatzAnzahl = int(m_s.wortketten.size()) - 1;
+            stopIfAborted();
+        }
 
         const TransferStages& st = m_d.stages;
         {
@@ -190,16 +212,18 @@ private:
     }
 
     // The outline list and the built outlines hold one level, that of the
-    // run that last filled them; another level starts both afresh. Both go
+    // run that last filled them; another level (or another language or
+    // handling of words without an abbreviation) starts both afresh. Both go
     // together, so a run ended before its outlines leaves no outlines of
     // another level behind.
     void outlineCachesForTheLevel() {
-        if (m_s.CacheStufe == m_cfg.UebertragungsStufe) return;
+        if (m_s.CacheStufe == m_cfg.UebertragungsStufe && m_s.CacheEinstellungen == schrittEinstellungen()) return;
         m_s.StenoListeSammlung.clear();
         m_s.WortKurvenCache.clear();
         m_s.Trennvarianten.clear();
         m_s.offeneTrennungen.clear();
         m_s.CacheStufe = m_cfg.UebertragungsStufe;
+        m_s.CacheEinstellungen = schrittEinstellungen();
     }
 
     void pageTemplate() {
@@ -271,12 +295,17 @@ private:
             stopIfAborted();
             if (w.requested) runStage(w.fn, w.name);
         }
+        stopIfAborted();
     }
 
     void end() {
         if (m_d.stages.tabelleEntfernen) runStage(m_d.stages.tabelleEntfernen, "Tabelle");
+        // An output asked for and not written fails the run.
+        if (!m_s.fehlendeAusgaben.isEmpty())
+            throw Failure(QStringLiteral("Nicht geschrieben: %1").arg(m_s.fehlendeAusgaben.join(QStringLiteral(", "))));
         m_s.LetzterText = m_s.UebertragungsText;
         m_s.LetzteStufe = m_cfg.UebertragungsStufe;
+        m_s.LetzteEinstellungen = schrittEinstellungen();
         m_ctx.onMain([&] { m_d.mask.focusMemo(0); });
     }
 

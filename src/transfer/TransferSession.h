@@ -56,6 +56,15 @@ struct TransferSession {
     QString UebertragungsText;
     QString LetzterText;
     int LetzteStufe = 0;
+    // The other settings those steps read, as that run had them: another
+    // value also splits anew.
+    struct SchrittEinstellungen {
+        QString sprache1, sprache2;
+        quint8 woerterOhneKuerzel = 0;
+        quint8 auslassung = 0;
+        bool operator==(const SchrittEinstellungen&) const = default;
+    };
+    SchrittEinstellungen LetzteEinstellungen;
 
     // Results kept from run to run: the split text, and per level the
     // outline list and the built outlines, with the level they were made
@@ -63,6 +72,7 @@ struct TransferSession {
     // LetzteStufe).
     Wortketten wortketten;
     int CacheStufe = 0;
+    SchrittEinstellungen CacheEinstellungen;  // the other settings they were made with
     StenoListeSammlungMap StenoListeSammlung;
     WortKurvenCacheMap WortKurvenCache;
     // Layout key of an outline line to the number of its line-end split
@@ -83,6 +93,8 @@ struct TransferSession {
     std::vector<TSVGStenoListeEintrag> StenoListeZeilen;
     // The files the writers of the last run wrote.
     QStringList geschriebeneDateien;
+    // The outputs the last run was asked for and did not write.
+    QStringList fehlendeAusgaben;
 
     // Run state of the splitting and the variation, reset by each run.
     SplitZustand split;

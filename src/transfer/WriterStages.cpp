@@ -84,11 +84,13 @@ void writerNachbereiten(RunContext& ctx, writers::WriterInput& in, const writers
     if (outcome.written) s.geschriebeneDateien << outcome.file;
 }
 
-Status schreiben(RunContext& ctx, const WriterDienste& dienste, Schreiber schreiber) {
+Status schreiben(RunContext& ctx, const WriterDienste& dienste, Schreiber schreiber, const QString& ausgabe) {
     auto in = writerEingabe(ctx, dienste);
     if (!in.ok()) return Status::failure(in.error());
     const writers::WriterOutcome outcome = schreiber(in.value());
     writerNachbereiten(ctx, in.value(), outcome);
+    if (!outcome.written && !in.value().aborted() && !ctx.aborted())
+        ctx.session.fehlendeAusgaben << (ausgabe.isEmpty() ? QStringLiteral("?") : ausgabe);
     return success();
 }
 

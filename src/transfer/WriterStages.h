@@ -37,7 +37,8 @@ Result<writers::WriterInput> writerEingabe(RunContext& ctx, const WriterDienste&
 // and author, the footer and margin values, the outlines' PDF object numbers.
 void writerNachbereiten(RunContext& ctx, writers::WriterInput& in, const writers::WriterOutcome& outcome);
 
-// Runs one writer on the run's result.
-Status schreiben(RunContext& ctx, const WriterDienste& dienste, Schreiber schreiber);
+// Runs one writer on the run's result. A writer that saved nothing without
+// being cancelled leaves its output's name in fehlendeAusgaben.
+Status schreiben(RunContext& ctx, const WriterDienste& dienste, Schreiber schreiber, const QString& ausgabe = QString());
 
 } // namespace qw::transfer

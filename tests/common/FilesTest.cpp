@@ -1,4 +1,5 @@
 #include "common/Files.h"
+#include "support/FullDisk.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -48,4 +49,30 @@ TEST(Files, FailedSaveLeavesNothingBehind) {
     EXPECT_FALSE(s.error().isEmpty());
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("fehlt"))).exists());
     EXPECT_FALSE(files::readAll(missing).ok());
+}
+
+TEST(Files, FullDiskFailsTheSaveAndKeepsTheOldFile) {
+    const auto outcome = test::runOnFullDisk(
+        [](const QString& folder) {
+            const QString svg = QDir(folder).filePath(QStringLiteral("Stenografie_SVG.svg"));
+            const QString ini = QDir(folder).filePath(QStringLiteral("Quillwerk.ini"));
+            int failures = 0;
+            // A small file (well under any write buffer) and a large one.
+            for (const QByteArray& bytes : {QByteArray(200, 'n'), QByteArray(300 * 1024, 'n')}) {
+                if (files::saveAtomically(svg, bytes).ok()) failures |= 1;
+                if (files::readAll(svg).value() != QByteArray("alte Fassung")) failures |= 2;
+            }
+            if (files::saveUtf8Bom(ini, QStringLiteral("[Allgemein]\r\nx=1\r\n")).ok()) failures |= 4;
+            if (files::readAll(ini).value() != QByteArray("alt")) failures |= 8;
+            const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+            if (left.size() != 3) failures |= 16; // the two old files and the filler
+            return failures;
+        },
+        [](const QString& folder) {
+            files::saveAtomically(QDir(folder).filePath(QStringLiteral("Stenografie_SVG.svg")), "alte Fassung");
+            files::saveAtomically(QDir(folder).filePath(QStringLiteral("Quillwerk.ini")), "alt");
+        });
+    if (outcome.code < 0) GTEST_SKIP() << outcome.skipped.toStdString();
+    EXPECT_EQ(outcome.code, 0) << "bits: 1 small/large save reported success, 2 old file changed, "
+                                  "4 ini save reported success, 8 ini changed, 16 leftovers";
 }

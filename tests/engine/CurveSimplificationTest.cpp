@@ -176,19 +176,29 @@ TEST(CurveSimplification, MovesThePartialWordIntoTheWord) {
     EXPECT_EQ(word.K0E, 0.5f);
 }
 
-TEST(CurveSimplification, UnreadablePartialWordLeavesTheWordUnchanged) {
-    EinWortType word;
-    word.Kurve = QStringLiteral("m 1.00,2.00 c 0.00,0.00 0.00,0.00 0.00,0.00");
-    word.Breite = 3;
-    EinWortType part;
-    part.Breite = 9;
-    KoordinatenListe work;
-    MessageSink messages;
-    TeilwortInsWort(word, part, work, messages);
-    EXPECT_EQ(word.Breite, 3);
-    EXPECT_EQ(word.Kurve, QStringLiteral("m 1.00,2.00 c 0.00,0.00 0.00,0.00 0.00,0.00"));
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown()[0].startsWith(QStringLiteral("TeilwortInsWort:\n")));
+TEST(CurveSimplification, PartialWordWithoutPathOrUnreadableLeavesTheWordUnchanged) {
+    // An empty path (a code of placeholder strokes only) is no error; a path
+    // that cannot be read is.
+    for (const char* path : {"", "m 1.00"}) {
+        SCOPED_TRACE(path);
+        EinWortType word;
+        word.Kurve = QStringLiteral("m 1.00,2.00 c 0.00,0.00 0.00,0.00 0.00,0.00");
+        word.Breite = 3;
+        EinWortType part;
+        part.Kurve = QString::fromLatin1(path);
+        part.Breite = 9;
+        KoordinatenListe work;
+        MessageSink messages;
+        TeilwortInsWort(word, part, work, messages);
+        EXPECT_EQ(word.Breite, 3);
+        EXPECT_EQ(word.Kurve, QStringLiteral("m 1.00,2.00 c 0.00,0.00 0.00,0.00 0.00,0.00"));
+        if (*path) {
+            ASSERT_EQ(messages.shown().size(), 1);
+            EXPECT_TRUE(messages.shown()[0].startsWith(QStringLiteral("TeilwortInsWort:\n")));
+        } else {
+            EXPECT_TRUE(messages.shown().isEmpty());
+        }
+    }
 }
 
 TEST(CurveSimplification, EmptyingKeepsStrokeWidthAndLevel) {

@@ -79,6 +79,36 @@ TEST(Progress, PanelFromAWorkerBlocksClicksAndEscCancels) {
     EXPECT_EQ(panel->ProgressBarGesamt->value(), 0);
 }
 
+// A run shows the transfer page with its preview while later writers go
+// on: the overlay stays up, keeps the keys and still blocks the window.
+TEST(Progress, PanelStaysUpWhenTheRunShowsAPage) {
+    ShellFixture f;
+    auto w = f.start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QW_WAIT_FOR(f.store->startupDone);
+    auto* panel = w->PanelProgress;
+    w->SetProgressPanel(true);
+    std::atomic<bool> returned{false};
+    auto task = QtConcurrent::run([&] {
+        w->ui().showPage(Page::Transfer);
+        returned = true;
+    });
+    QW_WAIT_FOR(returned);
+    task.waitForFinished();
+    EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_FALSE(w->PanelHintergrund->isHidden());
+    EXPECT_TRUE(panel->hasFocus());
+    const QPoint menu = w->ButtonHauptmenue->mapTo(w.get(), w->ButtonHauptmenue->rect().center());
+    const int before = w->PanelHintergrund->swallowed();
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, menu);
+    EXPECT_EQ(w->PanelHintergrund->swallowed(), before + 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(w->AbortRequested());
+    w->SetProgressPanel(false);
+    EXPECT_TRUE(panel->isHidden());
+}
+
 TEST(Progress, BarsAreRefreshedAtMostEveryFifthOfASecond) {
     ShellFixture f;
     auto w = f.start();

@@ -130,6 +130,22 @@ TEST(RealStore, EmptyProgramFolderAsksForTheDataFileAndTheStartGoesOn) {
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
 }
 
+// An empty data file: the first box is the version message, not a database
+// error of the start.
+TEST(RealStore, EmptyDataFileShowsTheVersionMessageFirst) {
+    RealFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    f.writeFile(QStringLiteral("Stenografie_Daten.db3"), QByteArray());
+    auto w = f.start();
+    QW_WAIT_FOR(w->StartupTasks[0].isFinished());
+    const QStringList texts = f.dialogs.dialogTexts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Bitte installieren Sie die aktuelle Datei [Stenografie_Daten.db3]")))
+        << texts.join(QStringLiteral(" | ")).toStdString();
+    for (const QString& t : texts) EXPECT_FALSE(t.contains(QStringLiteral("no such table"))) << t.toStdString();
+    w.reset();
+}
+
 TEST(RealStore, TheStartupLoadAppliesStartPageAndSideMenuOfTheSettings) {
     struct Case {
         QByteArray ini;

@@ -305,8 +305,17 @@ TEST(StartupLoad, OutlineCacheIsOfferedFromTenPrecomputedOutlines) {
     }
 }
 
-TEST(StartupLoad, MissingTableStopsTheLoadWithItsMessage) {
+TEST(StartupLoad, MissingPrecomputedOutlineTableCountsAsNoRows) {
     StoreKit kit(FixtureSql{QStringLiteral("DROP TABLE WBInhalt;"), {}, {}});
+    kit.startUp();
+    EXPECT_TRUE(kit.ui.dialogTexts().isEmpty()) << kit.ui.dialogTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(kit.hookCalled(QStringLiteral("WortketteBilden")));
+    EXPECT_TRUE(kit.hookCalled(QStringLiteral("hideOutlineCacheSwitch")));
+    EXPECT_FALSE(kit.store->outlineCacheOffered());
+}
+
+TEST(StartupLoad, MissingTableStopsTheLoadWithItsMessage) {
+    StoreKit kit(FixtureSql{QStringLiteral("DROP TABLE Kuerzel;"), {}, {}});
     kit.startUp();
     const QStringList texts = kit.ui.dialogTexts();
     ASSERT_EQ(texts.size(), 1);

@@ -216,13 +216,6 @@ TEST(OutlineTable, DropTouchesOnlyTheInMemoryTable) {
               QStringLiteral("0"));
 }
 
-TEST(OutlineTable, OverlongKeysAreReported) {
-    SvgStenosAnzahlMap counts;
-    counts.insert(QString(255, QLatin1Char('k')), clsSvgStenosZahl{});
-    counts.insert(QString(254, QLatin1Char('k')), clsSvgStenosZahl{});
-    EXPECT_EQ(zuLangeSchluessel(counts), QStringList{QString(255, QLatin1Char('k'))});
-}
-
 } // namespace
 
 namespace {

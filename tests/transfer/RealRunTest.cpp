@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -243,25 +246,90 @@ TEST(TransferRealRun, SampleTextToHtmlAndEpub) {
     EXPECT_TRUE(list.out.startsWith("mimetype\n")) << list.out.toStdString();
 }
 
-// A text without a single drawable word still gives valid documents.
-TEST(TransferRealRun, TextOfControlCodesOnly) {
+// Words outside the font's code page can be searched and copied too.
+TEST(TransferRealRun, WordsOutsideTheCodePageAreInThePdfText) {
     if (!toolsInstalled()) GTEST_SKIP() << "outside tools missing";
     QTemporaryDir out;
-    const QString file = QDir(out.path()).filePath(QStringLiteral("leer.qw"));
+    const QString file = QDir(out.path()).filePath(QStringLiteral("fremd.qw"));
+    const QStringList words{QStringLiteral("Haus"), QStringLiteral("Ωμέγα"), QStringLiteral("Москва"),
+                            QStringLiteral("東京"), QStringLiteral("\U0001F600"), QStringLiteral("Straße")};
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("&&am\r\n&&ns\r\n");
+        f.write(words.join(QLatin1Char(' ')).toUtf8() + "\r\n");
     }
     const Lauf l = transfer(out.path(), file, {QStringLiteral("--pdf")});
-    const QString log = QString::fromUtf8(l.run.out) + QString::fromUtf8(l.run.err);
-    // Without a used outline the writers have nothing to draw: the PDF
-    // writer says so and leaves no file behind.
-    if (QFileInfo::exists(l.pdf)) {
+    ASSERT_TRUE(l.run.ok()) << l.run.out.toStdString() << l.run.err.toStdString();
+    expectValidPdf(l.pdf, words);
+}
+
+// A text without a single drawable word (control codes, empty lines)
+// gives the empty text's page.
+TEST(TransferRealRun, TextOfControlCodesOnly) {
+    if (!toolsInstalled()) GTEST_SKIP() << "outside tools missing";
+    for (const char* text : {"&&am\r\n&&ns\r\n", "&&ns", "\r\n\r\n"}) {
+        SCOPED_TRACE(text);
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("leer.qw"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        const Lauf l = transfer(out.path(), file, {QStringLiteral("--pdf")});
+        const QString log = QString::fromUtf8(l.run.out) + QString::fromUtf8(l.run.err);
+        EXPECT_TRUE(l.run.ok()) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("result: completed"))) << log.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(l.pdf)) << log.toStdString();
         expectValidPdf(l.pdf, {});
-    } else {
-        EXPECT_TRUE(log.contains(QStringLiteral("StenoListe"))) << log.toStdString();
     }
+}
+
+// A run killed while the book is being built leaves the earlier book as it
+// was; the next run replaces it with a whole one.
+TEST(TransferRealRun, KilledEpubRunKeepsTheOldBook) {
+    if (!test::toolInstalled(QStringLiteral("unzip"))) GTEST_SKIP() << "unzip missing";
+    QTemporaryDir out;
+    const QString file = QDir(out.path()).filePath(QStringLiteral("lang.qw"));
+    {
+        const QString one = readText(dataFile("beispiel.qw"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 20; ++i) f.write(one.toUtf8());
+    }
+    const QString book = QDir(out.path()).filePath(QStringLiteral("Stenografie_EPUB.epub"));
+    const QString folder = QDir(out.path()).filePath(QStringLiteral("~Stenografie~TMP"));
+    {
+        QFile f(book);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old book");
+    }
+    const QStringList args{QStringLiteral("run"), file, QStringLiteral("--level"), QStringLiteral("1"),
+                           QStringLiteral("--mode"), QStringLiteral("auto"), QStringLiteral("--epub"),
+                           QStringLiteral("--out"), out.path()};
+    QProcess p;
+    p.start(cli(), args);
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QElapsedTimer clock;
+    clock.start();
+    // Killed as soon as the book is being built.
+    while (!QFileInfo::exists(folder + QStringLiteral("/mimetype")) && p.state() != QProcess::NotRunning &&
+           clock.elapsed() < 120000)
+        QThread::msleep(1);
+    ASSERT_NE(p.state(), QProcess::NotRunning) << "the run ended before the book was begun";
+    p.kill();
+    p.waitForFinished(10000);
+    const auto bytes = [&] {
+        QFile f(book);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes(), QByteArray("old book"));
+
+    const test::ToolRun again = test::runTool(cli(), args, 120000);
+    ASSERT_TRUE(again.ok()) << again.out.toStdString() << again.err.toStdString();
+    const test::ToolRun list = test::runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), book});
+    EXPECT_TRUE(list.out.startsWith("mimetype\n")) << list.out.toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.~neu*")}, QDir::Files), QStringList());
 }
 
 } // namespace

@@ -48,10 +48,17 @@ TEST(TextFiles, Encodings) {
          QStringLiteral("ÃÃ¤")},
         {"UTF-8 char right at the window's end", QByteArray(9998, 'a') + QByteArray("\xC3\xA4"), TextKodierung::Utf8,
          QString(9998, QLatin1Char('a')) + QStringLiteral("ä")},
-        {"non-ASCII only after 10,000 bytes", ascii10k + QByteArray("\xC3\xA4"), TextKodierung::Codepage,
-         QString(10000, QLatin1Char('a')) + QStringLiteral("Ã¤")},
-        {"split across the window's end", QByteArray(9999, 'a') + QByteArray("\xC3\xA4"), TextKodierung::Codepage,
-         QString(9999, QLatin1Char('a')) + QStringLiteral("Ã¤")},
+        {"non-ASCII only after 10,000 bytes", ascii10k + QByteArray("M\xC3\xA4" "dchen"), TextKodierung::Utf8,
+         QString(10000, QLatin1Char('a')) + QStringLiteral("Mädchen")},
+        {"split across the window's end", QByteArray(9999, 'a') + QByteArray("\xC3\xA4"), TextKodierung::Utf8,
+         QString(9999, QLatin1Char('a')) + QStringLiteral("ä")},
+        {"after 10,000 bytes, not valid UTF-8", ascii10k + QByteArray("\xC3\xA4 \xE4"), TextKodierung::Codepage,
+         QString(10000, QLatin1Char('a')) + QStringLiteral("Ã¤ ä")},
+        {"UTF-16 LE, lone surrogates", utf16(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) +
+                                                 QStringLiteral("\U0001F600"), true),
+         TextKodierung::Utf16LE, QStringLiteral("a\uFFFDb\uFFFD\U0001F600")},
+        {"UTF-16 BE, high surrogate last", utf16(QStringLiteral("x") + QChar(0xDBFF), false), TextKodierung::Utf16BE,
+         QStringLiteral("x\uFFFD")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

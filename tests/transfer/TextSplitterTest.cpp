@@ -256,6 +256,28 @@ TEST(TextSplitter, LongWordIsCutWithMessage) {
         "Das 3. Wort im 1. Absatz ist länger als 100 Zeichen und wird auf diese Länge begrenzt.")});
 }
 
+// A long run of literal signs is capped like a word, with the same message;
+// the closing braces still end literal mode, and the next token is whole.
+TEST(TextSplitter, LongLiteralRunIsCutWithMessage) {
+    ScriptedUi ui;
+    SplitZustand state;
+    const auto w = split(QStringLiteral("a {{") + QString(10000, QLatin1Char('1')) + QStringLiteral("}} b {{") +
+                             QString(100, QLatin1Char('2')) + QStringLiteral("}}"),
+                         &state, &ui);
+    ASSERT_EQ(w.size(), 1u);
+    int ones = 0, twos = 0;
+    for (const auto& p : w[0]) {
+        if (p.Text == QStringLiteral("\u00D51\u00F5")) ++ones;
+        if (p.Text == QStringLiteral("\u00D52\u00F5")) ++twos;
+    }
+    EXPECT_EQ(ones, 100);
+    EXPECT_EQ(twos, 100);  // exactly the cap: no message for it
+    EXPECT_EQ(w[0].back().Text, QStringLiteral("\u00D52\u00F5"));
+    EXPECT_FALSE(state.LiteralModus);
+    EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral(
+        "Das 2. Wort im 1. Absatz ist länger als 100 Zeichen und wird auf diese Länge begrenzt.")});
+}
+
 TEST(TextSplitter, StopsWhenAborted) {
     std::atomic<bool> abort{false};
     SplitZustand state;

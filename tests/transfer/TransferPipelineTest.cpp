@@ -59,7 +59,8 @@ protected:
         session.FremdAufrufAntworten.clear();
         session.settings.MaskeTextUebertragen_auslesen(mask.state(), ui);
         session.geschriebeneDateien.clear();
-        return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); }, folder});
+        return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); },
+                                               ausgabe.isEmpty() ? folder : ausgabe});
     }
     bool tableExists() {
         auto db = store->connection();
@@ -81,6 +82,7 @@ protected:
     }
 
     TransferSession session{store->AbortRequested};
+    QString ausgabe;  // the output folder; empty: the program folder
     StaticTransferMask mask;
     StoreTransferData data{*store};
     TransferStages stages = standardStufen(*store);
@@ -139,6 +141,67 @@ TEST_F(BundledRun, SkipPathAndLevelChange) {
     ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo, 2).ende, RunEnde::Fertig);
     EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 5:")));
     for (const auto& w : session.WortKurvenCache) EXPECT_NE(w.Breite, 12345);
+}
+
+// An output that cannot be saved fails the run and is named; the text is
+// not remembered as done.
+TEST_F(BundledRun, AnOutputNotWrittenFailsTheRun) {
+    ausgabe = folder + QStringLiteral("fehlt/");
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Fehler);
+    EXPECT_TRUE(session.fehlendeAusgaben.contains(QStringLiteral("PDF"))) << session.fehlendeAusgaben.join(' ').toStdString();
+    EXPECT_TRUE(ui.dialogTexts().join(QLatin1Char('\n')).contains(QStringLiteral("Nicht geschrieben: ")))
+        << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(session.LetzterText.isEmpty());
+    ausgabe.clear();
+    ui.clear();
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Fertig);
+    EXPECT_TRUE(session.fehlendeAusgaben.isEmpty());
+}
+
+// An unpaired surrogate in the memo becomes U+FFFD; the words around it
+// are written and the run completes.
+TEST_F(BundledRun, LoneSurrogatesInTheMemoAreReplaced) {
+    const QString memo = QStringLiteral("Haus") + QChar(0xD800) + QStringLiteral(" und ") + QChar(0xDC01) +
+                         QStringLiteral("Hof");
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig)
+        << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(session.LetzterText, QStringLiteral("Haus\uFFFD und \uFFFDHof"));
+    EXPECT_EQ(session.geschriebeneDateien.size(), 2);
+}
+
+// The skip needs every setting of the first steps unchanged: another first
+// language, handling of words without an abbreviation or omission sign
+// splits and builds anew.
+TEST_F(BundledRun, ChangedStepSettingsBuildAnew) {
+    const QString memo = QStringLiteral("Die Kurzschrift ist eine Schrift.");
+    const std::function<void()> changes[] = {
+        [&] { mask.editState().sprache1 = QStringLiteral("eng - English"); },
+        [&] { mask.editState().woerterOhneKuerzelIndex = 1; },
+        [&] { mask.editState().auslassungsZeichenIndex = 0; },
+    };
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig);
+    for (const auto& change : changes) {
+        change();
+        ui.clear();
+        ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig)
+            << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 5:")));
+        ui.clear();
+        ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig);
+        EXPECT_FALSE(labels().contains(QStringLiteral("Schritt 5:")));  // unchanged again: skipped
+    }
+}
+
+// A key of any length is valid: a long note or a long chain gives its
+// outline without a message.
+TEST_F(BundledRun, LongKeysAreNoError) {
+    const QString memo = QStringLiteral("Haus[[") + QString(300, QLatin1Char('n')) + QStringLiteral("]] und Hof");
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig);
+    EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    bool longKey = false;
+    for (auto it = session.SvgStenoListe.cbegin(); it != session.SvgStenoListe.cend(); ++it)
+        longKey = longKey || it.key().size() > 300;
+    EXPECT_TRUE(longKey);
 }
 
 // A cancel during step 8 leaves its rows and skips the writers; the next

@@ -547,52 +547,55 @@ TEST(EpubBook, EndsWithoutABook) {
         std::function<void(EpubHarness&)> setUp;
         std::function<QStringList(const EpubHarness&)> messages;
         bool aborts;
-        bool folder;  // the book folder was begun
     };
     const Case cases[] = {
         {"no template", [](EpubHarness& h) { h.in.vorlage.reset(); },
-         [](const EpubHarness&) { return QStringList{QStringLiteral("Die Vorlage [A4_1SeiteH] konnte nicht gefunden werden.")}; }, true, false},
+         [](const EpubHarness&) { return QStringList{QStringLiteral("Die Vorlage [A4_1SeiteH] konnte nicht gefunden werden.")}; }, true},
         {"no outlines by key", [](EpubHarness& h) { h.in.svgStenoListe.clear(); },
-         [](const EpubHarness&) { return QStringList{QStringLiteral("Die Tabelle \"StenoListe\" ist leer!")}; }, false, true},
+         [](const EpubHarness&) { return QStringList{QStringLiteral("Die Tabelle \"StenoListe\" ist leer!")}; }, false},
         {"a word without its outline",
          [](EpubHarness& h) { h.in.absaetze[0][0].push_back(WriterHarness::word(QStringLiteral("fehlt_##p0_##1"))); },
          [](const EpubHarness&) {
              return QStringList{QStringLiteral("Bei EPUB-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\n[fehlt_##p0_##1]"),
                                 QStringLiteral("In SVGStenoListe fehlt der Schlüssel [fehlt_##p0_##1].")};
          },
-         true, true},
-        {"cancelled before", [](EpubHarness& h) { h.in.requestAbort(); }, [](const EpubHarness&) { return QStringList(); }, true, false},
+         true},
+        {"cancelled before", [](EpubHarness& h) { h.in.requestAbort(); }, [](const EpubHarness&) { return QStringList(); }, true},
         {"cancelled in the body",
          [](EpubHarness& h) {
              h.ui.onEvent([&](const ScriptedUi::Event& e) {
                  if (e.kind == QLatin1String("updateProgressPanel")) h.in.requestAbort();
              });
          },
-         [](const EpubHarness&) { return QStringList(); }, true, true},
+         [](const EpubHarness&) { return QStringList(); }, true},
         {"the book folder cannot be created",
          [](EpubHarness& h) { ASSERT_TRUE(files::saveAtomically(h.file(EpubBuchOrdner), "in the way").ok()); },
          [](const EpubHarness& h) {
              return QStringList{QStringLiteral("TextUebertragenEPUB:\nCannot create ") + QDir::toNativeSeparators(h.file(EpubBuchOrdner))};
          },
-         false, false},
+         false},
         {"the container cannot be written",
          [](EpubHarness& h) {
              ASSERT_TRUE(QDir().mkpath(h.book() + QStringLiteral("/in the way")));
          },
          [](const EpubHarness&) { return QStringList{QStringLiteral("EPUB_ZipDateiVerzeichnis:\n")}; },
-         false, true},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EpubHarness h;
         h.paragraph({{WriterHarness::word(kA), WriterHarness::word(kB)}});
-        // A book of an earlier run is gone whatever happens.
-        if (!QString::fromLatin1(c.name).contains(QLatin1String("container"))) {
+        // A book of an earlier run stays whatever happens.
+        const bool oldBook = !QString::fromLatin1(c.name).contains(QLatin1String("container"));
+        if (oldBook) {
             ASSERT_TRUE(files::saveAtomically(h.book(), "old book").ok());
         }
         c.setUp(h);
         EXPECT_FALSE(h.write().written);
-        EXPECT_FALSE(QFileInfo(h.book()).isFile());
+        if (oldBook) {
+            EXPECT_EQ(h.bytes(EpubDateiName), QByteArray("old book"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(h.book() + QStringLiteral(".~neu")));
         // Messages as expected; a library's error text may follow the method's name.
         const QStringList shown = h.ui.dialogTexts();
         const QStringList want = c.messages(h);
@@ -605,7 +608,8 @@ TEST(EpubBook, EndsWithoutABook) {
         }
         EXPECT_EQ(h.in.aborted(), c.aborts);
         EXPECT_EQ(h.in.globals.OutputEpub, 0);
-        EXPECT_EQ(QFileInfo::exists(h.inBook(QStringLiteral("mimetype"))), c.folder);
+        // No book folder is left behind.
+        EXPECT_FALSE(QFileInfo::exists(h.file(EpubBuchOrdner)) && !QFileInfo(h.file(EpubBuchOrdner)).isFile());
         EXPECT_TRUE(h.ui.events(QStringLiteral("askYesNo")).empty());
     }
 }

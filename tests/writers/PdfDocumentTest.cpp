@@ -76,18 +76,18 @@ TEST(PdfDocument, OneOutlineOnOnePageGivesTheObjectsInOrder) {
 }
 
 TEST(PdfDocument, DocumentInformation) {
-    struct Case { const char* title; const char* author; const char* titleEntry; const char* authorEntry; const char* cleanedAuthor; };
+    struct Case { const char* title; const char* author; const char* titleEntry; const char* authorEntry; };
     const Case cases[] = {
-        {"Kurs/Teil 2", "A/B (Hg.)", "(Kurs - Teil 2)", "(AB Hg.)", "AB Hg."},
-        {"", "", "(Ohne Texttitel)", "()", ""},
-        {" \t ", "Ohne Autor", "(Ohne Texttitel)", "(Ohne Autor)", "Ohne Autor"},
-        {"(*)", "x", "(Ohne Texttitel)", "(x)", "x"},
+        {"Kurs/Teil 2", "A/B (Hg.)", "(Kurs - Teil 2)", "(AB Hg.)"},
+        {"", "", "(Ohne Texttitel)", "()"},
+        {" \t ", "Ohne Autor", "(Ohne Texttitel)", "(Ohne Autor)"},
+        {"(*)", "x", "(Ohne Texttitel)", "(x)"},
         // Every character the information leaves out.
-        {"a\"()[]{}<>*?%&\\^'@|#=;:,~\u00b0+b", "a\"()[]{}<>*?%&\\^'@|#=;:,~\u00b0+/b", "(ab)", "(ab)", "ab"},
-        {" Titel ", "x", "( Titel )", "(x)", "x"},
+        {"a\"()[]{}<>*?%&\\^'@|#=;:,~\u00b0+b", "a\"()[]{}<>*?%&\\^'@|#=;:,~\u00b0+/b", "(ab)", "(ab)"},
+        {" Titel ", "x", "( Titel )", "(x)"},
         // Beyond plain ASCII: UTF-16BE with a byte-order mark.
-        {"\u201eKurs\u201c \u20ac", "M\u00fcller", "<FEFF201E004B007500720073201C002020AC>", "<FEFF004D00FC006C006C00650072>", "M\u00fcller"},
-        {"\U0001D11E", "\u00e9", "<FEFFD834DD1E>", "<FEFF00E9>", "\u00e9"},
+        {"\u201eKurs\u201c \u20ac", "M\u00fcller", "<FEFF201E004B007500720073201C002020AC>", "<FEFF004D00FC006C006C00650072>"},
+        {"\U0001D11E", "\u00e9", "<FEFFD834DD1E>", "<FEFF00E9>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -98,7 +98,9 @@ TEST(PdfDocument, DocumentInformation) {
         const QByteArray info = infoOf(h);
         EXPECT_TRUE(info.startsWith("<< /Title " + QByteArray(c.titleEntry) + "\n/Author " + QByteArray(c.authorEntry) + "\n"))
             << info.toStdString();
-        EXPECT_EQ(h.in.globals.Author, QString::fromUtf8(c.cleanedAuthor));
+        // The session keeps what was typed; only the document's copy is cleaned.
+        EXPECT_EQ(h.in.globals.Author, QString::fromUtf8(c.author));
+        EXPECT_EQ(h.in.globals.DocumentTitle, QString::fromUtf8(c.title));
     }
     WriterHarness h;
     onePage(h);

@@ -91,6 +91,19 @@ TEST(PdfTextOverlays, WithoutKeywordWidthTheOverlayIsLeftOut) {
     }
 }
 
+// A word the font's code page cannot hold is drawn as "?" and carries
+// itself as replacement text; a word it can hold (a "?" included) does not.
+TEST(PdfTextOverlays, WordsOutsideTheCodePageCarryTheirText) {
+    EXPECT_EQ(invisible(QStringLiteral("Ωμέγα_##p0_##1"), 30, 24),
+              QStringLiteral("q 1.2500 0 0 0.9 0 0 cm /Span <</ActualText <FEFF03A903BC03AD03B303B10020>>> BDC BT /Font1 8 "
+                             "Tf 3 Tr 0.001 w 1 g 1 G 0 2.5 Td (Ωμέγα ) Tj ET EMC Q\n"));
+    EXPECT_EQ(visible(QStringLiteral("x\U0001F600_##p1_##1"), 30, 24),
+              QStringLiteral("q 1 0 0 1 0 0 cm /Span <</ActualText <FEFF0078D83DDE000020>>> BDC BT /Font1 8 Tf 0.45 g "
+                             "3.0000 -9.5 Td (x\U0001F600 ) Tj ET EMC Q\n"));
+    EXPECT_EQ(invisible(QStringLiteral("Grüße?_##p0_##1"), 30, 24),
+              invisibleText(QStringLiteral("1.2500"), QStringLiteral("Grüße?")));
+}
+
 TEST(PdfTextOverlays, DrawingStartsWithTheOverlayTheKeyAsksFor) {
     const QString path = QStringLiteral("1 J 1 j .8 w 1.0 g\n0 0 0 RG 1 0 m\n5 20 11 20 15 0 c \nS");
     EXPECT_EQ(kurvePdfMitText(QStringLiteral("Haus_##p0_##1"), path, 30, 24, kClean),

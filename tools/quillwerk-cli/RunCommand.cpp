@@ -56,6 +56,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     out << "paragraphs: " << session.wortketten.size() << ", parts: " << transfer::teileGesamt(session.wortketten)
         << ", runs: " << lauf->runs << "\n";
     for (const QString& file : session.geschriebeneDateien) out << "wrote " << file << "\n";
+    for (const QString& name : session.fehlendeAusgaben) err << "not written: " << name << "\n";
     out << "result: " << outcomeText(lauf->result) << "\n";
     return lauf->result.ende == transfer::RunEnde::Fertig ? 0 : 1;
 }

@@ -155,13 +155,24 @@ private:
     int m_contentsInFile = 0;
 };
 
+// Removes the book folder when the writer ends without a book, however it
+// ends; a finished book's folder stays until the next run or program end.
+struct BookFolderRemoval {
+    QString folder;
+    bool keep = false;
+    ~BookFolderRemoval() {
+        if (!keep && QFileInfo::exists(folder)) QDir(folder).removeRecursively();
+    }
+};
+
 WriterOutcome write(WriterInput& in) {
     UiPort& ui = *in.ui;
     const QString bookFile = QDir(in.outputFolder).filePath(EpubDateiName);
     const QString folder = QDir(in.outputFolder).filePath(EpubBuchOrdner);
 
-    if (QFileInfo(bookFile).isFile()) QFile::remove(bookFile);
+    // The old book stays until the new one replaces it.
     if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
+    BookFolderRemoval removal{folder};
     if (in.settings.EpubWaitMs > 0) QThread::msleep(ulong(in.settings.EpubWaitMs));
     if (in.aborted()) return {};
     if (!vorlageVorhanden(in)) return {};
@@ -189,6 +200,7 @@ WriterOutcome write(WriterInput& in) {
         showMethodError(ui, QStringLiteral("EPUB_ZipDateiVerzeichnis"), zipped.error());
         return {};
     }
+    removal.keep = true;
     if (ui.askYesNoDefaultYes(QStringLiteral("eBook in Standardanwendung öffnen?"))) ui.openWithDesktop(bookFile);
     return {true, bookFile};
 }

@@ -9,7 +9,9 @@
 
 #include <zip.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace qw::writers::epub {
@@ -86,14 +88,25 @@ Status write(const QString& zipPath, const std::vector<Entry>& entries) {
 } // namespace
 
 Status EPUB_ZipDateiVerzeichnis(const QString& zipPath, const QString& folder) {
-    if (QFileInfo(zipPath).isFile() && !QFile::remove(zipPath))
-        return Status::failure(QStringLiteral("Cannot replace %1").arg(zipPath));
     auto entries = collect(folder);
     if (!entries.ok()) return Status::failure(entries.error());
-    const Status written = write(zipPath, entries.value());
-    // A book that could not be finished is no book.
-    if (!written.ok() && QFileInfo(zipPath).isFile()) QFile::remove(zipPath);
-    return written;
+    // Built beside the target and moved over it whole, so the old book stays
+    // until the new one is complete.
+    const QString aside = zipPath + QStringLiteral(".~neu");
+    if (QFileInfo(aside).isFile()) QFile::remove(aside);
+    const Status written = write(aside, entries.value());
+    if (!written.ok()) {
+        if (QFileInfo(aside).isFile()) QFile::remove(aside);
+        return written;
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(aside).toStdString()),
+                            std::filesystem::path(QFile::encodeName(zipPath).toStdString()), ec);
+    if (ec) {
+        QFile::remove(aside);
+        return Status::failure(QStringLiteral("Cannot replace %1: %2").arg(zipPath, QString::fromLocal8Bit(ec.message())));
+    }
+    return success();
 }
 
 } // namespace qw::writers::epub

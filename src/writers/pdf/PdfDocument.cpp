@@ -120,7 +120,6 @@ QByteArray Writer::dokumentInformation() {
     if (text::isBlank(T)) T = QStringLiteral("Ohne Texttitel");
     QString A = ohneInfoZeichen(m_g.Author);
     A.remove(QLatin1Char('/'));
-    m_g.Author = A;
     const QByteArray D = m_in.currentTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
     const QString producer = QStringLiteral("Quillwerk [") + m_in.settings.ProgramVersion + QStringLiteral("] by Quorvald");
     return "<< /Title " + pdfInfoText(T) + "\n/Author " + pdfInfoText(A) + "\n/Creator (Quillwerk)\n/Producer " +

@@ -19,7 +19,8 @@ int roundEvenClamped(float v, int lo, int hi) {
 void KerningVerbindungslinie_pruefen(EinWortType& Teilwort, TclsTeilzeichen& Teil, float x1, float y1, float x2,
                                      float y2) {
     float d = std::fabs((y2 - y1) / LevelHeight);
-    if (d == 0.0f) d = 1e-6f;
+    const bool flat = d == 0.0f;
+    if (flat) d = 1e-6f;
     const float Schrittweite = (x2 - x1) / d;
     // Steps far outside -6..10 change nothing; the bound only keeps the walk short.
     constexpr int kWalkBound = 1000;
@@ -33,9 +34,9 @@ void KerningVerbindungslinie_pruefen(EinWortType& Teilwort, TclsTeilzeichen& Tei
     int i = a;
     do {
         if (i >= MinHeightStep && i <= MaxHeightStep) {
-            // Deliberate guard: a flat line sampled off its own height would
-            // give an x far outside the segment.
-            const float x = std::isfinite(X) ? std::clamp(X, lowX, highX) : lowX;
+            // A flat line off the step grid has no x at the step's height
+            // (the step count is a stand-in): its x stays inside the segment.
+            const float x = !flat ? X : std::isfinite(X) ? std::clamp(X, lowX, highX) : lowX;
             const float c = partRight - x - KerningRandAbstand;
             if (A(Teilwort, i) == 0.0f) A(Teilwort, i) = x - KerningRandAbstand;
             if (E(Teil, i) == 0.0f) {

@@ -97,7 +97,8 @@ void dropLastHookOptions(QString& f) {
     const qsizetype plus = f.indexOf(QLatin1Char('+'), pos - 1);
     if (plus < 0) return;
     QString tail = f.mid(plus);
-    for (const char* option : {"s2", "s1", "s", "h"}) tail.remove(QLatin1String(option));
+    // "S" and "s", "H" and "h" are the same options.
+    for (const char* option : {"s2", "s1", "s", "h"}) tail.remove(QLatin1String(option), Qt::CaseInsensitive);
     if (tail == QLatin1String("+#&t")) tail = QStringLiteral("#&t");
     f = f.left(plus) + tail;
 }

@@ -88,12 +88,16 @@ TEST(Kerning, SetMarginsAreNeverChangedByTheLine) {
     EXPECT_EQ(t.K0E, 9);
 }
 
-TEST(Kerning, FlatLineKeepsItsXInsideTheSegment) {
-    // Sampled at step 0 from y -1, a flat line would give x about -4.
+TEST(Kerning, SlopedLineFollowsTheStepFormulaFlatLineStaysInsideTheSegment) {
+    // A sloped line is sampled at the step's height, also where that lies
+    // beyond its end: from y -1 at step 0, x = 0 - (1 / 4.75) * 19 = -4.
     EinWortType w;
     TclsTeilzeichen t;
+    t.StartX0Neu = 4;
+    t.Breite = 8;
     KerningVerbindungslinie_pruefen(w, t, 0, -1, 10, -3.5f);
-    EXPECT_FLOAT_EQ(w.K0A, 0 - 1.6625f);
+    EXPECT_FLOAT_EQ(w.K0A, -4 - 1.6625f);
+    EXPECT_FLOAT_EQ(t.K0E, 12 + 4 - 1.6625f);
     // Both ends at the same height off the step grid.
     EinWortType h;
     TclsTeilzeichen u;

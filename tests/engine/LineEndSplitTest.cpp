@@ -48,8 +48,13 @@ TEST(LineEndSplit, FindsTheSplitPointsOfACode) {
         {"t ed", {}},
         {"t ed(#)&komma", {}},       // the join of a word and its comma is protected
         {"ab=.5", {"ab#&t | .5"}},   // "=" before a point is dropped as well
-        {"x=ab+H#cd", {"x#&t | ab+H#cd", "x=ab+H#&t | #cd"}},  // only the lower-case options go
+        // Hook and loop options in either case are the same options; the
+        // start and end hooks (a, A, e, E) stay.
+        {"x=ab+H#cd", {"x#&t | ab+H#cd", "x=ab#&t | #cd"}},
+        {"x=ab+S2#cd", {"x#&t | ab+S2#cd", "x=ab#&t | #cd"}},
+        {"x=ab+S1HE#cd", {"x#&t | ab+S1HE#cd", "x=ab+E#&t | #cd"}},
         {"x=ab+s2f#cd", {"x#&t | ab+s2f#cd", "x=ab+f#&t | #cd"}},
+        {"x=ab+Sa#cd", {"x#&t | ab+Sa#cd", "x=ab+a#&t | #cd"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -4,6 +4,7 @@
 
 #include "common/Constants.h"
 #include "support/ExternalTools.h"
+#include "support/FullDisk.h"
 #include "writers/HtmlEpubAcceptance.h"
 #include "support/PngImage.h"
 #include "support/QtPrinters.h"
@@ -21,6 +22,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 using namespace qw;
 
@@ -244,6 +249,26 @@ TEST(TransferRealRun, SampleTextToHtmlAndEpub) {
     EXPECT_TRUE(check.out.contains("No errors or warnings detected.")) << check.out.toStdString() << check.err.toStdString();
     const test::ToolRun list = test::runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), book});
     EXPECT_TRUE(list.out.startsWith("mimetype\n")) << list.out.toStdString();
+}
+
+// On a full disk nothing is reported as written: the run fails, names the
+// outputs and the program exits non-zero.
+TEST(TransferRealRun, FullOutputFolderFailsTheRun) {
+    QTemporaryDir logs;
+    const QString log = QDir(logs.path()).filePath(QStringLiteral("run.log"));
+    const QString command = QStringLiteral("'%1' run '%2' --level 1 --mode auto --svg --pdf --out '%3' > '%4' 2>&1");
+    const auto outcome = test::runOnFullDisk([&](const QString& folder) {
+        const QByteArray line = command.arg(cli(), dataFile("beispiel.qw"), folder, log).toLocal8Bit();
+        const int status = std::system(line.constData());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    });
+    if (outcome.code < 0) GTEST_SKIP() << outcome.skipped.toStdString();
+    const QString text = readText(log);
+    EXPECT_EQ(outcome.code, 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("wrote "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("result: completed"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("not written: SVG"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("not written: PDF"))) << text.toStdString();
 }
 
 // Words outside the font's code page can be searched and copied too.

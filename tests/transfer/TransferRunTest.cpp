@@ -90,7 +90,7 @@ TEST_F(TransferRun, ProgressPushesAtMostEveryFifthOfASecond) {
                                   "Schritt 6: | 8/9 | 4.888888888888889/8"}));
 }
 
-TEST_F(TransferRun, SkipsFirstStepsForTheSameTextAndLevel) {
+TEST_F(TransferRun, SkipsFirstStepsForTheSameTextLevelAndSettings) {
     press(A::Vorschau);
     ui.clear();
     press(A::Pdf);
@@ -106,8 +106,10 @@ TEST_F(TransferRun, SkipsFirstStepsForTheSameTextAndLevel) {
     const Change changes[] = {
         {"one character", [](TransferMaskState& m) { m.memo += QLatin1Char('.'); }, true},
         {"level", [](TransferMaskState& m) { m.stenoStufe = 2; }, true},
-        {"languages only", [](TransferMaskState& m) { m.sprache2 = QStringLiteral("eng"); }, false},
-        {"mode only", [](TransferMaskState& m) { m.woerterOhneKuerzelIndex = 1; }, false},
+        // Every setting the first steps read counts.
+        {"languages only", [](TransferMaskState& m) { m.sprache2 = QStringLiteral("eng"); }, true},
+        {"mode only", [](TransferMaskState& m) { m.woerterOhneKuerzelIndex = 1; }, true},
+        {"omission sign only", [](TransferMaskState& m) { m.auslassungsZeichenIndex = 1; }, true},
         {"case of one letter", [](TransferMaskState& m) { m.memo[0] = QLatin1Char('e'); }, true},
     };
     for (const Change& c : changes) {

@@ -94,6 +94,7 @@ Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingab
         e.Kurve = g->Kurve;
         e.KurvePDF = in.pdf ? writers::kurvePdfMitText(K, g->KurvePDF, g->Breite, z.Stichwortbreite, in.bereinigen)
                             : QStringLiteral(" ");
+        e.KurvePDF.squeeze();
         rows.push_back(std::move(e));
         if (!weiter()) break;
     }

@@ -24,6 +24,9 @@ struct VersionRows {
 VersionRows readVersionTable(Database& db, const QString& table) {
     VersionRows out;
     Statement st = db.prepare(QStringLiteral("SELECT * FROM ") + table);
+    // A file without the table (an empty file) has no version: the version
+    // message says so.
+    if (!st.prepared() && st.error().contains(QStringLiteral("no such table"))) return out;
     while (st.step()) {
         if (out.rows++ == 0) {
             out.first = st.text("DatenbankVersion");

@@ -65,6 +65,9 @@ TEST(StartupLoad, VersionMatrix) {
         {"main dictionary of the minimum date", {{}, setMainVersion(QStringLiteral("2026-01-31")), {}}, std::nullopt},
         {"main dictionary later, with a suffix", {{}, setMainVersion(QStringLiteral("2027-05-01 neu")), {}}, std::nullopt},
         {"main version table without rows", {{}, QStringLiteral("DELETE FROM WBVersion;"), {}}, VersionMessage::D},
+        // An empty file holds no tables: its version message, not a database error.
+        {"main dictionary without its version table", {{}, QStringLiteral("DROP TABLE WBVersion;"), {}}, VersionMessage::D},
+        {"user dictionary without its version table", {{}, {}, QStringLiteral("DROP TABLE cuWBVersion;")}, VersionMessage::F},
         {"main version that is no date", {{}, setMainVersion(QStringLiteral("2026-1-31")), {}}, VersionMessage::D},
         {"user dictionary current", {{}, {}, setUserVersion(QStringLiteral("2024-03-27"))}, std::nullopt},
         {"user dictionary later", {{}, {}, setUserVersion(QStringLiteral("2025-06-01"))}, std::nullopt},

@@ -60,7 +60,7 @@ protected:
         session.settings.MaskeTextUebertragen_auslesen(mask.state(), ui);
         session.geschriebeneDateien.clear();
         return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); },
-                                               ausgabe.isEmpty() ? folder : ausgabe});
+                                               ausgabeOrdner.isEmpty() ? folder : ausgabeOrdner});
     }
     bool tableExists() {
         auto db = store->connection();
@@ -82,7 +82,7 @@ protected:
     }
 
     TransferSession session{store->AbortRequested};
-    QString ausgabe;  // the output folder; empty: the program folder
+    QString ausgabeOrdner;  // the output folder; empty: the program folder
     StaticTransferMask mask;
     StoreTransferData data{*store};
     TransferStages stages = standardStufen(*store);
@@ -146,13 +146,13 @@ TEST_F(BundledRun, SkipPathAndLevelChange) {
 // An output that cannot be saved fails the run and is named; the text is
 // not remembered as done.
 TEST_F(BundledRun, AnOutputNotWrittenFailsTheRun) {
-    ausgabe = folder + QStringLiteral("fehlt/");
+    ausgabeOrdner = folder + QStringLiteral("fehlt/");
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Fehler);
     EXPECT_TRUE(session.fehlendeAusgaben.contains(QStringLiteral("PDF"))) << session.fehlendeAusgaben.join(' ').toStdString();
     EXPECT_TRUE(ui.dialogTexts().join(QLatin1Char('\n')).contains(QStringLiteral("Nicht geschrieben: ")))
         << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(session.LetzterText.isEmpty());
-    ausgabe.clear();
+    ausgabeOrdner.clear();
     ui.clear();
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Fertig);
     EXPECT_TRUE(session.fehlendeAusgaben.isEmpty());

@@ -301,11 +301,13 @@ private:
         Text_ausrichten(m_zeile, current, m_cfg.TextAlignment, m_L.Zeilenbreite, m_L.RandRechtsProzent, k, teile);
     }
 
-    const EinWortType& kurve(const QString& key) const {
+    const EinWortType& kurve(const QString& key) const { return eintrag(key).value(); }
+
+    engine::WortKurvenCacheType::const_iterator eintrag(const QString& key) const {
         const auto it = m_cache.constFind(key);
         if (it == m_cache.constEnd())
             throw Failure(QStringLiteral("Für [%1] wurde kein Stenogramm gebaut.").arg(key));
-        return it.value();
+        return it;
     }
 
     // The next word opens the line: it is empty or holds only a
@@ -392,8 +394,9 @@ private:
     void wortSetzen(clsStenogrammWort w, const clsKettenwort& p, int k, int teile) {
         if (m_zeile.empty()) m_x = linkerStart();
         tabAnwenden();
-        w.KeyStenogrammListe = layoutKey(outlineKey(p), p.StenoNr);
-        const EinWortType& g = kurve(w.KeyStenogrammListe);
+        const auto found = eintrag(layoutKey(outlineKey(p), p.StenoNr));
+        w.KeyStenogrammListe = found.key();  // one text for every use of the outline
+        const EinWortType& g = found.value();
         w.Breite = g.Breite;
         w.YMin = w.YMax = 0;
         const float ueber = ueberdeckung(g);

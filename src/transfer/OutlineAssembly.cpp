@@ -232,6 +232,8 @@ private:
             engine::WortWolkeBerechnen(w);
         }
         engine::KerningGrenzenNeuFestlegen(w, m_s.KerningVersatzX);
+        // Kept for the session: without the room the paths grew into.
+        for (QString* text : {&w.Text, &w.Kurve, &w.KurveFett, &w.KurvePDF}) text->squeeze();
         m_ertrag.kurven.insert(layoutKey(K, n), w);
 
         if (hatTrennstelle(AktWort)) {

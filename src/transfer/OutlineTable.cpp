@@ -8,6 +8,7 @@
 #include "writers/common/WriterTables.h"
 #include "writers/pdf/PdfTextOverlays.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qw::transfer {
@@ -66,6 +67,53 @@ QString stenoKeyOf(const QString& layoutKey) {
     QString k = layoutKey;
     k.replace(QLatin1Char('"'), QChar(0x00AF));
     return k;
+}
+
+Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingabe& in,
+                                                           const std::function<bool()>& weiter) {
+    using R = Result<std::vector<TSVGStenoListeEintrag>>;
+    std::vector<TSVGStenoListeEintrag> rows;
+    rows.reserve(size_t(in.anzahl.size()));
+    for (auto it = in.anzahl.cbegin(); it != in.anzahl.cend(); ++it) {
+        const QString& K = it.key();
+        const clsSvgStenosZahl& z = it.value();
+        const auto g = in.kurven.constFind(K);
+        if (g == in.kurven.constEnd()) return R::failure(QStringLiteral("Für [%1] wurde kein Stenogramm gebaut.").arg(K));
+        TSVGStenoListeEintrag e;
+        e.lfd_Nr = qint64(rows.size()) + 1;
+        e.StenoKey = stenoKeyOf(K);
+        e.Anzahl = z.Anzahl;
+        e.WortID = z.WortID;
+        e.Breite = int(std::nearbyint(g->Breite)) + 1;
+        e.BreiteN = g->Breite;
+        e.BreiteW = z.Stichwortbreite;
+        e.Grundlinie = z.Grundlinie;
+        e.Hilfslinie = z.Hilfslinie;
+        e.OhneLinie = z.OhneLinie;
+        e.Strichstaerke = g->Strichstaerke;
+        e.Kurve = g->Kurve;
+        e.KurvePDF = in.pdf ? writers::kurvePdfMitText(K, g->KurvePDF, g->Breite, z.Stichwortbreite, in.bereinigen)
+                            : QStringLiteral(" ");
+        e.KurvePDF.squeeze();
+        rows.push_back(std::move(e));
+        if (!weiter()) break;
+    }
+    return rows;
+}
+
+void stenoListeNummerieren(std::vector<TSVGStenoListeEintrag>& rows, bool pdf, const std::function<void()>& gezaehlt) {
+    // The rows are in lfd_Nr order, so a stable sort breaks ties as the query does.
+    if (pdf)
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.WortID < b.WortID; });
+    else
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a.Anzahl != b.Anzahl ? a.Anzahl > b.Anzahl : a.WortID < b.WortID;
+        });
+    int n = 0;
+    for (TSVGStenoListeEintrag& e : rows) {
+        e.NeueID = ++n;
+        if (gezaehlt) gezaehlt();
+    }
 }
 
 Status stenoListeSchreiben(store::Database& db, const TabellenEingabe& in, const std::function<bool()>& weiter) {

@@ -70,6 +70,15 @@ Status stenoListeSchreiben(store::Database& db, const TabellenEingabe& in, const
 Result<std::vector<TSVGStenoListeEintrag>> stenoListeNummerieren(store::Database& db, bool pdf,
                                                                  const std::function<void()>& gezaehlt);
 
+// Step 8 in memory: the rows the table would give back, in the order they
+// would be written (lfd_Nr 1, 2, ...). weiter as above.
+Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingabe& in,
+                                                           const std::function<bool()>& weiter);
+
+// Step 9 in memory: a stable sort in the order of the table's query, then
+// NeueID 1, 2, ...
+void stenoListeNummerieren(std::vector<TSVGStenoListeEintrag>& rows, bool pdf, const std::function<void()>& gezaehlt);
+
 // Every row of the table in ascending NeueID, as the writers read it.
 Result<std::vector<TSVGStenoListeEintrag>> stenoListeZeilen(store::Database& db);
 

@@ -87,27 +87,22 @@ Status stichwortbreiten(RunContext& ctx, store::DataStore& store) {
 Status tabelle(RunContext& ctx, store::DataStore& store) {
     const TabellenEingabe in{ctx.session.SvgStenosAnzahl, ctx.session.WortKurvenCache, ctx.settings.OutputPdf,
                              bereinigerVon(store)};
-    return mitDatenbank(store, [&](store::Database& db) {
-        return stenoListeSchreiben(db, in, [&ctx] {
-            ctx.progress.count();
-            return !ctx.aborted();
-        });
+    auto rows = stenoListeBilden(in, [&ctx] {
+        ctx.progress.count();
+        return !ctx.aborted();
     });
+    if (!rows.ok()) return Status::failure(rows.error());
+    ctx.session.StenoListeZeilen = std::move(rows).value();
+    return success();
 }
 
 Status nummerieren(RunContext& ctx, store::DataStore& store) {
-    std::vector<TSVGStenoListeEintrag> rows;
-    const Status s = mitDatenbank(store, [&](store::Database& db) {
-        auto r = stenoListeNummerieren(db, ctx.settings.OutputPdf, [&ctx] { ctx.progress.count(); });
-        if (!r.ok()) return Status::failure(r.error());
-        rows = std::move(r).value();
-        return success();
-    });
-    if (!s.ok()) return s;
+    std::vector<TSVGStenoListeEintrag>& rows = ctx.session.StenoListeZeilen;
+    stenoListeNummerieren(rows, ctx.settings.OutputPdf, [&ctx] { ctx.progress.count(); });
     qw::SvgStenoListe& liste = ctx.session.SvgStenoListe;
     liste = qw::SvgStenoListe();
     liste.reserve(qsizetype(rows.size()));
-    for (TSVGStenoListeEintrag& e : rows) liste.insert(e.StenoKey, std::move(e));
+    for (const TSVGStenoListeEintrag& e : rows) liste.insert(e.StenoKey, e);
     liste.squeeze();
     return success();
 }
@@ -125,20 +120,15 @@ WriterDienste dienste(store::DataStore& store) {
         if (!s.ok()) return Result<std::optional<PageTemplate>>::failure(s.error());
         return out;
     };
-    d.zeilen = [&store]() {
-        Result<std::vector<TSVGStenoListeEintrag>> out = std::vector<TSVGStenoListeEintrag>();
-        const Status s = mitDatenbank(store, [&](store::Database& db) {
-            out = stenoListeZeilen(db);
-            return out.ok() ? success() : Status::failure(out.error());
-        });
-        if (!s.ok()) return Result<std::vector<TSVGStenoListeEintrag>>::failure(s.error());
-        return out;
-    };
     return d;
 }
 
 StageFn writer(store::DataStore& store, Schreiber schreiber, const QString& ausgabe) {
-    return [&store, schreiber, ausgabe](RunContext& ctx) { return schreiben(ctx, dienste(store), schreiber, ausgabe); };
+    return [&store, schreiber, ausgabe](RunContext& ctx) {
+        WriterDienste d = dienste(store);
+        d.zeilen = [&ctx] { return Result<std::vector<TSVGStenoListeEintrag>>(ctx.session.StenoListeZeilen); };
+        return schreiben(ctx, d, schreiber, ausgabe);
+    };
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "common/GermanText.h"
 #include "common/UiPort.h"
 
+#include <QSet>
+
 #include <array>
 #include <vector>
 
@@ -367,7 +369,12 @@ QStringList memoZeilen(const QString& text) {
 
 Wortketten TextZerlegen(const QStringList& zeilen, const QString& sprache1, const QString& sprache2,
                         SplitZustand& zustand, const SplitUmgebung& umgebung) {
-    return Splitter(sprache1, sprache2, zustand, umgebung).run(zeilen);
+    Wortketten w = Splitter(sprache1, sprache2, zustand, umgebung).run(zeilen);
+    // Parts of the same text share one copy of it.
+    QSet<QString> texte;
+    for (KettenAbsatz& absatz : w)
+        for (clsKettenwort& p : absatz) p.Text = *texte.insert(p.Text);
+    return w;
 }
 
 void Gliederungspunkt_ermitteln(const QString& steuertext, qint32& stufe, QString& text, bool& gefunden, UiPort* ui) {

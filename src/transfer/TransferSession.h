@@ -89,6 +89,8 @@ struct TransferSession {
     LayoutWerte layout;
     SvgStenosAnzahlMap SvgStenosAnzahl;
     qw::SvgStenoListe SvgStenoListe;
+    // The used outlines in ascending NeueID, as the writers read them.
+    std::vector<TSVGStenoListeEintrag> StenoListeZeilen;
     // The files the writers of the last run wrote.
     QStringList geschriebeneDateien;
     // The outputs the last run was asked for and did not write.

@@ -217,3 +217,51 @@ TEST(OutlineTable, DropTouchesOnlyTheInMemoryTable) {
 }
 
 } // namespace
+
+namespace {
+
+void expectSameRow(const TSVGStenoListeEintrag& a, const TSVGStenoListeEintrag& b) {
+    EXPECT_EQ(a.lfd_Nr, b.lfd_Nr);
+    EXPECT_EQ(a.StenoKey, b.StenoKey);
+    EXPECT_EQ(a.Anzahl, b.Anzahl);
+    EXPECT_EQ(a.WortID, b.WortID);
+    EXPECT_EQ(a.NeueID, b.NeueID);
+    EXPECT_EQ(a.PdfID, b.PdfID);
+    EXPECT_EQ(a.Breite, b.Breite);
+    EXPECT_EQ(a.BreiteN, b.BreiteN);
+    EXPECT_EQ(a.BreiteW, b.BreiteW);
+    EXPECT_EQ(a.Grundlinie, b.Grundlinie);
+    EXPECT_EQ(a.Hilfslinie, b.Hilfslinie);
+    EXPECT_EQ(a.OhneLinie, b.OhneLinie);
+    EXPECT_EQ(a.Strichstaerke, b.Strichstaerke);
+    EXPECT_EQ(a.Kurve, b.Kurve);
+    EXPECT_EQ(a.KurvePDF, b.KurvePDF);
+}
+
+} // namespace
+
+// The rows built and numbered in memory are those the table gives back, in
+// the order of its query, with equal counts and first uses among them.
+TEST(OutlineTable, InMemoryRowsAreTheTablesRows) {
+    for (const bool pdf : {false, true}) {
+        SCOPED_TRACE(pdf ? "pdf" : "svg");
+        TableKit t;
+        t.kit.cfg.GrundlinienStandard = true;
+        t.layout(QStringLiteral("zwei eins Halb fuenf \"Zitat\" fuenf &&ut1 Par auch fuenf zwei\r\n&&lg=0 &&lh=1 Halb eins "
+                                "Wort fuenf fuenf eins"));
+        ASSERT_TRUE(t.schreiben(pdf).ok());
+        auto table = stenoListeNummerieren(*t.db, pdf, {});
+        ASSERT_TRUE(table.ok()) << table.error().toStdString();
+        int counted = 0;
+        auto rows = stenoListeBilden(
+            TabellenEingabe{t.kit.session.SvgStenosAnzahl, t.kit.session.WortKurvenCache, pdf, clean}, [] { return true; });
+        ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+        stenoListeNummerieren(rows.value(), pdf, [&] { ++counted; });
+        EXPECT_EQ(counted, int(rows.value().size()));
+        ASSERT_EQ(rows.value().size(), table.value().size());
+        for (size_t i = 0; i < rows.value().size(); ++i) {
+            SCOPED_TRACE(i);
+            expectSameRow(rows.value()[i], table.value()[i]);
+        }
+    }
+}

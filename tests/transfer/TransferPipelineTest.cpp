@@ -204,8 +204,8 @@ TEST_F(BundledRun, LongKeysAreNoError) {
     EXPECT_TRUE(longKey);
 }
 
-// A cancel during step 8 leaves the table and skips the writers; the next
-// run drops it first and ends normally.
+// A cancel during step 8 leaves its rows and skips the writers; the next
+// run replaces them and ends normally. No table is written.
 TEST_F(BundledRun, CancelInTheTableStep) {
     const StageFn table = stages.stenoListeTabelle;
     stages.stenoListeTabelle = [&](RunContext& ctx) {
@@ -214,7 +214,8 @@ TEST_F(BundledRun, CancelInTheTableStep) {
         return s;
     };
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Abgebrochen);
-    EXPECT_TRUE(tableExists());
+    EXPECT_FALSE(session.StenoListeZeilen.empty());
+    EXPECT_FALSE(tableExists());
     EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
     EXPECT_TRUE(session.settings.OutputPdf);  // the request stays
     EXPECT_TRUE(session.LetzterText.isEmpty());
@@ -234,7 +235,7 @@ TEST_F(BundledRun, AWriterThatGivesUpEndsTheRun) {
     mask.editState().svgVorschau = true;
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus")).ende, RunEnde::Abgebrochen);
     EXPECT_TRUE(session.settings.OutputPdf);
-    EXPECT_TRUE(tableExists());
+    EXPECT_FALSE(session.StenoListeZeilen.empty());
     EXPECT_TRUE(session.LetzterText.isEmpty());
 }
 

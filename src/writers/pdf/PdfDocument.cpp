@@ -12,6 +12,11 @@
 #include "writers/pdf/ZCompress.h"
 
 #include <QDir>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace qw::writers {
 namespace {
@@ -64,19 +69,25 @@ QByteArray literalAscii(const QString& text) {
 
 class Writer {
 public:
-    Writer(WriterInput& in, const Kompression& kompression) : m_in(in), m_g(in.globals), m_kompression(kompression) {}
+    // threads > 1: the outlines' streams are compressed on that many threads
+    // at once (the compression must allow it).
+    Writer(WriterInput& in, const Kompression& kompression, int threads = 1)
+        : m_in(in), m_g(in.globals), m_kompression(kompression), m_threads(threads) {}
     WriterOutcome run();
 
 private:
     void rahmenFestlegen();
     QByteArray dokumentInformation();
     std::optional<QByteArray> komprimieren(QByteArrayView bytes);
+    std::vector<PdfStromDaten> stenogrammStroeme(const PdfKompressor& kompressor);
     bool umrahmen();
     QByteArray datei();
 
     WriterInput& m_in;
     WriterGlobals& m_g;
     const Kompression& m_kompression;
+    const int m_threads;
+    std::mutex m_meldung;  // guards the flag below
     bool m_kompressionGemeldet = false;
     PdfSeitenRahmen m_r;
     PdfObjektTabelle m_objekte;
@@ -139,11 +150,31 @@ std::optional<QByteArray> Writer::komprimieren(QByteArrayView bytes) {
     } catch (const std::exception& e) {
         fehler = QString::fromUtf8(e.what());
     }
-    if (!m_kompressionGemeldet && m_in.ui) {
+    {
+        std::lock_guard lock(m_meldung);
+        if (m_kompressionGemeldet || !m_in.ui) return std::nullopt;
         m_kompressionGemeldet = true;
-        showMethodError(*m_in.ui, QStringLiteral("ZCompressString"), fehler);
     }
+    showMethodError(*m_in.ui, QStringLiteral("ZCompressString"), fehler);
     return std::nullopt;
+}
+
+// The drawing stream of every outline, in the rows' order; each is
+// compressed on its own, so the threads share them out.
+std::vector<PdfStromDaten> Writer::stenogrammStroeme(const PdfKompressor& kompressor) {
+    const std::vector<TSVGStenoListeEintrag>& rows = m_in.stenoListe;
+    std::vector<PdfStromDaten> out(rows.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < rows.size(); i = next.fetch_add(1))
+            out[i] = pdfStromDaten(windows1252(rows[i].KurvePDF), m_r.komprimieren, kompressor);
+    };
+    const int threads = int(std::min<size_t>(size_t(std::max(1, m_threads)), rows.size() / 64 + 1));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return out;
 }
 
 WriterOutcome Writer::run() {
@@ -173,8 +204,10 @@ WriterOutcome Writer::run() {
         ui.message(QStringLiteral("Das Dictionary \"StenoListe\" ist leer!"));
         return {};
     }
-    for (const TSVGStenoListeEintrag& row : m_in.stenoListe) {
-        const PdfStromDaten strom = pdfStromDaten(windows1252(row.KurvePDF), m_r.komprimieren, kompressor);
+    const std::vector<PdfStromDaten> stroeme = stenogrammStroeme(kompressor);
+    for (size_t i = 0; i < m_in.stenoListe.size(); ++i) {
+        const TSVGStenoListeEintrag& row = m_in.stenoListe[i];
+        const PdfStromDaten& strom = stroeme[i];
         const QByteArray bbox = "0 -28 " + QString::number(row.Breite).replace(QLatin1Char(','), QLatin1Char('.')).toLatin1() + " 48";
         const int nummer = m_objekte.neu(QStringLiteral("XObject"), formObjekt(bbox, strom));
         const auto entry = m_in.svgStenoListe.find(row.StenoKey);
@@ -274,11 +307,13 @@ QByteArray pdfInfoText(const QString& text) {
     return hex + '>';
 }
 
-WriterOutcome TextUebertragenPDF(WriterInput& in, const Kompression& kompression) {
+namespace {
+
+WriterOutcome schreiben(WriterInput& in, const Kompression& kompression, int threads) {
     WriterOutcome outcome;
     if (in.ui && !in.aborted() && vorlageVorhanden(in)) {
         guarded(*in.ui, kMethod, [&] {
-            Writer writer(in, kompression);
+            Writer writer(in, kompression, threads);
             outcome = writer.run();
         });
     }
@@ -286,8 +321,15 @@ WriterOutcome TextUebertragenPDF(WriterInput& in, const Kompression& kompression
     return outcome;
 }
 
+} // namespace
+
+WriterOutcome TextUebertragenPDF(WriterInput& in, const Kompression& kompression) {
+    return schreiben(in, kompression, 1);
+}
+
 WriterOutcome TextUebertragenPDF(WriterInput& in) {
-    return TextUebertragenPDF(in, [](QByteArrayView b) { return ZCompressString(b, ZKompression::Maximal); });
+    return schreiben(in, [](QByteArrayView b) { return ZCompressString(b, ZKompression::Maximal); },
+                     QThread::idealThreadCount());
 }
 
 } // namespace qw::writers

@@ -914,7 +914,8 @@ void MainWindow::LayoutHellDunkelUmschalten(bool light, uint headerColour) {
         WebBrowserSurce_HellDunkel();
         applyThemePictures(*this, light);
         MultiViewKlappmenue->setIconColour(monochromeColour(light));
-        if (m_currentPanel == m_wordSearchPage) m_wordSearchPage->vorschauLaden();
+        // The word preview's page of the theme is loading now: a reload here
+        // would reload the page it replaces.
     });
 }
 

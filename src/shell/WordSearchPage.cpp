@@ -94,6 +94,10 @@ void WordSearchPage::build(const PreviewViewFactory& previewFactory) {
     ComboEditSuchfeld = named(new ComboEdit, "ComboEditSuchfeld");
     ComboEditSuchfeld->setToolTip(QStringLiteral("Geben Sie hier das neue oder zu suchende Wort ein"));
     ComboEditSuchfeld->setPlaceholderText(QStringLiteral("Geben Sie hier das neue oder zu suchende Wort ein"));
+    QFont sf = ComboEditSuchfeld->font();
+    sf.setPixelSize(20);
+    ComboEditSuchfeld->setFont(sf);
+    ComboEditSuchfeld->setAlignment(Qt::AlignCenter);
     RectangleSuchfeld = markedField(this, "RectangleSuchfeld", ComboEditSuchfeld);
     top->addWidget(RectangleSuchfeld, 1);
     ButtonWortSuchenStart = toolButton(this, "ButtonWortSuchenStart", QStringLiteral("Suchen"),

@@ -205,11 +205,42 @@ void MainWindow::wireSettingsPage() {
     h.countryBoxes = [this, before = h.countryBoxes](const store::CountryBoxes& b) {
         if (before) before(b);
         m_settingsPage->fillCountryBox(b);
+        // The word search's country field shows the preset country as well.
+        QComboBox* land = m_wordSearchPage->ComboEditLand;
+        land->clear();
+        land->addItems(b.items);
+        land->setCurrentIndex(b.index);
+        land->setEditText(b.text);
     };
     h.Einstellungen_RegionenSuchen = [this, before = h.Einstellungen_RegionenSuchen] {
         if (before) before();
         m_settingsPage->Einstellungen_RegionenSuchen();
+        regionenSpiegeln();
     };
+    // A new country of the settings brings its regions into the word search
+    // too; a chosen region is selected there when both show that country.
+    connect(m_settingsPage->ComboBoxEinstLand, &QComboBox::activated, this, [this] { regionenSpiegeln(); });
+    connect(m_settingsPage->ComboBoxEinstRegion, &QComboBox::activated, this, [this] {
+        auto code = [](const QString& t) { return t.left(3).trimmed().toUpper(); };
+        QComboBox* region = m_wordSearchPage->ComboBoxRegion;
+        const int i = m_settingsPage->ComboBoxEinstRegion->currentIndex();
+        if (code(m_wordSearchPage->ComboEditLand->currentText()) == code(m_settingsPage->ComboBoxEinstLand->currentText()) &&
+            i >= 0 && i < region->count())
+            region->setCurrentIndex(i);
+    });
+}
+
+// The settings page's region list goes into the word search's region box.
+void MainWindow::regionenSpiegeln() {
+    QComboBox* from = m_settingsPage->ComboBoxEinstRegion;
+    QComboBox* to = m_wordSearchPage->ComboBoxRegion;
+    QStringList items;
+    for (int i = 0; i < from->count(); ++i) items << from->itemText(i);
+    const QSignalBlocker block(to);
+    to->clear();
+    to->addItems(items);
+    to->setCurrentIndex(std::max(from->currentIndex(), 0));
+    to->setEnabled(items.size() > 1);
 }
 
 bool MainWindow::connectionInUse() const {
@@ -885,7 +916,8 @@ void MainWindow::LayoutHellDunkelUmschalten(bool light, uint headerColour) {
         WebBrowserSurce_HellDunkel();
         applyThemePictures(*this, light);
         MultiViewKlappmenue->setIconColour(monochromeColour(light));
-        if (m_currentPanel == m_wordSearchPage) m_wordSearchPage->vorschauLaden();
+        // The word preview's page of the theme is loading now: a reload here
+        // would reload the page it replaces.
     });
 }
 

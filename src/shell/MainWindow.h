@@ -153,6 +153,7 @@ private:
     void makeStore();
     void makeTransfer();
     void wireSettingsPage();
+    void regionenSpiegeln();
     void startUpdateCheck();
     bool connectionInUse() const;
     void wireUiPort();

@@ -178,6 +178,8 @@ QWidget* TransferPage::buildFieldGrid() {
     ComboEditSprache2_MTUE = combo("ComboEditSprache2_MTUE", true);
     ComboEditSprache1_MTUE->setEditText(QStringLiteral("deu - German"));
     ComboEditSprache2_MTUE->setEditText(QStringLiteral("deu - German"));
+    ComboEditSprache1_MTUE->setToolTip(QStringLiteral("Wählen Sie hier die Erstsprache aus."));
+    ComboEditSprache2_MTUE->setToolTip(QStringLiteral("Wählen Sie hier die Zweitsprache aus."));
     PopupBoxFormat_MTUE = combo("PopupBoxFormat_MTUE", false);
     for (const auto& f : transfer::Seitenformate) PopupBoxFormat_MTUE->addItem(f.text);
     PopupBoxWoerterOhneKuerzel_MTUE = combo("PopupBoxWoerterOhneKuerzel_MTUE", false);

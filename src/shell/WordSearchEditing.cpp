@@ -108,10 +108,7 @@ WordSearchEditing::WordSearchEditing(QObject* parent, UiPort& ui, SettingsValues
     for (QComboBox* box : {m_page.ComboEditSprache, m_page.ComboEditLand}) watchCombo(box);
     connect(m_page.ComboEditLand, &QComboBox::currentTextChanged, this, [this] { ComboEditLandChange(); });
     // A row loaded into the mask brings its country, and so its regions.
-    connect(m_page.StringGridStenokuerzel, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) {
-                if (row >= 0 && row != previousRow) ComboEditLandChange();
-            });
+    m_page.ComboEditLandChange = [this] { ComboEditLandChange(); };
 }
 
 void WordSearchEditing::watchTransferLanguages(QComboBox* sprache1, QComboBox* sprache2) {

@@ -94,6 +94,10 @@ void WordSearchPage::build(const PreviewViewFactory& previewFactory) {
     ComboEditSuchfeld = named(new ComboEdit, "ComboEditSuchfeld");
     ComboEditSuchfeld->setToolTip(QStringLiteral("Geben Sie hier das neue oder zu suchende Wort ein"));
     ComboEditSuchfeld->setPlaceholderText(QStringLiteral("Geben Sie hier das neue oder zu suchende Wort ein"));
+    QFont sf = ComboEditSuchfeld->font();
+    sf.setPixelSize(20);
+    ComboEditSuchfeld->setFont(sf);
+    ComboEditSuchfeld->setAlignment(Qt::AlignCenter);
     RectangleSuchfeld = markedField(this, "RectangleSuchfeld", ComboEditSuchfeld);
     top->addWidget(RectangleSuchfeld, 1);
     ButtonWortSuchenStart = toolButton(this, "ButtonWortSuchenStart", QStringLiteral("Suchen"),
@@ -320,13 +324,18 @@ QWidget* WordSearchPage::buildBottom() {
     ComboEditLand->setEditText(m_settings.EinstLand.isEmpty() ? QStringLiteral("---") : m_settings.EinstLand);
     ComboBoxRegion = combo("ComboBoxRegion", false);
     ComboBoxRegion->addItem(QStringLiteral("---"));
+    ComboEditSprache->setToolTip(QStringLiteral("Wählen Sie hier eine Sprache aus."));
+    ComboEditLand->setToolTip(QStringLiteral("Wählen Sie hier ein Land aus."));
+    ComboBoxRegion->setToolTip(QStringLiteral("Wählen Sie hier eine Region aus."));
+    ComboBoxRegion->setEnabled(false);  // until a country with regions is chosen
     LabelBemerkung = plainLabel(QStringLiteral("..."), LayoutUnten, "LabelBemerkung");
     LabelKuerzelIndex = plainLabel(QStringLiteral("0/0"), LayoutUnten, "LabelKuerzelIndex");
-    ButtonEintragNeu = toolButton(LayoutUnten, "ButtonEintragNeu", QStringLiteral("Neu"), QStringLiteral("Neuer Eintrag"));
+    LabelKuerzelIndex->setToolTip(QStringLiteral("Anzahl der Stenogramme zum Stichwort."));
+    ButtonEintragNeu = toolButton(LayoutUnten, "ButtonEintragNeu", QStringLiteral("Neu"), QStringLiteral("Eintrag hinzufügen"));
     ButtonEintragSpeichern =
         toolButton(LayoutUnten, "ButtonEintragSpeichern", QStringLiteral("Speichern"), QStringLiteral("Eintrag ändern"));
     ButtonEintragLoeschen =
-        toolButton(LayoutUnten, "ButtonEintragLoeschen", QStringLiteral("Löschen"), QStringLiteral("Eintrag löschen"));
+        toolButton(LayoutUnten, "ButtonEintragLoeschen", QStringLiteral("Löschen"), QStringLiteral("Eintrag entfernen"));
     entryRow->addWidget(ComboEditSprache);
     entryRow->addWidget(ComboEditLand);
     entryRow->addWidget(ComboBoxRegion);
@@ -791,13 +800,34 @@ void WordSearchPage::StringGridStenokuerzel_StenogrammErstellen(int row) {
             m_ui.warning(QStringLiteral("Bitte geben Sie ein gültiges Land ein!"));
             ComboEditLand->setFocus(Qt::OtherFocusReason);
         }
-        const QString region = text::trimBlanks(z.region);
-        ComboBoxRegion->clear();
-        ComboBoxRegion->addItem(QStringLiteral("---"));
-        if (!region.isEmpty() && region != QLatin1String("---")) {
-            ComboBoxRegion->addItem(region);
-            ComboBoxRegion->setCurrentIndex(1);
+        // The regions of that country, then the row's region among them.
+        if (ComboEditLandChange) {
+            ComboEditLandChange();
+        } else {
+            const QSignalBlocker block(ComboBoxRegion);
+            ComboBoxRegion->clear();
+            ComboBoxRegion->addItem(QStringLiteral("---"));
         }
+        const QString region = text::trimBlanks(z.region);
+        int ri = 0;
+        bool regionWarnung = false;
+        if (!region.isEmpty() && region != QLatin1String("---")) {
+            ri = -1;
+            for (int i = 0; i < ComboBoxRegion->count(); ++i)
+                if (ComboBoxRegion->itemText(i).startsWith(region)) {
+                    ri = i;
+                    break;
+                }
+            if (ri < 0) {
+                ri = 0;
+                regionWarnung = true;
+            }
+        }
+        {
+            const QSignalBlocker block(ComboBoxRegion);
+            ComboBoxRegion->setCurrentIndex(ri);
+        }
+        if (regionWarnung) m_ui.warning(QStringLiteral("Bitte wählen Sie eine gültige Region aus!"));
         AktuelleNotiz = z.notiz;
 
         if (preview::WordPreview* wp = m_host.wordPreview ? m_host.wordPreview() : nullptr)

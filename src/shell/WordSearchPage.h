@@ -187,6 +187,8 @@ public:
     // and hidden until a rule writer is wired in.
     QLabel* LabelRegelKuerzel;
     std::function<QString(const QString& wort)> regelKuerzel;
+    // Refills ComboBoxRegion for the country of ComboEditLand.
+    std::function<void()> ComboEditLandChange;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -73,7 +73,18 @@ QString regionCountryCode(const QString& t) {
 RegionList regionList(store::DataStore& store, const QString& countryFieldText, const QString& defaultRegion) {
     RegionList out;
     out.items << QStringLiteral("---");
-    const QString code = regionCountryCode(countryFieldText);
+    // A typed code without its bracketed twin takes it from its line of the
+    // country list: the first two letters of "AUT" would be Australia's.
+    QString fieldText = countryFieldText;
+    if (!fieldText.contains(QLatin1Char('['))) {
+        const QString typed = text::upper(text::trimBlanks(fieldText).left(3));
+        for (const QString& line : store.lists.LaenderListe)
+            if (typed.size() == 3 && line.startsWith(typed + QStringLiteral(" ["))) {
+                fieldText = line;
+                break;
+            }
+    }
+    const QString code = regionCountryCode(fieldText);
     // Only a country of the loaded list has regions; before the start-up
     // load has read the lists there is nothing to ask.
     const QString tag = QLatin1Char('[') + code + QLatin1Char(']');

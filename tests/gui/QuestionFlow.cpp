@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -140,7 +142,15 @@ QW_GUI_SCENARIO(question_cancel) {
     if (!waitFor([&] { return s.window->RectangleHeaderHintergrund->fillColor() == 0xFFB44442u; }, 3000))
         return fail("the dark header is not the question's twin colour",
                     QString::number(s.window->RectangleHeaderHintergrund->fillColor(), 16));
-    serve(500);
+    // The word preview shows the dark theme's page (its background is grey, not white).
+    auto previewPixel = [&] {
+        QWidget* browser = page->preview().widget();
+        const QPoint at = browser->mapTo(s.window.get(), QPoint(20, browser->height() - 20));
+        const QImage shot = s.window->screen()->grabWindow(s.window->winId()).toImage();
+        return shot.pixelColor(at).rgb() & 0xFFFFFFu;
+    };
+    if (!waitFor([&] { return previewPixel() == 0x4D4D4Du; }, 5000))
+        return fail("the word preview is not the dark page", QString::number(previewPixel(), 16));
     if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/question_cancel_dark.png")))
         return fail("no screenshot");
     if (!x.click(s.window->ButtonSylesAuswahl, theme.center() + QPoint(2, 2))) return fail("click failed", x.lastError());

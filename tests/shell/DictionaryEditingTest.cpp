@@ -19,6 +19,7 @@
 #include "common/Constants.h"
 #include "shell/ComboEdit.h"
 #include "shell/NotePanel.h"
+#include "shell/SettingsPage.h"
 #include "shell/TransferPage.h"
 #include "shell/WordSearchEditing.h"
 #include "shell/WordSearchPage.h"
@@ -318,4 +319,89 @@ TEST(DictionaryEditing, LanguageListOpensAndCloses) {
     sprache->hidePopup();
     EXPECT_TRUE(waitUntil([&] { return sprache->currentText() == QStringLiteral("deu"); }, 2000))
         << sprache->currentText().toStdString();
+}
+
+TEST(DictionaryEditing, ALoadedRowKeepsItsRegionThroughAChange) {
+    EditFixture f;
+    ASSERT_TRUE(f.notes);
+    auto pick = [](QComboBox* box, const QString& start) {
+        for (int i = 0; i < box->count(); ++i)
+            if (box->itemText(i).startsWith(start)) {
+                box->setCurrentIndex(i);
+                return true;
+            }
+        return false;
+    };
+    f.search(QStringLiteral("Sitzung"));
+    ASSERT_TRUE(pick(f.page->ComboEditLand, QStringLiteral("DEU")));
+    ASSERT_TRUE(f.page->ComboBoxRegion->isEnabled());
+    ASSERT_TRUE(pick(f.page->ComboBoxRegion, QStringLiteral("BY ")));
+    f.checkedCode(QStringLiteral("s iz .ung"));
+    ASSERT_TRUE(f.page->ButtonEintragNeu->isEnabled());
+    f.page->ButtonEintragNeu->click();
+    ASSERT_TRUE(f.panelOpen());
+    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    EXPECT_EQ(f.one(QStringLiteral("SELECT Land || '|' || Region FROM cuWBKuerzel")), QStringLiteral("DEU|BY"));
+
+    // The search that follows loads the row with its region, not the preset one.
+    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
+    EXPECT_TRUE(f.page->ComboBoxRegion->currentText().startsWith(QStringLiteral("BY ")))
+        << f.page->ComboBoxRegion->currentText().toStdString();
+    f.page->StringGridStenokuerzel->clearSelection();
+    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
+    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    EXPECT_TRUE(f.page->ComboBoxRegion->currentText().startsWith(QStringLiteral("BY ")));
+    f.checkedCode(QStringLiteral("s iz .ung .e"));
+    ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
+    f.page->ButtonEintragSpeichern->click();
+    ASSERT_TRUE(f.panelOpen());
+    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    EXPECT_EQ(f.one(QStringLiteral("SELECT Kuerzel || '|' || Land || '|' || Region FROM cuWBKuerzel")),
+              QStringLiteral("s iz .ung .e|DEU|BY"));
+
+    // A stored region the country does not have: entry 0 and the warning.
+    {
+        auto db = store::Database::open(f.folder() + UserDictionaryFileName, store::Database::Mode::ReadWrite);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db.value()->exec(QStringLiteral("UPDATE cuWBKuerzel SET Region = 'QQ'")).ok());
+    }
+    f.search(QStringLiteral("Sitzung"));
+    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
+    EXPECT_EQ(f.page->ComboBoxRegion->currentIndex(), 0);
+    EXPECT_TRUE(f.dialogs.dialogTexts().contains(QStringLiteral("Bitte wählen Sie eine gültige Region aus!")));
+}
+
+TEST(DictionaryEditing, TheSettingsRegionsReachTheWordSearch) {
+    EditFixture f;
+    shell::SettingsPage* settings = f.w->settingsPage();
+    ASSERT_TRUE(settings);
+    auto choose = [](QComboBox* box, const QString& start) {
+        for (int i = 0; i < box->count(); ++i)
+            if (box->itemText(i).startsWith(start)) {
+                box->setCurrentIndex(i);
+                emit box->activated(i);
+                return i;
+            }
+        return -1;
+    };
+    ASSERT_GE(choose(settings->ComboBoxEinstLand, QStringLiteral("DEU")), 0);
+    QComboBox* region = f.page->ComboBoxRegion;
+    ASSERT_GT(region->count(), 1);
+    EXPECT_TRUE(region->isEnabled());
+    EXPECT_EQ(region->count(), settings->ComboBoxEinstRegion->count());
+    EXPECT_EQ(f.page->ComboEditLand->currentText().left(3), QStringLiteral("DEU"));
+
+    // A region chosen in the settings is selected in the word search of the same country.
+    const int by = choose(settings->ComboBoxEinstRegion, QStringLiteral("BY "));
+    ASSERT_GT(by, 0);
+    EXPECT_EQ(region->currentIndex(), by);
+    // Another country in the word search keeps its own region.
+    region->setCurrentIndex(0);
+    {
+        const QSignalBlocker keepRegions(f.page->ComboEditLand);
+        f.page->ComboEditLand->setEditText(QStringLiteral("AUT [AT]"));
+    }
+    ASSERT_GT(region->count(), 1);
+    choose(settings->ComboBoxEinstRegion, QStringLiteral("BE "));
+    EXPECT_EQ(region->currentIndex(), 0);
 }

@@ -19,7 +19,8 @@ test::FixtureSql filterFixture() {
         "INSERT INTO Sprachen VALUES ('deu', 'ger', 'deu', 'de', 'German'), ('dan', 'dan', 'dan', 'da', 'Danish'), "
         "('eng', 'eng', 'eng', 'en', 'English');"
         "INSERT INTO Laender VALUES ('DEU', 'DE', 'Deutschland'), ('DNK', 'DK', 'Dänemark'), ('AUT', 'AT', 'Österreich');"
-        "INSERT INTO Regionen VALUES ('DE', 'by', 'Bayern', 'Land'), ('DE', 'BE', 'Berlin', 'Land');");
+        "INSERT INTO Regionen VALUES ('DE', 'by', 'Bayern', 'Land'), ('DE', 'BE', 'Berlin', 'Land'), "
+        "('AT', '9', 'Wien', 'Land'), ('AU', 'NSW', 'New South Wales', 'State');");
     f.main += QStringLiteral("INSERT INTO WB (lfd_Nr, Wort, Neu) VALUES (30, 'Hausboot', 0), (31, 'Hauslehrer', 1);");
     f.user += QStringLiteral("INSERT INTO cuWBNotizen (lfd_Nr, Notiz) VALUES (2, 'b Notiz'), (3, 'A Notiz');"
                              "INSERT INTO cuWB (lfd_Nr, Wort, Neu) VALUES (40, 'Hauslehrer', 0);");
@@ -175,6 +176,12 @@ TEST(ComboEdits, RegionListFollowsTheCountry) {
     EXPECT_EQ(r.items, QStringList{QStringLiteral("---")});
     EXPECT_FALSE(r.enabled);
     EXPECT_EQ(regionCountryCode(QStringLiteral("DEU")), QStringLiteral("DE"));
+    // A typed three-letter code takes its two-letter code from the country list, not its own first two letters.
+    s.lists.LaenderListe << QStringLiteral("AUS [AU] - Australien") << QStringLiteral("AUT [AT] - Österreich");
+    r = regionList(s, QStringLiteral("aut"), QString());
+    EXPECT_EQ(r.items, (QStringList{QStringLiteral("---"), QStringLiteral("9   - Wien (Land)")}));
+    r = regionList(s, QStringLiteral("AUS"), QString());
+    EXPECT_EQ(r.items, (QStringList{QStringLiteral("---"), QStringLiteral("NSW - New South Wales (State)")}));
 }
 
 // field x key x modifiers -> action and whether the field still gets the key.

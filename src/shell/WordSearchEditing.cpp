@@ -552,7 +552,7 @@ QComboBox* WordSearchEditing::comboOf(QObject* o, bool& popup) const {
         if (!box || !list) continue;
         if (o == box.data() || o == list.data()) {
             popup = o == list.data();
-            return box;
+            return qobject_cast<QComboBox*>(box.data());
         }
     }
     return nullptr;

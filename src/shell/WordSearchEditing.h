@@ -97,7 +97,9 @@ private:
     QComboBox* m_sprache2 = nullptr;
     // A language or country request that met a running filter.
     std::function<void()> m_pendingListRequest;
-    std::vector<std::pair<QPointer<QComboBox>, QPointer<QObject>>> m_combos;
+    // Held as plain objects: events reach the filter while a box is being
+    // destroyed, when it is no combo box any more.
+    std::vector<std::pair<QPointer<QObject>, QPointer<QObject>>> m_combos;
     bool m_checking = false;  // a refusal on leaving a field is being shown
 };
 

@@ -7,12 +7,15 @@
 #include "shell/ProgressOverlay.h"
 #include "shell/SideMenu.h"
 #include "shell/TransferPage.h"
+#include "shell/TransferRunner.h"
+#include "shell/WordSearchPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -68,6 +71,42 @@ QW_GUI_SCENARIO(themes) {
                 if (got != want) return fail("header colour", QString::number(got, 16) + QStringLiteral(" in ") + file);
             }
         }
+    }
+    // The word-search page serving a question of the transfer: the header
+    // carries the question's colour, in its twin in the dark theme.
+    {
+        if (!w.LightTheme()) w.LayoutHellDunkel();
+        w.resize(1060, 628);
+        w.showPage(Page::Transfer);
+        w.transferPage()->MemoKurztext_MTUE->setPlainText(QStringLiteral("Die Sitzung wurde vertagt."));
+        qw::gui::XInput x;
+        if (!x.focus(&w) || !x.click(w.transferPage()->ButtonUebertragen_MTUE)) return fail("click", x.lastError());
+        if (!qw::gui::waitFor([&] {
+                return w.CurrentPanel() == w.wordSearchPage() && w.transferRunner()->HandOverMode() &&
+                       w.TransferTaskSlot.isFinished();
+            }, 60000))
+            return fail("no question");
+        const QMap<QRgb, QRgb> twins{{0xFFD9534Fu, 0xFFB44442u}, {0xFFF0AD4Eu, 0xFFBE893Eu}, {0xFF5CB85Cu, 0xFF468C46u}};
+        const QRgb light = w.RectangleHeaderHintergrund->fillColor();
+        if (!twins.contains(light)) return fail("no status colour", QString::number(light, 16));
+        for (const bool dark : {false, true}) {
+            if (w.LightTheme() == dark) w.LayoutHellDunkel();
+            for (const QSize size : {QSize(1060, 628), QSize(650, 500)}) {
+                w.resize(size);
+                qw::gui::serve(300);
+                const QString file = QStringLiteral("%1/theme_frage_%2_%3.png")
+                                         .arg(out, dark ? QStringLiteral("dunkel") : QStringLiteral("hell"))
+                                         .arg(size.width());
+                if (!qw::gui::screenshot(&w, file)) return fail("no screenshot", file);
+                const QRgb want = dark ? twins.value(light) : light;
+                const QRgb got = headerPixel(QImage(file));
+                if (got != want) return fail("question header colour", QString::number(got, 16) + QStringLiteral(" in ") + file);
+            }
+        }
+        if (!w.LightTheme()) w.LayoutHellDunkel();
+        if (!x.focus(&w) || !x.key(QStringLiteral("Escape"))) return fail("key", x.lastError());
+        if (!qw::gui::waitFor([&] { return !w.transferRunner()->HandOverMode() && w.TransferTaskSlot.isFinished(); }, 10000))
+            return fail("the question did not end");
     }
     // The window keeps its minimum size.
     w.resize(400, 300);

@@ -23,6 +23,7 @@ W* named(W* w, const QString& name) {
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name) {
     auto* l = named(new QLabel(text, parent), name);
     l->setTextFormat(Qt::PlainText);
+    l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     return l;
 }
 
@@ -88,7 +89,7 @@ MainMenuPage::MainMenuPage(QWidget* parent, MainMenuPageHost host) : QWidget(par
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setFixedHeight(48);
     auto* h = new QHBoxLayout(bar);
-    h->setContentsMargins(16, 0, 16, 0);
+    h->setContentsMargins(12, 0, 12, 0);
     h->setSpacing(8);
     SwitchCacheWBs = named(new QCheckBox(bar), QStringLiteral("SwitchCacheWBs"));
     SwitchCacheWBs->setToolTip(QStringLiteral("Wörterbuch-Cache ein-/ausschalten"));
@@ -98,7 +99,7 @@ MainMenuPage::MainMenuPage(QWidget* parent, MainMenuPageHost host) : QWidget(par
     SwitchCacheStenogramme->setProperty("schalter", true);
     h->addWidget(SwitchCacheWBs);
     h->addWidget(plainLabel(QStringLiteral("Cache Wörterbücher"), bar, QStringLiteral("LabelCacheWBs")));
-    h->addSpacing(24);
+    h->addSpacing(8);
     h->addWidget(SwitchCacheStenogramme);
     h->addWidget(plainLabel(QStringLiteral("Cache Stenogramme"), bar, QStringLiteral("LabelCacheStenogramme")));
     h->addStretch(1);

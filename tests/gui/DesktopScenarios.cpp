@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
@@ -127,6 +129,16 @@ QW_GUI_SCENARIO(themes) {
             return fail("no screenshot");
         if (w.LayoutKontent->geometry().left() < qw::shell::SideMenu::DrawerWidth)
             return fail("the open menu covers the page");
+        // At the minimum width the open menu leaves the page 400 wide: the
+        // tiles stand one above the other, nothing scrolls sideways.
+        w.resize(650, 500);
+        qw::gui::serve(200);
+        if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_offen_%1_650.png").arg(theme)))
+            return fail("no screenshot");
+        auto* tiles = w.findChild<QScrollArea*>(QStringLiteral("ScrollBoxHauptmenue"));
+        if (!tiles || tiles->horizontalScrollBar()->isVisible()) return fail("the main menu scrolls sideways");
+        w.resize(1060, 628);
+        qw::gui::serve(100);
         w.MultiViewKlappmenue->HideMaster();
         w.KlappeReduzieren();
     }

@@ -71,6 +71,14 @@ QW_GUI_SCENARIO(themes) {
                 const QRgb want = dark ? 0xFF2A6596u : 0xFF428BCAu;
                 const QRgb got = headerPixel(QImage(file));
                 if (got != want) return fail("header colour", QString::number(got, 16) + QStringLiteral(" in ") + file);
+                // Nothing of a card page or the main menu lies beyond the right edge.
+                for (const char* name : {"FlowLayoutEinstellungen", "FlowLayoutWoerterbuch", "FlowLayout1Hauptmenue"}) {
+                    auto* flow = w.findChild<QWidget*>(QLatin1String(name));
+                    if (!flow || !flow->isVisible()) continue;
+                    auto* viewport = flow->parentWidget()->parentWidget();
+                    if (flow->mapTo(viewport, QPoint(flow->width(), 0)).x() > viewport->width())
+                        return fail("cut at the right edge", file);
+                }
             }
         }
     }

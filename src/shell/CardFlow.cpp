@@ -86,13 +86,16 @@ void CardFlow::addCard(QWidget* header, int headerWidth, QWidget* section) {
 }
 
 void CardFlow::resizeEvent(QResizeEvent* e) {
-    QScrollArea::resizeEvent(e);
+    // The flow's width first: the scroll area then sizes its content to the
+    // new minimum, not to the one of the previous width.
     arrange();
+    QScrollArea::resizeEvent(e);
 }
 
 void CardFlow::arrange() {
     m_wide = width() > m_threshold;
     m_flow->setFixedWidth(m_wide ? m_wideWidth : 555);
+    if (QWidget* inner = widget(); inner && inner->layout()) inner->layout()->activate();
 }
 
 } // namespace qw::shell

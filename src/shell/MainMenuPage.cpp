@@ -1,6 +1,7 @@
 #include "shell/MainMenuPage.h"
 
 #include "shell/Icons.h"
+#include "shell/WrapLayout.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ W* named(W* w, const QString& name) {
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name) {
     auto* l = named(new QLabel(text, parent), name);
     l->setTextFormat(Qt::PlainText);
+    l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     return l;
 }
 
@@ -42,9 +44,8 @@ MainMenuPage::MainMenuPage(QWidget* parent, MainMenuPageHost host) : QWidget(par
     auto* centre = new QVBoxLayout(inner);
     centre->addStretch(1);
     auto* flow = named(new QWidget(inner), QStringLiteral("FlowLayout1Hauptmenue"));
-    auto* tiles = new QHBoxLayout(flow);
-    tiles->setSpacing(25);
-    tiles->addStretch(1);
+    // The tiles wrap into centred rows when the page is too narrow for both.
+    auto* tiles = new WrapLayout(flow, 25, 20);
     auto tile = [&](const char* name, IconId icon, const QString& text, auto action) {
         auto* b = named(new QToolButton(flow), QLatin1String(name));
         b->setText(text);
@@ -64,7 +65,6 @@ MainMenuPage::MainMenuPage(QWidget* parent, MainMenuPageHost host) : QWidget(par
     ButtonWortSuchen = tile("ButtonWortSuchen", IconId::Search, QStringLiteral("Wort suchen"), [this] {
         if (m_host.PanelWortSuchenZeigen) m_host.PanelWortSuchenZeigen();
     });
-    tiles->addStretch(1);
     centre->addWidget(flow);
     centre->addStretch(1);
     scroll->setWidget(inner);
@@ -72,7 +72,9 @@ MainMenuPage::MainMenuPage(QWidget* parent, MainMenuPageHost host) : QWidget(par
 
     // The update notes; the update check shows them.
     LayoutHauptmenueFuss = named(new QWidget(this), QStringLiteral("LayoutHauptmenueFuss"));
-    auto* notes = new QVBoxLayout(LayoutHauptmenueFuss);
+    // Side by side, centred, wrapping into rows.
+    auto* notes = new WrapLayout(LayoutHauptmenueFuss, 5, 10);
+    notes->setContentsMargins(0, 5, 0, 5);
     for (const char* n : {"LayoutHauptmenueAktuell", "LayoutHauptmenueVersion", "LayoutHauptmenueWbVersion",
                           "LayoutHauptmenueOfflineHB", "LayoutHauptmenueAenderungen"}) {
         auto* note = named(new QWidget(LayoutHauptmenueFuss), QLatin1String(n));
@@ -87,7 +89,7 @@ MainMenuPage::MainMenuPage(QWidget* parent, MainMenuPageHost host) : QWidget(par
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setFixedHeight(48);
     auto* h = new QHBoxLayout(bar);
-    h->setContentsMargins(16, 0, 16, 0);
+    h->setContentsMargins(12, 0, 12, 0);
     h->setSpacing(8);
     SwitchCacheWBs = named(new QCheckBox(bar), QStringLiteral("SwitchCacheWBs"));
     SwitchCacheWBs->setToolTip(QStringLiteral("Wörterbuch-Cache ein-/ausschalten"));
@@ -97,7 +99,7 @@ MainMenuPage::MainMenuPage(QWidget* parent, MainMenuPageHost host) : QWidget(par
     SwitchCacheStenogramme->setProperty("schalter", true);
     h->addWidget(SwitchCacheWBs);
     h->addWidget(plainLabel(QStringLiteral("Cache Wörterbücher"), bar, QStringLiteral("LabelCacheWBs")));
-    h->addSpacing(24);
+    h->addSpacing(8);
     h->addWidget(SwitchCacheStenogramme);
     h->addWidget(plainLabel(QStringLiteral("Cache Stenogramme"), bar, QStringLiteral("LabelCacheStenogramme")));
     h->addStretch(1);

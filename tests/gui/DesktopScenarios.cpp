@@ -7,15 +7,20 @@
 #include "shell/ProgressOverlay.h"
 #include "shell/SideMenu.h"
 #include "shell/TransferPage.h"
+#include "shell/TransferRunner.h"
+#include "shell/WordSearchPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
@@ -66,8 +71,52 @@ QW_GUI_SCENARIO(themes) {
                 const QRgb want = dark ? 0xFF2A6596u : 0xFF428BCAu;
                 const QRgb got = headerPixel(QImage(file));
                 if (got != want) return fail("header colour", QString::number(got, 16) + QStringLiteral(" in ") + file);
+                // Nothing of a card page or the main menu lies beyond the right edge.
+                for (const char* name : {"FlowLayoutEinstellungen", "FlowLayoutWoerterbuch", "FlowLayout1Hauptmenue"}) {
+                    auto* flow = w.findChild<QWidget*>(QLatin1String(name));
+                    if (!flow || !flow->isVisible()) continue;
+                    auto* viewport = flow->parentWidget()->parentWidget();
+                    if (flow->mapTo(viewport, QPoint(flow->width(), 0)).x() > viewport->width())
+                        return fail("cut at the right edge", file);
+                }
             }
         }
+    }
+    // The word-search page serving a question of the transfer: the header
+    // carries the question's colour, in its twin in the dark theme.
+    {
+        if (!w.LightTheme()) w.LayoutHellDunkel();
+        w.resize(1060, 628);
+        w.showPage(Page::Transfer);
+        w.transferPage()->MemoKurztext_MTUE->setPlainText(QStringLiteral("Die Sitzung wurde vertagt."));
+        qw::gui::XInput x;
+        if (!x.focus(&w) || !x.click(w.transferPage()->ButtonUebertragen_MTUE)) return fail("click", x.lastError());
+        if (!qw::gui::waitFor([&] {
+                return w.CurrentPanel() == w.wordSearchPage() && w.transferRunner()->HandOverMode() &&
+                       w.TransferTaskSlot.isFinished();
+            }, 60000))
+            return fail("no question");
+        const QMap<QRgb, QRgb> twins{{0xFFD9534Fu, 0xFFB44442u}, {0xFFF0AD4Eu, 0xFFBE893Eu}, {0xFF5CB85Cu, 0xFF468C46u}};
+        const QRgb light = w.RectangleHeaderHintergrund->fillColor();
+        if (!twins.contains(light)) return fail("no status colour", QString::number(light, 16));
+        for (const bool dark : {false, true}) {
+            if (w.LightTheme() == dark) w.LayoutHellDunkel();
+            for (const QSize size : {QSize(1060, 628), QSize(650, 500)}) {
+                w.resize(size);
+                qw::gui::serve(300);
+                const QString file = QStringLiteral("%1/theme_frage_%2_%3.png")
+                                         .arg(out, dark ? QStringLiteral("dunkel") : QStringLiteral("hell"))
+                                         .arg(size.width());
+                if (!qw::gui::screenshot(&w, file)) return fail("no screenshot", file);
+                const QRgb want = dark ? twins.value(light) : light;
+                const QRgb got = headerPixel(QImage(file));
+                if (got != want) return fail("question header colour", QString::number(got, 16) + QStringLiteral(" in ") + file);
+            }
+        }
+        if (!w.LightTheme()) w.LayoutHellDunkel();
+        if (!x.focus(&w) || !x.key(QStringLiteral("Escape"))) return fail("key", x.lastError());
+        if (!qw::gui::waitFor([&] { return !w.transferRunner()->HandOverMode() && w.TransferTaskSlot.isFinished(); }, 10000))
+            return fail("the question did not end");
     }
     // The window keeps its minimum size.
     w.resize(400, 300);
@@ -88,6 +137,16 @@ QW_GUI_SCENARIO(themes) {
             return fail("no screenshot");
         if (w.LayoutKontent->geometry().left() < qw::shell::SideMenu::DrawerWidth)
             return fail("the open menu covers the page");
+        // At the minimum width the open menu leaves the page 400 wide: the
+        // tiles stand one above the other, nothing scrolls sideways.
+        w.resize(650, 500);
+        qw::gui::serve(200);
+        if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_offen_%1_650.png").arg(theme)))
+            return fail("no screenshot");
+        auto* tiles = w.findChild<QScrollArea*>(QStringLiteral("ScrollBoxHauptmenue"));
+        if (!tiles || tiles->horizontalScrollBar()->isVisible()) return fail("the main menu scrolls sideways");
+        w.resize(1060, 628);
+        qw::gui::serve(100);
         w.MultiViewKlappmenue->HideMaster();
         w.KlappeReduzieren();
     }

@@ -3,15 +3,18 @@
 
 #include "ShellFakes.h"
 
+#include "shell/CardFlow.h"
 #include "shell/Desktop.h"
 #include "shell/WrapLayout.h"
 #include "shell/LayoutEdit.h"
 #include "shell/Links.h"
+#include "shell/MainMenuPage.h"
 #include "shell/Theme.h"
 #include "shell/UpdateCheck.h"
 
 #include <QFile>
 #include <QMap>
+#include <QScrollArea>
 #include <QTest>
 #include <QUrl>
 
@@ -325,4 +328,71 @@ TEST(Desktop, QtsOwnDialogsSpeakGerman) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
+}
+
+TEST(Desktop, CardFlowSwitchesAtItsThresholdAndFitsTheNarrowPage) {
+    shell::CardFlow page(nullptr, QStringLiteral("ScrollBoxEinstellungen"), QStringLiteral("FlowLayoutEinstellungen"), 790, 755);
+    for (int i = 0; i < 4; ++i) {
+        auto* header = new QWidget;
+        header->setFixedHeight(30);
+        auto* section = new QWidget;
+        section->setFixedHeight(200);
+        page.addCard(header, 200, section);
+    }
+    page.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page.show();
+    const auto sizeTo = [&](int width) {
+        page.resize(width, 400);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    sizeTo(791);
+    EXPECT_TRUE(page.wide());
+    EXPECT_EQ(page.flow()->width(), 755);
+    sizeTo(790);
+    EXPECT_FALSE(page.wide());
+    EXPECT_EQ(page.flow()->width(), 555);
+    // From wide to narrow: the cards stand in one column that fits the page,
+    // so nothing is cut at the right edge.
+    sizeTo(1060);
+    page.hide();
+    sizeTo(636);
+    page.show();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.flow()->width(), 555);
+    EXPECT_LE(page.widget()->width(), page.viewport()->width());
+    const QRect flow = page.flow()->geometry();
+    EXPECT_GE(flow.left(), 0);
+    EXPECT_LE(flow.right(), page.viewport()->width() - 1);
+}
+
+TEST(Desktop, MainMenuTilesAndUpdateNotesWrapInsteadOfScrollingSideways) {
+    shell::MainMenuPage page(nullptr, {});
+    ScriptedUi ui;
+    shell::UpdateNotes notes;
+    notes.programm = QStringLiteral("Version 2.0");
+    notes.woerterbuch = QStringLiteral("Stand 2027-01");
+    notes.handbuch = QStringLiteral("Stand 2027-02");
+    shell::showUpdateNotes(page.LayoutHauptmenueFuss, notes, ui);
+    page.show();
+    const auto sizeTo = [&](int width) {
+        page.resize(width, 500);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("ScrollBoxHauptmenue"));
+    sizeTo(1000);
+    EXPECT_EQ(page.ButtonTextUebertragen->y(), page.ButtonWortSuchen->y());
+    EXPECT_EQ(page.ButtonWortSuchen->x() - page.ButtonTextUebertragen->geometry().right() - 1, 25);
+    const auto note = [&](const char* name) { return page.LayoutHauptmenueFuss->findChild<QWidget*>(QLatin1String(name)); };
+    EXPECT_EQ(note("LayoutHauptmenueVersion")->y(), note("LayoutHauptmenueWbVersion")->y());
+    EXPECT_EQ(note("LayoutHauptmenueVersion")->y(), note("LayoutHauptmenueOfflineHB")->y());
+    // The side menu open beside the page leaves it 400 wide: the tiles stand one
+    // above the other and nothing lies beyond the right edge.
+    sizeTo(400);
+    EXPECT_GT(page.ButtonWortSuchen->y(), page.ButtonTextUebertragen->y());
+    EXPECT_EQ(page.ButtonWortSuchen->x(), page.ButtonTextUebertragen->x());
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_LE(page.LayoutHauptmenueFuss->minimumSizeHint().width(), 400);
 }

@@ -361,6 +361,10 @@ void MainWindow::FormDestroy() {
         m_transferPage->setRunner(nullptr);
         m_transferPage->setSettings(m_transferSettings);
     }
+    // The editing filters watch the word-search fields; they go before the
+    // pages, whose destruction would still send them events.
+    delete m_wordSearchEditing;
+    m_wordSearchEditing = nullptr;
     m_transfer.reset();
     m_store.reset();
 }

@@ -1,3 +1,4 @@
+#include "common/UiPort.h"
 #include "store/DataStore.h"
 #include "store/RowReading.h"
 
@@ -21,16 +22,29 @@ struct RunLookups {
     QHash<QString, quint32> userHeadwords;
     QHash<QString, QString> lists;
 
+    // The kept statements hold the run's own connection, which no other
+    // thread ever waits for; they are not counted as held database locks,
+    // so the run may still hand a question to the main thread.
+    int uncounted = 0;
+
     // The kept statement of the SQL, reset and without bindings.
     Statement& statement(const QString& sql) {
         auto it = statements.find(sql);
-        if (it == statements.end() || !it->second->succeeded())
+        if (it == statements.end() || !it->second->succeeded()) {
+            if (it != statements.end()) {
+                noteDatabaseLock(+1);  // the replaced one counts itself off
+                --uncounted;
+            }
             it = statements.insert_or_assign(sql, std::make_unique<Statement>(db->prepare(sql))).first;
+            noteDatabaseLock(-1);
+            ++uncounted;
+        }
         it->second->reset();
         return *it->second;
     }
 
     ~RunLookups() {
+        noteDatabaseLock(uncounted);
         statements.clear();  // before the transaction ends
         read.reset();
     }

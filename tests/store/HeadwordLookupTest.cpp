@@ -1,3 +1,4 @@
+#include "common/UiPort.h"
 #include "DictionaryFixture.h"
 
 using namespace qw;
@@ -302,6 +303,8 @@ TEST(RunLookups, SameAnswersFromTheRunsOwnConnectionOnItsThreadOnly) {
             }
         }
         EXPECT_EQ(statementsSoFar(store), before);  // nothing on the shared connection
+        // The kept statements block no one else, so the run may still ask the main thread.
+        EXPECT_EQ(heldDatabaseLocks(), 0);
 
         // Another thread keeps the shared connection.
         Treffer t;
@@ -310,6 +313,7 @@ TEST(RunLookups, SameAnswersFromTheRunsOwnConnectionOnItsThreadOnly) {
         EXPECT_EQ(t.TrefferNrWB, 1u);
         EXPECT_GT(statementsSoFar(store), before);
     }
+    EXPECT_EQ(heldDatabaseLocks(), 0);  // and the count is even after the run
     // The run's answers end with it: a changed dictionary is read anew.
     ASSERT_TRUE(store.connection()->exec(QStringLiteral("UPDATE haupt.WB SET Wort = 'Hütte' WHERE Wort = 'Haus'")).ok());
     Treffer t;

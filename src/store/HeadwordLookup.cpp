@@ -22,9 +22,10 @@ struct RunLookups {
     QHash<QString, quint32> userHeadwords;
     QHash<QString, QString> lists;
 
-    // The kept statements hold the run's own connection, which no other
-    // thread ever waits for; they are not counted as held database locks,
-    // so the run may still hand a question to the main thread.
+    // The read transaction and the kept statements hold the run's own
+    // connection, which no other thread ever waits for; they are not counted
+    // as held database locks, so the run may still hand a question to the
+    // main thread.
     int uncounted = 0;
 
     // The kept statement of the SQL, reset and without bindings.
@@ -230,6 +231,8 @@ DataStore::RunLookupScope::RunLookupScope(DataStore& store) : m_store(store) {
         !lookups->db->attach(user, QStringLiteral("cust"), Database::Mode::ReadOnly).ok())
         return;
     lookups->read = std::make_unique<Transaction>(*lookups->db, Transaction::Kind::Deferred);
+    noteDatabaseLock(-1);  // the run's own connection, as its statements
+    ++lookups->uncounted;
     if (!lookups->read->active()) return;
     lookups->owner = std::this_thread::get_id();
     RunLookups* expected = nullptr;

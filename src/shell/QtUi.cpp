@@ -20,11 +20,12 @@ bool QtUi::isMainThread() const { return QThread::currentThread() == qApp->threa
 
 void QtUi::runOnMain(const std::function<void()>& fn) {
     if (m_shuttingDown) return;
-    Q_ASSERT_X(heldDatabaseLocks() == 0, "runOnMain", "waiting for the main thread while holding a database lock");
+    // On the main thread the call runs at once and waits for no one.
     if (isMainThread()) {
         fn();
         return;
     }
+    Q_ASSERT_X(heldDatabaseLocks() == 0, "runOnMain", "waiting for the main thread while holding a database lock");
     QMetaObject::invokeMethod(&m_context, [this, &fn] { if (!m_shuttingDown) fn(); }, Qt::BlockingQueuedConnection);
 }
 

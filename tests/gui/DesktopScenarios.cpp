@@ -46,7 +46,8 @@ QRgb headerPixel(const QImage& shot) { return shot.pixel(shot.width() / 2, 2) | 
 // Every page in the light and the dark theme, at the start size and at the
 // minimum size; the header's pixels carry the theme's blue.
 QW_GUI_SCENARIO(themes) {
-    qw::gui::ProgramFolder folder;
+    // The question page needs a word the hand-written dictionary lacks.
+    qw::gui::ProgramFolder folder(qw::test::MainDictionary::HandWrittenOnly);
     if (!folder.valid()) return fail("no program folder");
     qw::gui::Session s(folder.path());
     if (!s.started) return fail("start-up load did not finish");

@@ -116,9 +116,11 @@ TEST_F(ChainsAndJoins, TrailingEmptyPartsBeforeTheLineBreak) {
     EXPECT_FALSE(a[3].Loeschen);
     // A paragraph of empty parts keeps its first part.
     r.press(QStringLiteral("  "));
-    EXPECT_FALSE(r.session.wortketten[0][0].Loeschen);
-    EXPECT_TRUE(r.session.wortketten[0][1].Loeschen);
-    EXPECT_TRUE(r.session.wortketten[0][2].Loeschen);
+    ASSERT_FALSE(r.session.wortketten.empty());
+    const KettenAbsatz& blank = r.session.wortketten[0];
+    ASSERT_FALSE(blank.empty());
+    EXPECT_FALSE(blank[0].Loeschen);
+    for (size_t i = 1; i < blank.size(); ++i) EXPECT_TRUE(blank[i].Loeschen) << i;
 }
 
 TEST_F(ChainsAndJoins, UseCounts) {

@@ -145,6 +145,33 @@ QString splitKey(const QString& K, int L, int i, bool first) {
            QString::number(i);
 }
 
+namespace {
+
+// Builds one half; a failed build has shown its message and stores nothing.
+Status buildHalf(OutlineBuilder& builder, const SplitPoint& point, quint8 Farbe, quint8 Fett, const QString& K, int L,
+                 int i, bool first, const SplitSettings& settings, WortKurvenCacheType& WortKurvenCache,
+                 MessageSink& messages, bool& built) {
+    built = false;
+    QString code = first ? point.first : point.second;
+    EinWortType half;
+    if (!builder.WoerterbuchZuKurve(half, code, Farbe, Fett).ok()) return success();
+    half.Strichstaerke =
+        settings.KiVariation && settings.KiStrichstaerke != 0.0f ? 1.0f + settings.KiStrichstaerke * 0.01f : 0.0f;
+    WortgrenzenFestlegen(half);
+    half.WortFett = Fett;
+    KurvenZuPDF(half, settings.KiStrichstaerke, messages);
+    finishHalf(half, K, settings);
+    const Status s = store(WortKurvenCache, splitKey(K, L, i, first), half);
+    if (!s.ok()) {
+        messages.methodError(QStringLiteral("Worttrennung_fuer_Zeilenende"), s.error());
+        return s;
+    }
+    built = true;
+    return success();
+}
+
+} // namespace
+
 SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString& Kuerzel, quint8 Farbe, quint8 Fett,
                                          const QString& K, int L, const SplitSettings& settings,
                                          WortKurvenCacheType& WortKurvenCache, MessageSink& messages) {
@@ -152,18 +179,10 @@ SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString&
     SplitResult result;
     for (bool first : {true, false}) {
         for (size_t i = 0; i < points.size(); ++i) {
-            QString code = first ? points[i].first : points[i].second;
-            EinWortType half;
-            if (!builder.WoerterbuchZuKurve(half, code, Farbe, Fett).ok()) continue;
-            half.Strichstaerke =
-                settings.KiVariation && settings.KiStrichstaerke != 0.0f ? 1.0f + settings.KiStrichstaerke * 0.01f : 0.0f;
-            WortgrenzenFestlegen(half);
-            half.WortFett = Fett;
-            KurvenZuPDF(half, settings.KiStrichstaerke, messages);
-            finishHalf(half, K, settings);
-            const Status s = store(WortKurvenCache, splitKey(K, L, int(i), first), half);
+            bool built = false;
+            const Status s = buildHalf(builder, points[i], Farbe, Fett, K, L, int(i), first, settings,
+                                       WortKurvenCache, messages, built);
             if (!s.ok()) {
-                messages.methodError(QStringLiteral("Worttrennung_fuer_Zeilenende"), s.error());
                 result.error = s.error();
                 result.variants = completeVariants(WortKurvenCache, K, L, int(points.size()));
                 return result;
@@ -172,6 +191,14 @@ SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString&
     }
     result.variants = completeVariants(WortKurvenCache, K, L, int(points.size()));
     return result;
+}
+
+bool Trennhaelfte_bauen(OutlineBuilder& builder, const SplitPoint& point, quint8 Farbe, quint8 Fett, const QString& K,
+                        int L, int i, bool first, const SplitSettings& settings, WortKurvenCacheType& WortKurvenCache,
+                        MessageSink& messages) {
+    bool built = false;
+    return buildHalf(builder, point, Farbe, Fett, K, L, i, first, settings, WortKurvenCache, messages, built).ok() &&
+           built;
 }
 
 SplitResult Worttrennung_aus_Cache_fuer_Zeilenende(const QString& Text, const QString& Zusatzfelder, quint8 Farbe,

@@ -127,14 +127,19 @@ struct TrennBauer {
     engine::SplitSettings split;
 };
 
-void trennvariantenBauen(TransferSession& s, const QString& layoutKey) {
-    const auto it = s.offeneTrennungen.constFind(layoutKey);
-    if (it == s.offeneTrennungen.constEnd()) return;
-    const OffeneTrennung o = *it;
-    s.offeneTrennungen.erase(it);
+void trennhaelfteBauen(TransferSession& s, const QString& layoutKey, int i, bool first) {
+    const auto it = s.offeneTrennungen.find(layoutKey);
+    if (it == s.offeneTrennungen.end()) return;
+    OffeneTrennung& o = *it;
+    if (s.WortKurvenCache.contains(engine::splitKey(o.K, o.n, i, first))) return;
+    if (!o.punkteGelesen) {
+        o.punkte = engine::Trennstellen(o.kuerzel);
+        o.punkteGelesen = true;
+    }
+    if (i < 0 || size_t(i) >= o.punkte.size()) return;
     TrennBauer& b = *o.bauer;
-    engine::Worttrennung_fuer_Zeilenende(*b.builder, o.kuerzel, o.farbe, o.fett, o.K, o.n, b.split,
-                                         s.WortKurvenCache, b.messages);
+    engine::Trennhaelfte_bauen(*b.builder, o.punkte[size_t(i)], o.farbe, o.fett, o.K, o.n, i, first, b.split,
+                               s.WortKurvenCache, b.messages);
 }
 
 namespace {
@@ -244,7 +249,7 @@ private:
                 m_ertrag.trennvarianten.insert(layoutKey(K, n), int(extra.count(QLatin1Char('$')) + 1) / 8);
             } else {
                 if (m_spaeter)
-                    m_ertrag.offen.insert(layoutKey(K, n), OffeneTrennung{AktWort, K, n, c, f, m_spaeter});
+                    m_ertrag.offen.insert(layoutKey(K, n), OffeneTrennung{AktWort, K, n, c, f, m_spaeter, {}, false});
                 else
                     engine::Worttrennung_fuer_Zeilenende(m_builder, AktWort, c, f, K, n, m_split, m_ertrag.kurven,
                                                          m_messages);

@@ -145,32 +145,34 @@ QString splitKey(const QString& K, int L, int i, bool first) {
            QString::number(i);
 }
 
-namespace {
-
-// Builds one half; a failed build has shown its message and stores nothing.
-Status buildHalf(OutlineBuilder& builder, const SplitPoint& point, quint8 Farbe, quint8 Fett, const QString& K, int L,
-                 int i, bool first, const SplitSettings& settings, WortKurvenCacheType& WortKurvenCache,
-                 MessageSink& messages, bool& built) {
-    built = false;
+bool Trennhaelfte_zeichnen(OutlineBuilder& builder, const SplitPoint& point, quint8 Farbe, quint8 Fett, bool first,
+                           const SplitSettings& settings, EinWortType& half) {
     QString code = first ? point.first : point.second;
-    EinWortType half;
-    if (!builder.WoerterbuchZuKurve(half, code, Farbe, Fett).ok()) return success();
+    if (!builder.WoerterbuchZuKurve(half, code, Farbe, Fett).ok()) return false;
     half.Strichstaerke =
         settings.KiVariation && settings.KiStrichstaerke != 0.0f ? 1.0f + settings.KiStrichstaerke * 0.01f : 0.0f;
     WortgrenzenFestlegen(half);
     half.WortFett = Fett;
+    return true;
+}
+
+namespace {
+
+Status finishAndStore(EinWortType& half, const QString& K, int L, int i, bool first, const SplitSettings& settings,
+                      WortKurvenCacheType& WortKurvenCache, MessageSink& messages) {
     KurvenZuPDF(half, settings.KiStrichstaerke, messages);
     finishHalf(half, K, settings);
     const Status s = store(WortKurvenCache, splitKey(K, L, i, first), half);
-    if (!s.ok()) {
-        messages.methodError(QStringLiteral("Worttrennung_fuer_Zeilenende"), s.error());
-        return s;
-    }
-    built = true;
-    return success();
+    if (!s.ok()) messages.methodError(QStringLiteral("Worttrennung_fuer_Zeilenende"), s.error());
+    return s;
 }
 
 } // namespace
+
+bool Trennhaelfte_ablegen(EinWortType half, const QString& K, int L, int i, bool first, const SplitSettings& settings,
+                          WortKurvenCacheType& WortKurvenCache, MessageSink& messages) {
+    return finishAndStore(half, K, L, i, first, settings, WortKurvenCache, messages).ok();
+}
 
 SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString& Kuerzel, quint8 Farbe, quint8 Fett,
                                          const QString& K, int L, const SplitSettings& settings,
@@ -179,9 +181,9 @@ SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString&
     SplitResult result;
     for (bool first : {true, false}) {
         for (size_t i = 0; i < points.size(); ++i) {
-            bool built = false;
-            const Status s = buildHalf(builder, points[i], Farbe, Fett, K, L, int(i), first, settings,
-                                       WortKurvenCache, messages, built);
+            EinWortType half;
+            if (!Trennhaelfte_zeichnen(builder, points[i], Farbe, Fett, first, settings, half)) continue;
+            const Status s = finishAndStore(half, K, L, int(i), first, settings, WortKurvenCache, messages);
             if (!s.ok()) {
                 result.error = s.error();
                 result.variants = completeVariants(WortKurvenCache, K, L, int(points.size()));
@@ -191,14 +193,6 @@ SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString&
     }
     result.variants = completeVariants(WortKurvenCache, K, L, int(points.size()));
     return result;
-}
-
-bool Trennhaelfte_bauen(OutlineBuilder& builder, const SplitPoint& point, quint8 Farbe, quint8 Fett, const QString& K,
-                        int L, int i, bool first, const SplitSettings& settings, WortKurvenCacheType& WortKurvenCache,
-                        MessageSink& messages) {
-    bool built = false;
-    return buildHalf(builder, point, Farbe, Fett, K, L, i, first, settings, WortKurvenCache, messages, built).ok() &&
-           built;
 }
 
 SplitResult Worttrennung_aus_Cache_fuer_Zeilenende(const QString& Text, const QString& Zusatzfelder, quint8 Farbe,

@@ -62,6 +62,11 @@ Status kurvenBauen(RunContext& ctx, KurvenBau& bau);
 // left for later, unless it is built; nothing for a line built in full.
 void trennhaelfteBauen(TransferSession& s, const QString& layoutKey, int i, bool first);
 
+// The width of first half i of an outline line; a half left for later is
+// drawn for it and finished only when it is built. Nothing when that half
+// does not exist.
+std::optional<float> ersteHaelfteBreite(TransferSession& s, const QString& layoutKey, int i);
+
 // The threads step 5 builds on: one per processor the process may use.
 int kurvenBauThreads();
 

@@ -14,7 +14,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qw::transfer {
@@ -41,6 +43,9 @@ struct OffeneTrennung {
     // The split points, read when the layout first asks for a half.
     std::vector<engine::SplitPoint> punkte;
     bool punkteGelesen = false;
+    // First halves drawn for their width and not finished yet; nothing for
+    // a half that could not be drawn.
+    std::map<int, std::optional<EinWortType>> gezeichnet;
 };
 
 struct TransferSession {

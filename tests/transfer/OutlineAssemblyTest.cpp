@@ -363,6 +363,11 @@ TEST(OutlineAssembly, SeveralBuildersAndLaterSplitsGiveTheOutlinesOfOne) {
     // One half alone, then every half (the one built already is kept, not
     // built twice), the second halves before the first.
     const QString some = one.session.Trennvarianten.cbegin().key();
+    const auto breite = ersteHaelfteBreite(four.session, some, 0);
+    ASSERT_TRUE(breite);
+    EXPECT_EQ(*breite, one.kurve(some + QStringLiteral("_W0"))->Breite);
+    EXPECT_FALSE(four.session.WortKurvenCache.contains(some + QStringLiteral("_W0")));  // drawn, not finished
+    EXPECT_FALSE(ersteHaelfteBreite(four.session, some, 99));
     trennhaelfteBauen(four.session, some, 0, true);
     const qsizetype before = four.session.WortKurvenCache.size();
     EXPECT_TRUE(four.session.WortKurvenCache.contains(some + QStringLiteral("_W0")));

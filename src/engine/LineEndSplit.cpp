@@ -145,6 +145,35 @@ QString splitKey(const QString& K, int L, int i, bool first) {
            QString::number(i);
 }
 
+bool Trennhaelfte_zeichnen(OutlineBuilder& builder, const SplitPoint& point, quint8 Farbe, quint8 Fett, bool first,
+                           const SplitSettings& settings, EinWortType& half) {
+    QString code = first ? point.first : point.second;
+    if (!builder.WoerterbuchZuKurve(half, code, Farbe, Fett).ok()) return false;
+    half.Strichstaerke =
+        settings.KiVariation && settings.KiStrichstaerke != 0.0f ? 1.0f + settings.KiStrichstaerke * 0.01f : 0.0f;
+    WortgrenzenFestlegen(half);
+    half.WortFett = Fett;
+    return true;
+}
+
+namespace {
+
+Status finishAndStore(EinWortType& half, const QString& K, int L, int i, bool first, const SplitSettings& settings,
+                      WortKurvenCacheType& WortKurvenCache, MessageSink& messages) {
+    KurvenZuPDF(half, settings.KiStrichstaerke, messages);
+    finishHalf(half, K, settings);
+    const Status s = store(WortKurvenCache, splitKey(K, L, i, first), half);
+    if (!s.ok()) messages.methodError(QStringLiteral("Worttrennung_fuer_Zeilenende"), s.error());
+    return s;
+}
+
+} // namespace
+
+bool Trennhaelfte_ablegen(EinWortType half, const QString& K, int L, int i, bool first, const SplitSettings& settings,
+                          WortKurvenCacheType& WortKurvenCache, MessageSink& messages) {
+    return finishAndStore(half, K, L, i, first, settings, WortKurvenCache, messages).ok();
+}
+
 SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString& Kuerzel, quint8 Farbe, quint8 Fett,
                                          const QString& K, int L, const SplitSettings& settings,
                                          WortKurvenCacheType& WortKurvenCache, MessageSink& messages) {
@@ -152,18 +181,10 @@ SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString&
     SplitResult result;
     for (bool first : {true, false}) {
         for (size_t i = 0; i < points.size(); ++i) {
-            QString code = first ? points[i].first : points[i].second;
             EinWortType half;
-            if (!builder.WoerterbuchZuKurve(half, code, Farbe, Fett).ok()) continue;
-            half.Strichstaerke =
-                settings.KiVariation && settings.KiStrichstaerke != 0.0f ? 1.0f + settings.KiStrichstaerke * 0.01f : 0.0f;
-            WortgrenzenFestlegen(half);
-            half.WortFett = Fett;
-            KurvenZuPDF(half, settings.KiStrichstaerke, messages);
-            finishHalf(half, K, settings);
-            const Status s = store(WortKurvenCache, splitKey(K, L, int(i), first), half);
+            if (!Trennhaelfte_zeichnen(builder, points[i], Farbe, Fett, first, settings, half)) continue;
+            const Status s = finishAndStore(half, K, L, int(i), first, settings, WortKurvenCache, messages);
             if (!s.ok()) {
-                messages.methodError(QStringLiteral("Worttrennung_fuer_Zeilenende"), s.error());
                 result.error = s.error();
                 result.variants = completeVariants(WortKurvenCache, K, L, int(points.size()));
                 return result;

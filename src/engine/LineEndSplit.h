@@ -50,6 +50,15 @@ SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString&
                                          const QString& K, int L, const SplitSettings& settings,
                                          WortKurvenCacheType& WortKurvenCache, MessageSink& messages);
 
+// One half of a split point in two steps, as Worttrennung_fuer_Zeilenende
+// builds each: drawn (outline, width and boundaries; false when it could not
+// be built), then finished (PDF path, envelope, profile) and stored under
+// splitKey(K, L, i, first); false when its key is taken.
+bool Trennhaelfte_zeichnen(OutlineBuilder& builder, const SplitPoint& point, quint8 Farbe, quint8 Fett, bool first,
+                           const SplitSettings& settings, EinWortType& half);
+bool Trennhaelfte_ablegen(EinWortType half, const QString& K, int L, int i, bool first, const SplitSettings& settings,
+                          WortKurvenCacheType& WortKurvenCache, MessageSink& messages);
+
 // Takes the halves from the extra fields of a precomputed entry (groups of
 // eight fields). Arbeitswort is the caller's working record, overwritten for
 // every half (its Strichstaerke and StenoStufe are kept).

@@ -127,14 +127,58 @@ struct TrennBauer {
     engine::SplitSettings split;
 };
 
-void trennvariantenBauen(TransferSession& s, const QString& layoutKey) {
-    const auto it = s.offeneTrennungen.constFind(layoutKey);
-    if (it == s.offeneTrennungen.constEnd()) return;
-    const OffeneTrennung o = *it;
-    s.offeneTrennungen.erase(it);
+namespace {
+
+const std::vector<engine::SplitPoint>& punkteVon(OffeneTrennung& o) {
+    if (!o.punkteGelesen) {
+        o.punkte = engine::Trennstellen(o.kuerzel);
+        o.punkteGelesen = true;
+    }
+    return o.punkte;
+}
+
+} // namespace
+
+void trennhaelfteBauen(TransferSession& s, const QString& layoutKey, int i, bool first) {
+    const auto it = s.offeneTrennungen.find(layoutKey);
+    if (it == s.offeneTrennungen.end()) return;
+    OffeneTrennung& o = *it;
+    if (s.WortKurvenCache.contains(engine::splitKey(o.K, o.n, i, first))) return;
+    const auto& punkte = punkteVon(o);
+    if (i < 0 || size_t(i) >= punkte.size()) return;
     TrennBauer& b = *o.bauer;
-    engine::Worttrennung_fuer_Zeilenende(*b.builder, o.kuerzel, o.farbe, o.fett, o.K, o.n, b.split,
-                                         s.WortKurvenCache, b.messages);
+    EinWortType half;
+    const auto drawn = first ? o.gezeichnet.find(i) : o.gezeichnet.end();
+    if (drawn != o.gezeichnet.end()) {
+        std::optional<EinWortType> w = std::move(drawn->second);
+        o.gezeichnet.erase(drawn);
+        if (!w) return;
+        half = std::move(*w);
+    } else if (!engine::Trennhaelfte_zeichnen(*b.builder, punkte[size_t(i)], o.farbe, o.fett, first, b.split, half)) {
+        return;
+    }
+    engine::Trennhaelfte_ablegen(std::move(half), o.K, o.n, i, first, b.split, s.WortKurvenCache, b.messages);
+}
+
+std::optional<float> ersteHaelfteBreite(TransferSession& s, const QString& layoutKey, int i) {
+    const auto built = s.WortKurvenCache.constFind(layoutKey + QStringLiteral("_W") + QString::number(i));
+    if (built != s.WortKurvenCache.constEnd()) return built->Breite;
+    const auto it = s.offeneTrennungen.find(layoutKey);
+    if (it == s.offeneTrennungen.end()) return std::nullopt;
+    OffeneTrennung& o = *it;
+    const auto& punkte = punkteVon(o);
+    if (i < 0 || size_t(i) >= punkte.size()) return std::nullopt;
+    auto drawn = o.gezeichnet.find(i);
+    if (drawn == o.gezeichnet.end()) {
+        EinWortType half;
+        std::optional<EinWortType> w;
+        if (engine::Trennhaelfte_zeichnen(*o.bauer->builder, punkte[size_t(i)], o.farbe, o.fett, true, o.bauer->split,
+                                          half))
+            w = std::move(half);
+        drawn = o.gezeichnet.emplace(i, std::move(w)).first;
+    }
+    if (!drawn->second) return std::nullopt;
+    return drawn->second->Breite;
 }
 
 namespace {
@@ -244,7 +288,7 @@ private:
                 m_ertrag.trennvarianten.insert(layoutKey(K, n), int(extra.count(QLatin1Char('$')) + 1) / 8);
             } else {
                 if (m_spaeter)
-                    m_ertrag.offen.insert(layoutKey(K, n), OffeneTrennung{AktWort, K, n, c, f, m_spaeter});
+                    m_ertrag.offen.insert(layoutKey(K, n), OffeneTrennung{AktWort, K, n, c, f, m_spaeter, {}, false, {}});
                 else
                     engine::Worttrennung_fuer_Zeilenende(m_builder, AktWort, c, f, K, n, m_split, m_ertrag.kurven,
                                                          m_messages);

@@ -58,9 +58,14 @@ struct KurvenBau {
 // step then ends with the cancel flag set.
 Status kurvenBauen(RunContext& ctx, KurvenBau& bau);
 
-// Builds the split halves of an outline line that step 5 left for later;
-// nothing when they are built.
-void trennvariantenBauen(TransferSession& s, const QString& layoutKey);
+// Builds half i (first or second) of an outline line whose splits step 5
+// left for later, unless it is built; nothing for a line built in full.
+void trennhaelfteBauen(TransferSession& s, const QString& layoutKey, int i, bool first);
+
+// The width of first half i of an outline line; a half left for later is
+// drawn for it and finished only when it is built. Nothing when that half
+// does not exist.
+std::optional<float> ersteHaelfteBreite(TransferSession& s, const QString& layoutKey, int i);
 
 // The threads step 5 builds on: one per processor the process may use.
 int kurvenBauThreads();

@@ -14,7 +14,10 @@
 #include <QStringList>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace qw::transfer {
 
@@ -28,7 +31,8 @@ using SvgStenosAnzahlMap = QHash<QString, clsSvgStenosZahl>;
 // a run is the only one that touches it while it is active.
 struct TrennBauer;
 
-// An outline line whose split halves are not built yet, and what builds them.
+// An outline line whose split halves are built when the layout asks for
+// them, one at a time, and what builds them.
 struct OffeneTrennung {
     QString kuerzel;  // the line's code
     QString K;        // the outline key
@@ -36,6 +40,12 @@ struct OffeneTrennung {
     quint8 farbe = 0;
     quint8 fett = 0;
     std::shared_ptr<TrennBauer> bauer;
+    // The split points, read when the layout first asks for a half.
+    std::vector<engine::SplitPoint> punkte;
+    bool punkteGelesen = false;
+    // First halves drawn for their width and not finished yet; nothing for
+    // a half that could not be drawn.
+    std::map<int, std::optional<EinWortType>> gezeichnet;
 };
 
 struct TransferSession {

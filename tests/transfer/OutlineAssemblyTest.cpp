@@ -360,10 +360,24 @@ TEST(OutlineAssembly, SeveralBuildersAndLaterSplitsGiveTheOutlinesOfOne) {
     EXPECT_LT(four.session.WortKurvenCache.size(), one.session.WortKurvenCache.size());
     EXPECT_EQ(four.session.offeneTrennungen.size(), one.session.Trennvarianten.size());
 
-    for (auto it = one.session.Trennvarianten.cbegin(); it != one.session.Trennvarianten.cend(); ++it)
-        trennvariantenBauen(four.session, it.key());
-    trennvariantenBauen(four.session, one.session.Trennvarianten.cbegin().key());  // built once only
-    EXPECT_TRUE(four.session.offeneTrennungen.isEmpty());
+    // One half alone, then every half (the one built already is kept, not
+    // built twice), the second halves before the first.
+    const QString some = one.session.Trennvarianten.cbegin().key();
+    const auto breite = ersteHaelfteBreite(four.session, some, 0);
+    ASSERT_TRUE(breite);
+    EXPECT_EQ(*breite, one.kurve(some + QStringLiteral("_W0"))->Breite);
+    EXPECT_FALSE(four.session.WortKurvenCache.contains(some + QStringLiteral("_W0")));  // drawn, not finished
+    EXPECT_FALSE(ersteHaelfteBreite(four.session, some, 99));
+    trennhaelfteBauen(four.session, some, 0, true);
+    const qsizetype before = four.session.WortKurvenCache.size();
+    EXPECT_TRUE(four.session.WortKurvenCache.contains(some + QStringLiteral("_W0")));
+    EXPECT_FALSE(four.session.WortKurvenCache.contains(some + QStringLiteral("_R0")));
+    trennhaelfteBauen(four.session, some, 0, true);
+    trennhaelfteBauen(four.session, some, 99, true);  // no such split point
+    EXPECT_EQ(four.session.WortKurvenCache.size(), before);
+    for (bool first : {false, true})
+        for (auto it = one.session.Trennvarianten.cbegin(); it != one.session.Trennvarianten.cend(); ++it)
+            for (int i = 0; i < *it; ++i) trennhaelfteBauen(four.session, it.key(), i, first);
     ASSERT_EQ(four.session.WortKurvenCache.size(), one.session.WortKurvenCache.size());
     for (auto it = one.session.WortKurvenCache.cbegin(); it != one.session.WortKurvenCache.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());

@@ -1,0 +1,50 @@
+// A whole transfer of one sentence holding a long literal token ("{{" with
+// hex characters "}}"), up to the used-outline table: the layout splits the
+// capped token at the line's end.
+
+#include "TransferBenchKit.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace qw::transfer;
+using namespace qw::transfer::bench;
+
+QString literalSentence(int length) {
+    QString hex;
+    hex.reserve(length);
+    quint32 x = 2463534242u;
+    for (int i = 0; i < length; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        hex += QLatin1Char("0123456789abcdef"[x & 15u]);
+    }
+    return QStringLiteral("Ein Wert: {{") + hex + QStringLiteral("}} Ende.");
+}
+
+void BM_TransferLongLiteral(benchmark::State& state) {
+    Kit kit;
+    if (!kit.ok) {
+        state.SkipWithError("bundled data missing");
+        return;
+    }
+    const QString text = literalSentence(int(state.range(0)));
+    TransferStages stages = kit.stages();
+    std::atomic<bool>& abort = kit.store->AbortRequested;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TransferSession session(abort);
+        state.ResumeTiming();
+        if (kit.run(text, TransferSettings::Ausgabe::Vorschau, stages, session).ende != RunEnde::Fertig) {
+            state.SkipWithError("the transfer did not reach its end");
+            return;
+        }
+    }
+    state.counters["characters"] = double(state.range(0));
+    shares(state, kit);
+}
+BENCHMARK(BM_TransferLongLiteral)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -360,11 +360,29 @@ TEST(OutlineAssembly, SeveralBuildersAndLaterSplitsGiveTheOutlinesOfOne) {
     EXPECT_LT(four.session.WortKurvenCache.size(), one.session.WortKurvenCache.size());
     EXPECT_EQ(four.session.offeneTrennungen.size(), one.session.Trennvarianten.size());
 
+    // Drawing a first half for its width succeeds exactly where building
+    // every half at once gives that half.
+    for (auto it = one.session.Trennvarianten.cbegin(); it != one.session.Trennvarianten.cend(); ++it)
+        for (int i = 0; i < *it; ++i)
+            EXPECT_EQ(ersteHaelfteBreite(four.session, it.key(), i).has_value(),
+                      one.kurve(it.key() + QStringLiteral("_W") + QString::number(i)) != nullptr)
+                << it.key().toStdString() << " " << i;
+
     // One half alone, then every half (the one built already is kept, not
     // built twice), the second halves before the first.
-    const QString some = one.session.Trennvarianten.cbegin().key();
+    // The first key in order whose first half at split point 0 can be drawn
+    // (some codes have none there); the hash's own order changes per run.
+    QStringList keys = one.session.Trennvarianten.keys();
+    keys.sort();
+    QString some;
+    for (const QString& k : keys)
+        if (one.kurve(k + QStringLiteral("_W0"))) {
+            some = k;
+            break;
+        }
+    ASSERT_FALSE(some.isEmpty());
     const auto breite = ersteHaelfteBreite(four.session, some, 0);
-    ASSERT_TRUE(breite);
+    ASSERT_TRUE(breite) << some.toStdString();
     EXPECT_EQ(*breite, one.kurve(some + QStringLiteral("_W0"))->Breite);
     EXPECT_FALSE(four.session.WortKurvenCache.contains(some + QStringLiteral("_W0")));  // drawn, not finished
     EXPECT_FALSE(ersteHaelfteBreite(four.session, some, 99));

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 
 namespace qw::store {
 namespace {
@@ -52,6 +53,15 @@ quint32 headwordNumber(Database& db, const QString& word) {
         if (st.text("Wort") == word) return rowNumber(st, "lfd_Nr");
     check(st);
     return 0;
+}
+
+// The headword of user row nr; none when there is no such row.
+std::optional<quint32> headwordOfRow(Database& db, quint32 nr) {
+    Statement st = db.prepare(QStringLiteral("SELECT lfd_Nr_WB FROM cuWBKuerzel WHERE lfd_Nr = :nr"));
+    st.bind(":nr", qint64(nr));
+    if (st.step()) return rowNumber(st, "lfd_Nr_WB");
+    check(st);
+    return std::nullopt;
 }
 
 WriteResult failed(const QString& error) {
@@ -167,16 +177,12 @@ WriteResult UserDictionaryWrites::changeEntry(quint32 rowNr, const UserOutlineRo
         if (!db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
         Transaction tx(*db, Transaction::Kind::Deferred);
         if (!tx.active()) throw Failure(tx.error());
-        {
-            Statement st = db->prepare(QStringLiteral("SELECT lfd_Nr_WB FROM cuWBKuerzel WHERE lfd_Nr = :nr"));
-            st.bind(":nr", qint64(rowNr));
-            if (!st.step()) {
-                check(st);
-                result.status = WriteStatus::RowNotFound;
-                return result;
-            }
-            result.headword = rowNumber(st, "lfd_Nr_WB");
+        const std::optional<quint32> headword = headwordOfRow(*db, rowNr);
+        if (!headword) {
+            result.status = WriteStatus::RowNotFound;
+            return result;
         }
+        result.headword = *headword;
         Statement st = db->prepare(QStringLiteral(
             "UPDATE cuWBKuerzel SET lfd_Nr_Notiz = :note, Aenderung = datetime('now'), lfd_Nr_System = :system, "
             "Stufe1 = :s1, Stufe2 = :s2, Stufe3 = :s3, Sprache = :sprache, Land = :land, Region = :region, "
@@ -205,16 +211,12 @@ WriteResult UserDictionaryWrites::deleteEntry(quint32 rowNr) {
         if (!db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
         Transaction tx(*db, Transaction::Kind::Deferred);
         if (!tx.active()) throw Failure(tx.error());
-        {
-            Statement st = db->prepare(QStringLiteral("SELECT lfd_Nr_WB FROM cuWBKuerzel WHERE lfd_Nr = :nr"));
-            st.bind(":nr", qint64(rowNr));
-            if (!st.step()) {
-                check(st);
-                result.status = WriteStatus::RowNotFound;
-                return result;
-            }
-            result.headword = rowNumber(st, "lfd_Nr_WB");
+        const std::optional<quint32> headword = headwordOfRow(*db, rowNr);
+        if (!headword) {
+            result.status = WriteStatus::RowNotFound;
+            return result;
         }
+        result.headword = *headword;
         {
             Statement st = db->prepare(QStringLiteral("DELETE FROM cuWBKuerzel WHERE lfd_Nr = :nr"));
             st.bind(":nr", qint64(rowNr));

@@ -102,11 +102,11 @@ private:
     std::optional<Antwort> antwort(int i, int k, bool auswahl) {
         std::optional<Antwort> a;
         const QString key = fremdAufrufSchluessel(i, k);
-        m_ctx.onMain([&] {
+        const bool gelesen = m_ctx.onMain([&] {
             const auto it = m_s.FremdAufrufAntworten.constFind(key);
             if (it != m_s.FremdAufrufAntworten.constEnd()) a = Antwort{it->StenoKuerzel, it->AuswahlMerken};
         });
-        if (a) return a;  // a cancel asked for meanwhile stays
+        if (a || !gelesen) return a;  // a cancel asked for meanwhile stays
         m_s.FremdaufrufAbsatzNr = i;
         m_s.FremdaufrufWortNr = k;
         m_s.KiVariationGesichert = m_s.split.KiVariation;

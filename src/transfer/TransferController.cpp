@@ -24,7 +24,7 @@ TransferController::~TransferController() {
 bool TransferController::laeuft() const { return m_task.isValid() && !m_task.isFinished(); }
 
 RunErgebnis TransferController::warten() {
-    if (!m_task.isValid()) return RunErgebnis{RunEnde::Fertig, {}};
+    if (!m_task.isValid()) return RunErgebnis{RunEnde::Fertig};
     m_task.waitForFinished();
     return m_task.result();
 }

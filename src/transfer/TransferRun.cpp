@@ -5,19 +5,13 @@
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
 
+#include <memory>
+
 namespace qw::transfer {
 
 TransferData::~TransferData() = default;
 
 namespace {
-
-// Thrown when the shell shuts down while the run waits for the main thread.
-struct ShutdownStop {};
-
-// Leaves the step sequence with an outcome.
-struct Stop {
-    RunErgebnis ergebnis;
-};
 
 // Whether a part of the split text has something to draw.
 bool zeichenbar(const Wortketten& w) {
@@ -27,93 +21,137 @@ bool zeichenbar(const Wortketten& w) {
     return false;
 }
 
-[[noreturn]] void stop(RunEnde ende, QString missing = QString()) { throw Stop{RunErgebnis{ende, std::move(missing)}}; }
-
 class Driver {
 public:
     Driver(const TransferRunDeps& d, RunProgress& progress)
         : m_d(d), m_s(d.session), m_cfg(d.session.settings),
-          m_ctx{d.session, d.session.settings, d.ui, d.mask, d.data, progress, d.ausgabeOrdner, {}, {}, -1, {}} {}
+          m_ctx{m_plan, d.session, d.session.settings, d.ui, d.mask, progress, m_plan.ausgabeOrdner, m_plan.vorlage} {}
 
-    RunContext& context() { return m_ctx; }
-
+    // The plan, then the stages in order, each once, until one ends the run.
     void run() {
-        start();
-        checks();
-        if (skipFirstSteps()) {
-            m_ctx.progress.skipFirstSteps();
-        } else {
-            firstSteps();
+        planen();
+        for (const Stufe& st : Stufen) {
+            if (!laeuft()) break;
+            if (st.wann && !(this->*st.wann)()) continue;
+            (this->*st.tun)();
+            if (st.abbruchDanach && laeuft() && aborted()) beenden(RunEnde::Abgebrochen);
         }
-        pageTemplate();
-        layoutAndTable();
-        writers();
-        end();
+    }
+
+    // Every way out: the panel hidden once, an error shown.
+    RunErgebnis abschluss() {
+        m_nachschlagen.reset();
+        // A shutdown while the run waited for the shell leaves the panel to it.
+        if (m_ctx.beendet) return RunErgebnis{RunEnde::Abgebrochen};
+        const RunEnde ende = m_ende.value_or(RunEnde::Fertig);
+        if (m_panel) {
+            m_panel = false;
+            if (!m_ctx.onMain([&] { m_d.ui.setProgressPanel(false); })) return RunErgebnis{ende};
+        }
+        if (ende == RunEnde::Fehler) m_d.ui.message(methodErrorText(QStringLiteral("TextUebertragen"), m_fehler));
+        return RunErgebnis{ende};
+    }
+
+    // An exception out of a step body: the run ends with its message.
+    void fehler(const QString& text) {
+        if (m_ende) return;
+        m_ende = RunEnde::Fehler;
+        m_fehler = text;
     }
 
 private:
+    using Tun = void (Driver::*)();
+    using Wann = bool (Driver::*)() const;
+    // One stage of the run: when it runs (null: always), its work, and
+    // whether a cancel asked for meanwhile ends the run after it.
+    struct Stufe {
+        const char* name;
+        Wann wann;
+        Tun tun;
+        bool abbruchDanach;
+    };
+    static const Stufe Stufen[18];
+
     bool aborted() const { return m_s.AbortRequested.load(); }
-    void stopIfAborted() const {
-        if (aborted()) stop(RunEnde::Abgebrochen);
+    bool laeuft() const { return !m_ende && !m_ctx.beendet; }
+    // The first end stays.
+    void beenden(RunEnde ende) {
+        if (!m_ende) m_ende = ende;
     }
-
-    void runStage(const StageFn& fn, const char* name) {
-        if (!fn) stop(RunEnde::SchrittFehlt, QString::fromLatin1(name));
+    void laufen(const StageFn& fn) {
+        if (!fn || !laeuft()) return;
         const Status s = fn(m_ctx);
-        if (!s) throw Failure(s.error());
+        if (!s) fehler(s.error());
     }
-
-    void require(const StageFn& fn, const char* name) const {
-        if (!fn) stop(RunEnde::SchrittFehlt, QString::fromLatin1(name));
-    }
-
     int parts() const { return int(teileGesamt(m_s.wortketten)); }
 
-    void start() {
-        m_ctx.onMain([&] {
-            m_d.mask.setPreviewVisible(false);
-            m_d.mask.startCompletionWatch();
-            m_d.ui.setProgressPanel(true);
-        });
-        m_overlay = true;
+    // ---- the plan: panel, mask checks, languages, settings, template ----
+
+    void planen() {
+        if (!m_ctx.onMain([&] {
+                m_d.mask.setPreviewVisible(false);
+                m_d.mask.startCompletionWatch();
+                m_d.ui.setProgressPanel(true);
+            }))
+            return;
+        m_panel = true;
         m_ctx.progress.start();
         m_s.AbortRequested = false;
         m_s.fehlendeAusgaben.clear();
-    }
 
-    void checks() {
         if (!stenoSystemGueltig(StenoSystemNr))
             m_d.ui.error(QStringLiteral("Die Variable [StenoSystem] ist nicht gesetzt.\nBitte kontaktieren Sie den "
                                         "Entwickler (siehe Impressum)."));
         TransferMaskState mask;
-        m_ctx.onMain([&] { mask = m_d.mask.state(); });
-        linesPerPage(mask);
+        if (!m_ctx.onMain([&] { mask = m_d.mask.state(); })) return;
+        if (!linesPerPage(mask)) return;
         perRunResets(mask);
-        languages(mask);
+        if (!languages(mask)) return;
         m_s.AbortRequested = false;
-        m_ctx.onMain([&] {
-            const QString memo = einzelneSurrogateErsetzen(m_d.mask.state().memo);
-            m_d.mask.focusMemo(-1);
-            m_s.UebertragungsText = memo;
-            if (memo.isEmpty()) {
-                m_s.UebertragungsText = QStringLiteral(" ");
-                m_d.mask.setMemoText(m_s.UebertragungsText);
-            }
-        });
+        if (!m_ctx.onMain([&] {
+                const QString memo = einzelneSurrogateErsetzen(m_d.mask.state().memo);
+                m_d.mask.focusMemo(-1);
+                m_s.UebertragungsText = memo;
+                if (memo.isEmpty()) {
+                    m_s.UebertragungsText = QStringLiteral(" ");
+                    m_d.mask.setMemoText(m_s.UebertragungsText);
+                }
+            }))
+            return;
+
+        m_plan.settings = m_cfg;
+        m_plan.text = m_s.UebertragungsText;
+        m_plan.schritt.woerterOhneKuerzel = m_cfg.WordsWithoutOutlineMode;
+        m_plan.schritt.auslassung = m_cfg.EllipsisStyle;
+        m_plan.stufe = m_cfg.UebertragungsStufe;
+        m_plan.ergebnisseUebernehmen = m_plan.text == m_s.LetzterText && m_plan.stufe == m_s.LetzteStufe &&
+                                       m_plan.schritt == m_s.LetzteEinstellungen;
+        m_plan.ausgabeOrdner = m_d.ausgabeOrdner;
+        auto row = m_d.data.vorlage(m_cfg.PageFormat);
+        if (!row) {
+            m_plan.vorlageFehler = row.error();
+        } else if (row.value()) {
+            m_plan.vorlage = *row.value();
+            m_plan.vorlageGefunden = true;
+        }
     }
 
-    void linesPerPage(const TransferMaskState& mask) {
-        if (m_cfg.TransferZoomLevel != ZoomZeilen) return;
-        QString fehler;
-        const auto n = zeilenzahl(mask.zoomZeilen, &fehler);
-        if (!n) throw Failure(fehler);
+    bool linesPerPage(const TransferMaskState& mask) {
+        if (m_cfg.TransferZoomLevel != ZoomZeilen) return true;
+        QString text;
+        const auto n = zeilenzahl(mask.zoomZeilen, &text);
+        if (!n) {
+            fehler(text);
+            return false;
+        }
         if (*n >= 1 && *n <= 999) {
             m_cfg.LinesPerPage = m_cfg.LetzteGueltigeZeilenzahl = *n;
-            return;
+            return true;
         }
         m_d.ui.information(TextZeilenanzahlUngueltig);
-        m_ctx.onMain([&] { m_d.mask.focusLinesField(); });
+        if (!m_ctx.onMain([&] { m_d.mask.focusLinesField(); })) return false;
         m_cfg.LinesPerPage = m_cfg.LetzteGueltigeZeilenzahl;
+        return true;
     }
 
     void perRunResets(const TransferMaskState& mask) {
@@ -129,36 +167,38 @@ private:
         m_cfg.EllipsisStyle = quint8(mask.auslassungsZeichenIndex);
     }
 
-    void languages(const TransferMaskState& mask) {
-        m_ctx.sprache1 = sprachCode(mask.sprache1);
-        m_ctx.sprache2 = sprachCode(mask.sprache2);
+    bool languages(const TransferMaskState& mask) {
+        m_plan.schritt.sprache1 = sprachCode(mask.sprache1);
+        m_plan.schritt.sprache2 = sprachCode(mask.sprache2);
         const struct {
             const QString& code;
             int field;
             const char* text;
         } checks[] = {
-            {m_ctx.sprache1, 1, "Bitte geben Sie bei Erstsprache eine gültige Sprache ein."},
-            {m_ctx.sprache2, 2, "Bitte geben Sie bei Zweitsprache eine gültige Sprache ein."},
+            {m_plan.schritt.sprache1, 1, "Bitte geben Sie bei Erstsprache eine gültige Sprache ein."},
+            {m_plan.schritt.sprache2, 2, "Bitte geben Sie bei Zweitsprache eine gültige Sprache ein."},
         };
         for (const auto& c : checks) {
             if (m_d.data.istSprache(c.code)) continue;
             m_d.ui.information(QString::fromUtf8(c.text));
-            m_ctx.onMain([&] { m_d.mask.focusLanguage(c.field); });
-            stop(RunEnde::SpracheUngueltig);
+            if (m_ctx.onMain([&] { m_d.mask.focusLanguage(c.field); })) beenden(RunEnde::SpracheUngueltig);
+            return false;
         }
-        m_ctx.onMain([&] { m_d.mask.setWordSearchLanguage(m_ctx.sprache1); });
+        return m_ctx.onMain([&] { m_d.mask.setWordSearchLanguage(m_plan.schritt.sprache1); });
     }
 
-    TransferSession::SchrittEinstellungen schrittEinstellungen() const {
-        return {m_ctx.sprache1, m_ctx.sprache2, m_cfg.WordsWithoutOutlineMode, m_cfg.EllipsisStyle};
-    }
+    // ---- when the stages run ----
 
-    bool skipFirstSteps() const {
-        return m_s.UebertragungsText == m_s.LetzterText && m_cfg.UebertragungsStufe == m_s.LetzteStufe &&
-               schrittEinstellungen() == m_s.LetzteEinstellungen;
-    }
+    bool neu() const { return !m_plan.ergebnisseUebernehmen; }
+    bool uebernehmen() const { return m_plan.ergebnisseUebernehmen; }
+    bool svgGewuenscht() const { return m_plan.settings.SvgVorschau || m_plan.settings.OutputSvg; }
+    bool vorschauGewuenscht() const { return m_plan.settings.SvgVorschau; }
 
-    void firstSteps() {
+    // ---- steps 1 to 5, or the kept results ----
+
+    void ergebnisseUebernehmen() { m_ctx.progress.skipFirstSteps(); }
+
+    void textZerlegen() {
         // The split text is replaced now: until this run reaches its end the
         // kept results belong to no completed text, so none may skip to them.
         m_s.LetzterText.clear();
@@ -167,7 +207,7 @@ private:
         z.AktuelleFettNr = 0;
         m_cfg.TextAlignment = m_cfg.DefaultTextAlignment;
 
-        const QStringList lines = memoZeilen(m_s.UebertragungsText);
+        const QStringList lines = memoZeilen(m_plan.text);
         m_ctx.AbsatzAnzahl = int(lines.size()) - 1;
         m_ctx.progress.beginStep(1, int(lines.size()));
         m_s.wortketten.clear();
@@ -175,40 +215,40 @@ private:
         env.ui = &m_d.ui;
         env.abbruch = &m_s.AbortRequested;
         env.absatzFertig = [this] { m_ctx.progress.countAndShow(); };
-        m_s.wortketten = TextZerlegen(lines, m_ctx.sprache1, m_ctx.sprache2, z, env);
-        stopIfAborted();
+        const QString& s1 = m_plan.schritt.sprache1;
+        const QString& s2 = m_plan.schritt.sprache2;
+        m_s.wortketten = TextZerlegen(lines, s1, s2, z, env);
+        if (aborted()) return beenden(RunEnde::Abgebrochen);
         // A text with nothing to draw (control codes, empty lines) gives the
         // empty text's page.
         if (!zeichenbar(m_s.wortketten)) {
-            m_s.wortketten = TextZerlegen(memoZeilen(QStringLiteral(" ")), m_ctx.sprache1, m_ctx.sprache2, z, env);
+            m_s.wortketten = TextZerlegen(memoZeilen(QStringLiteral(" ")), s1, s2, z, env);
             m_ctx.AbsatzAnzahl = int(m_s.wortketten.size()) - 1;
-            stopIfAborted();
         }
+    }
 
-        const TransferStages& st = m_d.stages;
-        {
-            const std::shared_ptr<void> lookups = st.nachschlagen ? st.nachschlagen() : nullptr;
-            require(st.abkuerzungenWaehlen, "Schritt 2");
-            m_ctx.progress.beginStep(2, parts());
-            outlineCachesForTheLevel();
-            runStage(st.abkuerzungenWaehlen, "Schritt 2");
-            stopIfAborted();
+    void abkuerzungenWaehlen() {
+        // Held through steps 2 and 3.
+        if (m_d.stages.nachschlagen) m_nachschlagen = m_d.stages.nachschlagen();
+        m_ctx.progress.beginStep(2, parts());
+        outlineCachesForTheLevel();
+        laufen(m_d.stages.abkuerzungenWaehlen);
+    }
 
-            require(st.kettenUndVerbinden, "Schritt 3");
-            m_ctx.progress.beginStep(3, 2 * parts());
-            runStage(st.kettenUndVerbinden, "Schritt 3");
-            stopIfAborted();
-        }
+    void kettenUndVerbinden() {
+        m_ctx.progress.beginStep(3, 2 * parts());
+        laufen(m_d.stages.kettenUndVerbinden);
+        m_nachschlagen.reset();
+    }
 
-        require(st.textbreiten, "Schritt 4");
+    void textbreiten() {
         m_ctx.progress.beginStep(4, int(m_s.StenoListeSammlung.size()));
-        runStage(st.textbreiten, "Schritt 4");
-        stopIfAborted();
+        laufen(m_d.stages.textbreiten);
+    }
 
-        require(st.kurvenBauen, "Schritt 5");
+    void kurvenBauen() {
         m_ctx.progress.beginStep(5, int(m_s.StenoListeSammlung.size()));
-        runStage(st.kurvenBauen, "Schritt 5");
-        stopIfAborted();
+        laufen(m_d.stages.kurvenBauen);
     }
 
     // The outline list and the built outlines hold one level, that of the
@@ -217,119 +257,134 @@ private:
     // together, so a run ended before its outlines leaves no outlines of
     // another level behind.
     void outlineCachesForTheLevel() {
-        if (m_s.CacheStufe == m_cfg.UebertragungsStufe && m_s.CacheEinstellungen == schrittEinstellungen()) return;
+        if (m_s.CacheStufe == m_plan.stufe && m_s.CacheEinstellungen == m_plan.schritt) return;
         m_s.StenoListeSammlung.clear();
         m_s.WortKurvenCache.clear();
         m_s.Trennvarianten.clear();
         m_s.offeneTrennungen.clear();
-        m_s.CacheStufe = m_cfg.UebertragungsStufe;
-        m_s.CacheEinstellungen = schrittEinstellungen();
+        m_s.CacheStufe = m_plan.stufe;
+        m_s.CacheEinstellungen = m_plan.schritt;
     }
 
-    void pageTemplate() {
-        auto row = m_d.data.vorlage(m_cfg.PageFormat);
-        if (!row) throw Failure(row.error());
-        if (!row.value()) {
-            m_d.ui.message(QStringLiteral("Die Vorlage [%1] konnte nicht gefunden werden.").arg(m_cfg.PageFormat));
-            stop(RunEnde::OhneVorlage);
-        }
-        m_ctx.vorlage = *row.value();
+    // ---- the template, steps 6 to 9 ----
+
+    void vorlagePruefen() {
+        if (!m_plan.vorlageFehler.isEmpty()) return fehler(m_plan.vorlageFehler);
+        if (m_plan.vorlageGefunden) return;
+        m_d.ui.message(QStringLiteral("Die Vorlage [%1] konnte nicht gefunden werden.").arg(m_plan.settings.PageFormat));
+        beenden(RunEnde::OhneVorlage);
     }
 
-    void layoutAndTable() {
-        const TransferStages& st = m_d.stages;
-        require(st.zeilenLayout, "Schritt 6");
+    void zeilenLayout() {
         // Every layout starts from the mask's alignment and guide lines, also
         // on the skip path and after a question.
         m_cfg.TextAlignment = m_cfg.DefaultTextAlignment;
         m_cfg.GrundlinienZeigen = m_cfg.GrundlinienStandard;
         m_cfg.HilfslinienZeigen = m_cfg.HilfslinienStandard;
         m_ctx.progress.beginStep(6, parts());
-        runStage(st.zeilenLayout, "Schritt 6");
-        stopIfAborted();
-
-        runStage(st.verwendungZaehlen, "Verwendungen");
-        stopIfAborted();
-        const int used = st.verwendeteStenogramme ? st.verwendeteStenogramme(m_ctx) : 0;
-        require(st.stichwortbreiten, "Schritt 7");
-        m_ctx.progress.beginStep(7, used);
-        runStage(st.stichwortbreiten, "Schritt 7");
-        stopIfAborted();
-
-        require(st.stenoListeTabelle, "Schritt 8");
-        m_ctx.progress.beginStep(8, used);
-        runStage(st.stenoListeTabelle, "Schritt 8");
-        stopIfAborted();
-
-        require(st.nummerieren, "Schritt 9");
-        m_ctx.progress.beginStep(9, st.tabellenZeilen ? st.tabellenZeilen(m_ctx) : 0);
-        runStage(st.nummerieren, "Schritt 9");
+        laufen(m_d.stages.zeilenLayout);
     }
 
-    void writers() {
-        const TransferStages& st = m_d.stages;
-        if (m_cfg.SvgVorschau || m_cfg.OutputSvg) {
-            stopIfAborted();
-            runStage(st.svgSchreiben, "SVG");
-        }
-        if (m_cfg.SvgVorschau) {
-            stopIfAborted();
-            m_ctx.onMain([&] {
-                m_d.mask.setPreviewVisible(true);
-                m_d.mask.reloadPreview();
-                m_d.ui.showPage(Page::Transfer);
-            });
-        }
-        const struct {
-            bool requested;
-            const StageFn& fn;
-            const char* name;
-        } later[] = {
-            {m_cfg.OutputHtml, st.htmlSchreiben, "HTML"},
-            {m_cfg.OutputPdf, st.pdfSchreiben, "PDF"},
-            {m_cfg.OutputEpub, st.epubSchreiben, "EPUB"},
-        };
-        // A writer that gave up stops the writers after it and the end of
-        // the run, whether or not they were asked for.
-        for (const auto& w : later) {
-            stopIfAborted();
-            if (w.requested) runStage(w.fn, w.name);
-        }
-        stopIfAborted();
+    void verwendungZaehlen() {
+        laufen(m_d.stages.verwendungZaehlen);
+        m_verwendet = m_d.stages.verwendeteStenogramme ? m_d.stages.verwendeteStenogramme(m_ctx) : 0;
     }
 
-    void end() {
-        if (m_d.stages.tabelleEntfernen) runStage(m_d.stages.tabelleEntfernen, "Tabelle");
+    void stichwortbreiten() {
+        m_ctx.progress.beginStep(7, m_verwendet);
+        laufen(m_d.stages.stichwortbreiten);
+    }
+
+    void stenoListeTabelle() {
+        m_ctx.progress.beginStep(8, m_verwendet);
+        laufen(m_d.stages.stenoListeTabelle);
+    }
+
+    void nummerieren() {
+        m_ctx.progress.beginStep(9, m_d.stages.tabellenZeilen ? m_d.stages.tabellenZeilen(m_ctx) : 0);
+        laufen(m_d.stages.nummerieren);
+    }
+
+    // ---- the writers and the end ----
+
+    // A writer asked for and not there writes nothing, as one that saved nothing.
+    void schreiben(bool gewuenscht, const StageFn& fn, const char* ausgabe) {
+        if (!gewuenscht) return;
+        if (!fn) {
+            m_s.fehlendeAusgaben << QString::fromLatin1(ausgabe);
+            return;
+        }
+        laufen(fn);
+    }
+    // A writer that gave up (the cancel flag) stops the writers after it and
+    // the end of the run, whether or not they were asked for.
+    void svg() { schreiben(true, m_d.stages.svgSchreiben, "SVG"); }
+    void vorschau() {
+        m_ctx.onMain([&] {
+            m_d.mask.setPreviewVisible(true);
+            m_d.mask.reloadPreview();
+            m_d.ui.showPage(Page::Transfer);
+        });
+    }
+    void html() { schreiben(m_plan.settings.OutputHtml, m_d.stages.htmlSchreiben, "HTML"); }
+    void pdf() { schreiben(m_plan.settings.OutputPdf, m_d.stages.pdfSchreiben, "PDF"); }
+    void epub() { schreiben(m_plan.settings.OutputEpub, m_d.stages.epubSchreiben, "EPUB"); }
+
+    void ende() {
+        laufen(m_d.stages.tabelleEntfernen);
+        if (!laeuft()) return;
         // An output asked for and not written fails the run.
         if (!m_s.fehlendeAusgaben.isEmpty())
-            throw Failure(QStringLiteral("Nicht geschrieben: %1").arg(m_s.fehlendeAusgaben.join(QStringLiteral(", "))));
-        m_s.LetzterText = m_s.UebertragungsText;
-        m_s.LetzteStufe = m_cfg.UebertragungsStufe;
-        m_s.LetzteEinstellungen = schrittEinstellungen();
+            return fehler(QStringLiteral("Nicht geschrieben: %1").arg(m_s.fehlendeAusgaben.join(QStringLiteral(", "))));
+        m_s.LetzterText = m_plan.text;
+        m_s.LetzteStufe = m_plan.stufe;
+        m_s.LetzteEinstellungen = m_plan.schritt;
         m_ctx.onMain([&] { m_d.mask.focusMemo(0); });
     }
 
-public:
-    void hideOverlay() {
-        if (!m_overlay) return;
-        m_overlay = false;
-        m_ctx.onMain([&] { m_d.ui.setProgressPanel(false); });
-    }
-
-private:
     const TransferRunDeps& m_d;
     TransferSession& m_s;
     TransferSettings& m_cfg;
+    RunPlan m_plan;
     RunContext m_ctx;
-    bool m_overlay = false;
+    std::optional<RunEnde> m_ende;  // empty while the run goes on
+    QString m_fehler;
+    bool m_panel = false;             // the progress panel is shown
+    std::shared_ptr<void> m_nachschlagen;  // the dictionaries' look-up scope of steps 2 and 3
+    int m_verwendet = 0;              // outlines placed by the layout
+};
+
+const Driver::Stufe Driver::Stufen[18] = {
+    {"Ergebnisse", &Driver::uebernehmen, &Driver::ergebnisseUebernehmen, false},
+    {"Schritt 1", &Driver::neu, &Driver::textZerlegen, true},
+    {"Schritt 2", &Driver::neu, &Driver::abkuerzungenWaehlen, true},
+    {"Schritt 3", &Driver::neu, &Driver::kettenUndVerbinden, true},
+    {"Schritt 4", &Driver::neu, &Driver::textbreiten, true},
+    {"Schritt 5", &Driver::neu, &Driver::kurvenBauen, true},
+    {"Vorlage", nullptr, &Driver::vorlagePruefen, false},
+    {"Schritt 6", nullptr, &Driver::zeilenLayout, true},
+    {"Verwendungen", nullptr, &Driver::verwendungZaehlen, true},
+    {"Schritt 7", nullptr, &Driver::stichwortbreiten, true},
+    {"Schritt 8", nullptr, &Driver::stenoListeTabelle, true},
+    {"Schritt 9", nullptr, &Driver::nummerieren, true},
+    {"SVG", &Driver::svgGewuenscht, &Driver::svg, true},
+    {"Vorschau", &Driver::vorschauGewuenscht, &Driver::vorschau, true},
+    {"HTML", nullptr, &Driver::html, true},
+    {"PDF", nullptr, &Driver::pdf, true},
+    {"EPUB", nullptr, &Driver::epub, true},
+    {"Ende", nullptr, &Driver::ende, false},
 };
 
 } // namespace
 
-void RunContext::onMain(const std::function<void()>& fn) const {
-    if (ui.shuttingDown()) throw ShutdownStop{};
-    ui.runOnMain(fn);
-    if (ui.shuttingDown()) throw ShutdownStop{};
+bool RunContext::onMain(const std::function<void()>& fn) {
+    if (!beendet && !ui.shuttingDown()) {
+        ui.runOnMain(fn);
+        if (!ui.shuttingDown()) return true;
+    }
+    beendet = true;
+    session.AbortRequested = true;
+    return false;
 }
 
 bool stenoSystemGueltig(int nr) { return nr >= 1 && nr <= 3; }
@@ -337,29 +392,15 @@ bool stenoSystemGueltig(int nr) { return nr >= 1 && nr <= 3; }
 RunErgebnis TextUebertragen(const TransferRunDeps& deps) {
     RunProgress progress(deps.ui, deps.clockMs);
     Driver driver(deps, progress);
-    RunErgebnis result{RunEnde::Fertig, {}};
-    QString error;
+    // An error a step body throws ends the run as its failures do.
     try {
         driver.run();
-    } catch (const Stop& s) {
-        result = s.ergebnis;
-    } catch (const ShutdownStop&) {
-        deps.session.AbortRequested = true;
-        return RunErgebnis{RunEnde::Abgebrochen, {}};
     } catch (const std::exception& e) {
-        result = RunErgebnis{RunEnde::Fehler, {}};
-        error = QString::fromUtf8(e.what());
+        driver.fehler(QString::fromUtf8(e.what()));
     } catch (...) {
-        result = RunErgebnis{RunEnde::Fehler, {}};
-        error = QStringLiteral("Unbekannter Fehler");
+        driver.fehler(QStringLiteral("Unbekannter Fehler"));
     }
-    try {
-        driver.hideOverlay();
-    } catch (const ShutdownStop&) {
-        return result;
-    }
-    if (result.ende == RunEnde::Fehler) deps.ui.message(methodErrorText(QStringLiteral("TextUebertragen"), error));
-    return result;
+    return driver.abschluss();
 }
 
 } // namespace qw::transfer

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace qw {
@@ -36,22 +35,40 @@ public:
     virtual Result<std::optional<VorlageZeile>> vorlage(const QString& key) = 0;
 };
 
-// What one run hands from step to step, for the steps and the writers.
+// What a run decided at its start, after the mask was read and checked;
+// nothing changes it while the run goes on.
+struct RunPlan {
+    TransferSettings settings;                      // the settings as the checks left them
+    QString text;                                   // the text to transfer
+    TransferSession::SchrittEinstellungen schritt;  // languages and handling of words without a row
+    int stufe = 0;                                  // the run's level
+    bool ergebnisseUebernehmen = false;             // equal to the last completed run: steps 1 to 5 are skipped
+    QString ausgabeOrdner;                          // where the writers put their files
+    // The page template of the format; without a row vorlageGefunden is
+    // false, and vorlageFehler holds the store's error if the look-up failed.
+    VorlageZeile vorlage;
+    bool vorlageGefunden = false;
+    QString vorlageFehler;
+};
+
+// What one run hands from step to step, for the steps and the writers: the
+// plan, and the session as the working buffer the steps change.
 struct RunContext {
+    const RunPlan& plan;
     TransferSession& session;
-    TransferSettings& settings;
+    TransferSettings& settings;  // the session's settings; layout and writers change some
     UiPort& ui;
     TransferMask& mask;
-    TransferData& data;
     RunProgress& progress;
-    QString ausgabeOrdner;        // where the writers put their files
-    QString sprache1, sprache2;   // the run's languages
+    const QString& ausgabeOrdner;
+    const VorlageZeile& vorlage;  // the plan's page template
     int AbsatzAnzahl = -1;        // index of the last paragraph
-    VorlageZeile vorlage;         // the page template of the run
+    bool beendet = false;         // the shell shut down while the run waited for it
 
     bool aborted() const { return session.AbortRequested.load(); }
-    // Runs fn on the main thread and waits for it; a shutdown stops the run.
-    void onMain(const std::function<void()>& fn) const;
+    // Runs fn on the main thread and waits for it. When the shell shuts
+    // down, fn may not have run: the run is cancelled and false returned.
+    bool onMain(const std::function<void()>& fn);
 };
 
 // A step of the run: its work on the context. A failure ends the run with
@@ -59,8 +76,9 @@ struct RunContext {
 using StageFn = std::function<Status(RunContext&)>;
 using CountFn = std::function<int(const RunContext&)>;
 
-// The steps after the splitting and the writers. A step that is not there
-// yet ends the run quietly before it.
+// The bodies of the steps after the splitting and of the writers. An empty
+// step has nothing to do; an empty writer that was asked for writes nothing,
+// which fails the run.
 struct TransferStages {
     // Held while steps 2 and 3 look up the dictionaries; may be empty.
     std::function<std::shared_ptr<void>()> nachschlagen;
@@ -88,13 +106,11 @@ enum class RunEnde {
     SpracheUngueltig,  // a language is not in the list
     Abgebrochen,       // cancel, a question to the user, or a writer that gave up
     OhneVorlage,       // no template row for the page format
-    SchrittFehlt,      // a stage the caller left out: ended after the stages before it
     Fehler,            // an error, shown as "TextUebertragen:" and its message
 };
 
 struct RunErgebnis {
     RunEnde ende = RunEnde::Fehler;
-    QString fehlenderSchritt;  // with SchrittFehlt: the first step missing
 };
 
 struct TransferRunDeps {
@@ -107,9 +123,9 @@ struct TransferRunDeps {
     QString ausgabeOrdner;
 };
 
-// The transfer run: checks, the nine steps and the writers. Every way out
-// hides the progress panel once; only a run that reaches its end remembers
-// its text and level.
+// The transfer run: the checks that make its plan, then its stages in
+// order, each once, until one ends it. Every way out hides the progress
+// panel once; only a run that reaches its end remembers its text and level.
 RunErgebnis TextUebertragen(const TransferRunDeps& deps);
 
 // Whether the shorthand system number is one the run can work with.

@@ -61,7 +61,7 @@ TEST_F(AbbreviationChoice, ChoiceRules) {
         SCOPED_TRACE(c.name);
         r.session.StenoListeSammlung.clear();
         r.ui.clear();
-        EXPECT_EQ(r.press(c.memo, c.level, c.mode, 0, c.answers).ende, RunEnde::SchrittFehlt);
+        EXPECT_EQ(r.press(c.memo, c.level, c.mode, 0, c.answers).ende, RunEnde::Fertig);
         EXPECT_EQ(r.parts(), c.parts);
         EXPECT_TRUE(r.ui.dialogTexts().isEmpty()) << r.ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(r.ui.unexpected().isEmpty());
@@ -120,7 +120,7 @@ TEST_F(AbbreviationChoice, ModeAndOmissionStyle) {
         SCOPED_TRACE(QStringLiteral("mode %1, style %2").arg(c.mode).arg(c.style).toStdString());
         r.session.StenoListeSammlung.clear();
         r.ui.clear();
-        EXPECT_EQ(r.press(QStringLiteral("Qq"), 1, c.mode, c.style, answers({{"0_0", Leer}})).ende, RunEnde::SchrittFehlt);
+        EXPECT_EQ(r.press(QStringLiteral("Qq"), 1, c.mode, c.style, answers({{"0_0", Leer}})).ende, RunEnde::Fertig);
         EXPECT_EQ(r.parts(), c.parts);
         EXPECT_EQ(r.hasEntry(QStringLiteral("Qq")), !c.parts.isEmpty());
         if (!c.parts.isEmpty()) { EXPECT_EQ(r.entry(QStringLiteral("Qq")).KuerzelWbNr, c.origin); }

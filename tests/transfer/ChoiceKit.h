@@ -99,16 +99,23 @@ public:
 };
 
 // The store's steps 2 and 3 alone: the fixture has no character
-// definitions, so a run ends quietly before step 4.
+// definitions, so the steps after them do nothing and the preview's writer
+// only gives up its request.
 inline TransferStages bisSchritt3(TransferStages s) {
     TransferStages out;
+    out.nachschlagen = std::move(s.nachschlagen);
     out.abkuerzungenWaehlen = std::move(s.abkuerzungenWaehlen);
     out.kettenUndVerbinden = std::move(s.kettenUndVerbinden);
+    out.svgSchreiben = [](RunContext& ctx) {
+        ctx.settings.OutputSvg = false;
+        return success();
+    };
     return out;
 }
 
-// A transfer session on the fixture store, run on the calling thread. The
-// run ends before step 4.
+// A transfer session on the fixture store, run on the calling thread. Its
+// runs forget their text unless runsToTheEnd() was called, so every press
+// goes through steps 1 to 3.
 class ChoiceRun : public FixtureStore {
 public:
     explicit ChoiceRun(const qw::test::FixtureSql& sql = choiceFixture()) : FixtureStore(sql) {}
@@ -131,7 +138,10 @@ public:
 
     // A run as the restart after a question starts it.
     RunErgebnis run() {
-        return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); }, QString()});
+        const RunErgebnis r =
+            TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); }, QString()});
+        if (!merken) session.LetzterText.clear();
+        return r;
     }
 
     // Answers every question with the next of answers and restarts, as the
@@ -154,17 +164,8 @@ public:
         return runs;
     }
 
-    // Fills the steps after step 3 with steps that do nothing, so that runs
-    // reach their end and remember text and level.
-    void runsToTheEnd() {
-        auto nothing = [](RunContext&) { return success(); };
-        stages.textbreiten = stages.kurvenBauen = stages.zeilenLayout = stages.verwendungZaehlen = nothing;
-        stages.stichwortbreiten = stages.stenoListeTabelle = stages.nummerieren = stages.tabelleEntfernen = nothing;
-        stages.svgSchreiben = [](RunContext& ctx) {
-            ctx.settings.OutputSvg = false;
-            return success();
-        };
-    }
+    // Runs remember text and level as the program's do.
+    void runsToTheEnd() { merken = true; }
 
     // The parts of paragraph i that are drawn, as "text=code" with the code
     // of the line the part uses ("text=?" without entry).
@@ -194,6 +195,7 @@ public:
     StoreTransferData data{*store};
     TransferStages stages = bisSchritt3(standardStufen(*store));
     QStringList questions;  // positions asked, with " choose" for a choice
+    bool merken = false;
 };
 
 } // namespace qw::transfer::test

@@ -42,7 +42,8 @@ struct AssemblyKit {
     StaticTransferMask mask;
     qw::transfer::test::FakeData data;
     RunProgress progress{ui, [] { return qint64(0); }};
-    RunContext ctx{session, session.settings, ui, mask, data, progress, QString(), {}, {}, -1, {}};
+    RunPlan plan;
+    RunContext ctx{plan, session, session.settings, ui, mask, progress, plan.ausgabeOrdner, plan.vorlage};
     CharacterDefinitionCache chars = qw::test::fixtureCharacterCache();
     engine::OutlineBuilder builder{chars, &ui, engine::BuilderFlags{nullptr, nullptr, &abort}};
     engine::MessageSink messages{&ui};

@@ -136,7 +136,7 @@ TEST_F(Questions, WhenTheRunAsks) {
         EXPECT_EQ(r.session.HandOverMode, !c.position.isEmpty());
         EXPECT_EQ(count(QStringLiteral("setProgressPanel"), QStringLiteral("hide")), 1);
         if (c.position.isEmpty()) {
-            EXPECT_EQ(ende, RunEnde::SchrittFehlt);
+            EXPECT_EQ(ende, RunEnde::Fertig);
             continue;
         }
         EXPECT_EQ(ende, RunEnde::Abgebrochen);
@@ -199,13 +199,15 @@ TEST_F(Questions, HandOverThroughTheController) {
     ASSERT_TRUE(c.frageWartet());
     EXPECT_EQ(frageAnzeige(r.session).suchfeld, QStringLiteral("Yb"));
     ASSERT_TRUE(c.ButtonAuswahlKurztextClick(QStringLiteral("yb"), false));
-    EXPECT_EQ(c.warten().ende, RunEnde::SchrittFehlt);
+    EXPECT_EQ(c.warten().ende, RunEnde::Fertig);
     EXPECT_FALSE(c.frageWartet());
     EXPECT_EQ(r.session.FremdAufrufAntworten.size(), 2);
     EXPECT_EQ(r.parts(), QStringLiteral("Haus=h-au-s | Xa=xa | Tag=t-a-g | Yb=yb"));
 
     // An output button forgets the answers: the word answered without
     // "Auswahl merken" is asked again, to choose; the remembered one is not.
+    // (The completed run's results are forgotten as after another text.)
+    r.session.LetzterText.clear();
     ASSERT_TRUE(c.ButtonUebertragen_MTUEClick());
     EXPECT_EQ(c.warten().ende, RunEnde::Abgebrochen);
     ASSERT_TRUE(c.frageWartet());

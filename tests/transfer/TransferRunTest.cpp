@@ -338,21 +338,21 @@ TEST_F(TransferRun, MissingTemplateEndsWithTheWritersMessage) {
     EXPECT_TRUE(session.LetzterText.isEmpty());
 }
 
-TEST_F(TransferRun, EndsQuietlyBeforeAStepNotBuiltYet) {
-    stages = TransferStages{};
-    auto r = press(A::Pdf);
-    EXPECT_EQ(r.ende, RunEnde::SchrittFehlt);
-    EXPECT_EQ(r.fehlenderSchritt, QStringLiteral("Schritt 2"));
-    EXPECT_EQ(ui.labels(), QStringList{QStringLiteral("Schritt 1:")});
-    EXPECT_TRUE(ui.dialogTexts().isEmpty());
-    EXPECT_EQ(ui.count(QStringLiteral("setProgressPanel hide")), 1);
-    EXPECT_EQ(session.wortketten.size(), 2u);
-    EXPECT_TRUE(session.LetzterText.isEmpty());
+// A step left empty has nothing to do; a writer left empty that was asked
+// for writes nothing, which fails the run.
+TEST_F(TransferRun, EmptyStepsAndWriters) {
+    stages = fakeStages(ui, {{QStringLiteral("4"), StageFn()}, {QStringLiteral("7"), StageFn()}});
+    EXPECT_EQ(press(A::Pdf).ende, RunEnde::Fertig);
+    EXPECT_EQ(stagesRun(ui), (QStringList{"2", "3", "5", "6", "counts", "8", "9", "svg", "pdf", "drop"}));
+    EXPECT_EQ(session.LetzterText, session.UebertragungsText);
 
     stages = fakeStages(ui, {{QStringLiteral("pdf"), StageFn()}});
-    r = press(A::Pdf);
-    EXPECT_EQ(r.ende, RunEnde::SchrittFehlt);
-    EXPECT_EQ(r.fehlenderSchritt, QStringLiteral("PDF"));
+    mask.editState().memo += QLatin1Char('x');
+    ui.clear();
+    EXPECT_EQ(press(A::Pdf).ende, RunEnde::Fehler);
+    EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral("TextUebertragen:\nNicht geschrieben: PDF")});
+    EXPECT_EQ(ui.count(QStringLiteral("setProgressPanel hide")), 1);
+    EXPECT_EQ(stagesRun(ui).last(), QStringLiteral("drop"));
     EXPECT_TRUE(session.LetzterText.isEmpty());
 }
 

@@ -157,7 +157,6 @@ QString outcomeText(const transfer::RunErgebnis& r) {
     case RunEnde::SpracheUngueltig: return QStringLiteral("invalid language");
     case RunEnde::Abgebrochen: return QStringLiteral("cancelled");
     case RunEnde::OhneVorlage: return QStringLiteral("no page template");
-    case RunEnde::SchrittFehlt: return QStringLiteral("ended before %1 (stage left out)").arg(r.fehlenderSchritt);
     case RunEnde::Fehler: return QStringLiteral("error");
     }
     return QString();

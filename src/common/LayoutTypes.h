@@ -12,45 +12,47 @@
 namespace qw {
 
 // One placed entry of a line: a word, a page break or a table-of-contents
-// placeholder. A value record, copied into and out of the lines.
+// placeholder. A value record, copied into and out of the lines. The members
+// are ordered by size, so an entry takes no padding: the layout holds one per
+// placed word.
 struct clsStenogrammWort {
-    float Xpos = 0;            // x of the outline's origin from the left edge of the text box
-    float Breite = 0;          // width of the outline
     QString Text;              // the word part as split, with the stored substitutes;
                                // "_" stands for a blank, "ÿ" for a placeholder,
                                // a page break holds its code ("&&ns" and the next character)
-    quint8 Farbe = 0;          // colour 0 to 9
-    quint8 Fett = 0;           // bold
-    qint32 Zoom = 0;           // 3 .. -3, or 9
-    bool LinieG = false;       // base line
-    bool LinieH = false;       // help lines
-    qint32 LinieL = 1;         // 0: guide lines only under the words, else across the line
     QString Ausrichtung = QStringLiteral("L");  // "L", "M", "R" or "B"
-    bool NeueSeite = false;    // a page break
+    QString GliedText;         // caption of the heading starting here, "_" for a blank
+    QString KeyStenogrammListe;  // key of the outline in SvgStenoListe
+    float Xpos = 0;            // x of the outline's origin from the left edge of the text box
+    float Breite = 0;          // width of the outline
+    float MarginLinks = 0;     // reflowing output only: kerning margins of the word box
+    float MarginRechts = 0;
+    float ParBreiteSVG = 0;
+    float ParBreitePDF = 0;
+    float KI_Strichstaerke = 0;
+    qint32 Zoom = 0;           // 3 .. -3, or 9
+    qint32 LinieL = 1;         // 0: guide lines only under the words, else across the line
     qint32 WortID = 0;         // running number of the placed entries
     qint32 RandL = 0;          // left margin, percent of the line width
     qint32 RandR = 0;          // right margin, percent of the line width
-    bool AbsKontr = false;     // orphan control
-    quint8 SeitenWechsel = 255;  // 255 paged; n continuous, a page break becomes n empty lines
-    bool FussZ = false;        // footer page numbers on
     qint32 FussS = -1;         // footer page number starting here, -1 for none
     qint32 YMin = 0;
     qint32 YMax = 0;
-    float MarginLinks = 0;     // reflowing output only: kerning margins of the word box
-    float MarginRechts = 0;
-    bool Glied = false;        // a heading starts here
-    QString GliedText;         // its caption, "_" for a blank
     qint32 GliedZahl = -1;     // requested heading level 0..9, -1 for the current one
     qint32 Verzeichnis = 0;    // 1 for the table-of-contents placeholder
-    bool Sektion = false;      // a new book section starts with this entry's line
-    QString KeyStenogrammListe;  // key of the outline in SvgStenoListe
-    quint8 Parallel = 0;       // plain word printed under the outline
-    float ParBreiteSVG = 0;
-    float ParBreitePDF = 0;
     qint32 StenoStufe = 0;     // the part's own level, 0 for the run's level
     qint32 KI_Nummer = 0;
     qint32 KI_ParamNr = 0;
-    float KI_Strichstaerke = 0;
+    quint8 Farbe = 0;          // colour 0 to 9
+    quint8 Fett = 0;           // bold
+    bool LinieG = false;       // base line
+    bool LinieH = false;       // help lines
+    bool NeueSeite = false;    // a page break
+    bool AbsKontr = false;     // orphan control
+    quint8 SeitenWechsel = 255;  // 255 paged; n continuous, a page break becomes n empty lines
+    bool FussZ = false;        // footer page numbers on
+    bool Glied = false;        // a heading starts here
+    bool Sektion = false;      // a new book section starts with this entry's line
+    quint8 Parallel = 0;       // plain word printed under the outline
 };
 
 // Paragraph -> line -> word. Every level is dense from 0, so plain vectors

@@ -112,12 +112,21 @@ private:
         m_s.StenogrammAbsaetze.reserve(m_s.wortketten.size());
     }
 
+    // The entries gathered in a working vector, moved into one block of
+    // their exact number; the working vector keeps its room for the next.
+    template <typename V>
+    static V genau(V& arbeit) {
+        V out(std::make_move_iterator(arbeit.begin()), std::make_move_iterator(arbeit.end()));
+        arbeit.clear();
+        return out;
+    }
+
     float linkerStart() const { return m_L.Zeilenbreite / 100.0f * float(m_L.RandLinksProzent) + 1.0f; }
     float rechteGrenze() const { return m_L.Zeilenbreite - m_L.Zeilenbreite / 100.0f * float(m_L.RandRechtsProzent); }
 
     bool paragraph(const KettenAbsatz& parts) {
-        m_absatz = StenogrammAbsatz();
-        m_zeile = StenogrammZeile();
+        m_absatz.clear();
+        m_zeile.clear();
         m_x = linkerStart();
         m_ueberlauf = false;
         m_tab = 0;
@@ -138,8 +147,8 @@ private:
         }
         if ((m_cfg.TextAlignment == QLatin1String("R") || m_cfg.TextAlignment == QLatin1String("M")) && !m_zeile.empty())
             ausrichten(m_zeile.back(), teile - 1, teile);
-        m_absatz.push_back(std::move(m_zeile));
-        m_s.StenogrammAbsaetze.push_back(std::move(m_absatz));
+        m_absatz.push_back(genau(m_zeile));
+        m_s.StenogrammAbsaetze.push_back(genau(m_absatz));
         return true;
     }
 
@@ -291,8 +300,7 @@ private:
     // ------------------------------------------------------------ lines
 
     void zeileSchliessen() {
-        m_absatz.push_back(std::move(m_zeile));
-        m_zeile = StenogrammZeile();
+        m_absatz.push_back(genau(m_zeile));
         m_x = linkerStart();
         m_ueberlauf = false;
     }

@@ -91,9 +91,12 @@ public:
         for (qsizetype i = 0; i < zeilen.size(); ++i) {
             if (aborted()) break;
             m_i = qint32(i);
-            out.emplace_back();
-            m_absatz = &out.back();
+            // The parts gather in a scratch paragraph and are kept in one
+            // block of their exact number.
+            m_absatz = &m_scratch;
+            m_scratch.clear();
             splitParagraph(zeilen[i], i + 1 < zeilen.size());
+            out.emplace_back(std::make_move_iterator(m_scratch.begin()), std::make_move_iterator(m_scratch.end()));
             if (aborted()) break;
             if (m_env.absatzFertig) m_env.absatzFertig();
         }
@@ -334,13 +337,19 @@ private:
         return p;
     }
 
-    void add(clsKettenwort&& p) { m_absatz->push_back(std::move(p)); }
+    // Parts of the same text share one copy of it.
+    void add(clsKettenwort&& p) {
+        p.Text = *m_texte.insert(p.Text);
+        m_absatz->push_back(std::move(p));
+    }
 
     const QString& m_s1;
     const QString& m_s2;
     SplitZustand& m_z;
     const SplitUmgebung& m_env;
     KettenAbsatz* m_absatz = nullptr;
+    KettenAbsatz m_scratch;
+    QSet<QString> m_texte;
     quint8 m_parallel = 0;
     Gliederung m_gliederung;
     qint32 m_i = 0;
@@ -369,12 +378,7 @@ QStringList memoZeilen(const QString& text) {
 
 Wortketten TextZerlegen(const QStringList& zeilen, const QString& sprache1, const QString& sprache2,
                         SplitZustand& zustand, const SplitUmgebung& umgebung) {
-    Wortketten w = Splitter(sprache1, sprache2, zustand, umgebung).run(zeilen);
-    // Parts of the same text share one copy of it.
-    QSet<QString> texte;
-    for (KettenAbsatz& absatz : w)
-        for (clsKettenwort& p : absatz) p.Text = *texte.insert(p.Text);
-    return w;
+    return Splitter(sprache1, sprache2, zustand, umgebung).run(zeilen);
 }
 
 void Gliederungspunkt_ermitteln(const QString& steuertext, qint32& stufe, QString& text, bool& gefunden, UiPort* ui) {

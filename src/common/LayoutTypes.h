@@ -3,6 +3,8 @@
 // The laid-out text and the used outlines: what the transfer's layout
 // produces and the document writers read.
 
+#include "common/TeilText.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -19,9 +21,9 @@ struct clsStenogrammWort {
     QString Text;              // the word part as split, with the stored substitutes;
                                // "_" stands for a blank, "ÿ" for a placeholder,
                                // a page break holds its code ("&&ns" and the next character)
-    QString Ausrichtung = QStringLiteral("L");  // "L", "M", "R" or "B"
-    QString GliedText;         // caption of the heading starting here, "_" for a blank
     QString KeyStenogrammListe;  // key of the outline in SvgStenoListe
+    TeilText Ausrichtung = QStringLiteral("L");  // "L", "M", "R" or "B"
+    TeilText GliedText;        // caption of the heading starting here, "_" for a blank
     float Xpos = 0;            // x of the outline's origin from the left edge of the text box
     float Breite = 0;          // width of the outline
     float MarginLinks = 0;     // reflowing output only: kerning margins of the word box

@@ -1,11 +1,11 @@
-#include "transfer/Kettenwort.h"
+#include "common/TeilText.h"
 
 #include <QHash>
 
 #include <mutex>
 #include <unordered_set>
 
-namespace qw::transfer {
+namespace qw {
 
 namespace {
 
@@ -34,4 +34,4 @@ const QString& TeilText::leer() {
     return text;
 }
 
-} // namespace qw::transfer
+} // namespace qw

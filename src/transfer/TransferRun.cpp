@@ -22,6 +22,17 @@ bool zeichenbar(const Wortketten& w) {
 }
 
 class Driver {
+    using Tun = void (Driver::*)();
+    using Wann = bool (Driver::*)() const;
+    // One stage of the run: when it runs (null: always), its work, and
+    // whether a cancel asked for meanwhile ends the run after it.
+    struct Stufe {
+        const char* name;
+        Wann wann;
+        Tun tun;
+        bool abbruchDanach;
+    };
+
 public:
     Driver(const TransferRunDeps& d, RunProgress& progress)
         : m_d(d), m_s(d.session), m_cfg(d.session.settings),
@@ -29,8 +40,30 @@ public:
 
     // The plan, then the stages in order, each once, until one ends the run.
     void run() {
+        // Steps 1 to 5 or the kept results, the template, steps 6 to 9, the
+        // writers, the end.
+        static const Stufe stufen[] = {
+            {"Ergebnisse", &Driver::uebernehmen, &Driver::ergebnisseUebernehmen, false},
+            {"Schritt 1", &Driver::neu, &Driver::textZerlegen, true},
+            {"Schritt 2", &Driver::neu, &Driver::abkuerzungenWaehlen, true},
+            {"Schritt 3", &Driver::neu, &Driver::kettenUndVerbinden, true},
+            {"Schritt 4", &Driver::neu, &Driver::textbreiten, true},
+            {"Schritt 5", &Driver::neu, &Driver::kurvenBauen, true},
+            {"Vorlage", nullptr, &Driver::vorlagePruefen, false},
+            {"Schritt 6", nullptr, &Driver::zeilenLayout, true},
+            {"Verwendungen", nullptr, &Driver::verwendungZaehlen, true},
+            {"Schritt 7", nullptr, &Driver::stichwortbreiten, true},
+            {"Schritt 8", nullptr, &Driver::stenoListeTabelle, true},
+            {"Schritt 9", nullptr, &Driver::nummerieren, true},
+            {"SVG", &Driver::svgGewuenscht, &Driver::svg, true},
+            {"Vorschau", &Driver::vorschauGewuenscht, &Driver::vorschau, true},
+            {"HTML", nullptr, &Driver::html, true},
+            {"PDF", nullptr, &Driver::pdf, true},
+            {"EPUB", nullptr, &Driver::epub, true},
+            {"Ende", nullptr, &Driver::ende, false},
+        };
         planen();
-        for (const Stufe& st : Stufen) {
+        for (const Stufe& st : stufen) {
             if (!laeuft()) break;
             if (st.wann && !(this->*st.wann)()) continue;
             (this->*st.tun)();
@@ -60,18 +93,6 @@ public:
     }
 
 private:
-    using Tun = void (Driver::*)();
-    using Wann = bool (Driver::*)() const;
-    // One stage of the run: when it runs (null: always), its work, and
-    // whether a cancel asked for meanwhile ends the run after it.
-    struct Stufe {
-        const char* name;
-        Wann wann;
-        Tun tun;
-        bool abbruchDanach;
-    };
-    static const Stufe Stufen[18];
-
     bool aborted() const { return m_s.AbortRequested.load(); }
     bool laeuft() const { return !m_ende && !m_ctx.beendet; }
     // The first end stays.
@@ -352,27 +373,6 @@ private:
     bool m_panel = false;             // the progress panel is shown
     std::shared_ptr<void> m_nachschlagen;  // the dictionaries' look-up scope of steps 2 and 3
     int m_verwendet = 0;              // outlines placed by the layout
-};
-
-const Driver::Stufe Driver::Stufen[18] = {
-    {"Ergebnisse", &Driver::uebernehmen, &Driver::ergebnisseUebernehmen, false},
-    {"Schritt 1", &Driver::neu, &Driver::textZerlegen, true},
-    {"Schritt 2", &Driver::neu, &Driver::abkuerzungenWaehlen, true},
-    {"Schritt 3", &Driver::neu, &Driver::kettenUndVerbinden, true},
-    {"Schritt 4", &Driver::neu, &Driver::textbreiten, true},
-    {"Schritt 5", &Driver::neu, &Driver::kurvenBauen, true},
-    {"Vorlage", nullptr, &Driver::vorlagePruefen, false},
-    {"Schritt 6", nullptr, &Driver::zeilenLayout, true},
-    {"Verwendungen", nullptr, &Driver::verwendungZaehlen, true},
-    {"Schritt 7", nullptr, &Driver::stichwortbreiten, true},
-    {"Schritt 8", nullptr, &Driver::stenoListeTabelle, true},
-    {"Schritt 9", nullptr, &Driver::nummerieren, true},
-    {"SVG", &Driver::svgGewuenscht, &Driver::svg, true},
-    {"Vorschau", &Driver::vorschauGewuenscht, &Driver::vorschau, true},
-    {"HTML", nullptr, &Driver::html, true},
-    {"PDF", nullptr, &Driver::pdf, true},
-    {"EPUB", nullptr, &Driver::epub, true},
-    {"Ende", nullptr, &Driver::ende, false},
 };
 
 } // namespace

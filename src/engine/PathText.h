@@ -42,6 +42,9 @@ QString gen15(PathPair p);
 // minus sign before a value that rounds to zero.
 QString fixedHalfAway(double v, int decimals);
 inline QString fmt2(float v) { return fixedHalfAway(double(v), 2); }
+// The same text appended to out.
+void appendFixedHalfAway(QString& out, double v, int decimals);
+inline void appendFmt2(QString& out, float v) { appendFixedHalfAway(out, double(v), 2); }
 
 // v rounded to the given number of decimals, halves away from zero.
 double roundHalfAway(double v, int decimals);

@@ -52,18 +52,24 @@ Result<QString> KurvenInPdfUmrechnen(QStringView Gruppe) {
         points[k].Yabs = points[anchor].Yabs - points[k].Yrel;
     }
     QString out = colourOperator(head.value());
-    out += fmt2(points[0].Xabs) + QLatin1Char(' ') + fmt2(points[0].Yabs) + QStringLiteral(" m\n");
+    out.reserve(out.size() + qsizetype(points.size()) * 14 + 16);
+    appendFmt2(out, points[0].Xabs);
+    out += QLatin1Char(' ');
+    appendFmt2(out, points[0].Yabs);
+    out += QLatin1StringView(" m\n");
     int s = 1;
     for (size_t k = 1; k < points.size(); ++k) {
         const clsKoordinaten& p = points[k];
-        out += fmt2(p.Xabs) + QLatin1Char(' ') + fmt2(p.Yabs);
+        appendFmt2(out, p.Xabs);
+        out += QLatin1Char(' ');
+        appendFmt2(out, p.Yabs);
         if (p.PArt != QLatin1Char('P')) {
             out += QLatin1Char(' ');
         } else if (s < 4) {
-            out += QStringLiteral(" c ");
+            out += QLatin1StringView(" c ");
             ++s;
         } else {
-            out += QStringLiteral(" c\n");
+            out += QLatin1StringView(" c\n");
             s = 1;
         }
     }

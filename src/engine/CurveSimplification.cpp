@@ -5,8 +5,10 @@
 
 #include <QList>
 
+#include <array>
 #include <bit>
 #include <optional>
+#include <unordered_map>
 #include <cmath>
 #include <cstdint>
 
@@ -245,22 +247,23 @@ bool sameState(const SearchState& x, const SearchState& y) {
            bits(x.dt) == bits(y.dt) && bits(x.err) == bits(y.err) && x.c == y.c && x.factorMode == y.factorMode;
 }
 
-// Merges the joint m of a run (1-based) into one segment.
-void mergeJoint(KoordinatenListe& P, int LaufStart, int m) {
-    const int n = int(P.size());
-    const int J = LaufStart + 3 * m - 3;
-    if (J < 3 || J > n - 4 || J % 3 != 0) return;
-    int S = J - 3;
-    while (S > 0 && P[size_t(S)].PArt == QLatin1Char('L')) S -= 3;
-    int En = J + 3;
-    while (En < n - 1 && P[size_t(En)].PArt == QLatin1Char('L')) En += 3;
+// The points and handle lengths a merge starts from.
+struct FitInput {
+    Vec P0, P1, P3, P5, P6;
+    float L1, L2, L3, L4;
+};
 
-    const Vec P0 = absOf(P[size_t(S)]), P1 = absOf(P[size_t(S + 1)]), P3 = absOf(P[size_t(J)]);
-    const Vec P5 = absOf(P[size_t(En - 1)]), P6 = absOf(P[size_t(En)]);
-    const float L1 = std::sqrt(P[size_t(S + 1)].Laenge);
-    const float L2 = std::sqrt(P[size_t(J - 1)].Laenge);
-    const float L3 = std::sqrt(P[size_t(J + 1)].Laenge);
-    const float L4 = std::sqrt(P[size_t(En - 1)].Laenge);
+// Where the merged segment's handles end, when the search meets the
+// tolerance.
+struct Fit {
+    bool found = false;
+    Vec Q1, Q2;
+    float a = 0, b = 0;
+};
+
+Fit searchFit(const FitInput& in) {
+    const Vec P0 = in.P0, P1 = in.P1, P3 = in.P3, P5 = in.P5, P6 = in.P6;
+    const float L1 = in.L1, L2 = in.L2, L3 = in.L3, L4 = in.L4;
     float t = (L1 + L2) / nz(L1 + L2 + L3 + L4);
     if (t == 0.0f) t = 1e-7f;
     const float H = L1 / t - L1;
@@ -305,7 +308,7 @@ void mergeJoint(KoordinatenListe& P, int LaufStart, int m) {
     int power = 1, sinceSaved = 1;
     while (err > tau && iterations > 0) {
         const SearchState now{k, t, dk, dt, err, c, factorMode};
-        if (haveSaved && sameState(now, saved)) return;
+        if (haveSaved && sameState(now, saved)) return {};
         if (sinceSaved == power) {
             saved = now;
             haveSaved = true;
@@ -354,7 +357,61 @@ void mergeJoint(KoordinatenListe& P, int LaufStart, int m) {
         ++c;
         --iterations;
     }
-    if (err > tau) return;
+    if (err > tau) return {};
+    return {true, Q1, Q2, a, b};
+}
+
+// Equal starting points give equal fits; the same joints recur in many
+// words (and a search that fails spends all its steps each time), so each
+// thread keeps the fits it made.
+struct FitKey {
+    std::array<std::uint32_t, 14> bits;
+    bool operator==(const FitKey&) const = default;
+};
+
+struct FitKeyHash {
+    size_t operator()(const FitKey& k) const {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (std::uint32_t v : k.bits) h = (h ^ v) * 0x100000001b3ull;
+        return size_t(h ^ (h >> 29));
+    }
+};
+
+constexpr size_t kFitCacheLimit = 1 << 16;
+
+Fit cachedFit(const FitInput& in) {
+    thread_local std::unordered_map<FitKey, Fit, FitKeyHash> fits;
+    const float values[] = {in.P0.x, in.P0.y, in.P1.x, in.P1.y, in.P3.x, in.P3.y, in.P5.x,
+                            in.P5.y, in.P6.x, in.P6.y, in.L1,   in.L2,   in.L3,   in.L4};
+    FitKey key;
+    for (size_t i = 0; i < key.bits.size(); ++i) key.bits[i] = std::bit_cast<std::uint32_t>(values[i]);
+    if (auto it = fits.find(key); it != fits.end()) return it->second;
+    const Fit fit = searchFit(in);
+    if (fits.size() >= kFitCacheLimit) fits.clear();
+    fits.emplace(key, fit);
+    return fit;
+}
+
+// Merges the joint m of a run (1-based) into one segment.
+void mergeJoint(KoordinatenListe& P, int LaufStart, int m) {
+    const int n = int(P.size());
+    const int J = LaufStart + 3 * m - 3;
+    if (J < 3 || J > n - 4 || J % 3 != 0) return;
+    int S = J - 3;
+    while (S > 0 && P[size_t(S)].PArt == QLatin1Char('L')) S -= 3;
+    int En = J + 3;
+    while (En < n - 1 && P[size_t(En)].PArt == QLatin1Char('L')) En += 3;
+
+    const Vec P0 = absOf(P[size_t(S)]), P1 = absOf(P[size_t(S + 1)]), P3 = absOf(P[size_t(J)]);
+    const Vec P5 = absOf(P[size_t(En - 1)]), P6 = absOf(P[size_t(En)]);
+    const float L1 = std::sqrt(P[size_t(S + 1)].Laenge);
+    const float L2 = std::sqrt(P[size_t(J - 1)].Laenge);
+    const float L3 = std::sqrt(P[size_t(J + 1)].Laenge);
+    const float L4 = std::sqrt(P[size_t(En - 1)].Laenge);
+    const Fit fit = cachedFit(FitInput{P0, P1, P3, P5, P6, L1, L2, L3, L4});
+    if (!fit.found) return;
+    const Vec Q1 = fit.Q1, Q2 = fit.Q2;
+    const float a = fit.a, b = fit.b;
 
     clsKoordinaten& h1 = P[size_t(S + 1)];
     h1.Xabs = Q1.x;

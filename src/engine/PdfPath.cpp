@@ -6,6 +6,10 @@
 
 #include <QList>
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace qw::engine {
 
 const QString Farbplatzhalter = QStringLiteral("140 255 210 RG ");
@@ -94,24 +98,54 @@ void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages) {
     Wort.KurvePDF = text;
 }
 
+namespace {
+
+// The shortening steps in their order; each replaces every occurrence,
+// left to right, in the text the step before left.
+constexpr std::pair<std::string_view, std::string_view> kPdfKuerzenSchritte[] = {
+    {"-0.", "-."},   {" .00,", " 0,"}, {",0.00 ", ",0 "}, {",.00", ",0"},  {".00,", ","},     {".10,", ".1,"},
+    {".20,", ".2,"}, {".30,", ".3,"},  {".40,", ".4,"},   {".50,", ".5,"}, {".60,", ".6,"},   {".70,", ".7,"},
+    {".80,", ".8,"}, {".90,", ".9,"},  {",", " "},        {" .00 ", " 0 "}, {" 0.00 ", " 0 "}, {".00 ", " "},
+    {" 0.", " ."},   {".10 ", ".1 "},  {".20 ", ".2 "},   {".30 ", ".3 "}, {".40 ", ".4 "},   {".50 ", ".5 "},
+    {".60 ", ".6 "}, {".70 ", ".7 "},  {".80 ", ".8 "},   {".90 ", ".9 "},
+};
+
+// Replaces every occurrence of from in text; false when there is none.
+bool replaceAll(const std::string& text, std::string& out, std::string_view from, std::string_view to) {
+    size_t found = text.find(from);
+    if (found == std::string::npos) return false;
+    out.clear();
+    size_t pos = 0;
+    do {
+        out.append(text, pos, found - pos);
+        out.append(to);
+        pos = found + from.size();
+        found = text.find(from, pos);
+    } while (found != std::string::npos);
+    out.append(text, pos, std::string::npos);
+    return true;
+}
+
+} // namespace
+
 void PdfKuerzen(QString& Text) {
-    static const std::pair<QString, QString> steps[] = {
-        {QStringLiteral("-0."), QStringLiteral("-.")},   {QStringLiteral(" .00,"), QStringLiteral(" 0,")},
-        {QStringLiteral(",0.00 "), QStringLiteral(",0 ")}, {QStringLiteral(",.00"), QStringLiteral(",0")},
-        {QStringLiteral(".00,"), QStringLiteral(",")},   {QStringLiteral(".10,"), QStringLiteral(".1,")},
-        {QStringLiteral(".20,"), QStringLiteral(".2,")}, {QStringLiteral(".30,"), QStringLiteral(".3,")},
-        {QStringLiteral(".40,"), QStringLiteral(".4,")}, {QStringLiteral(".50,"), QStringLiteral(".5,")},
-        {QStringLiteral(".60,"), QStringLiteral(".6,")}, {QStringLiteral(".70,"), QStringLiteral(".7,")},
-        {QStringLiteral(".80,"), QStringLiteral(".8,")}, {QStringLiteral(".90,"), QStringLiteral(".9,")},
-        {QStringLiteral(","), QStringLiteral(" ")},      {QStringLiteral(" .00 "), QStringLiteral(" 0 ")},
-        {QStringLiteral(" 0.00 "), QStringLiteral(" 0 ")}, {QStringLiteral(".00 "), QStringLiteral(" ")},
-        {QStringLiteral(" 0."), QStringLiteral(" .")},   {QStringLiteral(".10 "), QStringLiteral(".1 ")},
-        {QStringLiteral(".20 "), QStringLiteral(".2 ")}, {QStringLiteral(".30 "), QStringLiteral(".3 ")},
-        {QStringLiteral(".40 "), QStringLiteral(".4 ")}, {QStringLiteral(".50 "), QStringLiteral(".5 ")},
-        {QStringLiteral(".60 "), QStringLiteral(".6 ")}, {QStringLiteral(".70 "), QStringLiteral(".7 ")},
-        {QStringLiteral(".80 "), QStringLiteral(".8 ")}, {QStringLiteral(".90 "), QStringLiteral(".9 ")},
-    };
-    for (const auto& [from, to] : steps) Text.replace(from, to);
+    // The steps only touch ASCII; a text of one-byte characters is shortened
+    // as bytes.
+    std::string bytes;
+    bytes.reserve(size_t(Text.size()));
+    for (QChar c : std::as_const(Text)) {
+        if (c.unicode() > 0xff) {
+            for (const auto& [from, to] : kPdfKuerzenSchritte)
+                Text.replace(QLatin1StringView(from.data(), qsizetype(from.size())),
+                             QLatin1StringView(to.data(), qsizetype(to.size())));
+            return;
+        }
+        bytes.push_back(char(c.unicode()));
+    }
+    std::string other;
+    for (const auto& [from, to] : kPdfKuerzenSchritte)
+        if (replaceAll(bytes, other, from, to)) bytes.swap(other);
+    Text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
 } // namespace qw::engine

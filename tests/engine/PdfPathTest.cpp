@@ -87,6 +87,8 @@ TEST(PdfPath, ShortensNumbers) {
         {"x 0.50 12.30 0.00 y", "x .5 12.3 0 y"},
         {"a,b 1.00,2", "a b 1 2"},
         {"0.50 3", "0.5 3"},  // at the start of a line only the steps without a leading blank apply
+        {"\xe2\x82\xac 0.50 1.00,2", "\xe2\x82\xac .5 1 2"},  // beyond one byte per character
+        {"\xc3\xa4 0.00 0.00 -0.10 ", "\xc3\xa4 0 0 -.1 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

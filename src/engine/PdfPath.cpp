@@ -110,20 +110,58 @@ constexpr std::pair<std::string_view, std::string_view> kPdfKuerzenSchritte[] = 
     {".60 ", ".6 "}, {".70 ", ".7 "},  {".80 ", ".8 "},   {".90 ", ".9 "},
 };
 
-// Replaces every occurrence of from in text; false when there is none.
+// Replaces every occurrence of from in text, left to right; false when
+// there is none (out is then unchanged).
 bool replaceAll(const std::string& text, std::string& out, std::string_view from, std::string_view to) {
-    size_t found = text.find(from);
-    if (found == std::string::npos) return false;
-    out.clear();
-    size_t pos = 0;
-    do {
-        out.append(text, pos, found - pos);
+    const size_t n = text.size(), m = from.size();
+    const char* t = text.data();
+    const char first = from[0];
+    size_t copied = 0;
+    bool any = false;
+    for (size_t i = 0; i + m <= n;) {
+        if (t[i] != first) {
+            ++i;
+            continue;
+        }
+        size_t k = 1;
+        while (k < m && t[i + k] == from[k]) ++k;
+        if (k < m) {
+            ++i;
+            continue;
+        }
+        if (!any) {
+            out.clear();
+            any = true;
+        }
+        out.append(t + copied, i - copied);
         out.append(to);
-        pos = found + from.size();
-        found = text.find(from, pos);
-    } while (found != std::string::npos);
-    out.append(text, pos, std::string::npos);
-    return true;
+        i += m;
+        copied = i;
+    }
+    if (any) out.append(t + copied, n - copied);
+    return any;
+}
+
+// The last steps, ".10 " to ".90 ", in one pass: their matches cannot
+// overlap one another and no replacement makes a match of a later one.
+bool shortenTenths(const std::string& text, std::string& out) {
+    const size_t n = text.size();
+    const char* t = text.data();
+    size_t copied = 0;
+    bool any = false;
+    for (size_t i = 0; i + 4 <= n; ++i) {
+        if (t[i] != '.' || t[i + 1] < '1' || t[i + 1] > '9' || t[i + 2] != '0' || t[i + 3] != ' ') continue;
+        if (!any) {
+            out.clear();
+            any = true;
+        }
+        out.append(t + copied, i + 2 - copied);
+        out.push_back(' ');
+        i += 3;
+        copied = i + 1;
+    }
+    if (any) out.append(t + copied, n - copied);
+    return any;
 }
 
 } // namespace
@@ -143,8 +181,14 @@ void PdfKuerzen(QString& Text) {
         bytes.push_back(char(c.unicode()));
     }
     std::string other;
-    for (const auto& [from, to] : kPdfKuerzenSchritte)
+    constexpr size_t kCommaSteps = 15;   // steps 2 to 15 need a comma
+    constexpr size_t kTenthsStep = 19;   // ".10 " onwards
+    for (size_t i = 0; i < kTenthsStep; ++i) {
+        if (i == 1 && bytes.find(',') == std::string::npos) i = kCommaSteps;
+        const auto& [from, to] = kPdfKuerzenSchritte[i];
         if (replaceAll(bytes, other, from, to)) bytes.swap(other);
+    }
+    if (shortenTenths(bytes, other)) bytes.swap(other);
     Text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 

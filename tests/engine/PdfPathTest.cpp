@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace qw;
 using namespace qw::engine;
 
@@ -95,6 +97,31 @@ TEST(PdfPath, ShortensNumbers) {
         QString s = QString::fromUtf8(c.in);
         PdfKuerzen(s);
         EXPECT_EQ(s, QString::fromUtf8(c.out));
+    }
+}
+
+// The steps one after another over the whole text, as the shortening is
+// defined.
+TEST(PdfPath, ShorteningEqualsTheStepsOneAfterAnother) {
+    static const char* const steps[][2] = {
+        {"-0.", "-."},   {" .00,", " 0,"}, {",0.00 ", ",0 "}, {",.00", ",0"},  {".00,", ","},     {".10,", ".1,"},
+        {".20,", ".2,"}, {".30,", ".3,"},  {".40,", ".4,"},   {".50,", ".5,"}, {".60,", ".6,"},   {".70,", ".7,"},
+        {".80,", ".8,"}, {".90,", ".9,"},  {",", " "},        {" .00 ", " 0 "}, {" 0.00 ", " 0 "}, {".00 ", " "},
+        {" 0.", " ."},   {".10 ", ".1 "},  {".20 ", ".2 "},   {".30 ", ".3 "}, {".40 ", ".4 "},   {".50 ", ".5 "},
+        {".60 ", ".6 "}, {".70 ", ".7 "},  {".80 ", ".8 "},   {".90 ", ".9 "},
+    };
+    std::mt19937 rng(7);
+    const char alphabet[] = "-0.0, 01 .2\n590";
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        const int length = int(rng() % 40);
+        for (int k = 0; k < length; ++k) text += QLatin1Char(alphabet[rng() % (sizeof alphabet - 1)]);
+        if (i % 2) text = QStringLiteral("0 0 0 RG ") + text + QStringLiteral(" c\n");
+        QString expected = text;
+        for (const auto& step : steps) expected.replace(QLatin1String(step[0]), QLatin1String(step[1]));
+        QString got = text;
+        PdfKuerzen(got);
+        ASSERT_EQ(got, expected) << text.toStdString();
     }
 }
 

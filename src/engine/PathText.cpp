@@ -129,6 +129,22 @@ QString shortestFloat(float v) {
 
 QString gen15(PathPair p) { return gen15(p.x) + QLatin1Char(',') + gen15(p.y); }
 
+void appendGen15(QString& out, float v) {
+    if (!std::isfinite(v)) {
+        out += gen15(v);
+        return;
+    }
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 15);
+    out.append(QLatin1StringView(buf, qsizetype(r.ptr - buf)));
+}
+
+void appendGen15(QString& out, float x, float y) {
+    appendGen15(out, x);
+    out += QLatin1Char(',');
+    appendGen15(out, y);
+}
+
 QString fixedHalfAway(double v, int decimals) {
     if (!std::isfinite(v)) return num::general(v);
     if (decimals < 0) decimals = 0;

@@ -38,6 +38,10 @@ QString shortestFloat(float v);
 // "x,y" in the builder's number form.
 QString gen15(PathPair p);
 
+// gen15(v) and gen15(PathPair{x, y}) appended to out.
+void appendGen15(QString& out, float v);
+void appendGen15(QString& out, float x, float y);
+
 // Fixed notation, halves rounded away from zero, "." as separator and no
 // minus sign before a value that rounds to zero.
 QString fixedHalfAway(double v, int decimals);

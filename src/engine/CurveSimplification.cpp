@@ -5,7 +5,12 @@
 
 #include <QList>
 
+#include <array>
+#include <bit>
+#include <optional>
+#include <unordered_map>
 #include <cmath>
+#include <cstdint>
 
 namespace qw::engine {
 
@@ -74,6 +79,30 @@ bool smoothJoint(const KoordinatenListe& P, int k) {
     return squaredDistance(at, P[size_t(k - 3)]) <= limit && squaredDistance(at, P[size_t(k + 3)]) <= limit;
 }
 
+void mergeJoint(KoordinatenListe& P, int LaufStart, int m);
+
+// MergeOrders read into joint numbers once.
+const std::vector<std::vector<int>>& mergeOrderNumbers(int runLength) {
+    static const std::vector<std::vector<std::vector<int>>> table = [] {
+        std::vector<std::vector<std::vector<int>>> t;
+        for (int d = 1; d <= 19; ++d) {
+            std::vector<std::vector<int>> orders;
+            for (const QString& order : MergeOrders(d)) {
+                std::vector<int> numbers;
+                for (QStringView number : QStringView(order).split(QLatin1Char(','))) {
+                    bool ok = false;
+                    const int m = number.toInt(&ok);
+                    if (ok) numbers.push_back(m);
+                }
+                orders.push_back(std::move(numbers));
+            }
+            t.push_back(std::move(orders));
+        }
+        return t;
+    }();
+    return table[size_t(runLength - 1)];
+}
+
 void mergeRuns(KoordinatenListe& P) {
     const int n = int(P.size());
     if (n >= 7)
@@ -87,7 +116,8 @@ void mergeRuns(KoordinatenListe& P) {
         if (!here && before) {
             const int D = (k - LaufStart) / 3;
             if (D >= 1 && D <= 19)
-                for (const QString& order : MergeOrders(D)) PunkteLoeschen(P, LaufStart, order);
+                for (const std::vector<int>& order : mergeOrderNumbers(D))
+                    for (int m : order) mergeJoint(P, LaufStart, m);
         }
     }
 }
@@ -96,17 +126,17 @@ QString writeBack(const QString& head, const KoordinatenListe& P) {
     QString out;
     out.reserve(qsizetype(P.size()) * 12 + head.size() + 8);
     out += head;
-    out += QStringLiteral("m ");
-    out += fmt2(P[0].Xrel);
+    out += QLatin1StringView("m ");
+    appendFmt2(out, P[0].Xrel);
     out += QLatin1Char(',');
-    out += fmt2(P[0].Yrel);
-    out += QStringLiteral(" c");
+    appendFmt2(out, P[0].Yrel);
+    out += QLatin1StringView(" c");
     for (size_t k = 1; k < P.size(); ++k) {
         if (P[k].PArt == QLatin1Char('L')) continue;
         out += QLatin1Char(' ');
-        out += fmt2(P[k].Xrel);
+        appendFmt2(out, P[k].Xrel);
         out += QLatin1Char(',');
-        out += fmt2(P[k].Yrel);
+        appendFmt2(out, P[k].Yrel);
     }
     out.replace(QStringLiteral(" 0.00,0.00 0.00,0.00 0.00,0.00 "), QStringLiteral(" "));
     return out;
@@ -114,19 +144,20 @@ QString writeBack(const QString& head, const KoordinatenListe& P) {
 
 } // namespace
 
-Result<QString> KoordinatenEinlesen(QStringView Gruppe, KoordinatenListe& Punkte) {
+namespace {
+
+// The points of a group from its move-to point and its body.
+Status readPoints(PathPair start, QStringView body, KoordinatenListe& Punkte) {
     Punkte.clear();
-    auto head = readGroupHead(Gruppe);
-    if (!head.ok()) return Result<QString>::failure(head.error());
     clsKoordinaten first;
     first.PArt = QLatin1Char('P');
-    first.Xrel = head->start.x;
-    first.Yrel = head->start.y;
+    first.Xrel = start.x;
+    first.Yrel = start.y;
     Punkte.push_back(first);
-    PairReader reader(head->body);
+    PairReader reader(body);
     while (!reader.atEnd()) {
         auto pair = reader.next();
-        if (!pair.ok()) return Result<QString>::failure(pair.error());
+        if (!pair.ok()) return Status::failure(pair.error());
         clsKoordinaten p;
         p.Loeschen = true;
         p.Xrel = pair->x;
@@ -136,20 +167,35 @@ Result<QString> KoordinatenEinlesen(QStringView Gruppe, KoordinatenListe& Punkte
         else p.PArt = Punkte[k - 2].PArt != QLatin1Char('P') ? QLatin1Char('P') : QLatin1Char('A');
         Punkte.push_back(p);
     }
-    if ((Punkte.size() - 1) % 3 != 0) return Result<QString>::failure(pathEndsEarly());
+    if ((Punkte.size() - 1) % 3 != 0) return Status::failure(pathEndsEarly());
     Punkte.back().Loeschen = false;
+    return success();
+}
+
+Result<QString> simplifyPoints(const QString& head, bool Optimieren, KoordinatenListe& KurvenKoordinaten) {
+    if (Optimieren) {
+        Status s = measure(KurvenKoordinaten);
+        if (!s.ok()) return Result<QString>::failure(s.error());
+        mergeRuns(KurvenKoordinaten);
+    }
+    return writeBack(head, KurvenKoordinaten);
+}
+
+} // namespace
+
+Result<QString> KoordinatenEinlesen(QStringView Gruppe, KoordinatenListe& Punkte) {
+    Punkte.clear();
+    auto head = readGroupHead(Gruppe);
+    if (!head.ok()) return Result<QString>::failure(head.error());
+    Status s = readPoints(head->start, head->body, Punkte);
+    if (!s.ok()) return Result<QString>::failure(s.error());
     return head->head.isEmpty() ? QString() : head->head.toString() + QLatin1Char(' ');
 }
 
 Result<QString> KurvenOptimierung(QStringView Gruppe, bool Optimieren, KoordinatenListe& KurvenKoordinaten) {
     auto head = KoordinatenEinlesen(Gruppe, KurvenKoordinaten);
     if (!head.ok()) return head;
-    if (Optimieren) {
-        Status s = measure(KurvenKoordinaten);
-        if (!s.ok()) return Result<QString>::failure(s.error());
-        mergeRuns(KurvenKoordinaten);
-    }
-    return writeBack(head.value(), KurvenKoordinaten);
+    return simplifyPoints(head.value(), Optimieren, KurvenKoordinaten);
 }
 
 const std::vector<QString>& MergeOrders(int runLength) {
@@ -185,110 +231,212 @@ const std::vector<QString>& MergeOrders(int runLength) {
     return runLength >= 1 && runLength <= 19 ? table[size_t(runLength - 1)] : none;
 }
 
-void PunkteLoeschen(KoordinatenListe& Punkte, int LaufStart, QStringView Reihenfolge) {
-    KoordinatenListe& P = Punkte;
-    const int n = int(P.size());
-    for (QStringView number : Reihenfolge.split(QLatin1Char(','))) {
-        bool ok = false;
-        const int m = number.toInt(&ok);
-        if (!ok) continue;
-        const int J = LaufStart + 3 * m - 3;
-        if (J < 3 || J > n - 4 || J % 3 != 0) continue;
-        int S = J - 3;
-        while (S > 0 && P[size_t(S)].PArt == QLatin1Char('L')) S -= 3;
-        int En = J + 3;
-        while (En < n - 1 && P[size_t(En)].PArt == QLatin1Char('L')) En += 3;
+namespace {
 
-        const Vec P0 = absOf(P[size_t(S)]), P1 = absOf(P[size_t(S + 1)]), P3 = absOf(P[size_t(J)]);
-        const Vec P5 = absOf(P[size_t(En - 1)]), P6 = absOf(P[size_t(En)]);
-        const float L1 = std::sqrt(P[size_t(S + 1)].Laenge);
-        const float L2 = std::sqrt(P[size_t(J - 1)].Laenge);
-        const float L3 = std::sqrt(P[size_t(J + 1)].Laenge);
-        const float L4 = std::sqrt(P[size_t(En - 1)].Laenge);
-        float t = (L1 + L2) / nz(L1 + L2 + L3 + L4);
-        if (t == 0.0f) t = 1e-7f;
-        const float H = L1 / t - L1;
+// The search state that decides every later step of a merge: equal states
+// (bit for bit) repeat the same steps.
+struct SearchState {
+    float k, t, dk, dt, err;
+    int c;
+    bool factorMode;
+};
 
-        float k = 0.8f, dk = 0.1f, dt = 0.1f;
-        bool factorMode = true;
-        int c = 0;
-        int iterations = PunkteLoeschenGrenze;
-        const float tau = PunkteLoeschenToleranz * PunkteLoeschenToleranz;
-        float a = 0, b = 0, err = 0;
-        Vec Q1, Q2, e;
-        auto evaluate = [&] {
+bool sameState(const SearchState& x, const SearchState& y) {
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    return bits(x.k) == bits(y.k) && bits(x.t) == bits(y.t) && bits(x.dk) == bits(y.dk) &&
+           bits(x.dt) == bits(y.dt) && bits(x.err) == bits(y.err) && x.c == y.c && x.factorMode == y.factorMode;
+}
+
+// The points and handle lengths a merge starts from.
+struct FitInput {
+    Vec P0, P1, P3, P5, P6;
+    float L1, L2, L3, L4;
+};
+
+// Where the merged segment's handles end, when the search meets the
+// tolerance.
+struct Fit {
+    bool found = false;
+    Vec Q1, Q2;
+    float a = 0, b = 0;
+};
+
+Fit searchFit(const FitInput& in) {
+    const Vec P0 = in.P0, P1 = in.P1, P3 = in.P3, P5 = in.P5, P6 = in.P6;
+    const float L1 = in.L1, L2 = in.L2, L3 = in.L3, L4 = in.L4;
+    float t = (L1 + L2) / nz(L1 + L2 + L3 + L4);
+    if (t == 0.0f) t = 1e-7f;
+    const float H = L1 / t - L1;
+
+    float k = 0.8f, dk = 0.1f, dt = 0.1f;
+    bool factorMode = true;
+    int c = 0;
+    int iterations = PunkteLoeschenGrenze;
+    const float tau = PunkteLoeschenToleranz * PunkteLoeschenToleranz;
+    const Vec D1 = P1 - P0, D5 = P5 - P6;
+    const float nL1 = nz(L1), nL4 = nz(L4);
+    float a = 0, b = 0, err = 0;
+    Vec Q1, Q2, e;
+    // The cubic's coefficients depend on k only; a step of t reuses them.
+    Vec C3, C2, C1;
+    float kDone = 0;
+    bool haveK = false;
+    auto evaluate = [&] {
+        if (!haveK || std::bit_cast<std::uint32_t>(k) != std::bit_cast<std::uint32_t>(kDone)) {
             a = L1 * k;
             b = H * k;
-            Q1 = P0 + (P1 - P0) * (a / nz(L1));
-            Q2 = P6 + (P5 - P6) * (b / nz(L4));
-            const float t2 = t * t, t3 = t2 * t;
-            const Vec B = (((-1.0f) * P0) + 3.0f * Q1 - 3.0f * Q2 + P6) * t3 +
-                          (3.0f * P0 - 6.0f * Q1 + 3.0f * Q2) * t2 + (3.0f * Q1 - 3.0f * P0) * t + P0;
-            e = B - P3;
-            err = e.x * e.x + e.y * e.y;
-        };
+            Q1 = P0 + D1 * (a / nL1);
+            Q2 = P6 + D5 * (b / nL4);
+            C3 = ((-1.0f) * P0) + 3.0f * Q1 - 3.0f * Q2 + P6;
+            C2 = 3.0f * P0 - 6.0f * Q1 + 3.0f * Q2;
+            C1 = 3.0f * Q1 - 3.0f * P0;
+            kDone = k;
+            haveK = true;
+        }
+        const float t2 = t * t, t3 = t2 * t;
+        const Vec B = C3 * t3 + C2 * t2 + C1 * t + P0;
+        e = B - P3;
+        err = e.x * e.x + e.y * e.y;
+    };
+    evaluate();
+    const bool negativeX = e.x < 0.0f;
+    const bool negativeY = e.y < 0.0f;
+    // A search that comes back to a state it had runs in that cycle until
+    // its steps are spent, always above the tolerance: stop it there.
+    SearchState saved{};
+    bool haveSaved = false;
+    int power = 1, sinceSaved = 1;
+    while (err > tau && iterations > 0) {
+        const SearchState now{k, t, dk, dt, err, c, factorMode};
+        if (haveSaved && sameState(now, saved)) return {};
+        if (sinceSaved == power) {
+            saved = now;
+            haveSaved = true;
+            power *= 2;
+            sinceSaved = 0;
+        }
+        ++sinceSaved;
+        if (c > 100) {
+            factorMode = !factorMode;
+            c = 0;
+        }
+        if (factorMode) k += dk;
+        else t += dt;
+        const float errOld = err;
         evaluate();
-        const bool negativeX = e.x < 0.0f;
-        const bool negativeY = e.y < 0.0f;
-        while (err > tau && iterations > 0) {
-            if (c > 100) {
+        const bool overshoot = (negativeX ? e.x > 0.0f : e.x < 0.0f) || (negativeY ? e.y > 0.0f : e.y < 0.0f);
+        if (overshoot) {
+            if (factorMode) {
+                k -= dk;
+                dk /= 20.0f;
+            } else {
+                t -= dt;
+                dt /= 10.0f;
+            }
+            err = errOld;
+        } else if (err > errOld) {
+            if (factorMode) {
+                k -= dk;
+                dk = -dk;
+            } else {
+                t -= dt;
+                dt = -dt;
+            }
+            err = errOld;
+        } else {
+            float& step = factorMode ? dk : dt;
+            if (err < errOld / 2.0f) step /= 3.0f;
+            if (err > errOld * 0.9f) step *= 2.0f;
+            const float ey = e.y == 0.0f ? 1e-10f : std::fabs(e.y);
+            const float q = std::fabs(e.x) / ey;
+            if (q > 1.5f || q < 0.75f || c > 100) {
                 factorMode = !factorMode;
                 c = 0;
             }
-            if (factorMode) k += dk;
-            else t += dt;
-            const float errOld = err;
-            evaluate();
-            const bool overshoot = (negativeX ? e.x > 0.0f : e.x < 0.0f) || (negativeY ? e.y > 0.0f : e.y < 0.0f);
-            if (overshoot) {
-                if (factorMode) {
-                    k -= dk;
-                    dk /= 20.0f;
-                } else {
-                    t -= dt;
-                    dt /= 10.0f;
-                }
-                err = errOld;
-            } else if (err > errOld) {
-                if (factorMode) {
-                    k -= dk;
-                    dk = -dk;
-                } else {
-                    t -= dt;
-                    dt = -dt;
-                }
-                err = errOld;
-            } else {
-                float& step = factorMode ? dk : dt;
-                if (err < errOld / 2.0f) step /= 3.0f;
-                if (err > errOld * 0.9f) step *= 2.0f;
-                const float ey = e.y == 0.0f ? 1e-10f : std::fabs(e.y);
-                const float q = std::fabs(e.x) / ey;
-                if (q > 1.5f || q < 0.75f || c > 100) {
-                    factorMode = !factorMode;
-                    c = 0;
-                }
-            }
-            ++c;
-            --iterations;
         }
-        if (err > tau) continue;
+        ++c;
+        --iterations;
+    }
+    if (err > tau) return {};
+    return {true, Q1, Q2, a, b};
+}
 
-        clsKoordinaten& h1 = P[size_t(S + 1)];
-        h1.Xabs = Q1.x;
-        h1.Yabs = Q1.y;
-        h1.Xrel = Q1.x - P0.x;
-        h1.Yrel = Q1.y - P0.y;
-        h1.Laenge = a * a;
-        clsKoordinaten& h2 = P[size_t(En - 1)];
-        h2.Xabs = Q2.x;
-        h2.Yabs = Q2.y;
-        h2.Xrel = Q2.x - P0.x;
-        h2.Yrel = Q2.y - P0.y;
-        h2.Laenge = b * b;
-        P[size_t(En)].Xrel = P6.x - P0.x;
-        P[size_t(En)].Yrel = P6.y - P0.y;
-        for (int j = J - 1; j <= J + 1; ++j) P[size_t(j)].PArt = QLatin1Char('L');
+// Equal starting points give equal fits; the same joints recur in many
+// words (and a search that fails spends all its steps each time), so each
+// thread keeps the fits it made.
+struct FitKey {
+    std::array<std::uint32_t, 14> bits;
+    bool operator==(const FitKey&) const = default;
+};
+
+struct FitKeyHash {
+    size_t operator()(const FitKey& k) const {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (std::uint32_t v : k.bits) h = (h ^ v) * 0x100000001b3ull;
+        return size_t(h ^ (h >> 29));
+    }
+};
+
+constexpr size_t kFitCacheLimit = 1 << 16;
+
+Fit cachedFit(const FitInput& in) {
+    thread_local std::unordered_map<FitKey, Fit, FitKeyHash> fits;
+    const float values[] = {in.P0.x, in.P0.y, in.P1.x, in.P1.y, in.P3.x, in.P3.y, in.P5.x,
+                            in.P5.y, in.P6.x, in.P6.y, in.L1,   in.L2,   in.L3,   in.L4};
+    FitKey key;
+    for (size_t i = 0; i < key.bits.size(); ++i) key.bits[i] = std::bit_cast<std::uint32_t>(values[i]);
+    if (auto it = fits.find(key); it != fits.end()) return it->second;
+    const Fit fit = searchFit(in);
+    if (fits.size() >= kFitCacheLimit) fits.clear();
+    fits.emplace(key, fit);
+    return fit;
+}
+
+// Merges the joint m of a run (1-based) into one segment.
+void mergeJoint(KoordinatenListe& P, int LaufStart, int m) {
+    const int n = int(P.size());
+    const int J = LaufStart + 3 * m - 3;
+    if (J < 3 || J > n - 4 || J % 3 != 0) return;
+    int S = J - 3;
+    while (S > 0 && P[size_t(S)].PArt == QLatin1Char('L')) S -= 3;
+    int En = J + 3;
+    while (En < n - 1 && P[size_t(En)].PArt == QLatin1Char('L')) En += 3;
+
+    const Vec P0 = absOf(P[size_t(S)]), P1 = absOf(P[size_t(S + 1)]), P3 = absOf(P[size_t(J)]);
+    const Vec P5 = absOf(P[size_t(En - 1)]), P6 = absOf(P[size_t(En)]);
+    const float L1 = std::sqrt(P[size_t(S + 1)].Laenge);
+    const float L2 = std::sqrt(P[size_t(J - 1)].Laenge);
+    const float L3 = std::sqrt(P[size_t(J + 1)].Laenge);
+    const float L4 = std::sqrt(P[size_t(En - 1)].Laenge);
+    const Fit fit = cachedFit(FitInput{P0, P1, P3, P5, P6, L1, L2, L3, L4});
+    if (!fit.found) return;
+    const Vec Q1 = fit.Q1, Q2 = fit.Q2;
+    const float a = fit.a, b = fit.b;
+
+    clsKoordinaten& h1 = P[size_t(S + 1)];
+    h1.Xabs = Q1.x;
+    h1.Yabs = Q1.y;
+    h1.Xrel = Q1.x - P0.x;
+    h1.Yrel = Q1.y - P0.y;
+    h1.Laenge = a * a;
+    clsKoordinaten& h2 = P[size_t(En - 1)];
+    h2.Xabs = Q2.x;
+    h2.Yabs = Q2.y;
+    h2.Xrel = Q2.x - P0.x;
+    h2.Yrel = Q2.y - P0.y;
+    h2.Laenge = b * b;
+    P[size_t(En)].Xrel = P6.x - P0.x;
+    P[size_t(En)].Yrel = P6.y - P0.y;
+    for (int j = J - 1; j <= J + 1; ++j) P[size_t(j)].PArt = QLatin1Char('L');
+}
+
+} // namespace
+
+void PunkteLoeschen(KoordinatenListe& Punkte, int LaufStart, QStringView Reihenfolge) {
+    for (QStringView number : Reihenfolge.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int m = number.toInt(&ok);
+        if (ok) mergeJoint(Punkte, LaufStart, m);
     }
 }
 
@@ -304,7 +452,7 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
                      MessageSink& messages) {
     // A partial word of placeholder strokes only has no path: nothing to merge.
     if (Teilwort.Kurve.isEmpty()) return;
-    QStringList moved;
+    std::vector<GroupHead> moved;
     for (QStringView group : QStringView(Teilwort.Kurve).split(QLatin1Char('|'))) {
         auto head = readGroupHead(group);
         if (!head.ok() || head->command.isNull()) {
@@ -312,17 +460,33 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
                                  head.ok() ? QStringLiteral("Der Pfad endet vorzeitig.") : head.error());
             return;
         }
-        const double y = double(BaselineY + head->start.y);
-        QString text = head->head.isEmpty() ? QString() : head->head.toString() + QLatin1Char(' ');
-        text += QStringLiteral("m ") + head->xText.toString() + QLatin1Char(',') + fixedHalfAway(y, 6) +
-                QLatin1Char(' ') + head->command;
-        if (!head->body.isEmpty()) text += QLatin1Char(' ') + head->body.toString();
-        moved << text;
+        moved.push_back(head.value());
     }
 
     QStringList groups;
-    for (const QString& g : moved) {
-        auto simplified = KurvenOptimierung(g, KurvenOptimierungAn, KurvenKoordinaten);
+    for (const GroupHead& g : moved) {
+        // The move-to point goes to the base line, its y kept to 6 decimals
+        // as a number read back from that text.
+        const double y = double(BaselineY + g.start.y);
+        std::optional<float> movedY;
+        const double rounded = roundHalfAway(y, 6);
+        if (std::fabs(y) < 1e3) movedY = float(rounded);
+        QString yText;
+        if (!movedY) {
+            yText = fixedHalfAway(y, 6);
+            movedY = readNumber(yText);
+        }
+        Result<QString> simplified = Result<QString>::failure(QString());
+        if (!movedY) {
+            simplified = Result<QString>::failure(QStringLiteral("'%1' ist keine gültige Zahl.").arg(yText));
+        } else {
+            const Status read = readPoints(PathPair{g.start.x, *movedY}, g.body, KurvenKoordinaten);
+            if (!read.ok())
+                simplified = Result<QString>::failure(read.error());
+            else
+                simplified = simplifyPoints(g.head.isEmpty() ? QString() : g.head.toString() + QLatin1Char(' '),
+                                            KurvenOptimierungAn, KurvenKoordinaten);
+        }
         if (!simplified.ok()) messages.methodError(QStringLiteral("KurvenOptimierung"), simplified.error());
         else groups << simplified.value();
     }

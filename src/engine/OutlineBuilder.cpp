@@ -178,8 +178,6 @@ bool finiteOutline(const EinWortType& w) {
     return true;
 }
 
-QString pointText(Punkt p) { return gen15(p.x) + QLatin1Char(',') + gen15(p.y); }
-
 } // namespace
 
 QString colourCode(int colour) {
@@ -442,8 +440,14 @@ Status OutlineBuilder::drawPart(PartList& parts, int index, int lastIndex, bool 
     } else {
         part.StartX0Neu += TeilAbstand * part.ManKorrLageHorizontal;
         part.StartY0Neu -= TeilAbstand * part.ManKorrLageVertikal;
-        teil.Kurve = prefix + QStringLiteral("m ") + gen15(part.StartX0Neu + part.StartX1) + QLatin1Char(',') +
-                     gen15(part.StartY0Neu + part.StartY1) + QStringLiteral(" c ") + part.Kurve1;
+        QString kurve;
+        kurve.reserve(prefix.size() + part.Kurve1.size() + 40);
+        kurve += prefix;
+        kurve += QLatin1StringView("m ");
+        appendGen15(kurve, part.StartX0Neu + part.StartX1, part.StartY0Neu + part.StartY1);
+        kurve += QLatin1StringView(" c ");
+        kurve += part.Kurve1;
+        teil.Kurve = std::move(kurve);
     }
     appendFurtherStrokes(part, prefix);
     appendBoldAndMarks(part, prefix);
@@ -454,8 +458,17 @@ Status OutlineBuilder::drawPart(PartList& parts, int index, int lastIndex, bool 
 OutlineBuilder::Joint OutlineBuilder::findJoint(const TclsTeilzeichen& part, const TclsTeilzeichen& prev) {
     EndPunkte.fill({});
     AnfangsPunkte.fill({});
-    int ends = 0;
-    Status s = KoordinatenEndpunkte(KurvenTeilwort.Kurve, EndPunkte, &ends);
+    const QString& kurve = KurvenTeilwort.Kurve;
+    if (kurve.isEmpty() || kurve.constData() != m_endPunkteKurve.constData() ||
+        kurve.size() != m_endPunkteKurve.size()) {
+        m_endPunkteGelesen.fill({});
+        m_endPunkteAnzahl = 0;
+        m_endPunkteStatus = KoordinatenEndpunkte(kurve, m_endPunkteGelesen, &m_endPunkteAnzahl);
+        m_endPunkteKurve = kurve;
+    }
+    EndPunkte = m_endPunkteGelesen;
+    const int ends = m_endPunkteAnzahl;
+    Status s = m_endPunkteStatus;
     if (!s.ok()) m_messages.methodError(QStringLiteral("KoordinatenEndpunkte"), s.error());
     AnfangsPunkte[1] = {part.StartX0Neu + part.StartX1, part.StartY0Neu + part.StartY1};
     // A joint may not reach beyond the segments the strokes have: at least
@@ -532,7 +545,8 @@ Status OutlineBuilder::joinPart(TclsTeilzeichen& part, const TclsTeilzeichen& pr
         if (smallExit) x += kHookSmall;
         if (largeExit) x += kHookLarge;
         removeLastTokens(teil.Kurve, 1);
-        teil.Kurve += QLatin1Char(' ') + gen15(x) + QLatin1Char(',') + gen15(c1->y);
+        teil.Kurve += QLatin1Char(' ');
+        appendGen15(teil.Kurve, x, c1->y);
     }
 
     TokenReader head(part.Kurve1);
@@ -553,16 +567,34 @@ Status OutlineBuilder::joinPart(TclsTeilzeichen& part, const TclsTeilzeichen& pr
 
     const Punkt d = j.p2 - j.p1;
     const QString prefix = colourPrefix(part);
+    QString& k = teil.Kurve;
+    auto segment = [&] {
+        k += QLatin1Char(' ');
+        appendGen15(k, c2.x, c2.y);
+        k += QLatin1Char(' ');
+        appendGen15(k, d.x, d.y);
+    };
+    auto groupStart = [&](Punkt p) {
+        k += QLatin1Char('|');
+        k += prefix;
+        k += QLatin1StringView("m ");
+        appendGen15(k, p.x, p.y);
+        k += QLatin1StringView(" c ");
+    };
     if (part.Farbe == prev.Farbe) {
-        teil.Kurve += QLatin1Char(' ') + pointText(c2) + QLatin1Char(' ') + pointText(d) + withRest(rest);
+        segment();
+        k += withRest(rest);
     } else if (part.Farbe == part.Grundfarbe) {
-        const QString c1 = lastToken(teil.Kurve);
-        removeLastTokens(teil.Kurve, 1);
-        teil.Kurve += QLatin1Char('|') + prefix + QStringLiteral("m ") + pointText(j.p1) + QStringLiteral(" c ") + c1 +
-                      QLatin1Char(' ') + pointText(c2) + QLatin1Char(' ') + pointText(d) + withRest(rest);
+        const QString c1 = lastToken(k);
+        removeLastTokens(k, 1);
+        groupStart(j.p1);
+        k += c1;
+        segment();
+        k += withRest(rest);
     } else {
-        teil.Kurve += QLatin1Char(' ') + pointText(c2) + QLatin1Char(' ') + pointText(d);
-        teil.Kurve += QLatin1Char('|') + prefix + QStringLiteral("m ") + pointText(j.p2) + QStringLiteral(" c ") + rest;
+        segment();
+        groupStart(j.p2);
+        k += rest;
     }
     return success();
 }
@@ -596,8 +628,12 @@ Status OutlineBuilder::moveLeadingPoint(const TclsTeilzeichen& part, const TclsT
     if (moved && x < 0.0f) x = 0.5f;
     x += TeilAbstand * point.ManKorrLageHorizontal;
     const float y = move->y - TeilAbstand * point.ManKorrLageVertikal;
-    KurvenTeilwort.Kurve = move->prefix + QStringLiteral("m ") + gen15(x) + QLatin1Char(',') + gen15(y) +
-                           QLatin1Char(' ') + move->rest;
+    QString kurve = move->prefix;
+    kurve += QLatin1StringView("m ");
+    appendGen15(kurve, x, y);
+    kurve += QLatin1Char(' ');
+    kurve += move->rest;
+    KurvenTeilwort.Kurve = std::move(kurve);
     return success();
 }
 
@@ -617,8 +653,13 @@ void OutlineBuilder::appendFurtherStrokes(const TclsTeilzeichen& part, const QSt
                                                                 {part.StartX4, part.StartY4, &part.Kurve4}};
     for (const auto& [x, y, kurve] : strokes) {
         if (kurve->isEmpty()) continue;
-        KurvenTeilwort.Kurve += QLatin1Char('|') + prefix + QStringLiteral("m ") + gen15(part.StartX0Neu + x) +
-                                QLatin1Char(',') + gen15(part.StartY0Neu + y) + QStringLiteral(" c ") + *kurve;
+        QString& k = KurvenTeilwort.Kurve;
+        k += QLatin1Char('|');
+        k += prefix;
+        k += QLatin1StringView("m ");
+        appendGen15(k, part.StartX0Neu + x, part.StartY0Neu + y);
+        k += QLatin1StringView(" c ");
+        k += *kurve;
     }
 }
 
@@ -632,9 +673,13 @@ void OutlineBuilder::appendBoldAndMarks(const TclsTeilzeichen& part, const QStri
     for (const auto& [set, x, y, kurve] : strokes) {
         const QString stroke = kurve->trimmed();
         if (!set || stroke.isEmpty()) continue;
-        KurvenTeilwort.KurveFett += QLatin1Char('|') + prefix + QStringLiteral("m ") + gen15(part.StartX0Neu + x) +
-                                    QLatin1Char(',') + gen15(BaselineY + part.StartY0Neu + y) +
-                                    QStringLiteral(" c ") + stroke;
+        QString& k = KurvenTeilwort.KurveFett;
+        k += QLatin1Char('|');
+        k += prefix;
+        k += QLatin1StringView("m ");
+        appendGen15(k, part.StartX0Neu + x, BaselineY + part.StartY0Neu + y);
+        k += QLatin1StringView(" c ");
+        k += stroke;
     }
 }
 

@@ -91,6 +91,12 @@ private:
     EinWortType KurvenTeilwort;
     EinWortType KurvenWort;
     PunkteFeld EndPunkte{};
+    // The path the end points were last read from (its buffer, kept alive by
+    // this copy, so an equal pointer means an unchanged path) and that read.
+    QString m_endPunkteKurve;
+    PunkteFeld m_endPunkteGelesen{};
+    int m_endPunkteAnzahl = 0;
+    Status m_endPunkteStatus;
     PunkteFeld AnfangsPunkte{};
     KoordinatenListe KurvenKoordinaten;
 };

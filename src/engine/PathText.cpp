@@ -52,7 +52,38 @@ QString exactHalfAway(double v, int decimals) {
 
 } // namespace
 
+// Plain decimals ("-12.25"): at most 15 digits, at most 8 of them after the
+// point. The quotient of two exact doubles is within 2^-53 of the value,
+// and such a decimal lies further than that from any halfway point between
+// floats, so the float is the nearest one, as from_chars gives it.
+static std::optional<float> readPlainDecimal(QStringView text) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && text[0] == QLatin1Char('-');
+    if (negative) i = 1;
+    std::uint64_t value = 0;
+    int digits = 0, decimals = 0;
+    bool point = false, digitBeforePoint = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            value = value * 10 + std::uint64_t(c - u'0');
+            if (++digits > 15) return std::nullopt;
+            if (point) ++decimals;
+            else digitBeforePoint = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digitBeforePoint || (point && decimals == 0) || decimals > 8) return std::nullopt;
+    const float v = float(double(value) / kPow10[decimals]);
+    return negative ? -v : v;
+}
+
 std::optional<float> readNumber(QStringView text) {
+    if (auto plain = readPlainDecimal(text)) return plain;
     char buf[64];
     const qsizetype n = text.size();
     if (n == 0 || n >= qsizetype(sizeof buf)) return std::nullopt;
@@ -98,6 +129,22 @@ QString shortestFloat(float v) {
 
 QString gen15(PathPair p) { return gen15(p.x) + QLatin1Char(',') + gen15(p.y); }
 
+void appendGen15(QString& out, float v) {
+    if (!std::isfinite(v)) {
+        out += gen15(v);
+        return;
+    }
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 15);
+    out.append(QLatin1StringView(buf, qsizetype(r.ptr - buf)));
+}
+
+void appendGen15(QString& out, float x, float y) {
+    appendGen15(out, x);
+    out += QLatin1Char(',');
+    appendGen15(out, y);
+}
+
 QString fixedHalfAway(double v, int decimals) {
     if (!std::isfinite(v)) return num::general(v);
     if (decimals < 0) decimals = 0;
@@ -115,8 +162,53 @@ QString fixedHalfAway(double v, int decimals) {
     return exactHalfAway(v, decimals);
 }
 
+void appendFixedHalfAway(QString& out, double v, int decimals) {
+    if (std::isfinite(v) && decimals >= 0 && decimals <= 9) {
+        const double scaled = std::fabs(v) * kPow10[decimals];
+        if (scaled < 1e9) {
+            const double whole = std::floor(scaled);
+            const double frac = scaled - whole;
+            if (std::fabs(frac - 0.5) > 1e-6) {
+                auto n = std::uint64_t(frac > 0.5 ? whole + 1 : whole);
+                const bool negative = std::signbit(v) && n != 0;
+                char buf[32];
+                char* end = buf + sizeof buf;
+                char* p = end;
+                for (int i = 0; i < decimals; ++i) {
+                    *--p = char('0' + n % 10);
+                    n /= 10;
+                }
+                if (decimals > 0) *--p = '.';
+                do {
+                    *--p = char('0' + n % 10);
+                    n /= 10;
+                } while (n != 0);
+                if (negative) *--p = '-';
+                out.append(QLatin1StringView(p, qsizetype(end - p)));
+                return;
+            }
+        }
+    }
+    out += fixedHalfAway(v, decimals);
+}
+
 double roundHalfAway(double v, int decimals) {
     if (!std::isfinite(v)) return v;
+    if (decimals >= 0 && decimals <= 9) {
+        // The same rounding as the text form; an integer below 1e9 over an
+        // exact power of ten is the double the text reads back as.
+        const double scaled = std::fabs(v) * kPow10[decimals];
+        if (scaled < 1e9) {
+            const double whole = std::floor(scaled);
+            const double frac = scaled - whole;
+            if (std::fabs(frac - 0.5) > 1e-6) {
+                const double n = frac > 0.5 ? whole + 1 : whole;
+                if (n == 0) return 0.0;
+                const double r = n / kPow10[decimals];
+                return std::signbit(v) ? -r : r;
+            }
+        }
+    }
     const auto text = fixedHalfAway(v, decimals);
     return num::parseDouble(text).value_or(v);
 }

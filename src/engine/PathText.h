@@ -38,10 +38,17 @@ QString shortestFloat(float v);
 // "x,y" in the builder's number form.
 QString gen15(PathPair p);
 
+// gen15(v) and gen15(PathPair{x, y}) appended to out.
+void appendGen15(QString& out, float v);
+void appendGen15(QString& out, float x, float y);
+
 // Fixed notation, halves rounded away from zero, "." as separator and no
 // minus sign before a value that rounds to zero.
 QString fixedHalfAway(double v, int decimals);
 inline QString fmt2(float v) { return fixedHalfAway(double(v), 2); }
+// The same text appended to out.
+void appendFixedHalfAway(QString& out, double v, int decimals);
+inline void appendFmt2(QString& out, float v) { appendFixedHalfAway(out, double(v), 2); }
 
 // v rounded to the given number of decimals, halves away from zero.
 double roundHalfAway(double v, int decimals);

@@ -6,6 +6,10 @@
 
 #include <QList>
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace qw::engine {
 
 const QString Farbplatzhalter = QStringLiteral("140 255 210 RG ");
@@ -52,18 +56,24 @@ Result<QString> KurvenInPdfUmrechnen(QStringView Gruppe) {
         points[k].Yabs = points[anchor].Yabs - points[k].Yrel;
     }
     QString out = colourOperator(head.value());
-    out += fmt2(points[0].Xabs) + QLatin1Char(' ') + fmt2(points[0].Yabs) + QStringLiteral(" m\n");
+    out.reserve(out.size() + qsizetype(points.size()) * 14 + 16);
+    appendFmt2(out, points[0].Xabs);
+    out += QLatin1Char(' ');
+    appendFmt2(out, points[0].Yabs);
+    out += QLatin1StringView(" m\n");
     int s = 1;
     for (size_t k = 1; k < points.size(); ++k) {
         const clsKoordinaten& p = points[k];
-        out += fmt2(p.Xabs) + QLatin1Char(' ') + fmt2(p.Yabs);
+        appendFmt2(out, p.Xabs);
+        out += QLatin1Char(' ');
+        appendFmt2(out, p.Yabs);
         if (p.PArt != QLatin1Char('P')) {
             out += QLatin1Char(' ');
         } else if (s < 4) {
-            out += QStringLiteral(" c ");
+            out += QLatin1StringView(" c ");
             ++s;
         } else {
-            out += QStringLiteral(" c\n");
+            out += QLatin1StringView(" c\n");
             s = 1;
         }
     }
@@ -88,24 +98,98 @@ void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages) {
     Wort.KurvePDF = text;
 }
 
+namespace {
+
+// The shortening steps in their order; each replaces every occurrence,
+// left to right, in the text the step before left.
+constexpr std::pair<std::string_view, std::string_view> kPdfKuerzenSchritte[] = {
+    {"-0.", "-."},   {" .00,", " 0,"}, {",0.00 ", ",0 "}, {",.00", ",0"},  {".00,", ","},     {".10,", ".1,"},
+    {".20,", ".2,"}, {".30,", ".3,"},  {".40,", ".4,"},   {".50,", ".5,"}, {".60,", ".6,"},   {".70,", ".7,"},
+    {".80,", ".8,"}, {".90,", ".9,"},  {",", " "},        {" .00 ", " 0 "}, {" 0.00 ", " 0 "}, {".00 ", " "},
+    {" 0.", " ."},   {".10 ", ".1 "},  {".20 ", ".2 "},   {".30 ", ".3 "}, {".40 ", ".4 "},   {".50 ", ".5 "},
+    {".60 ", ".6 "}, {".70 ", ".7 "},  {".80 ", ".8 "},   {".90 ", ".9 "},
+};
+
+// Replaces every occurrence of from in text, left to right; false when
+// there is none (out is then unchanged).
+bool replaceAll(const std::string& text, std::string& out, std::string_view from, std::string_view to) {
+    const size_t n = text.size(), m = from.size();
+    const char* t = text.data();
+    const char first = from[0];
+    size_t copied = 0;
+    bool any = false;
+    for (size_t i = 0; i + m <= n;) {
+        if (t[i] != first) {
+            ++i;
+            continue;
+        }
+        size_t k = 1;
+        while (k < m && t[i + k] == from[k]) ++k;
+        if (k < m) {
+            ++i;
+            continue;
+        }
+        if (!any) {
+            out.clear();
+            any = true;
+        }
+        out.append(t + copied, i - copied);
+        out.append(to);
+        i += m;
+        copied = i;
+    }
+    if (any) out.append(t + copied, n - copied);
+    return any;
+}
+
+// The last steps, ".10 " to ".90 ", in one pass: their matches cannot
+// overlap one another and no replacement makes a match of a later one.
+bool shortenTenths(const std::string& text, std::string& out) {
+    const size_t n = text.size();
+    const char* t = text.data();
+    size_t copied = 0;
+    bool any = false;
+    for (size_t i = 0; i + 4 <= n; ++i) {
+        if (t[i] != '.' || t[i + 1] < '1' || t[i + 1] > '9' || t[i + 2] != '0' || t[i + 3] != ' ') continue;
+        if (!any) {
+            out.clear();
+            any = true;
+        }
+        out.append(t + copied, i + 2 - copied);
+        out.push_back(' ');
+        i += 3;
+        copied = i + 1;
+    }
+    if (any) out.append(t + copied, n - copied);
+    return any;
+}
+
+} // namespace
+
 void PdfKuerzen(QString& Text) {
-    static const std::pair<QString, QString> steps[] = {
-        {QStringLiteral("-0."), QStringLiteral("-.")},   {QStringLiteral(" .00,"), QStringLiteral(" 0,")},
-        {QStringLiteral(",0.00 "), QStringLiteral(",0 ")}, {QStringLiteral(",.00"), QStringLiteral(",0")},
-        {QStringLiteral(".00,"), QStringLiteral(",")},   {QStringLiteral(".10,"), QStringLiteral(".1,")},
-        {QStringLiteral(".20,"), QStringLiteral(".2,")}, {QStringLiteral(".30,"), QStringLiteral(".3,")},
-        {QStringLiteral(".40,"), QStringLiteral(".4,")}, {QStringLiteral(".50,"), QStringLiteral(".5,")},
-        {QStringLiteral(".60,"), QStringLiteral(".6,")}, {QStringLiteral(".70,"), QStringLiteral(".7,")},
-        {QStringLiteral(".80,"), QStringLiteral(".8,")}, {QStringLiteral(".90,"), QStringLiteral(".9,")},
-        {QStringLiteral(","), QStringLiteral(" ")},      {QStringLiteral(" .00 "), QStringLiteral(" 0 ")},
-        {QStringLiteral(" 0.00 "), QStringLiteral(" 0 ")}, {QStringLiteral(".00 "), QStringLiteral(" ")},
-        {QStringLiteral(" 0."), QStringLiteral(" .")},   {QStringLiteral(".10 "), QStringLiteral(".1 ")},
-        {QStringLiteral(".20 "), QStringLiteral(".2 ")}, {QStringLiteral(".30 "), QStringLiteral(".3 ")},
-        {QStringLiteral(".40 "), QStringLiteral(".4 ")}, {QStringLiteral(".50 "), QStringLiteral(".5 ")},
-        {QStringLiteral(".60 "), QStringLiteral(".6 ")}, {QStringLiteral(".70 "), QStringLiteral(".7 ")},
-        {QStringLiteral(".80 "), QStringLiteral(".8 ")}, {QStringLiteral(".90 "), QStringLiteral(".9 ")},
-    };
-    for (const auto& [from, to] : steps) Text.replace(from, to);
+    // The steps only touch ASCII; a text of one-byte characters is shortened
+    // as bytes.
+    std::string bytes;
+    bytes.reserve(size_t(Text.size()));
+    for (QChar c : std::as_const(Text)) {
+        if (c.unicode() > 0xff) {
+            for (const auto& [from, to] : kPdfKuerzenSchritte)
+                Text.replace(QLatin1StringView(from.data(), qsizetype(from.size())),
+                             QLatin1StringView(to.data(), qsizetype(to.size())));
+            return;
+        }
+        bytes.push_back(char(c.unicode()));
+    }
+    std::string other;
+    constexpr size_t kCommaSteps = 15;   // steps 2 to 15 need a comma
+    constexpr size_t kTenthsStep = 19;   // ".10 " onwards
+    for (size_t i = 0; i < kTenthsStep; ++i) {
+        if (i == 1 && bytes.find(',') == std::string::npos) i = kCommaSteps;
+        const auto& [from, to] = kPdfKuerzenSchritte[i];
+        if (replaceAll(bytes, other, from, to)) bytes.swap(other);
+    }
+    if (shortenTenths(bytes, other)) bytes.swap(other);
+    Text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
 } // namespace qw::engine

@@ -3,7 +3,15 @@
 #include "common/EinWortType.h"
 #include "support/QtPrinters.h"
 
+#include "common/Numbers.h"
+
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
+#include <string>
 
 using namespace qw::engine;
 
@@ -43,6 +51,37 @@ TEST(PathText, ReadsNumbersStrictly) {
     for (const char16_t* bad : {u"", u"1,5", u"1.2.3", u"inf", u"nan", u"+1", u"1e99", u"x", u"4 "}) {
         SCOPED_TRACE(QString::fromUtf16(bad).toStdString());
         EXPECT_FALSE(readNumber(bad).has_value());
+    }
+}
+
+// Plain decimals are read and rounded without the general text routines;
+// every float and double must be the one those routines give.
+TEST(PathText, PlainDecimalsReadAndRoundAsTheGeneralForm) {
+    std::mt19937 rng(25);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = int(rng() % 10);
+        const int digits = 1 + int(rng() % 15);
+        std::string text = (rng() % 2) ? "-" : "";
+        for (int d = 0; d < digits; ++d) text += char('0' + rng() % 10);
+        if (decimals > 0) text.insert(text.size() - size_t(std::min(decimals, digits)), ".");
+        if (text.back() == '.' || text.front() == '.' || text.rfind("-.", 0) == 0) continue;
+        float expected = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(r.ec, std::errc()) << text;
+        const auto got = readNumber(QString::fromStdString(text));
+        ASSERT_TRUE(got.has_value()) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*got), std::bit_cast<std::uint32_t>(expected)) << text;
+    }
+    std::uniform_real_distribution<double> values(-2000.0, 2000.0);
+    for (int i = 0; i < 100000; ++i) {
+        const double v = i % 3 == 0 ? double(float(values(rng))) : values(rng) / double(1 + i % 1000);
+        const int decimals = int(rng() % 10);
+        const double expected = *qw::num::parseDouble(fixedHalfAway(v, decimals));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(roundHalfAway(v, decimals)), std::bit_cast<std::uint64_t>(expected))
+            << v << " " << decimals;
+        QString appended = QStringLiteral("x");
+        appendFixedHalfAway(appended, v, decimals);
+        EXPECT_EQ(appended, QLatin1Char('x') + fixedHalfAway(v, decimals));
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace qw;
 using namespace qw::engine;
 
@@ -87,12 +89,39 @@ TEST(PdfPath, ShortensNumbers) {
         {"x 0.50 12.30 0.00 y", "x .5 12.3 0 y"},
         {"a,b 1.00,2", "a b 1 2"},
         {"0.50 3", "0.5 3"},  // at the start of a line only the steps without a leading blank apply
+        {"\xe2\x82\xac 0.50 1.00,2", "\xe2\x82\xac .5 1 2"},  // beyond one byte per character
+        {"\xc3\xa4 0.00 0.00 -0.10 ", "\xc3\xa4 0 0 -.1 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         QString s = QString::fromUtf8(c.in);
         PdfKuerzen(s);
         EXPECT_EQ(s, QString::fromUtf8(c.out));
+    }
+}
+
+// The steps one after another over the whole text, as the shortening is
+// defined.
+TEST(PdfPath, ShorteningEqualsTheStepsOneAfterAnother) {
+    static const char* const steps[][2] = {
+        {"-0.", "-."},   {" .00,", " 0,"}, {",0.00 ", ",0 "}, {",.00", ",0"},  {".00,", ","},     {".10,", ".1,"},
+        {".20,", ".2,"}, {".30,", ".3,"},  {".40,", ".4,"},   {".50,", ".5,"}, {".60,", ".6,"},   {".70,", ".7,"},
+        {".80,", ".8,"}, {".90,", ".9,"},  {",", " "},        {" .00 ", " 0 "}, {" 0.00 ", " 0 "}, {".00 ", " "},
+        {" 0.", " ."},   {".10 ", ".1 "},  {".20 ", ".2 "},   {".30 ", ".3 "}, {".40 ", ".4 "},   {".50 ", ".5 "},
+        {".60 ", ".6 "}, {".70 ", ".7 "},  {".80 ", ".8 "},   {".90 ", ".9 "},
+    };
+    std::mt19937 rng(7);
+    const char alphabet[] = "-0.0, 01 .2\n590";
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        const int length = int(rng() % 40);
+        for (int k = 0; k < length; ++k) text += QLatin1Char(alphabet[rng() % (sizeof alphabet - 1)]);
+        if (i % 2) text = QStringLiteral("0 0 0 RG ") + text + QStringLiteral(" c\n");
+        QString expected = text;
+        for (const auto& step : steps) expected.replace(QLatin1String(step[0]), QLatin1String(step[1]));
+        QString got = text;
+        PdfKuerzen(got);
+        ASSERT_EQ(got, expected) << text.toStdString();
     }
 }
 

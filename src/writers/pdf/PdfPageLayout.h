@@ -16,6 +16,6 @@ class WriterProgress;
 // in page order; a failure (a word whose outline is missing) has been
 // shown and ends the writer. A cancel stops the walk; the caller tests it.
 Result<QList<int>> pdfSeitenLayout(const PdfSeitenRahmen& rahmen, WriterInput& in, PdfObjektTabelle& objekte,
-                                   WriterProgress& progress, const PdfKompressor& kompressor);
+                                   WriterProgress& progress);
 
 } // namespace qw::writers

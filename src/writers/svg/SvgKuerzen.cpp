@@ -1,5 +1,7 @@
 #include "writers/svg/SvgKuerzen.h"
 
+#include <cstring>
+
 namespace qw::writers {
 namespace {
 
@@ -22,11 +24,37 @@ constexpr Step kSteps[] = {
 };
 static_assert(sizeof kSteps / sizeof kSteps[0] == 38);
 
+// One step in place: no replacement is longer than what it replaces, so the
+// text is rewritten from the left behind the reading position.
+qsizetype replaceInPlace(char16_t* text, qsizetype size, const Step& s) {
+    const qsizetype fromLen = qsizetype(std::strlen(s.from));
+    const qsizetype toLen = qsizetype(std::strlen(s.to));
+    const char16_t first = char16_t(s.from[0]);
+    qsizetype w = 0;
+    qsizetype r = 0;
+    while (r < size) {
+        if (text[r] == first && r + fromLen <= size) {
+            qsizetype k = 1;
+            while (k < fromLen && text[r + k] == char16_t(s.from[k])) ++k;
+            if (k == fromLen) {
+                for (qsizetype t = 0; t < toLen; ++t) text[w++] = char16_t(s.to[t]);
+                r += fromLen;
+                continue;
+            }
+        }
+        text[w++] = text[r++];
+    }
+    return w;
+}
+
 } // namespace
 
 void SvgKuerzen(QString& text) {
     if (text.isEmpty()) return;
-    for (const Step& s : kSteps) text.replace(QLatin1String(s.from), QLatin1String(s.to));
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
+    qsizetype size = text.size();
+    for (const Step& s : kSteps) size = replaceInPlace(data, size, s);
+    text.truncate(size);
 }
 
 } // namespace qw::writers

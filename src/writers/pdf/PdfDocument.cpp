@@ -198,19 +198,26 @@ WriterOutcome Writer::run() {
     }
     m_datei.open();
     // Each outline's stream is made and compressed on its own, so the
-    // workers share them out; they are written in the rows' order.
+    // workers share them out, some rows a job; they are written in the
+    // rows' order.
+    constexpr size_t kJeAuftrag = 64;
+    std::vector<PdfObjektTabelle::Strom> auftrag;
+    int erste = 0;
     for (const TSVGStenoListeEintrag& row : m_in.stenoListe) {
         QByteArray woerterbuch = "<</Type/XObject/Subtype/Form/BBox[0 -28 ";
         fmt::appendInt(woerterbuch, row.Breite);
         woerterbuch += " 48]/Matrix[1 0 0 -1 0 0]";
         const int nummer = m_objekte.reservieren();
-        m_objekte.strom(nummer, std::move(woerterbuch), [&row] { return pdfZeichnung(row); }, m_r.komprimieren);
+        if (auftrag.empty()) erste = nummer;
+        auftrag.push_back({std::move(woerterbuch), [&row] { return pdfZeichnung(row); }});
+        if (auftrag.size() == kJeAuftrag) m_objekte.stroeme(erste, std::exchange(auftrag, {}), m_r.komprimieren);
         const auto entry = m_in.svgStenoListe.find(row.StenoKey);
         if (entry == m_in.svgStenoListe.end())
             throw Failure(QStringLiteral("Das Stenogramm [") + row.StenoKey +
                           QStringLiteral("] fehlt im Dictionary \"StenoListe\"."));
         entry->PdfID = nummer;
     }
+    if (!auftrag.empty()) m_objekte.stroeme(erste, std::move(auftrag), m_r.komprimieren);
 
     const Result<QList<int>> kids = pdfSeitenLayout(m_r, m_in, m_objekte, progress);
     if (!kids.ok() || m_in.aborted()) return {};

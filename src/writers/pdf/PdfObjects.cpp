@@ -59,20 +59,38 @@ void PdfObjektTabelle::setzen(int nummer, QByteArray inhalt) {
 }
 
 void PdfObjektTabelle::strom(int nummer, QByteArray woerterbuch, std::function<QByteArray()> roh, bool komprimieren) {
-    m_offen[size_t(nummer - m_geschrieben)].strom = true;
-    m_stromNummern.push_back(nummer);
-    m_arbeit.submit([this, nummer, woerterbuch = std::move(woerterbuch), roh = std::move(roh), komprimieren] {
-        const PdfStromDaten daten = pdfStromDaten(roh(), komprimieren, m_kompressor);
-        QByteArray t = kopfzeile(nummer);
-        t.reserve(t.size() + woerterbuch.size() + daten.daten.size() + 80);
-        t += woerterbuch;
-        t += daten.laengeUndFilter();
-        t += ">>stream\r\n";
-        t += daten.daten;
-        t += "\r\nendstream\nendobj\n";
-        return t;
+    std::vector<Strom> eins;
+    eins.push_back({std::move(woerterbuch), std::move(roh)});
+    stroeme(nummer, std::move(eins), komprimieren);
+}
+
+void PdfObjektTabelle::stroeme(int erste, std::vector<Strom> stroeme, bool komprimieren) {
+    for (size_t k = 0; k < stroeme.size(); ++k) m_offen[size_t(erste - m_geschrieben) + k].strom = true;
+    m_stromNummern.push_back(erste);
+    m_arbeit.submit([this, erste, stroeme = std::move(stroeme), komprimieren] {
+        std::vector<QByteArray> out;
+        out.reserve(stroeme.size());
+        for (size_t k = 0; k < stroeme.size(); ++k) {
+            const PdfStromDaten daten = pdfStromDaten(stroeme[k].roh(), komprimieren, m_kompressor);
+            QByteArray t = kopfzeile(erste + int(k));
+            t.reserve(t.size() + stroeme[k].woerterbuch.size() + daten.daten.size() + 80);
+            t += stroeme[k].woerterbuch;
+            t += daten.laengeUndFilter();
+            t += ">>stream\r\n";
+            t += daten.daten;
+            t += "\r\nendstream\nendobj\n";
+            out.push_back(std::move(t));
+        }
+        return out;
     });
     schreibeFertige();
+}
+
+void PdfObjektTabelle::nimm() {
+    const int erste = m_stromNummern.front();
+    m_stromNummern.pop_front();
+    std::vector<QByteArray> objekte = m_arbeit.take();
+    for (size_t k = 0; k < objekte.size(); ++k) bereit(erste + int(k), std::move(objekte[k]));
 }
 
 void PdfObjektTabelle::bereit(int nummer, QByteArray bytes) {
@@ -84,12 +102,8 @@ void PdfObjektTabelle::bereit(int nummer, QByteArray bytes) {
 // Finished jobs fill their objects; a few more jobs than threads may wait
 // for a worker, so the caller waits when it is further ahead.
 void PdfObjektTabelle::schreibeFertige() {
-    const size_t vorsprung = size_t(4 * m_arbeit.threads());
-    while (m_arbeit.pending() > 0 && (m_arbeit.pending() > vorsprung || m_arbeit.frontReady())) {
-        const int nummer = m_stromNummern.front();
-        m_stromNummern.pop_front();
-        bereit(nummer, m_arbeit.take());
-    }
+    const size_t vorsprung = size_t(16 * m_arbeit.threads());
+    while (m_arbeit.pending() > 0 && (m_arbeit.pending() > vorsprung || m_arbeit.frontReady())) nimm();
     while (!m_offen.empty() && m_offen.front().fertig) {
         m_offsets.push_back(m_datei.size());
         m_datei.write(m_offen.front().inhalt);
@@ -101,11 +115,7 @@ void PdfObjektTabelle::schreibeFertige() {
 void PdfObjektTabelle::schreiben(bool alles) {
     schreibeFertige();
     if (!alles) return;
-    while (m_arbeit.pending() > 0) {
-        const int nummer = m_stromNummern.front();
-        m_stromNummern.pop_front();
-        bereit(nummer, m_arbeit.take());
-    }
+    while (m_arbeit.pending() > 0) nimm();
     schreibeFertige();
 }
 

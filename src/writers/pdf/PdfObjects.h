@@ -63,6 +63,12 @@ public:
     // "/Length", the filter when compressed, the stream of the bytes `roh`
     // makes (compressed when asked and possible). `roh` runs on a worker.
     void strom(int nummer, QByteArray woerterbuch, std::function<QByteArray()> roh, bool komprimieren);
+    // Stream objects from `erste` on, one per entry, made in one job.
+    struct Strom {
+        QByteArray woerterbuch;
+        std::function<QByteArray()> roh;
+    };
+    void stroeme(int erste, std::vector<Strom> stroeme, bool komprimieren);
 
     // Writes what is complete; with `alles`, waits until everything is.
     void schreiben(bool alles = false);
@@ -79,6 +85,7 @@ private:
         QByteArray inhalt;
     };
     void bereit(int nummer, QByteArray bytes);
+    void nimm();
     void schreibeFertige();
 
     StreamedFile& m_datei;
@@ -89,8 +96,8 @@ private:
     std::vector<qint64> m_offsets;           // offsets in the body of the objects written
     std::deque<Offen> m_offen;               // objects from m_geschrieben on, not yet written
     int m_geschrieben = 0;                   // first object not yet written (>= m_kopfObjekte)
-    std::deque<int> m_stromNummern;          // objects of the jobs in m_arbeit, in order
-    OrderedWork<QByteArray> m_arbeit;        // framed stream objects
+    std::deque<int> m_stromNummern;          // first object of each job in m_arbeit, in order
+    OrderedWork<std::vector<QByteArray>> m_arbeit;  // framed stream objects
 };
 
 } // namespace qw::writers

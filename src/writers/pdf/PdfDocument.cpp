@@ -84,6 +84,12 @@ public:
           m_datei(QDir(in.outputFolder).filePath(PdfDateiName)),
           m_objekte(m_datei, kKopfObjekte, m_kompressor, threads) {}
     WriterOutcome run();
+    // The object numbers of the outline drawings made so far.
+    QHash<QString, qint32> pdfIds() const {
+        QHash<QString, qint32> ids;
+        for (auto z = m_zeichnungen.constBegin(); z != m_zeichnungen.constEnd(); ++z) ids.insert(z.key(), z->PdfID);
+        return ids;
+    }
 
 private:
     void rahmenFestlegen();
@@ -97,6 +103,7 @@ private:
     std::mutex m_meldung;  // guards the flag below
     bool m_kompressionGemeldet = false;
     PdfSeitenRahmen m_r;
+    PdfZeichnungen m_zeichnungen;
     StreamedFile m_datei;
     PdfObjektTabelle m_objekte;  // its workers end before the file
 };
@@ -211,15 +218,15 @@ WriterOutcome Writer::run() {
         if (auftrag.empty()) erste = nummer;
         auftrag.push_back({std::move(woerterbuch), [&row] { return pdfZeichnung(row); }});
         if (auftrag.size() == kJeAuftrag) m_objekte.stroeme(erste, std::exchange(auftrag, {}), m_r.komprimieren);
-        const auto entry = m_in.svgStenoListe.find(row.StenoKey);
-        if (entry == m_in.svgStenoListe.end())
+        const auto entry = m_in.svgStenoListe.constFind(row.StenoKey);
+        if (entry == m_in.svgStenoListe.constEnd())
             throw Failure(QStringLiteral("Das Stenogramm [") + row.StenoKey +
                           QStringLiteral("] fehlt im Dictionary \"StenoListe\"."));
-        entry->PdfID = nummer;
+        m_zeichnungen.insert(row.StenoKey, {entry->NeueID, nummer});
     }
     if (!auftrag.empty()) m_objekte.stroeme(erste, std::move(auftrag), m_r.komprimieren);
 
-    const Result<QList<int>> kids = pdfSeitenLayout(m_r, m_in, m_objekte, progress);
+    const Result<QList<int>> kids = pdfSeitenLayout(m_r, m_in, m_zeichnungen, m_objekte, progress);
     if (!kids.ok() || m_in.aborted()) return {};
     QList<int> seiten = kids.value();
     pdfLeerseitenAuffuellen(m_r, m_in.settings.PadPageMultiple, m_objekte, seiten);
@@ -263,10 +270,12 @@ namespace {
 WriterOutcome schreiben(WriterInput& in, const Kompression& kompression, int threads) {
     WriterOutcome outcome;
     if (in.ui && !in.aborted() && vorlageVorhanden(in)) {
+        std::optional<Writer> writer;
         guarded(*in.ui, kMethod, [&] {
-            Writer writer(in, kompression, threads);
-            outcome = writer.run();
+            writer.emplace(in, kompression, threads);
+            outcome = writer->run();
         });
+        if (writer) outcome.pdfIds = writer->pdfIds();
     }
     in.globals.OutputPdf = 0;
     return outcome;

@@ -2,6 +2,7 @@
 
 #include "writers/pdf/PdfObjects.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -9,6 +10,14 @@ namespace qw::writers {
 
 // What the pages of one file share: the paper, the page box in outline
 // units, the zoom, the footer values and whether streams are compressed.
+// The resource of an outline's drawing: its number in the output (NeueID)
+// and its Form XObject (PdfID).
+struct PdfZeichnungsNummern {
+    qint32 NeueID = 0;
+    qint32 PdfID = 0;
+};
+using PdfZeichnungen = QHash<QString, PdfZeichnungsNummern>;  // by outline key
+
 struct PdfSeitenRahmen {
     QString PageFormat;
     QString PageOrientation;

@@ -18,8 +18,9 @@ void n2(QByteArray& out, double v) { fmt::appendFixed(out, v, 2); }
 
 class Layout {
 public:
-    Layout(const PdfSeitenRahmen& r, WriterInput& in, PdfObjektTabelle& objekte, WriterProgress& progress)
-        : m_r(r), m_in(in), m_g(in.globals), m_objekte(objekte), m_progress(progress) {}
+    Layout(const PdfSeitenRahmen& r, WriterInput& in, const PdfZeichnungen& zeichnungen, PdfObjektTabelle& objekte,
+           WriterProgress& progress)
+        : m_r(r), m_in(in), m_g(in.globals), m_zeichnungen(zeichnungen), m_objekte(objekte), m_progress(progress) {}
 
     Result<QList<int>> run();
 
@@ -39,6 +40,7 @@ private:
     const PdfSeitenRahmen& m_r;
     WriterInput& m_in;
     WriterGlobals& m_g;
+    const PdfZeichnungen& m_zeichnungen;
     PdfObjektTabelle& m_objekte;
     WriterProgress& m_progress;
 
@@ -248,8 +250,8 @@ void Layout::guideLines(const clsStenogrammWort& first, const clsStenogrammWort&
 }
 
 bool Layout::reference(const clsStenogrammWort& w, double Z) {
-    const auto entry = m_in.svgStenoListe.constFind(lookupKey(w.KeyStenogrammListe));
-    if (entry == m_in.svgStenoListe.constEnd() || entry->PdfID <= 0) {
+    const auto entry = m_zeichnungen.constFind(lookupKey(w.KeyStenogrammListe));
+    if (entry == m_zeichnungen.constEnd() || entry->PdfID <= 0) {
         m_fehlt = QStringLiteral("Bei PDF-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\r\n[") +
                   w.KeyStenogrammListe + QLatin1Char(']');
         if (m_in.ui) m_in.ui->message(m_fehlt);
@@ -288,9 +290,9 @@ bool Layout::reference(const clsStenogrammWort& w, double Z) {
 
 } // namespace
 
-Result<QList<int>> pdfSeitenLayout(const PdfSeitenRahmen& rahmen, WriterInput& in, PdfObjektTabelle& objekte,
-                                   WriterProgress& progress) {
-    Layout layout(rahmen, in, objekte, progress);
+Result<QList<int>> pdfSeitenLayout(const PdfSeitenRahmen& rahmen, WriterInput& in, const PdfZeichnungen& zeichnungen,
+                                   PdfObjektTabelle& objekte, WriterProgress& progress) {
+    Layout layout(rahmen, in, zeichnungen, objekte, progress);
     return layout.run();
 }
 

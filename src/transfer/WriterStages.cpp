@@ -81,6 +81,8 @@ void writerNachbereiten(RunContext& ctx, writers::WriterInput& in, const writers
     s.layout.RandRechtsProzent = g.RandRechtsProzent;
     s.layout.FussSchriftgroesse = g.FussSchriftgroesse;
     s.SvgStenoListe = std::move(in.svgStenoListe);
+    for (auto id = outcome.pdfIds.constBegin(); id != outcome.pdfIds.constEnd(); ++id)
+        if (auto entry = s.SvgStenoListe.find(id.key()); entry != s.SvgStenoListe.end()) entry->PdfID = id.value();
     if (outcome.written) s.geschriebeneDateien << outcome.file;
 }
 

@@ -10,6 +10,7 @@
 #include "common/PageTemplate.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <atomic>
@@ -104,8 +105,12 @@ struct WriterInput {
 
 // What a writer did.
 struct WriterOutcome {
+    WriterOutcome() = default;
+    WriterOutcome(bool written, QString file) : written(written), file(std::move(file)) {}
+
     bool written = false;   // the file was saved
     QString file;           // its path
+    QHash<QString, qint32> pdfIds;  // PDF: outline key -> object number of its drawing (PdfID)
 };
 
 } // namespace qw::writers

@@ -55,7 +55,8 @@ TEST(PdfDocument, OneOutlineOnOnePageGivesTheObjectsInOrder) {
     EXPECT_GT(d.at(8).stream.size(), 100);
     EXPECT_TRUE(d.at(9).dict.startsWith("<</Type/XObject/Subtype/Form/BBox[0 -28 21 48]/Matrix[1 0 0 -1 0 0]/Length "));
     EXPECT_EQ(d.at(9).stream, windows1252(h.in.stenoListe[0].KurvePDF));
-    EXPECT_EQ(h.in.svgStenoListe.value(QStringLiteral("Haus_##p0_##1")).PdfID, 9);
+    EXPECT_EQ(d.pdfIds.value(QStringLiteral("Haus_##p0_##1")), 9);
+    EXPECT_EQ(h.in.svgStenoListe.value(QStringLiteral("Haus_##p0_##1")).PdfID, 0);  // the model is only read
     // The page: dictionary, resources, content.
     EXPECT_EQ(d.at(10).body, QByteArray("<</Type/Page/Parent 4 0 R /MediaBox[0 0 595.276 841.889]\n"
                                         "/Resources <</ProcSet[/PDF/Text/ImageB/ImageC/ImageI]\n/Font 5 0 R\n"

@@ -34,6 +34,7 @@ struct PdfDatei {
     std::vector<PdfObjekt> objects;      // index = object number; object 0 empty
     QList<int> kids;                     // page objects in page order
     QString error;                       // the first problem found
+    QHash<QString, qint32> pdfIds;       // of the writer's outcome
 
     bool ok() const { return error.isEmpty(); }
     const PdfObjekt& at(int n) const { return objects[size_t(n)]; }
@@ -181,7 +182,9 @@ inline PdfDatei writePdf(WriterHarness& h) {
         d.error = QStringLiteral("no file written");
         return d;
     }
-    return PdfDatei::read(h.bytes(writers::PdfDateiName));
+    PdfDatei d = PdfDatei::read(h.bytes(writers::PdfDateiName));
+    d.pdfIds = out.pdfIds;
+    return d;
 }
 
 } // namespace qw::test

@@ -67,7 +67,7 @@ struct LayoutHarness : WriterHarness {
     Body run(double W = 500, double H = 901, int zeile1Y = 60) {
         Body b;
         WriterProgress progress(in);
-        b.lastY = SvgSeitenSchreiben({W, H, zeile1Y}, in, b.lines, progress);
+        b.lastY = SvgSeitenSchreiben({W, H, zeile1Y}, in, [&b](const QByteArray& line) { b.lines << QString::fromUtf8(line); }, progress);
         return b;
     }
     // n lines of one word each, with the given fields.

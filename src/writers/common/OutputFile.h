@@ -17,6 +17,12 @@ struct WriterInput;
 // written as CR LF too.
 QByteArray linesAsUtf8BomCrLf(const QStringList& lines);
 
+// One line of such a document, its line end included, appended: the same
+// bytes linesAsUtf8BomCrLf gives it (without the byte-order mark).
+void appendLineUtf8CrLf(QByteArray& out, const QString& line);
+// The same for a line already in UTF-8.
+void appendLineUtf8CrLf(QByteArray& out, QByteArrayView utf8Line);
+
 // Saves the bytes on the main thread, replacing the file only when the
 // whole write succeeded.
 Status saveOnMain(UiPort& ui, const QString& path, const QByteArray& bytes);

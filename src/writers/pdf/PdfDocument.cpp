@@ -4,6 +4,8 @@
 #include "common/UiPort.h"
 #include "writers/common/Ansi.h"
 #include "writers/common/OutputFile.h"
+#include "writers/common/StreamedFile.h"
+#include "writers/common/NumberBytes.h"
 #include "writers/common/WriterNumbers.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
@@ -67,30 +69,43 @@ QByteArray literalAscii(const QString& text) {
     return '(' + t + ')';
 }
 
+// The drawing of an outline as its Form XObject's stream.
+QByteArray pdfZeichnung(const TSVGStenoListeEintrag& row) { return windows1252(row.KurvePDF); }
+
+// The fixed objects 0 to 8 head the file.
+constexpr int kKopfObjekte = 9;
+
 class Writer {
 public:
-    // threads > 1: the outlines' streams are compressed on that many threads
+    // threads > 1: the streams are made and compressed on that many threads
     // at once (the compression must allow it).
     Writer(WriterInput& in, const Kompression& kompression, int threads = 1)
-        : m_in(in), m_g(in.globals), m_kompression(kompression), m_threads(threads) {}
+        : m_in(in), m_g(in.globals), m_kompression(kompression),
+          m_datei(QDir(in.outputFolder).filePath(PdfDateiName)),
+          m_objekte(m_datei, kKopfObjekte, m_kompressor, threads) {}
     WriterOutcome run();
+    // The object numbers of the outline drawings made so far.
+    QHash<QString, qint32> pdfIds() const {
+        QHash<QString, qint32> ids;
+        for (auto z = m_zeichnungen.constBegin(); z != m_zeichnungen.constEnd(); ++z) ids.insert(z.key(), z->PdfID);
+        return ids;
+    }
 
 private:
     void rahmenFestlegen();
     QByteArray dokumentInformation();
     std::optional<QByteArray> komprimieren(QByteArrayView bytes);
-    std::vector<PdfStromDaten> stenogrammStroeme(const PdfKompressor& kompressor);
-    bool umrahmen();
-    QByteArray datei();
 
     WriterInput& m_in;
     WriterGlobals& m_g;
     const Kompression& m_kompression;
-    const int m_threads;
+    const PdfKompressor m_kompressor = [this](QByteArrayView b) { return komprimieren(b); };
     std::mutex m_meldung;  // guards the flag below
     bool m_kompressionGemeldet = false;
     PdfSeitenRahmen m_r;
-    PdfObjektTabelle m_objekte;
+    PdfZeichnungen m_zeichnungen;
+    StreamedFile m_datei;
+    PdfObjektTabelle m_objekte;  // its workers end before the file
 };
 
 void Writer::rahmenFestlegen() {
@@ -113,6 +128,9 @@ void Writer::rahmenFestlegen() {
     m_r.LogoFlag = s.LogoFlag;
     m_r.CreatorCaption = s.CreatorCaption;
     m_r.CreatorByLine = s.CreatorByLine;
+    QString basis;
+    PDF_ContentFormatFestlegen(basis, m_r.z, m_r.PageFormat, m_r.PageOrientation);
+    m_r.basis = windows1252(basis);
 
     const int size = m_g.FussSchriftgroesse;
     const MeasuredText ziffern = measureText(m_in, QStringLiteral("000"), size);
@@ -159,41 +177,22 @@ std::optional<QByteArray> Writer::komprimieren(QByteArrayView bytes) {
     return std::nullopt;
 }
 
-// The drawing stream of every outline, in the rows' order; each is
-// compressed on its own, so the threads share them out.
-std::vector<PdfStromDaten> Writer::stenogrammStroeme(const PdfKompressor& kompressor) {
-    const std::vector<TSVGStenoListeEintrag>& rows = m_in.stenoListe;
-    std::vector<PdfStromDaten> out(rows.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next.fetch_add(1); i < rows.size(); i = next.fetch_add(1))
-            out[i] = pdfStromDaten(windows1252(rows[i].KurvePDF), m_r.komprimieren, kompressor);
-    };
-    const int threads = int(std::min<size_t>(size_t(std::max(1, m_threads)), rows.size() / 64 + 1));
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
-    return out;
-}
-
 WriterOutcome Writer::run() {
     UiPort& ui = *m_in.ui;
     rahmenFestlegen();
     WriterProgress progress(m_in);
     m_g.ProgressTeilMax = placedEntries(m_in.absaetze);
     progress.step(QStringLiteral("Schritt 10:"));
-    const PdfKompressor kompressor = [this](QByteArrayView b) { return komprimieren(b); };
 
-    m_objekte.neu(QStringLiteral("Header"), kKopf);
-    m_objekte.neu(QStringLiteral("Information"), dokumentInformation());
-    m_objekte.neu(QStringLiteral("Catalog"), "<</Type/Catalog/Outlines 3 0 R /Pages 4 0 R>>");
-    m_objekte.neu(QStringLiteral("Outlines"), "<</Type/Outlines/Count 0>>");
-    m_objekte.neu(QStringLiteral("Pages"));
-    m_objekte.neu(QStringLiteral("Fontkatalog"), "<</Font1 6 0 R>>");
-    m_objekte.neu(QStringLiteral("Font-Object"), "<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>");
-    m_objekte.neu(QStringLiteral("XObject"), formObjekt("0 -28 1 48", {kMarke, false}));
-    m_objekte.neu(QStringLiteral("XObject"), formObjekt("0 0 76 76", {kLogo, false}));
+    m_objekte.neu(kKopf);
+    m_objekte.neu(dokumentInformation());
+    m_objekte.neu("<</Type/Catalog/Outlines 3 0 R /Pages 4 0 R>>");
+    m_objekte.neu("<</Type/Outlines/Count 0>>");
+    m_objekte.reservieren();  // the page tree, once the pages are known
+    m_objekte.neu("<</Font1 6 0 R>>");
+    m_objekte.neu("<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>");
+    m_objekte.neu(formObjekt("0 -28 1 48", {kMarke, false}));
+    m_objekte.neu(formObjekt("0 0 76 76", {kLogo, false}));
 
     if (m_in.stenoListe.empty()) {
         ui.message(QStringLiteral("Die Tabelle \"StenoListe\" ist leer!"));
@@ -204,20 +203,30 @@ WriterOutcome Writer::run() {
         ui.message(QStringLiteral("Das Dictionary \"StenoListe\" ist leer!"));
         return {};
     }
-    const std::vector<PdfStromDaten> stroeme = stenogrammStroeme(kompressor);
-    for (size_t i = 0; i < m_in.stenoListe.size(); ++i) {
-        const TSVGStenoListeEintrag& row = m_in.stenoListe[i];
-        const PdfStromDaten& strom = stroeme[i];
-        const QByteArray bbox = "0 -28 " + QString::number(row.Breite).replace(QLatin1Char(','), QLatin1Char('.')).toLatin1() + " 48";
-        const int nummer = m_objekte.neu(QStringLiteral("XObject"), formObjekt(bbox, strom));
-        const auto entry = m_in.svgStenoListe.find(row.StenoKey);
-        if (entry == m_in.svgStenoListe.end())
+    m_datei.open();
+    // Each outline's stream is made and compressed on its own, so the
+    // workers share them out, some rows a job; they are written in the
+    // rows' order.
+    constexpr size_t kJeAuftrag = 64;
+    std::vector<PdfObjektTabelle::Strom> auftrag;
+    int erste = 0;
+    for (const TSVGStenoListeEintrag& row : m_in.stenoListe) {
+        QByteArray woerterbuch = "<</Type/XObject/Subtype/Form/BBox[0 -28 ";
+        fmt::appendInt(woerterbuch, row.Breite);
+        woerterbuch += " 48]/Matrix[1 0 0 -1 0 0]";
+        const int nummer = m_objekte.reservieren();
+        if (auftrag.empty()) erste = nummer;
+        auftrag.push_back({std::move(woerterbuch), [&row] { return pdfZeichnung(row); }});
+        if (auftrag.size() == kJeAuftrag) m_objekte.stroeme(erste, std::exchange(auftrag, {}), m_r.komprimieren);
+        const auto entry = m_in.svgStenoListe.constFind(row.StenoKey);
+        if (entry == m_in.svgStenoListe.constEnd())
             throw Failure(QStringLiteral("Das Stenogramm [") + row.StenoKey +
                           QStringLiteral("] fehlt im Dictionary \"StenoListe\"."));
-        entry->PdfID = nummer;
+        m_zeichnungen.insert(row.StenoKey, {entry->NeueID, nummer});
     }
+    if (!auftrag.empty()) m_objekte.stroeme(erste, std::move(auftrag), m_r.komprimieren);
 
-    const Result<QList<int>> kids = pdfSeitenLayout(m_r, m_in, m_objekte, progress, kompressor);
+    const Result<QList<int>> kids = pdfSeitenLayout(m_r, m_in, m_zeichnungen, m_objekte, progress);
     if (!kids.ok() || m_in.aborted()) return {};
     QList<int> seiten = kids.value();
     pdfLeerseitenAuffuellen(m_r, m_in.settings.PadPageMultiple, m_objekte, seiten);
@@ -225,68 +234,17 @@ WriterOutcome Writer::run() {
     QByteArray baum = "<</Type/Pages/Kids[";
     for (int p : seiten) baum += QByteArray::number(p) + " 0 R ";
     baum += "]\n/Count " + QByteArray::number(seiten.size()) + ">>";
-    m_objekte[4].Inhalt = baum;
+    m_objekte.setzen(4, baum);
 
-    if (!umrahmen()) return {};
-    const QByteArray bytes = datei();
-    if (bytes.isEmpty()) return {};
-
-    const QString path = QDir(m_in.outputFolder).filePath(PdfDateiName);
-    const Status saved = saveOnMain(ui, path, bytes);
+    const QByteArray kopf = m_objekte.abschliessen();
+    if (m_in.aborted()) return {};
+    const Status saved = m_datei.save(ui, kopf);
     if (!saved.ok()) {
         showMethodError(ui, kMethod, saved.error());
         return {};
     }
-    ui.openWithDesktop(path);
-    return {true, path};
-}
-
-// Every object but the header between its number line and "endobj"; a
-// compressed page content keeps its stream bytes apart.
-bool Writer::umrahmen() {
-    for (clsPdfObject& o : m_objekte.objekte()) {
-        if (o.Nummer == 0) continue;
-        QByteArray framed = QByteArray::number(o.Nummer) + " 0 obj\n";
-        if (!o.ZIPs.isEmpty()) {
-            o.Inhalt = framed + o.Inhalt;
-            o.Inhalt2 += "\nendobj\n";
-        } else {
-            if (!o.Inhalt.isEmpty()) framed += o.Inhalt + '\n';
-            o.Inhalt = framed + "endobj\n";
-        }
-        if (m_in.aborted()) return false;
-    }
-    return true;
-}
-
-// The objects in number order, the cross-reference table of their offsets
-// and the trailer; empty after a cancel.
-QByteArray Writer::datei() {
-    const auto& objekte = m_objekte.objekte();
-    const int N = int(objekte.size());
-    QByteArray xref = "xref\n0 " + QByteArray::number(N) + "\n0000000000 65535 f \n";
-    xref.reserve(xref.size() + 20 * N);
-    qint64 offset = 0;
-    for (int k = 0; k < N; ++k) {
-        const clsPdfObject& o = objekte[size_t(k)];
-        if (k > 0) xref += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-        offset += o.Inhalt.size() + o.ZIPs.size() + o.Inhalt2.size();
-        if (m_in.aborted()) return {};
-    }
-    QByteArray file;
-    file.reserve(offset + xref.size() + 100);
-    for (clsPdfObject& o : m_objekte.objekte()) {
-        file += o.Inhalt;
-        file += o.ZIPs;
-        file += o.Inhalt2;
-        o.Inhalt = QByteArray();
-        o.ZIPs = QByteArray();
-        o.Inhalt2 = QByteArray();
-    }
-    file += xref;
-    file += "trailer\n<</Size " + QByteArray::number(N) + " /Root 2 0 R /Info 1 0 R >>\nstartxref\n" +
-            QByteArray::number(offset) + "\n%%EOF\n";
-    return file;
+    ui.openWithDesktop(m_datei.path());
+    return {true, m_datei.path()};
 }
 
 } // namespace
@@ -312,10 +270,12 @@ namespace {
 WriterOutcome schreiben(WriterInput& in, const Kompression& kompression, int threads) {
     WriterOutcome outcome;
     if (in.ui && !in.aborted() && vorlageVorhanden(in)) {
+        std::optional<Writer> writer;
         guarded(*in.ui, kMethod, [&] {
-            Writer writer(in, kompression, threads);
-            outcome = writer.run();
+            writer.emplace(in, kompression, threads);
+            outcome = writer->run();
         });
+        if (writer) outcome.pdfIds = writer->pdfIds();
     }
     in.globals.OutputPdf = 0;
     return outcome;

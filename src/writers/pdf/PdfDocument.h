@@ -12,9 +12,10 @@ inline const QString PdfDateiName = QStringLiteral("Stenografie_PDF.pdf");
 // KurvePDF, overlay included, as the stream), three objects per page, blank
 // pages up to a multiple of PadPageMultiple, the cross-reference table and
 // the trailer; every length and offset counted on the bytes written. The
-// file is replaced only at the very end and then opened with the desktop.
-// Writes the cleaned author back into Author and each outline's object
-// number into PdfID; OutputPdf is 0 on every way out.
+// objects are written to a temporary file as they are made; the file is
+// replaced only at the very end and then opened with the desktop. Writes
+// the cleaned author back into Author; the outcome holds each outline's
+// object number (its PdfID). OutputPdf is 0 on every way out.
 WriterOutcome TextUebertragenPDF(WriterInput& in);
 
 // The same with the stream compression given (tests).

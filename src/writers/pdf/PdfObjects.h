@@ -2,6 +2,7 @@
 
 #include "common/LayoutTypes.h"
 #include "common/Result.h"
+#include "writers/common/OrderedWork.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,28 +14,7 @@
 
 namespace qw::writers {
 
-// The objects of one PDF file, numbered densely from 0 in creation order.
-class PdfObjektTabelle {
-public:
-    // A new object with the next number; returns the number.
-    int neu(const QString& art, QByteArray inhalt = {}) {
-        clsPdfObject o;
-        o.Nummer = int(m_objekte.size());
-        o.Art = art;
-        o.Inhalt = std::move(inhalt);
-        m_objekte.push_back(std::move(o));
-        return m_objekte.back().Nummer;
-    }
-    int naechsteNummer() const { return int(m_objekte.size()); }
-    clsPdfObject& operator[](int nummer) { return m_objekte[size_t(nummer)]; }
-    const clsPdfObject& operator[](int nummer) const { return m_objekte[size_t(nummer)]; }
-    int size() const { return int(m_objekte.size()); }
-    std::vector<clsPdfObject>& objekte() { return m_objekte; }
-    const std::vector<clsPdfObject>& objekte() const { return m_objekte; }
-
-private:
-    std::vector<clsPdfObject> m_objekte;
-};
+class StreamedFile;
 
 // Compresses a stream's bytes; none when the compression failed.
 using PdfKompressor = std::function<std::optional<QByteArray>(QByteArrayView)>;
@@ -59,5 +39,65 @@ inline PdfStromDaten pdfStromDaten(QByteArray roh, bool komprimieren, const PdfK
     }
     return {std::move(roh), false};
 }
+
+// The objects of one PDF file, numbered densely from 0 in creation order.
+// Objects below `kopfObjekte` (the fixed objects, the page tree among them)
+// stay in memory and head the file; every later object is written to the
+// file as soon as it and all before it are complete, its offset noted.
+// Stream objects are made (compressed) on the worker threads, a few ahead
+// of the writing, and written in number order.
+class PdfObjektTabelle {
+public:
+    PdfObjektTabelle(StreamedFile& datei, int kopfObjekte, const PdfKompressor& kompressor, int threads);
+    ~PdfObjektTabelle();
+
+    // A new object with the next number and its body; returns the number.
+    int neu(QByteArray inhalt = {});
+    // A new object whose body follows later (setzen, strom).
+    int reservieren();
+    int naechsteNummer() const { return m_naechste; }
+
+    // The body of a reserved object, or of a head object.
+    void setzen(int nummer, QByteArray inhalt);
+    // A stream object: `woerterbuch` (its dictionary up to the length), then
+    // "/Length", the filter when compressed, the stream of the bytes `roh`
+    // makes (compressed when asked and possible). `roh` runs on a worker.
+    void strom(int nummer, QByteArray woerterbuch, std::function<QByteArray()> roh, bool komprimieren);
+    // Stream objects from `erste` on, one per entry, made in one job.
+    struct Strom {
+        QByteArray woerterbuch;
+        std::function<QByteArray()> roh;
+    };
+    void stroeme(int erste, std::vector<Strom> stroeme, bool komprimieren);
+
+    // Writes what is complete; with `alles`, waits until everything is.
+    void schreiben(bool alles = false);
+
+    // The head objects framed, then, written behind the other objects, the
+    // cross-reference table and the trailer; returns the head. Every object
+    // must be complete.
+    QByteArray abschliessen();
+
+private:
+    struct Offen {
+        bool fertig = false;
+        bool strom = false;
+        QByteArray inhalt;
+    };
+    void bereit(int nummer, QByteArray bytes);
+    void nimm();
+    void schreibeFertige();
+
+    StreamedFile& m_datei;
+    const int m_kopfObjekte;
+    const PdfKompressor& m_kompressor;
+    int m_naechste = 0;
+    std::vector<QByteArray> m_kopf;          // bodies of the head objects
+    std::vector<qint64> m_offsets;           // offsets in the body of the objects written
+    std::deque<Offen> m_offen;               // objects from m_geschrieben on, not yet written
+    int m_geschrieben = 0;                   // first object not yet written (>= m_kopfObjekte)
+    std::deque<int> m_stromNummern;          // first object of each job in m_arbeit, in order
+    OrderedWork<std::vector<QByteArray>> m_arbeit;  // framed stream objects
+};
 
 } // namespace qw::writers

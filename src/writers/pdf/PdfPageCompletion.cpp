@@ -2,6 +2,7 @@
 
 #include "common/OutlineGeometry.h"
 #include "writers/common/Ansi.h"
+#include "writers/common/NumberBytes.h"
 #include "writers/common/WriterNumbers.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfGeometry.h"
@@ -9,38 +10,47 @@
 namespace qw::writers {
 namespace {
 
-const QString kMarke = QStringLiteral("1 0 0 -1 22.6772 60.00 cm 1 0 0 1 0 0 cm 1 0 0 1 1 48.5 cm /F1 Do");
+const QByteArray kMarke = "1 0 0 -1 22.6772 60.00 cm 1 0 0 1 0 0 cm 1 0 0 1 1 48.5 cm /F1 Do";
 
-QString n2(double v) { return fmt::fixed(v, 2); }
-QString n6(double v) { return fmt::fixed(v, 6); }
+void n2(QByteArray& out, double v) { fmt::appendFixed(out, v, 2); }
 
-QString literal(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('('), QStringLiteral("\\("));
-    t.replace(QLatin1Char(')'), QStringLiteral("\\)"));
+QByteArray literal(const QString& text) {
+    QByteArray t = windows1252(text);
+    t.replace('\\', "\\\\");
+    t.replace('(', "\\(");
+    t.replace(')', "\\)");
     return t;
 }
 
 // A footer text, upright again below the page's drawing.
-QString fussText(const PdfSeitenRahmen& r, const QString& x, const QString& y, const QString& text) {
-    return QStringLiteral("1 0 0 -1 0 0 cm BT /Font1 ") + QString::number(r.FussSchriftgroesse) + QStringLiteral(" Tf ") +
-           x + QLatin1Char(' ') + y + QStringLiteral(" Td (") + literal(text) + QStringLiteral(") Tj ET");
+void fussText(QByteArray& R, const PdfSeitenRahmen& r, double x, int xStellen, double y, int yStellen,
+              const QString& text) {
+    R += "1 0 0 -1 0 0 cm BT /Font1 ";
+    fmt::appendInt(R, r.FussSchriftgroesse);
+    R += " Tf ";
+    fmt::appendFixed(R, x, xStellen);
+    R += ' ';
+    fmt::appendFixed(R, y, yStellen);
+    R += " Td (";
+    R += literal(text);
+    R += ") Tj ET";
 }
 
 void gewoehnlicherFuss(const PdfSeitenRahmen& r, PdfInhaltsseite& seite, QByteArray& ressourcen) {
-    if (!seite.R.contains(QLatin1String(" Do"))) {
+    if (!seite.R.contains(" Do")) {
         ressourcen = "<</F1 7 0 R>>";
-        seite.R += QLatin1Char('\n') + kMarke;
+        seite.R += '\n';
+        seite.R += kMarke;
     }
     if (!seite.FooterPageNumbers) {
-        seite.R += QStringLiteral("\nQ ");
+        seite.R += "\nQ ";
         return;
     }
     const QString N = QString::number(seite.FooterPageNumber);
     const double x = r.W / 2 - r.FussZiffernBreite * double(N.size()) / 2;
     const double y = -r.L - double(r.FussTextHoehe) / 2;
-    seite.R += QStringLiteral("\nQ \n") + fussText(r, n6(x), n2(y), N);
+    seite.R += "\nQ \n";
+    fussText(seite.R, r, x, 6, y, 2, N);
 }
 
 // The credit line, in one text when the page is wide enough, else caption
@@ -50,25 +60,34 @@ void letzterFuss(const PdfSeitenRahmen& r, PdfInhaltsseite& seite, QByteArray& r
     int texte = 1;
     if (r.W > r.PdfCreditBreite) {
         const double x = r.W / 2 - r.PdfCreditBreite / 2;
-        seite.R += QStringLiteral("\nQ q \n") +
-                   fussText(r, n6(x), n6(-r.L - h / 2), r.CreatorCaption + QLatin1Char(' ') + r.CreatorByLine);
+        seite.R += "\nQ q \n";
+        fussText(seite.R, r, x, 6, -r.L - h / 2, 6, r.CreatorCaption + QLatin1Char(' ') + r.CreatorByLine);
     } else {
         texte = 2;
         const double x = r.W / 2 - r.PdfCreditBreite / 4;
-        seite.R += QStringLiteral("\nQ q \n") + fussText(r, n6(x), n6(-r.L + h / 2), r.CreatorCaption);
-        seite.R += QStringLiteral("\nQ q \n") + fussText(r, n6(x), n6(-r.L - h / 2), r.CreatorByLine);
+        seite.R += "\nQ q \n";
+        fussText(seite.R, r, x, 6, -r.L + h / 2, 6, r.CreatorCaption);
+        seite.R += "\nQ q \n";
+        fussText(seite.R, r, x, 6, -r.L - h / 2, 6, r.CreatorByLine);
     }
     const double z = r.z;
     const bool logo = r.LogoFlag && r.L - 38 * 2.5 / z > r.Zeile1Y + LinePitch * seite.zeilen;
     if (!logo) {
-        seite.R += QStringLiteral("\nQ ");
+        seite.R += "\nQ ";
         return;
     }
     const double s = 1 / z;
     const double x = r.W / 2 - TexthoeheFaktor * 76 * double(PdfScale) * (1 / z) / 2;
     const double y = r.L - h * (texte == 1 ? 0.75 : 1.5);
-    seite.R += QStringLiteral("\nQ \n") + n2(s) + QStringLiteral(" 0 0 ") + n2(s) + QLatin1Char(' ') + n2(x) +
-               QLatin1Char(' ') + n2(y) + QStringLiteral(" cm /QWLogo Do");
+    seite.R += "\nQ \n";
+    n2(seite.R, s);
+    seite.R += " 0 0 ";
+    n2(seite.R, s);
+    seite.R += ' ';
+    n2(seite.R, x);
+    seite.R += ' ';
+    n2(seite.R, y);
+    seite.R += " cm /QWLogo Do";
     if (seite.S.isEmpty()) ressourcen = "<</QWLogo 8 0 R>>";
 }
 
@@ -85,42 +104,30 @@ QByteArray pdfSeitenobjekt(const PdfSeitenRahmen& rahmen, int p) {
 
 int pdfLeerseite(const PdfSeitenRahmen& rahmen, PdfObjektTabelle& objekte) {
     const int p = objekte.naechsteNummer();
-    objekte.neu(QStringLiteral("Page"), pdfSeitenobjekt(rahmen, p));
-    objekte.neu(QStringLiteral("ContentDict"), "<</F1 7 0 R>>");
-    const QByteArray marke = windows1252(kMarke);
-    objekte.neu(QStringLiteral("PageContent"),
-                "<</Length " + QByteArray::number(marke.size()) + ">>stream\r\n" + marke + "\r\nendstream");
+    objekte.neu(pdfSeitenobjekt(rahmen, p));
+    objekte.neu("<</F1 7 0 R>>");
+    objekte.neu("<</Length " + QByteArray::number(kMarke.size()) + ">>stream\r\n" + kMarke + "\r\nendstream");
     return p;
 }
 
 void pdfSeiteAbschliessen(const PdfSeitenRahmen& r, PdfInhaltsseite& seite, PdfSeitenArt art,
-                          PdfObjektTabelle& objekte, const PdfKompressor& kompressor) {
+                          PdfObjektTabelle& objekte) {
     const bool letzte = art == PdfSeitenArt::Letzte;
     QByteArray ressourcen = "<<>>";
-    if (!seite.S.isEmpty())
-        ressourcen = "<<" + windows1252(seite.S) + (letzte && r.LogoFlag ? "/QWLogo 8 0 R>>" : ">>");
+    if (!seite.S.isEmpty()) ressourcen = "<<" + seite.S + (letzte && r.LogoFlag ? "/QWLogo 8 0 R>>" : ">>");
 
-    QString basis;
-    PDF_ContentFormatFestlegen(basis, r.z, r.PageFormat, r.PageOrientation);
-    seite.R = basis + QLatin1Char('\n') + seite.R;
+    QByteArray R;
+    R.reserve(r.basis.size() + 1 + seite.R.size() + 200);
+    R += r.basis;
+    R += '\n';
+    R += seite.R;
+    seite.R = std::move(R);
     if (letzte)
         letzterFuss(r, seite, ressourcen);
     else
         gewoehnlicherFuss(r, seite, ressourcen);
-    objekte[seite.ressourcenObjekt].Inhalt = ressourcen;
-
-    PdfStromDaten strom = pdfStromDaten(windows1252(seite.R), r.komprimieren, kompressor);
-    clsPdfObject& inhalt = objekte[seite.inhaltObjekt];
-    const QByteArray kopf = "<<" + strom.laengeUndFilter() + ">>stream\r\n";
-    if (strom.komprimiert) {
-        inhalt.Inhalt = kopf;
-        inhalt.ZIPs = std::move(strom.daten);
-        inhalt.Inhalt2 = "\r\nendstream";
-    } else {
-        inhalt.Inhalt = kopf + strom.daten + "\r\nendstream";
-        inhalt.ZIPs.clear();
-        inhalt.Inhalt2.clear();
-    }
+    objekte.setzen(seite.ressourcenObjekt, ressourcen);
+    objekte.strom(seite.inhaltObjekt, "<<", [R = std::move(seite.R)] { return R; }, r.komprimieren);
     seite.R.clear();
     seite.S.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "writers/pdf/PdfObjects.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -9,6 +10,14 @@ namespace qw::writers {
 
 // What the pages of one file share: the paper, the page box in outline
 // units, the zoom, the footer values and whether streams are compressed.
+// The resource of an outline's drawing: its number in the output (NeueID)
+// and its Form XObject (PdfID).
+struct PdfZeichnungsNummern {
+    qint32 NeueID = 0;
+    qint32 PdfID = 0;
+};
+using PdfZeichnungen = QHash<QString, PdfZeichnungsNummern>;  // by outline key
+
 struct PdfSeitenRahmen {
     QString PageFormat;
     QString PageOrientation;
@@ -18,6 +27,7 @@ struct PdfSeitenRahmen {
     int Zeile1Y = 0;
     double Zeilenbreite = 0;    // line width of the layout
     bool komprimieren = false;
+    QByteArray basis;           // the start of every content stream (PDF_ContentFormatFestlegen)
     bool LogoFlag = false;
     int FussSchriftgroesse = 8;
     double FussZiffernBreite = 0;  // one digit
@@ -33,8 +43,8 @@ struct PdfSeitenRahmen {
 struct PdfInhaltsseite {
     int ressourcenObjekt = 0;      // its XObject resource dictionary
     int inhaltObjekt = 0;          // its content stream
-    QString R;                     // drawing operators, from "q "
-    QString S;                     // XObject resource entries
+    QByteArray R;                  // drawing operators, from "q "
+    QByteArray S;                  // XObject resource entries
     int zeilen = 0;                // lines laid out on it, empty ones included
     bool FooterPageNumbers = false;
     qint32 FooterPageNumber = 0;
@@ -53,11 +63,12 @@ QByteArray pdfSeitenobjekt(const PdfSeitenRahmen& rahmen, int p);
 // returns the number of its page object.
 int pdfLeerseite(const PdfSeitenRahmen& rahmen, PdfObjektTabelle& objekte);
 
-// Writes a content page's resource dictionary and content stream: the base
-// transform, the drawing, the footer of its kind, compressed when the
-// frame says so and the compression works. R and S are empty afterwards.
+// Gives a content page its resource dictionary and content stream: the base
+// transform, the drawing, the footer of its kind, compressed (on a worker)
+// when the frame says so and the compression works. R and S are empty
+// afterwards.
 void pdfSeiteAbschliessen(const PdfSeitenRahmen& rahmen, PdfInhaltsseite& seite, PdfSeitenArt art,
-                          PdfObjektTabelle& objekte, const PdfKompressor& kompressor);
+                          PdfObjektTabelle& objekte);
 
 // Blank pages until the page count is a multiple of `vielfaches`; each
 // page object is added to `kids`.

@@ -1,7 +1,7 @@
 #include "writers/pdf/PdfPageLayout.h"
 
 #include "common/UiPort.h"
-#include "writers/common/WriterNumbers.h"
+#include "writers/common/NumberBytes.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfGeometry.h"
@@ -14,13 +14,13 @@ namespace qw::writers {
 namespace {
 
 
-QString n2(double v) { return fmt::fixed(v, 2); }
+void n2(QByteArray& out, double v) { fmt::appendFixed(out, v, 2); }
 
 class Layout {
 public:
-    Layout(const PdfSeitenRahmen& r, WriterInput& in, PdfObjektTabelle& objekte, WriterProgress& progress,
-           const PdfKompressor& kompressor)
-        : m_r(r), m_in(in), m_g(in.globals), m_objekte(objekte), m_progress(progress), m_kompressor(kompressor) {}
+    Layout(const PdfSeitenRahmen& r, WriterInput& in, const PdfZeichnungen& zeichnungen, PdfObjektTabelle& objekte,
+           WriterProgress& progress)
+        : m_r(r), m_in(in), m_g(in.globals), m_zeichnungen(zeichnungen), m_objekte(objekte), m_progress(progress) {}
 
     Result<QList<int>> run();
 
@@ -40,9 +40,9 @@ private:
     const PdfSeitenRahmen& m_r;
     WriterInput& m_in;
     WriterGlobals& m_g;
+    const PdfZeichnungen& m_zeichnungen;
     PdfObjektTabelle& m_objekte;
     WriterProgress& m_progress;
-    const PdfKompressor& m_kompressor;
 
     QList<int> m_kids;                        // page objects; their count is K
     int m_n = 1;                              // line number of the next line on the page
@@ -168,12 +168,12 @@ void Layout::createPages() {
 
 void Layout::createContentPage() {
     const int p = m_objekte.naechsteNummer();
-    m_objekte.neu(QStringLiteral("Page"), pdfSeitenobjekt(m_r, p));
+    m_objekte.neu(pdfSeitenobjekt(m_r, p));
     m_kids.append(p);
     PdfInhaltsseite page;
-    page.ressourcenObjekt = m_objekte.neu(QStringLiteral("ContentDict"));
-    page.inhaltObjekt = m_objekte.neu(QStringLiteral("PageContent"));
-    page.R = QStringLiteral("q ");
+    page.ressourcenObjekt = m_objekte.reservieren();
+    page.inhaltObjekt = m_objekte.reservieren();
+    page.R = "q ";
     m_offen = std::move(page);
 }
 
@@ -188,7 +188,7 @@ void Layout::closePage() {
 }
 
 void Layout::complete(PdfInhaltsseite& page, PdfSeitenArt art) {
-    pdfSeiteAbschliessen(m_r, page, art, m_objekte, m_kompressor);
+    pdfSeiteAbschliessen(m_r, page, art, m_objekte);
 }
 
 int Layout::pagesForBreak(const QString& text) const {
@@ -217,30 +217,41 @@ void Layout::guideLines(const clsStenogrammWort& first, const clsStenogrammWort&
     const double yb = m_Y + 0.3;
     double x1 = 0;
     double x2 = 0;
-    QString& R = m_offen->R;
-    R += QLatin1Char('\n') + n2(width) + QStringLiteral(" w 0.7 0.7 0.7 RG ");
+    QByteArray& R = m_offen->R;
+    R += '\n';
+    n2(R, width);
+    R += " w 0.7 0.7 0.7 RG ";
     if (first.LinieL != 0) {
         const double zb = m_r.Zeilenbreite;
         x1 = 1 + zb * first.RandL / 100;
         x2 = zb - zb * first.RandR / 100 - 1;
-        R += QStringLiteral("[] 0 d ");
+        R += "[] 0 d ";
     } else {
         x1 = first.Xpos;
         x2 = double(last.Xpos) + double(last.Breite) + 1;
     }
-    const QString a = n2(x1 - hPrev);
-    const QString b = n2(x2 - hPrev);
-    R += a + QLatin1Char(' ') + n2(yb) + QStringLiteral(" m ") + b + QLatin1Char(' ') + n2(yb) + QStringLiteral(" l S\n");
+    const QByteArray a = fmt::fixedBytes(x1 - hPrev, 2);
+    const QByteArray b = fmt::fixedBytes(x2 - hPrev, 2);
+    auto strecke = [&](double y, const char* ende) {
+        R += a;
+        R += ' ';
+        n2(R, y);
+        R += " m ";
+        R += b;
+        R += ' ';
+        n2(R, y);
+        R += ende;
+    };
+    strecke(yb, " l S\n");
     if (!first.LinieH) return;
-    R += QStringLiteral("[0.6 1.8] 0 d ");
-    for (double y : {m_Y - 19, m_Y - 9.5, m_Y + 9.5})
-        R += a + QLatin1Char(' ') + n2(y) + QStringLiteral(" m ") + b + QLatin1Char(' ') + n2(y) + QStringLiteral(" l S ");
-    R += QStringLiteral("[] 0 d\n");
+    R += "[0.6 1.8] 0 d ";
+    for (double y : {m_Y - 19, m_Y - 9.5, m_Y + 9.5}) strecke(y, " l S ");
+    R += "[] 0 d\n";
 }
 
 bool Layout::reference(const clsStenogrammWort& w, double Z) {
-    const auto entry = m_in.svgStenoListe.constFind(lookupKey(w.KeyStenogrammListe));
-    if (entry == m_in.svgStenoListe.constEnd() || entry->PdfID <= 0) {
+    const auto entry = m_zeichnungen.constFind(lookupKey(w.KeyStenogrammListe));
+    if (entry == m_zeichnungen.constEnd() || entry->PdfID <= 0) {
         m_fehlt = QStringLiteral("Bei PDF-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\r\n[") +
                   w.KeyStenogrammListe + QLatin1Char(']');
         if (m_in.ui) m_in.ui->message(m_fehlt);
@@ -250,34 +261,38 @@ bool Layout::reference(const clsStenogrammWort& w, double Z) {
     auto at = m_index.constFind(entry->NeueID);
     if (at == m_index.constEnd()) {
         at = m_index.insert(entry->NeueID, int(m_index.size()) + 1);
-        const QString E = QLatin1Char('F') + QString::number(*at) + QLatin1Char(' ') + QString::number(entry->PdfID) +
-                          QStringLiteral(" 0 R");
-        if (page.S.isEmpty()) {
-            page.S = QLatin1Char('/') + E;
-        } else if (m_c < 31) {
-            page.S += QLatin1Char('/') + E;
-        } else {
-            page.S += QStringLiteral("\n/") + E;
+        if (!page.S.isEmpty() && m_c >= 31) {
+            page.S += '\n';
             m_c = 0;
         }
+        page.S += "/F";
+        fmt::appendInt(page.S, *at);
+        page.S += ' ';
+        fmt::appendInt(page.S, entry->PdfID);
+        page.S += " 0 R";
         ++m_c;
     }
-    const QString P = QStringLiteral("1 0 0 1 ") + n2(Z) + QLatin1Char(' ') + n2(m_Y) + QStringLiteral(" cm /F") +
-                      QString::number(*at) + QStringLiteral(" Do");
     if (m_d < 21) {
-        page.R += QLatin1Char(' ') + P;
+        page.R += ' ';
     } else {
-        page.R += QLatin1Char('\n') + P;
+        page.R += '\n';
         m_d = 0;
     }
+    page.R += "1 0 0 1 ";
+    n2(page.R, Z);
+    page.R += ' ';
+    n2(page.R, m_Y);
+    page.R += " cm /F";
+    fmt::appendInt(page.R, *at);
+    page.R += " Do";
     return true;
 }
 
 } // namespace
 
-Result<QList<int>> pdfSeitenLayout(const PdfSeitenRahmen& rahmen, WriterInput& in, PdfObjektTabelle& objekte,
-                                   WriterProgress& progress, const PdfKompressor& kompressor) {
-    Layout layout(rahmen, in, objekte, progress, kompressor);
+Result<QList<int>> pdfSeitenLayout(const PdfSeitenRahmen& rahmen, WriterInput& in, const PdfZeichnungen& zeichnungen,
+                                   PdfObjektTabelle& objekte, WriterProgress& progress) {
+    Layout layout(rahmen, in, zeichnungen, objekte, progress);
     return layout.run();
 }
 

@@ -26,12 +26,40 @@ QString zlibError(int code, const z_stream& z) {
     return QStringLiteral("zlib: ") + what;
 }
 
+// A compressor kept per thread and reset between streams: a new one for
+// every small stream costs more than the compression itself. A reset gives
+// the same output as a new one.
+struct Deflater {
+    z_stream z{};
+    int level = 0;
+    bool ready = false;
+    ~Deflater() { end(); }
+    void end() {
+        if (ready) deflateEnd(&z);
+        ready = false;
+    }
+};
+
 } // namespace
 
 Result<QByteArray> ZCompressString(QByteArrayView bytes, ZKompression level) {
-    z_stream z{};
-    int rc = deflateInit2(&z, zlibLevel(level), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-    if (rc != Z_OK) return Result<QByteArray>::failure(zlibError(rc, z));
+    thread_local Deflater d;
+    z_stream& z = d.z;
+    int rc = Z_OK;
+    if (d.ready && d.level == zlibLevel(level)) {
+        rc = deflateReset(&z);
+    } else {
+        d.end();
+        z = z_stream{};
+        rc = deflateInit2(&z, zlibLevel(level), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+        d.ready = rc == Z_OK;
+        d.level = zlibLevel(level);
+    }
+    if (rc != Z_OK) {
+        const QString error = zlibError(rc, z);
+        d.end();
+        return Result<QByteArray>::failure(error);
+    }
     QByteArray out;
     out.reserve(qsizetype(deflateBound(&z, uLong(std::min<qsizetype>(bytes.size(), kPiece)))) +
                 bytes.size() / 2);
@@ -50,14 +78,17 @@ Result<QByteArray> ZCompressString(QByteArrayView bytes, ZKompression level) {
             rc = deflate(&z, flush);
             if (rc == Z_STREAM_ERROR) {
                 const QString error = zlibError(rc, z);
-                deflateEnd(&z);
+                d.end();
                 return Result<QByteArray>::failure(error);
             }
             out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
         } while (z.avail_out == 0);
     } while (flush != Z_FINISH);
-    deflateEnd(&z);
-    if (rc != Z_STREAM_END) return Result<QByteArray>::failure(zlibError(rc, z));
+    if (rc != Z_STREAM_END) {
+        const QString error = zlibError(rc, z);
+        d.end();
+        return Result<QByteArray>::failure(error);
+    }
     return out;
 }
 

@@ -2,13 +2,18 @@
 
 #include "common/UiPort.h"
 #include "writers/common/OutlineSymbol.h"
+#include "writers/common/OrderedWork.h"
 #include "writers/common/OutputFile.h"
+#include "writers/common/StreamedFile.h"
 #include "writers/common/WriterNumbers.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/svg/SvgPageLayout.h"
 
 #include <QDir>
+#include <QThread>
+
+#include <algorithm>
 
 namespace qw::writers {
 namespace {
@@ -44,6 +49,14 @@ void fillPlaceholders(QStringList& lines, const QString& boxLeft, const QString&
     }
 }
 
+// The symbol line of one used outline.
+QString symbolZeile(const WriterInput& in, const TSVGStenoListeEintrag& row) {
+    return outlineSymbol(row, markup(in, plainWordOfKey(row.StenoKey)));
+}
+
+// Rows per job of the symbol lines.
+constexpr size_t kSymboleJeAuftrag = 256;
+
 WriterOutcome write(WriterInput& in) {
     UiPort& ui = *in.ui;
     WriterGlobals& g = in.globals;
@@ -53,10 +66,14 @@ WriterOutcome write(WriterInput& in) {
     if (t.BoxBreite <= 0 || t.BoxHoehe <= 0)
         throw Failure(QStringLiteral("Die Vorlage [") + t.Vorlage + QStringLiteral("] hat keine gültige Seitengröße."));
 
+    // The lines up to the view box hold the size placeholders, filled when
+    // the body is done; they head the file. Every later line goes to the
+    // file as it is made.
+    QStringList kopf;
     QStringList DateiPuffer;
     const QString Dateiname = QDir(in.outputFolder).filePath(SvgDateiName);
-    DateiPuffer << withVersion(t.Prolog, s.ProgramVersion);
-    DateiPuffer << QStringLiteral("width=\"###DOC_BREITE###\"") << QStringLiteral("height=\"###DOC_HOEHE###\"");
+    kopf << withVersion(t.Prolog, s.ProgramVersion);
+    kopf << QStringLiteral("width=\"###DOC_BREITE###\"") << QStringLiteral("height=\"###DOC_HOEHE###\"");
 
     const ZoomScale zoom = zoomScale(s.TransferZoomLevel, s.LinesPerPage, t.Zeile1Y, t.BoxHoehe);
     const double W = zoom.scaled ? fmt::roundHalfAway(t.BoxBreite * zoom.f, 2) : t.BoxBreite;
@@ -68,7 +85,7 @@ WriterOutcome write(WriterInput& in) {
     g.FussTextHoehe = digits.height;
 
     g.FooterPageNumbers = false;
-    DateiPuffer << QStringLiteral("viewBox=\"###BOX_LINKS### 7 ###BOX_BREITE### ###BOX_HOEHE###\" >");
+    kopf << QStringLiteral("viewBox=\"###BOX_LINKS### 7 ###BOX_BREITE### ###BOX_HOEHE###\" >");
     applyTitleDefaults(g);
     DateiPuffer << titleElement(in);
     DateiPuffer << QStringLiteral("<defs>");
@@ -85,33 +102,71 @@ WriterOutcome write(WriterInput& in) {
         g.OutputSvg = 0;
         return {};
     }
+    StreamedFile datei(Dateiname);
+    datei.open();
+    QByteArray zeilen;
+    auto schreiben = [&] {
+        datei.write(zeilen);
+        zeilen.clear();
+    };
+    for (const QString& line : DateiPuffer) appendLineUtf8CrLf(zeilen, line);
+    DateiPuffer.clear();
+    schreiben();
+
     WriterProgress progress(in);
     g.ProgressTeilMax = placedEntries(in.absaetze) + 3 * int(in.stenoListe.size());
     progress.step(QStringLiteral("Schritt 10:"));
-    for (const TSVGStenoListeEintrag& row : in.stenoListe) {
-        DateiPuffer << outlineSymbol(row, markup(in, plainWordOfKey(row.StenoKey)));
-        progress.add(3);
-        progress.push();
-        if (in.aborted()) break;
+    {
+        // Symbol lines are made on the workers, a job for some rows, and
+        // written in the rows' order.
+        const std::vector<TSVGStenoListeEintrag>& rows = in.stenoListe;
+        OrderedWork<QByteArray> arbeit(QThread::idealThreadCount());
+        const size_t vorsprung = size_t(4 * arbeit.threads());
+        size_t gegeben = 0;
+        size_t genommen = 0;
+        while (genommen < rows.size() && !in.aborted()) {
+            while (gegeben < rows.size() && arbeit.pending() < vorsprung) {
+                const size_t ende = std::min(rows.size(), gegeben + kSymboleJeAuftrag);
+                arbeit.submit([&in, &rows, von = gegeben, ende] {
+                    QByteArray out;
+                    for (size_t i = von; i < ende; ++i) appendLineUtf8CrLf(out, symbolZeile(in, rows[i]));
+                    return out;
+                });
+                gegeben = ende;
+            }
+            const size_t ende = std::min(rows.size(), genommen + kSymboleJeAuftrag);
+            datei.write(arbeit.take());
+            progress.add(3 * int(ende - genommen));
+            progress.push();
+            genommen = ende;
+        }
     }
     if (in.aborted()) {
         g.OutputSvg = 0;
         return {};
     }
-    if (s.LogoFlag) DateiPuffer << logoSymbol();
-    DateiPuffer << QStringLiteral("</defs>");
+    if (s.LogoFlag) appendLineUtf8CrLf(zeilen, logoSymbol());
+    appendLineUtf8CrLf(zeilen, QStringLiteral("</defs>"));
     if (in.svgStenoListe.isEmpty()) {
         ui.message(QStringLiteral("Das Dictionary \"StenoListe\" ist leer!"));
         g.OutputSvg = 0;
         return {};
     }
+    schreiben();
 
-    const double lastY = SvgSeitenSchreiben({W, H, t.Zeile1Y}, in, DateiPuffer, progress);
+    const double lastY = SvgSeitenSchreiben(
+        {W, H, t.Zeile1Y}, in,
+        [&](const QByteArray& line) {
+            appendLineUtf8CrLf(zeilen, QByteArrayView(line));
+            if (zeilen.size() >= 1 << 16) schreiben();
+        },
+        progress);
     if (in.aborted()) {
         g.OutputSvg = 0;
         return {};
     }
-    DateiPuffer << QStringLiteral("</svg>");
+    appendLineUtf8CrLf(zeilen, QStringLiteral("</svg>"));
+    schreiben();
 
     const double m = zoom.scaled ? fmt::roundHalfAway(10 * zoom.f, 2) : 10;
     g.ProgressTeilMax = 0;
@@ -119,11 +174,11 @@ WriterOutcome write(WriterInput& in) {
     progress.step(QStringLiteral("Schritt 12:"));
     const double docHeight = lastY / W * t.Breite;
     const bool paged = g.SeitenWechselWert == 255;
-    fillPlaceholders(DateiPuffer, paged ? QStringLiteral("0") : n2(-m), n2(paged ? W : W + m), n2(lastY),
+    fillPlaceholders(kopf, paged ? QStringLiteral("0") : n2(-m), n2(paged ? W : W + m), n2(lastY),
                      paged ? QString::number(t.Breite) : n2(t.Breite + m), n2(docHeight));
 
     progress.step(QStringLiteral("Schritt 13:"));
-    const Status saved = saveOnMain(ui, Dateiname, linesAsUtf8BomCrLf(DateiPuffer));
+    const Status saved = datei.save(ui, linesAsUtf8BomCrLf(kopf));
     if (!saved.ok()) {
         showMethodError(ui, kMethod, saved.error());
         g.OutputSvg = 0;

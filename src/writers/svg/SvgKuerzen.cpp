@@ -22,11 +22,110 @@ constexpr Step kSteps[] = {
 };
 static_assert(sizeof kSteps / sizeof kSteps[0] == 38);
 
+// Steps run together in one pass, where that gives what running them one
+// after the other gives: no two of their texts can overlap, and no
+// replacement can make a text of a later one. So ".10," to ".90," (a "."
+// only at the start), "1.00," to "9.00," and "1.00 " to "9.00 " (what they
+// leave ends in a digit other than 0, while a text ending there would need
+// a 0), and "m ", "c ". The other steps each have their own pass.
+struct Pass {
+    int first;  // index into kSteps
+    int count;
+};
+constexpr Pass kPasses[] = {{0, 1},  {1, 1},  {2, 1},  {3, 9},  {12, 1}, {13, 1}, {14, 9},
+                            {23, 1}, {24, 9}, {33, 2}, {35, 1}, {36, 1}, {37, 1}};
+
+// For each pass and ASCII character the first step of the pass whose text
+// starts with it; -1 for none.
+struct Starts {
+    signed char step[sizeof kPasses / sizeof kPasses[0]][128];
+};
+constexpr Starts starts() {
+    Starts t{};
+    for (size_t p = 0; p < sizeof kPasses / sizeof kPasses[0]; ++p) {
+        for (int c = 0; c < 128; ++c) t.step[p][c] = -1;
+        for (int i = kPasses[p].first + kPasses[p].count - 1; i >= kPasses[p].first; --i)
+            t.step[p][int(kSteps[i].from[0])] = static_cast<signed char>(i);
+    }
+    return t;
+}
+constexpr Starts kStarts = starts();
+
+// One pass in place: no replacement is longer than what it replaces, so the
+// text is rewritten from the left behind the reading position. At each
+// position the first step of the pass whose text stands there wins.
+qsizetype runPass(char16_t* text, qsizetype size, size_t pass) {
+    const Pass& p = kPasses[pass];
+    const signed char* start = kStarts.step[pass];
+    qsizetype w = 0;
+    qsizetype r = 0;
+    while (r < size) {
+        const char16_t c = text[r];
+        if (c < 128 && start[c] >= 0) {
+            bool replaced = false;
+            for (int i = start[c]; i < p.first + p.count; ++i) {
+                const Step& s = kSteps[i];
+                if (char16_t(s.from[0]) != c) continue;
+                qsizetype k = 1;
+                while (s.from[k] && r + k < size && text[r + k] == char16_t(s.from[k])) ++k;
+                if (s.from[k]) continue;
+                for (const char* t = s.to; *t; ++t) text[w++] = char16_t(*t);
+                r += k;
+                replaced = true;
+                break;
+            }
+            if (replaced) continue;
+        }
+        text[w++] = text[r++];
+    }
+    return w;
+}
+
+// The passes of ".10," to ".90," (kind 0: "." digit "0," becomes "."
+// digit ","), "1.00," to "9.00," (kind ',') and "1.00 " to "9.00 " (kind
+// ' '), each found at its ".". For the last two the digit before it was
+// copied as it stood: no text of the pass ends in a digit.
+qsizetype runDigitPass(char16_t* text, qsizetype size, char16_t kind) {
+    qsizetype w = 0;
+    qsizetype r = 0;
+    while (r < size) {
+        if (text[r] == u'.' && r + 3 < size) {
+            if (kind == 0) {
+                const char16_t d = text[r + 1];
+                if (d >= u'1' && d <= u'9' && text[r + 2] == u'0' && text[r + 3] == u',') {
+                    text[w++] = u'.';
+                    text[w++] = d;
+                    text[w++] = u',';
+                    r += 4;
+                    continue;
+                }
+            } else if (r > 0 && text[r - 1] >= u'1' && text[r - 1] <= u'9' && text[r + 1] == u'0' &&
+                       text[r + 2] == u'0' && text[r + 3] == kind) {
+                text[w++] = kind;
+                r += 4;
+                continue;
+            }
+        }
+        text[w++] = text[r++];
+    }
+    return w;
+}
+
 } // namespace
 
 void SvgKuerzen(QString& text) {
     if (text.isEmpty()) return;
-    for (const Step& s : kSteps) text.replace(QLatin1String(s.from), QLatin1String(s.to));
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
+    qsizetype size = text.size();
+    for (size_t p = 0; p < sizeof kPasses / sizeof kPasses[0]; ++p) {
+        switch (kPasses[p].first) {
+        case 3: size = runDigitPass(data, size, 0); break;
+        case 14: size = runDigitPass(data, size, u','); break;
+        case 24: size = runDigitPass(data, size, u' '); break;
+        default: size = runPass(data, size, p); break;
+        }
+    }
+    text.truncate(size);
 }
 
 } // namespace qw::writers

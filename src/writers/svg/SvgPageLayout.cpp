@@ -2,6 +2,7 @@
 
 #include "common/OutlineGeometry.h"
 #include "common/UiPort.h"
+#include "writers/common/NumberBytes.h"
 #include "writers/common/WriterNumbers.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
@@ -10,12 +11,12 @@ namespace qw::writers {
 namespace {
 
 
-QString n2(double v) { return fmt::fixed(v, 2); }
+void n2(QByteArray& out, double v) { fmt::appendFixed(out, v, 2); }
 
 class Layout {
 public:
-    Layout(const SvgSeitenGeometrie& g, WriterInput& in, QStringList& buffer, WriterProgress& progress)
-        : m_g(g), m_in(in), m_globals(in.globals), m_buffer(buffer), m_progress(progress) {}
+    Layout(const SvgSeitenGeometrie& g, WriterInput& in, const SvgZeile& zeile, WriterProgress& progress)
+        : m_g(g), m_in(in), m_globals(in.globals), m_zeile(zeile), m_progress(progress) {}
 
     double run();
 
@@ -33,12 +34,19 @@ private:
     void pageEnd();
     void pageNumber();
     void flush();
+    // `<use x="` x `" y="` y `" xlink:href="#` name `" />`
+    void use(double x, double y, const char* name);
+    // `<rect x ="` x `" y ="` y `" width ="` width `" height ="2" id="ka" />`
+    void mask(double x, double y, double width);
+    // `<use x="1" y="` y `" xlink:href="#` name `" />`
+    void guide(double y, const char* name);
+    void text(double x, double y, const QString& content);
     double logoAndCredit();
 
     const SvgSeitenGeometrie& m_g;
     WriterInput& m_in;
     WriterGlobals& m_globals;
-    QStringList& m_buffer;
+    const SvgZeile& m_zeile;
     WriterProgress& m_progress;
 
     int m_p = 1;            // page
@@ -48,7 +56,7 @@ private:
     int m_breakZ = 0;       // line of the pending break
     bool m_t = false;       // the previous line showed text
     int m_n = 1;            // words in the current output line
-    QString m_L;            // the current output line
+    QByteArray m_L;         // the current output line
 };
 
 double Layout::run() {
@@ -135,8 +143,13 @@ bool Layout::writeWord(int i, int j, int k, int lead, int last) {
                              w.KeyStenogrammListe + QLatin1Char(']'));
         return true;
     }
-    m_L += QStringLiteral("<use x=\"") + n2(w.Xpos) + QStringLiteral("\" y=\"") + n2(yBase - BaselineY) +
-           QStringLiteral("\" xlink:href=\"#id") + QString::number(entry->NeueID) + QStringLiteral("\" />");
+    m_L += "<use x=\"";
+    n2(m_L, w.Xpos);
+    m_L += "\" y=\"";
+    n2(m_L, yBase - BaselineY);
+    m_L += "\" xlink:href=\"#id";
+    fmt::appendInt(m_L, entry->NeueID);
+    m_L += "\" />";
     if (m_n == 20) {
         flush();
         m_n = 0;
@@ -157,17 +170,14 @@ bool Layout::orphanMove(int i, int j) const {
 
 void Layout::guideLines(const clsStenogrammWort& first, const clsStenogrammWort& last, double yBase) {
     std::vector<double> lines{yBase};
-    m_L += QStringLiteral("<use x=\"1\" y=\"") + n2(yBase) + QStringLiteral("\" xlink:href=\"#Lg\" />");
+    guide(yBase, "Lg");
     if (first.LinieH) {
         for (double h : {yBase - 19, yBase - 9.5, yBase + 9.5}) {
-            m_L += QStringLiteral("<use x=\"1\" y=\"") + n2(h) + QStringLiteral("\" xlink:href=\"#Lh\" />");
+            guide(h, "Lh");
             lines.push_back(h);
         }
     }
-    auto mask = [&](double x, double line, double width) {
-        m_L += QStringLiteral("<rect x =\"") + n2(x) + QStringLiteral("\" y =\"") + n2(line - 1) +
-               QStringLiteral("\" width =\"") + n2(width) + QStringLiteral("\" height =\"2\" id=\"ka\" />");
-    };
+    auto mask = [&](double x, double line, double width) { this->mask(x, line - 1, width); };
     const double W = m_g.W;
     if (first.LinieL != 0) {
         if (first.RandL > 0)
@@ -208,17 +218,60 @@ void Layout::pageEnd() {
 }
 
 void Layout::pageNumber() {
-    const QString number = QString::number(m_globals.FooterPageNumber);
+    const QByteArray number = QByteArray::number(m_globals.FooterPageNumber);
     const double x = m_g.W / 2 - m_globals.FussZiffernBreite * number.size() / 2;
     const double yNumber = m_p * m_g.H - 9.5;
-    m_L += QStringLiteral("<text x=\"") + n2(x) + QStringLiteral("\" y=\"") + n2(yNumber) + QStringLiteral("\">") +
-           number + QStringLiteral("</text>");
+    m_L += "<text x=\"";
+    n2(m_L, x);
+    m_L += "\" y=\"";
+    n2(m_L, yNumber);
+    m_L += "\">";
+    m_L += number;
+    m_L += "</text>";
     flush();
 }
 
 void Layout::flush() {
-    m_buffer << m_L;
+    m_zeile(m_L);
     m_L.clear();
+}
+
+void Layout::use(double x, double y, const char* name) {
+    m_L += "<use x=\"";
+    n2(m_L, x);
+    m_L += "\" y=\"";
+    n2(m_L, y);
+    m_L += "\" xlink:href=\"#";
+    m_L += name;
+    m_L += "\" />";
+}
+
+void Layout::guide(double y, const char* name) {
+    m_L += "<use x=\"1\" y=\"";
+    n2(m_L, y);
+    m_L += "\" xlink:href=\"#";
+    m_L += name;
+    m_L += "\" />";
+}
+
+void Layout::mask(double x, double y, double width) {
+    m_L += "<rect x =\"";
+    n2(m_L, x);
+    m_L += "\" y =\"";
+    n2(m_L, y);
+    m_L += "\" width =\"";
+    n2(m_L, width);
+    m_L += "\" height =\"2\" id=\"ka\" />";
+}
+
+void Layout::text(double x, double y, const QString& content) {
+    m_L += "<text x=\"";
+    n2(m_L, x);
+    m_L += "\" y=\"";
+    n2(m_L, y);
+    m_L += "\">";
+    m_L += xmlEscape(content).toUtf8();
+    m_L += "</text>";
 }
 
 double Layout::logoAndCredit() {
@@ -244,13 +297,9 @@ double Layout::logoAndCredit() {
             logoY = y(m_p, m_z) + 19;
             m_z += 2;
         }
-        m_L = QStringLiteral("<use x=\"") + n2(W / 2 - 38) + QStringLiteral("\" y=\"") + n2(logoY) +
-              QStringLiteral("\" xlink:href=\"#QWLogo\" />");
+        m_L.clear();
+        use(W / 2 - 38, logoY, "QWLogo");
     }
-    auto text = [&](double x, double yText, const QString& content) {
-        m_L += QStringLiteral("<text x=\"") + n2(x) + QStringLiteral("\" y=\"") + n2(yText) + QStringLiteral("\">") +
-               xmlEscape(content) + QStringLiteral("</text>");
-    };
     double lastY = 0;
     if (W > w) {
         if (paged()) {
@@ -282,9 +331,9 @@ double Layout::logoAndCredit() {
 
 } // namespace
 
-double SvgSeitenSchreiben(const SvgSeitenGeometrie& geometry, WriterInput& in, QStringList& DateiPuffer,
+double SvgSeitenSchreiben(const SvgSeitenGeometrie& geometry, WriterInput& in, const SvgZeile& zeile,
                           WriterProgress& progress) {
-    Layout layout(geometry, in, DateiPuffer, progress);
+    Layout layout(geometry, in, zeile, progress);
     return layout.run();
 }
 

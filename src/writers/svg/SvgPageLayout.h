@@ -2,7 +2,9 @@
 
 #include "writers/WriterInput.h"
 
-#include <QStringList>
+#include <QByteArray>
+
+#include <functional>
 
 namespace qw::writers {
 
@@ -15,11 +17,14 @@ struct SvgSeitenGeometrie {
     int Zeile1Y = 0;   // base line z of a page lies at Zeile1Y + 38 z
 };
 
-// Writes the body of the SVG document into `DateiPuffer`: the placed words
-// on their lines and pages, guide lines and masks, page numbers, the logo
-// and the credit line. Returns the y of the last credit text. Changes the
-// footer, margin and page-change values of `in.globals`.
-double SvgSeitenSchreiben(const SvgSeitenGeometrie& geometry, WriterInput& in, QStringList& DateiPuffer,
+// One line of the document, in UTF-8, without its line end.
+using SvgZeile = std::function<void(const QByteArray& line)>;
+
+// Writes the body of the SVG document, line by line to `zeile`: the placed
+// words on their lines and pages, guide lines and masks, page numbers, the
+// logo and the credit line. Returns the y of the last credit text. Changes
+// the footer, margin and page-change values of `in.globals`.
+double SvgSeitenSchreiben(const SvgSeitenGeometrie& geometry, WriterInput& in, const SvgZeile& zeile,
                           WriterProgress& progress);
 
 } // namespace qw::writers

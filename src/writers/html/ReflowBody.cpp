@@ -46,6 +46,34 @@ QString ReflowBody::processedEmptyLine() {
 
 void ReflowBody::emptyLine() { m_body += processedEmptyLine() + kCrLf; }
 
+const MarginClass& ReflowBody::marginOf(const clsStenogrammWort& w, BoxVariant variant) {
+    const MarginKey key{w.MarginLinks, w.MarginRechts, w.Zoom, variant};
+    auto it = m_margins.find(key);
+    if (it == m_margins.end()) {
+        it = m_margins.insert(key, marginClassOf(w, variant, m_style.mode));
+        m_rules.add(*it);
+    }
+    return *it;
+}
+
+void ReflowBody::plan() {
+    for (const StenogrammAbsatz& para : m_in.absaetze) {
+        for (const StenogrammZeile& line : para) {
+            bool skipRest = false;
+            for (size_t m = 0; m < line.size(); ++m) {
+                const clsStenogrammWort& w = line[m];
+                if (m == 0) {
+                    planLine(w);
+                    skipRest = w.NeueSeite;
+                }
+                if (skipRest || isSpecialEntry(w)) continue;
+                marginOf(w, boxVariantOf(w.Ausrichtung));
+                planBox(w);
+            }
+        }
+    }
+}
+
 bool ReflowBody::run() {
     WriterGlobals& g = m_in.globals;
     g.RandLinksProzent = 0;
@@ -113,8 +141,7 @@ bool ReflowBody::wordBox(const clsStenogrammWort& w) {
     const std::optional<int> neueId = outlineOf(w);
     if (!neueId) return false;
     const BoxVariant variant = boxVariantOf(w.Ausrichtung);
-    const MarginClass margin = marginClassOf(w, variant, m_style.mode);
-    m_rules.add(margin);
+    const MarginClass& margin = marginOf(w, variant);
 
     QString box = m_style.svgStart + QStringLiteral(" class=\"mwt");
     if (w.Zoom < 9) HTML_mwt_mit_ZoomAkt(box, w.Zoom, m_style.mode);
@@ -156,6 +183,7 @@ void ReflowBody::lineEnd() {
         m_body += kCrLf + QStringLiteral("</div>") + kCrLf;
         m_blockOpen = false;
     }
+    if (m_drain && m_body.size() >= 1 << 16) m_drain(m_body);
 }
 
 } // namespace qw::writers

@@ -137,7 +137,7 @@ public:
     // Writes body text of the open section.
     void body(QString& text) {
         section->text(text);
-        text.clear();
+        text.resize(0);
     }
 
     // Closes the open section with the rest of its body.

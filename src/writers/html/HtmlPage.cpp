@@ -172,7 +172,7 @@ WriterOutcome write(WriterInput& in) {
 
     lines.setDrain([&](QString& text) {
         file.writeCrLf(text);
-        text.clear();
+        text.resize(0);
     });
     if (!lines.run() || in.aborted()) return {};
     QString tail = lines.text();

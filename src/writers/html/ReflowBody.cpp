@@ -143,25 +143,37 @@ bool ReflowBody::wordBox(const clsStenogrammWort& w) {
     const BoxVariant variant = boxVariantOf(w.Ausrichtung);
     const MarginClass& margin = marginOf(w, variant);
 
-    QString box = m_style.svgStart + QStringLiteral(" class=\"mwt");
-    if (w.Zoom < 9) HTML_mwt_mit_ZoomAkt(box, w.Zoom, m_style.mode);
-    if (margin.name != QLatin1String("l0r0")) box += QLatin1Char(' ') + margin.name;
-    box += QStringLiteral("\" width=\"");
+    // Written straight into the body: the size class of the zoom level in
+    // place of "mwt" (what HTML_mwt_mit_ZoomAkt does to this start).
+    QString& box = m_body;
+    box += m_style.svgStart;
+    box += QLatin1String(" class=\"");
+    const ZoomRow z = w.Zoom < 9 ? zoomRow(w.Zoom) : ZoomRow();
+    if (z.sizeClass.isEmpty()) box += QLatin1String("mwt");
+    else box += z.sizeClass;
+    if (margin.name != QLatin1String("l0r0")) {
+        box += QLatin1Char(' ');
+        box += margin.name;
+    }
+    box += QLatin1String("\" width=\"");
     float x = 0;
     appendBoxTail(w, variant, m_style.mode, box, x);
-    if (w.LinieG) box += QStringLiteral("<use x=\"0\" y=\"47.5\" xlink:href=\"#gl\" />");
+    if (w.LinieG) box += QLatin1String("<use x=\"0\" y=\"47.5\" xlink:href=\"#gl\" />");
     if (w.LinieH && (w.LinieG || m_style.helpLinesAlone))
-        box += QStringLiteral("<use x=\"0\" y=\"57\" xlink:href=\"#hl\" />"
-                              "<use x=\"0\" y=\"38\" xlink:href=\"#hl\" />"
-                              "<use x=\"0\" y=\"28.3\" xlink:href=\"#hl\" />");
-    box += QStringLiteral("<use x=\"") + (x == 0 ? QStringLiteral("0") : fmt::fixed(x, 2)) +
-           QStringLiteral("\" y=\"0\" xlink:href=\"#id") + QString::number(*neueId) + QStringLiteral("\" />");
+        box += QLatin1String("<use x=\"0\" y=\"57\" xlink:href=\"#hl\" />"
+                             "<use x=\"0\" y=\"38\" xlink:href=\"#hl\" />"
+                             "<use x=\"0\" y=\"28.3\" xlink:href=\"#hl\" />");
+    box += QLatin1String("<use x=\"");
+    if (x == 0) box += QLatin1Char('0');
+    else box += fmt::fixed(x, 2);
+    box += QLatin1String("\" y=\"0\" xlink:href=\"#id");
+    box += QString::number(*neueId);
+    box += QLatin1String("\" />");
     if (m_counter == BoxesPerFileLine) {
         box += kCrLf;
         m_counter = 0;
     }
-    box += QStringLiteral("</svg>");
-    m_body += box;
+    box += QLatin1String("</svg>");
     ++m_counter;
     return true;
 }

@@ -1,5 +1,8 @@
 #include "writers/svg/SvgKuerzen.h"
 
+#include <cstring>
+#include <string>
+
 namespace qw::writers {
 namespace {
 
@@ -26,7 +29,33 @@ static_assert(sizeof kSteps / sizeof kSteps[0] == 38);
 
 void SvgKuerzen(QString& text) {
     if (text.isEmpty()) return;
-    for (const Step& s : kSteps) text.replace(QLatin1String(s.from), QLatin1String(s.to));
+    // The steps run on two buffers in turn; each copies its input once.
+    std::u16string a(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+    std::u16string b;
+    b.reserve(a.size());
+    for (const Step& s : kSteps) {
+        const size_t n = std::strlen(s.from);
+        const char16_t first = char16_t(s.from[0]);
+        if (a.find(first) == std::u16string::npos) continue;
+        b.clear();
+        size_t i = 0;
+        while (i < a.size()) {
+            const char16_t c = a[i];
+            if (c == first && i + n <= a.size()) {
+                size_t k = 1;
+                while (k < n && a[i + k] == char16_t(s.from[k])) ++k;
+                if (k == n) {
+                    for (const char* t = s.to; *t; ++t) b.push_back(char16_t(*t));
+                    i += n;
+                    continue;
+                }
+            }
+            b.push_back(c);
+            ++i;
+        }
+        a.swap(b);
+    }
+    text = QString(reinterpret_cast<const QChar*>(a.data()), qsizetype(a.size()));
 }
 
 } // namespace qw::writers

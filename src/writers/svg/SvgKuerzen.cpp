@@ -1,7 +1,6 @@
 #include "writers/svg/SvgKuerzen.h"
 
 #include <cstring>
-#include <string>
 
 namespace qw::writers {
 namespace {
@@ -25,37 +24,46 @@ constexpr Step kSteps[] = {
 };
 static_assert(sizeof kSteps / sizeof kSteps[0] == 38);
 
+constexpr bool neverLonger() {
+    for (const Step& s : kSteps) {
+        size_t a = 0, b = 0;
+        while (s.from[a]) ++a;
+        while (s.to[b]) ++b;
+        if (b > a) return false;
+    }
+    return true;
+}
+static_assert(neverLonger());
+
 } // namespace
 
 void SvgKuerzen(QString& text) {
     if (text.isEmpty()) return;
-    // The steps run on two buffers in turn; each copies its input once.
-    std::u16string a(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-    std::u16string b;
-    b.reserve(a.size());
+    // No step makes the text longer, so each runs in place: the write
+    // position never passes the read position.
+    char16_t* const d = reinterpret_cast<char16_t*>(text.data());
+    qsizetype size = text.size();
     for (const Step& s : kSteps) {
-        const size_t n = std::strlen(s.from);
+        const qsizetype n = qsizetype(std::strlen(s.from));
         const char16_t first = char16_t(s.from[0]);
-        if (a.find(first) == std::u16string::npos) continue;
-        b.clear();
-        size_t i = 0;
-        while (i < a.size()) {
-            const char16_t c = a[i];
-            if (c == first && i + n <= a.size()) {
-                size_t k = 1;
-                while (k < n && a[i + k] == char16_t(s.from[k])) ++k;
+        qsizetype i = 0;
+        while (i < size && d[i] != first) ++i;
+        qsizetype j = i;
+        while (i < size) {
+            if (d[i] == first && i + n <= size) {
+                qsizetype k = 1;
+                while (k < n && d[i + k] == char16_t(s.from[k])) ++k;
                 if (k == n) {
-                    for (const char* t = s.to; *t; ++t) b.push_back(char16_t(*t));
+                    for (const char* t = s.to; *t; ++t) d[j++] = char16_t(*t);
                     i += n;
                     continue;
                 }
             }
-            b.push_back(c);
-            ++i;
+            d[j++] = d[i++];
         }
-        a.swap(b);
+        size = j;
     }
-    text = QString(reinterpret_cast<const QChar*>(a.data()), qsizetype(a.size()));
+    text.resize(size);
 }
 
 } // namespace qw::writers

@@ -15,6 +15,7 @@
 #include "writers/html/ReflowBody.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -38,6 +39,8 @@ void save(const QString& path, const QByteArray& bytes) {
 }
 
 int threadCount() { return QThread::idealThreadCount(); }
+
+const SymbolStyle kSymbolStyle{SymbolStyle::Hook::Class, SymbolStyle::StrokeNumber::Fixed5};
 
 // A section file written while its body is built: to the book folder and,
 // compressed, to the container's entry.
@@ -117,8 +120,9 @@ public:
             itemsAsUtf8BomLf({coverPage(titles, m_in.settings.ProgramVersion, m_in.settings.LogoFlag)}));
     }
 
-    // Opens section file n: its head, the symbols it uses, the start of its body.
-    void openSection(const QStringList& symbols) {
+    // Opens section file n: its head, the symbols it uses (built on several
+    // threads, written in order), the start of its body.
+    void openSection(const std::vector<const TSVGStenoListeEintrag*>& symbols) {
         const QString inside = QStringLiteral("OEBPS/sections/") + sectionFileName(n);
         section = std::make_unique<SectionFile>(path(inside), inside);
         QStringList head;
@@ -127,10 +131,25 @@ public:
             section->text(item);
             section->text(kCrLf);
         }
-        for (const QString& symbol : symbols) {
-            section->text(symbol);
-            section->text(kCrLf);
-        }
+        constexpr size_t PerPiece = 256;
+        const int pieces = int((symbols.size() + PerPiece - 1) / PerPiece);
+        buildInOrder(
+            pieces, threadCount(),
+            [&](int p) {
+                QString lines;
+                for (size_t i = size_t(p) * PerPiece; i < std::min(symbols.size(), size_t(p + 1) * PerPiece); ++i) {
+                    lines += outlineSymbol(*symbols[i], markup(m_in, plainWordOfKey(symbols[i]->StenoKey)), kSymbolStyle);
+                    lines += kCrLf;
+                }
+                QByteArray bytes;
+                bool cr = false;
+                appendUtf8CrLf(bytes, lines, cr);
+                return bytes;
+            },
+            [&](int, QByteArray& bytes) {
+                section->put(bytes);
+                return true;
+            });
         section->text(QStringLiteral("</defs>\r\n</svg>\r\n<div  id=\"mbdy\">\r\n"));
     }
 
@@ -149,7 +168,7 @@ public:
     }
 
     // Closes the current section with its body and starts the next one.
-    void nextSection(QString& rest, const QStringList& symbols) {
+    void nextSection(QString& rest, const std::vector<const TSVGStenoListeEintrag*>& symbols) {
         closeSection(rest);
         ++n;
         openSection(symbols);
@@ -184,8 +203,6 @@ private:
     std::unique_ptr<SectionFile> section;
 };
 
-const SymbolStyle kSymbolStyle{SymbolStyle::Hook::Class, SymbolStyle::StrokeNumber::Fixed5};
-
 class EpubBody final : public ReflowBody {
 public:
     EpubBody(WriterInput& in, const HeadingTree& tree, WriterProgress& progress, Book& book)
@@ -193,22 +210,10 @@ public:
           m_book(book) {}
     QString& text() { return body(); }
 
-    // The symbol lines of section n (from 1), in the order the section first uses them.
-    QStringList symbolsOf(int n) const {
-        if (n - 1 >= int(m_plannedSymbols.size())) return {};
-        const std::vector<const TSVGStenoListeEintrag*>& rows = m_plannedSymbols[size_t(n - 1)];
-        std::vector<QString> lines(rows.size());
-        constexpr int PerPiece = 256;
-        const int pieces = int((rows.size() + PerPiece - 1) / PerPiece);
-        buildInOrder(
-            pieces, threadCount(),
-            [&](int p) {
-                for (size_t i = size_t(p) * PerPiece; i < std::min(rows.size(), size_t(p + 1) * PerPiece); ++i)
-                    lines[i] = outlineSymbol(*rows[i], markup(m_in, plainWordOfKey(rows[i]->StenoKey)), kSymbolStyle);
-                return QByteArray();
-            },
-            [](int, QByteArray&) { return true; });
-        return QStringList(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    // The outlines section n (from 1) defines, in the order it first uses them.
+    const std::vector<const TSVGStenoListeEintrag*>& symbolsOf(int n) const {
+        static const std::vector<const TSVGStenoListeEintrag*> none;
+        return n - 1 < int(m_plannedSymbols.size()) ? m_plannedSymbols[size_t(n - 1)] : none;
     }
 
 protected:
@@ -282,11 +287,21 @@ WriterOutcome write(WriterInput& in) {
     // The old book stays until the new one replaces it.
     if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
     BookFolderRemoval removal{folder};
-    if (in.settings.EpubWaitMs > 0) QThread::msleep(ulong(in.settings.EpubWaitMs));
+    QElapsedTimer sinceRemoval;
+    sinceRemoval.start();
+
+    // The plan reads only the text; it is made while the pause runs.
+    const HeadingTree tree = HeadingTree::collect(in.absaetze);
+    WriterProgress progress(in);
+    Book book(in, folder);
+    EpubBody body(in, tree, progress, book);
+    // Each section file defines the symbols it uses before its body.
+    body.plan();
+    const qint64 rest = qint64(in.settings.EpubWaitMs) - sinceRemoval.elapsed();
+    if (rest > 0) QThread::msleep(ulong(rest));
     if (in.aborted()) return {};
     if (!vorlageVorhanden(in)) return {};
 
-    Book book(in, folder);
     book.createFolders();
     book.start();
     book.css << stylesheetBase(in.vorlage->Stil_Zeichen);
@@ -295,13 +310,8 @@ WriterOutcome write(WriterInput& in) {
         return {};
     }
 
-    const HeadingTree tree = HeadingTree::collect(in.absaetze);
-    WriterProgress progress(in);
     in.globals.ProgressTeilMax = placedEntries(in.absaetze);
     progress.step(QStringLiteral("EPUB:"));
-    EpubBody body(in, tree, progress, book);
-    // Each section file defines the symbols it uses before its body.
-    body.plan();
     book.openSection(body.symbolsOf(1));
     body.setDrain([&](QString& text) { book.body(text); });
     if (!body.run() || in.aborted()) return {};

@@ -4,6 +4,8 @@
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 
+#include <charconv>
+
 namespace qw::writers {
 namespace {
 
@@ -156,18 +158,27 @@ bool ReflowBody::wordBox(const clsStenogrammWort& w) {
         box += margin.name;
     }
     box += QLatin1String("\" width=\"");
-    float x = 0;
-    appendBoxTail(w, variant, m_style.mode, box, x);
+    const TailKey tailKey{w.Breite, w.MarginLinks, w.MarginRechts, w.Zoom, variant};
+    auto tail = m_tails.constFind(tailKey);
+    if (tail == m_tails.constEnd()) {
+        Tail t;
+        float x = 0;
+        appendBoxTail(w, variant, m_style.mode, t.text, x);
+        t.x = x == 0 ? QStringLiteral("0") : fmt::fixed(x, 2);
+        tail = m_tails.insert(tailKey, std::move(t));
+    }
+    box += tail->text;
     if (w.LinieG) box += QLatin1String("<use x=\"0\" y=\"47.5\" xlink:href=\"#gl\" />");
     if (w.LinieH && (w.LinieG || m_style.helpLinesAlone))
         box += QLatin1String("<use x=\"0\" y=\"57\" xlink:href=\"#hl\" />"
                              "<use x=\"0\" y=\"38\" xlink:href=\"#hl\" />"
                              "<use x=\"0\" y=\"28.3\" xlink:href=\"#hl\" />");
     box += QLatin1String("<use x=\"");
-    if (x == 0) box += QLatin1Char('0');
-    else box += fmt::fixed(x, 2);
+    box += tail->x;
     box += QLatin1String("\" y=\"0\" xlink:href=\"#id");
-    box += QString::number(*neueId);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, *neueId).ptr;
+    box += QLatin1String(digits, end - digits);
     box += QLatin1String("\" />");
     if (m_counter == BoxesPerFileLine) {
         box += kCrLf;

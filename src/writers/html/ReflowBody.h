@@ -94,6 +94,24 @@ private:
         return qHashMulti(seed, k.left, k.right, k.zoom, int(k.variant));
     }
     QHash<MarginKey, MarginClass> m_margins;
+    // The box tails (appendBoxTail) and the outline's x offset as written, by
+    // what they depend on: the width, the margins, the zoom and the alignment.
+    struct TailKey {
+        float breite = 0;
+        float left = 0;
+        float right = 0;
+        int zoom = 0;
+        BoxVariant variant = BoxVariant::Left;
+        bool operator==(const TailKey&) const = default;
+    };
+    friend size_t qHash(const TailKey& k, size_t seed) {
+        return qHashMulti(seed, k.breite, k.left, k.right, k.zoom, int(k.variant));
+    }
+    struct Tail {
+        QString text;
+        QString x;
+    };
+    QHash<TailKey, Tail> m_tails;
     std::function<void(QString&)> m_drain;
     int m_zoom = 0;
     int m_previousZoom = 0;

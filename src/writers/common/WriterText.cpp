@@ -10,7 +10,23 @@
 
 namespace qw::writers {
 
+namespace {
+
+// Whether the character stays as it is in XML text and attributes.
+bool plainXmlChar(char16_t u) {
+    if (u < 0x20) return u == 0x09 || u == 0x0A || u == 0x0D;
+    if (u == u'&' || u == u'<' || u == u'>' || u == u'"') return false;
+    return (u < 0xD800 || u > 0xDFFF) && u != 0xFFFE && u != 0xFFFF;
+}
+
+} // namespace
+
 QString xmlEscape(const QString& text) {
+    // Most texts (path data, numbers) need nothing.
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    while (p < end && plainXmlChar(*p)) ++p;
+    if (p == end) return text;
     QString out;
     const QString clean = text::dropXmlForbidden(text);
     out.reserve(clean.size());

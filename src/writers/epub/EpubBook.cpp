@@ -11,13 +11,19 @@
 #include "writers/epub/EpubNavigation.h"
 #include "writers/epub/EpubPackage.h"
 #include "writers/epub/EpubSections.h"
+#include "writers/html/OrderedPieces.h"
 #include "writers/html/ReflowBody.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace qw::writers {
 namespace {
@@ -25,11 +31,49 @@ namespace {
 using namespace epub;
 
 const QString kMethod = QStringLiteral("TextUebertragenEPUB");
+const QString kCrLf = QStringLiteral("\r\n");
 
 void save(const QString& path, const QByteArray& bytes) {
     const Status saved = files::saveAtomically(path, bytes);
     if (!saved.ok()) throw Failure(saved.error());
 }
+
+int threadCount() { return QThread::idealThreadCount(); }
+
+const SymbolStyle kSymbolStyle{SymbolStyle::Hook::Class, SymbolStyle::StrokeNumber::Fixed5};
+
+// A section file written while its body is built: to the book folder and,
+// compressed, to the container's entry.
+class SectionFile {
+public:
+    SectionFile(const QString& path, QString name) : m_file(path), m_deflate(threadCount()), m_name(std::move(name)) {
+        put("\xEF\xBB\xBF");
+    }
+    void put(QByteArrayView bytes) {
+        m_file.write(bytes);
+        m_deflate.add(bytes);
+    }
+    // The text as UTF-8 with CR LF line ends.
+    void text(QStringView t) {
+        m_chunk.resize(0);
+        appendUtf8CrLf(m_chunk, t, m_cr);
+        put(m_chunk);
+    }
+    BookEntry close() {
+        const Status saved = m_file.commit();
+        if (!saved.ok()) throw Failure(saved.error());
+        auto d = m_deflate.finish();
+        if (!d.ok()) throw Failure(d.error());
+        return {m_name, {}, std::move(d).value()};
+    }
+
+private:
+    StreamedFile m_file;
+    DeflateStream m_deflate;
+    QString m_name;
+    QByteArray m_chunk;
+    bool m_cr = false;
+};
 
 // The documents of one book while it is built.
 class Book {
@@ -47,9 +91,24 @@ public:
         }
     }
 
+    // A whole file of the book: saved in the folder and kept for the container.
+    void put(const QString& inside, const QByteArray& bytes) {
+        save(path(inside), bytes);
+        BookEntry e;
+        e.name = inside;
+        if (inside == QLatin1String("mimetype")) {
+            e.stored = bytes;
+        } else {
+            auto d = deflateAll(bytes);
+            if (!d.ok()) throw Failure(d.error());
+            e.deflated = std::move(d).value();
+        }
+        entries.push_back(std::move(e));
+    }
+
     void start() {
-        save(path(QStringLiteral("mimetype")), mimetype());
-        save(path(QStringLiteral("META-INF/container.xml")), itemsAsUtf8BomLf({containerXml()}));
+        put(QStringLiteral("mimetype"), mimetype());
+        put(QStringLiteral("META-INF/container.xml"), itemsAsUtf8BomLf({containerXml()}));
         titles = bookTitles(m_in);
         nav << navHead();
         const QString identifier = UUID_Make();
@@ -57,52 +116,91 @@ public:
         opf << opfHead(titles, m_in.settings.ProgramVersion, modificationStamp(m_in.currentTime()), identifier,
                        m_in.settings.LogoFlag);
         spine = spineItem(1);
-        save(path(QStringLiteral("OEBPS/sections/cover.xhtml")),
-             itemsAsUtf8BomLf({coverPage(titles, m_in.settings.ProgramVersion, m_in.settings.LogoFlag)}));
-        openSection();
+        put(QStringLiteral("OEBPS/sections/cover.xhtml"),
+            itemsAsUtf8BomLf({coverPage(titles, m_in.settings.ProgramVersion, m_in.settings.LogoFlag)}));
     }
 
-    void openSection() { SectorDateiProlog(sectionLines, titles.titleLine, m_in.settings.ProgramVersion); }
+    // Opens section file n: its head, the symbols it uses (built on several
+    // threads, written in order), the start of its body.
+    void openSection(const std::vector<const TSVGStenoListeEintrag*>& symbols) {
+        const QString inside = QStringLiteral("OEBPS/sections/") + sectionFileName(n);
+        section = std::make_unique<SectionFile>(path(inside), inside);
+        QStringList head;
+        SectorDateiProlog(head, titles.titleLine, m_in.settings.ProgramVersion);
+        for (const QString& item : head) {
+            section->text(item);
+            section->text(kCrLf);
+        }
+        constexpr size_t PerPiece = 256;
+        const int pieces = int((symbols.size() + PerPiece - 1) / PerPiece);
+        buildInOrder(
+            pieces, threadCount(),
+            [&](int p) {
+                QString lines;
+                for (size_t i = size_t(p) * PerPiece; i < std::min(symbols.size(), size_t(p + 1) * PerPiece); ++i) {
+                    lines += outlineSymbol(*symbols[i], markup(m_in, plainWordOfKey(symbols[i]->StenoKey)), kSymbolStyle);
+                    lines += kCrLf;
+                }
+                QByteArray bytes;
+                bool cr = false;
+                appendUtf8CrLf(bytes, lines, cr);
+                return bytes;
+            },
+            [&](int, QByteArray& bytes) {
+                section->put(bytes);
+                return true;
+            });
+        section->text(QStringLiteral("</defs>\r\n</svg>\r\n<div  id=\"mbdy\">\r\n"));
+    }
 
-    void saveSection() {
-        save(path(QStringLiteral("OEBPS/sections/") + sectionFileName(n)), linesAsUtf8BomCrLf(sectionLines));
+    // Writes body text of the open section.
+    void body(QString& text) {
+        section->text(text);
+        text.resize(0);
+    }
+
+    // Closes the open section with the rest of its body.
+    void closeSection(QString& rest) {
+        body(rest);
+        section->text(QStringLiteral("\r\n</div>\r\n</body>\r\n</html>\r\n"));
+        entries.push_back(section->close());
+        section.reset();
     }
 
     // Closes the current section with its body and starts the next one.
-    void nextSection(const QString& body) {
-        SectorDateiEnde(sectionLines, body);
-        saveSection();
+    void nextSection(QString& rest, const std::vector<const TSVGStenoListeEintrag*>& symbols) {
+        closeSection(rest);
         ++n;
-        sectionLines.clear();
-        openSection();
+        openSection(symbols);
         opf << opfSectionItem(n);
         spine += spineItem(n);
     }
 
-    void finish(const QString& body, const QStringList& rulePieces, const HeadingTree& tree) {
-        SectorDateiEnde(sectionLines, body);
+    void finish(QString& rest, const QStringList& rulePieces, const HeadingTree& tree) {
         for (const QString& piece : rulePieces)
             if (!piece.isEmpty()) css << piece;
         navigationEntries(m_in, tree, ncx, nav);
         opf << opfClose(spine);
         ncx << ncxClose();
         nav << navClose();
-        saveSection();
-        save(path(QStringLiteral("OEBPS/styles/stylesheet.css")), itemsAsUtf8BomLf(css));
-        save(path(QStringLiteral("OEBPS/content.opf")), itemsAsUtf8BomLf(opf));
-        save(path(QStringLiteral("OEBPS/toc.ncx")), itemsAsUtf8BomLf(ncx));
-        save(path(QStringLiteral("OEBPS/toc.xhtml")), itemsAsUtf8BomLf(nav));
+        closeSection(rest);
+        put(QStringLiteral("OEBPS/styles/stylesheet.css"), itemsAsUtf8BomLf(css));
+        put(QStringLiteral("OEBPS/content.opf"), itemsAsUtf8BomLf(opf));
+        put(QStringLiteral("OEBPS/toc.ncx"), itemsAsUtf8BomLf(ncx));
+        put(QStringLiteral("OEBPS/toc.xhtml"), itemsAsUtf8BomLf(nav));
+        orderEntries(entries);
     }
 
     BookTitles titles;
-    QStringList sectionLines;
     int n = 1;
     QStringList opf, ncx, nav, css;
     QString spine;
+    std::vector<BookEntry> entries;
 
 private:
     WriterInput& m_in;
     QString m_folder;
+    std::unique_ptr<SectionFile> section;
 };
 
 class EpubBody final : public ReflowBody {
@@ -110,14 +208,32 @@ public:
     EpubBody(WriterInput& in, const HeadingTree& tree, WriterProgress& progress, Book& book)
         : ReflowBody(in, tree, progress, ReflowStyle{UnitMode::Em, QStringLiteral("<svg") + svgNamespaces(), true, false}),
           m_book(book) {}
-    QString text() { return body(); }
+    QString& text() { return body(); }
+
+    // The outlines section n (from 1) defines, in the order it first uses them.
+    const std::vector<const TSVGStenoListeEintrag*>& symbolsOf(int n) const {
+        static const std::vector<const TSVGStenoListeEintrag*> none;
+        return n - 1 < int(m_plannedSymbols.size()) ? m_plannedSymbols[size_t(n - 1)] : none;
+    }
 
 protected:
+    void planLine(const clsStenogrammWort& first) override {
+        if (!first.Sektion) return;
+        m_plannedSymbols.emplace_back();
+        m_plannedIds.clear();
+    }
+    void planBox(const clsStenogrammWort& w) override {
+        const auto entry = m_in.svgStenoListe.constFind(lookupKey(w.KeyStenogrammListe));
+        if (entry == m_in.svgStenoListe.constEnd()) return;
+        if (m_plannedIds.contains(entry->NeueID)) return;
+        m_plannedIds.insert(entry->NeueID);
+        m_plannedSymbols.back().push_back(&*entry);
+    }
+
     bool startLine(const clsStenogrammWort& first) override {
         if (!first.Sektion) return false;
-        m_book.nextSection(body());
-        body().clear();
-        m_symbols.clear();
+        ++m_section;
+        m_book.nextSection(body(), symbolsOf(m_section));
         m_contentsInFile = 0;
         return true;
     }
@@ -141,18 +257,16 @@ protected:
             m_in.requestAbort();
             return std::nullopt;
         }
-        if (!m_symbols.contains(entry->NeueID)) {
-            m_book.sectionLines << outlineSymbol(*entry, markup(m_in, plainWordOfKey(entry->StenoKey)),
-                                                 SymbolStyle{SymbolStyle::Hook::Class, SymbolStyle::StrokeNumber::Fixed5});
-            m_symbols.insert(entry->NeueID);
-        }
         return entry->NeueID;
     }
 
 private:
     Book& m_book;
-    QSet<int> m_symbols;  // outlines the current section file defines
     int m_contentsInFile = 0;
+    int m_section = 1;
+    // The plan: per section file the outlines in the order of their first use.
+    std::vector<std::vector<const TSVGStenoListeEintrag*>> m_plannedSymbols = std::vector<std::vector<const TSVGStenoListeEintrag*>>(1);
+    QSet<int> m_plannedIds;
 };
 
 // Removes the book folder when the writer ends without a book, however it
@@ -173,11 +287,21 @@ WriterOutcome write(WriterInput& in) {
     // The old book stays until the new one replaces it.
     if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
     BookFolderRemoval removal{folder};
-    if (in.settings.EpubWaitMs > 0) QThread::msleep(ulong(in.settings.EpubWaitMs));
+    QElapsedTimer sinceRemoval;
+    sinceRemoval.start();
+
+    // The plan reads only the text; it is made while the pause runs.
+    const HeadingTree tree = HeadingTree::collect(in.absaetze);
+    WriterProgress progress(in);
+    Book book(in, folder);
+    EpubBody body(in, tree, progress, book);
+    // Each section file defines the symbols it uses before its body.
+    body.plan();
+    const qint64 rest = qint64(in.settings.EpubWaitMs) - sinceRemoval.elapsed();
+    if (rest > 0) QThread::msleep(ulong(rest));
     if (in.aborted()) return {};
     if (!vorlageVorhanden(in)) return {};
 
-    Book book(in, folder);
     book.createFolders();
     book.start();
     book.css << stylesheetBase(in.vorlage->Stil_Zeichen);
@@ -186,15 +310,14 @@ WriterOutcome write(WriterInput& in) {
         return {};
     }
 
-    const HeadingTree tree = HeadingTree::collect(in.absaetze);
-    WriterProgress progress(in);
     in.globals.ProgressTeilMax = placedEntries(in.absaetze);
     progress.step(QStringLiteral("EPUB:"));
-    EpubBody body(in, tree, progress, book);
+    book.openSection(body.symbolsOf(1));
+    body.setDrain([&](QString& text) { book.body(text); });
     if (!body.run() || in.aborted()) return {};
     book.finish(body.text(), body.marginRules().pieces(), tree);
 
-    const Status zipped = EPUB_ZipDateiVerzeichnis(bookFile, folder + QDir::separator());
+    const Status zipped = EPUB_ZipEintraege(bookFile, book.entries);
     if (!zipped.ok()) {
         // No book to open: the question would present the failure as success.
         showMethodError(ui, QStringLiteral("EPUB_ZipDateiVerzeichnis"), zipped.error());

@@ -6,9 +6,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -19,34 +23,85 @@ namespace {
 
 const QString kMimetype = QStringLiteral("mimetype");
 
-struct Entry {
-    QByteArray name;
-    QByteArray data;  // lives until the archive is closed: libzip reads it then
-};
+bool isMimetype(const QString& name) { return name == kMimetype; }
 
-Result<std::vector<Entry>> collect(const QString& folder) {
+Result<std::vector<BookEntry>> collect(const QString& folder) {
+    using R = Result<std::vector<BookEntry>>;
     const QDir root(folder);
-    if (!root.exists()) return Result<std::vector<Entry>>::failure(QStringLiteral("Cannot read %1").arg(folder));
+    if (!root.exists()) return R::failure(QStringLiteral("Cannot read %1").arg(folder));
     QStringList names;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) names << root.relativeFilePath(it.next());
-    names.sort();
-    if (!names.contains(kMimetype))
-        return Result<std::vector<Entry>>::failure(QStringLiteral("Cannot read %1").arg(root.filePath(kMimetype)));
-    names.removeAll(kMimetype);
-    names.prepend(kMimetype);
-    std::vector<Entry> entries;
+    if (!names.contains(kMimetype)) return R::failure(QStringLiteral("Cannot read %1").arg(root.filePath(kMimetype)));
+    std::vector<BookEntry> entries;
     for (const QString& name : names) {
         auto bytes = files::readAll(root.filePath(name));
-        if (!bytes.ok()) return Result<std::vector<Entry>>::failure(bytes.error());
-        entries.push_back({QDir::fromNativeSeparators(name).toUtf8(), std::move(bytes).value()});
+        if (!bytes.ok()) return R::failure(bytes.error());
+        BookEntry e;
+        e.name = QDir::fromNativeSeparators(name);
+        if (isMimetype(e.name)) {
+            e.stored = std::move(bytes).value();
+        } else {
+            auto d = deflateAll(bytes.value(), QThread::idealThreadCount());
+            if (!d.ok()) return R::failure(d.error());
+            e.deflated = std::move(d).value();
+        }
+        entries.push_back(std::move(e));
     }
+    orderEntries(entries);
     return entries;
 }
 
 QString zipError(zip_t* za) { return QString::fromUtf8(zip_strerror(za)); }
 
-Status write(const QString& zipPath, const std::vector<Entry>& entries) {
+// A source of data compressed beforehand: libzip copies it as it stands.
+struct Precompressed {
+    const DeflatedData* d = nullptr;
+    zip_uint64_t at = 0;
+    time_t mtime = 0;
+    zip_error_t error;
+};
+
+zip_int64_t precompressedSource(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* p = static_cast<Precompressed*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN: p->at = 0; return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t size = zip_uint64_t(p->d->data.size());
+        const zip_uint64_t n = std::min<zip_uint64_t>(len, size - p->at);
+        if (n > 0) memcpy(data, p->d->data.constData() + p->at, size_t(n));
+        p->at += n;
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = p->d->size;
+        st->comp_size = zip_uint64_t(p->d->data.size());
+        st->crc = p->d->crc;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->mtime = p->mtime;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                    ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&p->error, data, len);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&p->error);
+        delete p;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&p->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+Status write(const QString& zipPath, const std::vector<BookEntry>& entries) {
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) {
@@ -56,22 +111,37 @@ Status write(const QString& zipPath, const std::vector<Entry>& entries) {
         zip_error_fini(&error);
         return Status::failure(text);
     }
-    for (const Entry& e : entries) {
-        zip_source_t* source = zip_source_buffer(za, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+    const time_t now = time(nullptr);
+    for (const BookEntry& e : entries) {
+        const bool stored = isMimetype(e.name);
+        zip_source_t* source = nullptr;
+        if (stored) {
+            source = zip_source_buffer(za, e.stored.constData(), zip_uint64_t(e.stored.size()), 0);
+        } else {
+            auto* state = new Precompressed;
+            state->d = &e.deflated;
+            state->mtime = now;
+            zip_error_init(&state->error);
+            source = zip_source_function(za, precompressedSource, state);
+            if (!source) {
+                zip_error_fini(&state->error);
+                delete state;
+            }
+        }
         if (!source) {
             const QString text = zipError(za);
             zip_discard(za);
             return Status::failure(text);
         }
-        const zip_int64_t index = zip_file_add(za, e.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        const QByteArray name = e.name.toUtf8();
+        const zip_int64_t index = zip_file_add(za, name.constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             const QString text = zipError(za);
             zip_source_free(source);
             zip_discard(za);
             return Status::failure(text);
         }
-        const bool stored = e.name == kMimetype.toLatin1();
-        if (zip_set_file_compression(za, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, stored ? 0 : 9) < 0) {
+        if (stored && zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0) {
             const QString text = zipError(za);
             zip_discard(za);
             return Status::failure(text);
@@ -87,14 +157,25 @@ Status write(const QString& zipPath, const std::vector<Entry>& entries) {
 
 } // namespace
 
+void orderEntries(std::vector<BookEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const BookEntry& a, const BookEntry& b) {
+        if (isMimetype(a.name) != isMimetype(b.name)) return isMimetype(a.name);
+        return a.name < b.name;
+    });
+}
+
 Status EPUB_ZipDateiVerzeichnis(const QString& zipPath, const QString& folder) {
     auto entries = collect(folder);
     if (!entries.ok()) return Status::failure(entries.error());
+    return EPUB_ZipEintraege(zipPath, entries.value());
+}
+
+Status EPUB_ZipEintraege(const QString& zipPath, const std::vector<BookEntry>& entries) {
     // Built beside the target and moved over it whole, so the old book stays
     // until the new one is complete.
     const QString aside = zipPath + QStringLiteral(".~neu");
     if (QFileInfo(aside).isFile()) QFile::remove(aside);
-    const Status written = write(aside, entries.value());
+    const Status written = write(aside, entries);
     if (!written.ok()) {
         if (QFileInfo(aside).isFile()) QFile::remove(aside);
         return written;

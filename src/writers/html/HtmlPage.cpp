@@ -6,9 +6,13 @@
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/html/HtmlContents.h"
+#include "writers/html/OrderedPieces.h"
 #include "writers/html/ReflowBody.h"
 
 #include <QDir>
+#include <QThread>
+
+#include <algorithm>
 
 namespace qw::writers {
 namespace {
@@ -68,7 +72,7 @@ class HtmlBody final : public ReflowBody {
 public:
     HtmlBody(WriterInput& in, const HeadingTree& tree, WriterProgress& progress)
         : ReflowBody(in, tree, progress, ReflowStyle{UnitMode::Pixel, QStringLiteral("<svg"), false, true}) {}
-    QString text() { return body(); }
+    QString& text() { return body(); }
 
 protected:
     QString contentsBlock(int zoom) override { return htmlContentsBlock(m_in, m_tree, zoom); }
@@ -84,66 +88,108 @@ protected:
     }
 };
 
+constexpr int SymbolsPerPiece = 256;
+
+// The symbol lines of the rows [from, to), each followed by CR LF, as UTF-8.
+QByteArray symbolLines(const WriterInput& in, size_t from, size_t to) {
+    QString text;
+    for (size_t i = from; i < to; ++i) {
+        const TSVGStenoListeEintrag& row = in.stenoListe[i];
+        text += outlineSymbol(row, markup(in, plainWordOfKey(row.StenoKey)));
+        text += kCrLf;
+    }
+    QByteArray bytes;
+    bytes.reserve(text.size() + text.size() / 8);
+    bool cr = false;
+    appendUtf8CrLf(bytes, text, cr);
+    return bytes;
+}
+
 WriterOutcome write(WriterInput& in) {
     UiPort& ui = *in.ui;
     WriterGlobals& g = in.globals;
     const WriterSettings& s = in.settings;
     const QString Dateiname = QDir(in.outputFolder).filePath(HtmlVorschauDatei);
 
-    QStringList zf;
-    zf << headPiece(s.ProgramVersion);
+    // The page pieces, each followed by CR LF; the body text is the last.
+    const QString head = headPiece(s.ProgramVersion);
     applyTitleDefaults(g);
-    zf << titleElement(in);
-    zf << stylePiece(*in.vorlage);
+    const QString title = titleElement(in);
+    const QString style = stylePiece(*in.vorlage);
 
-    QString body = QStringLiteral(
-        "<body id=\"mbdy\">\r\n"
-        "<svg style=\"margin:0px;padding:0px\" width=\"0\" height=\"0\" >\r\n"
-        "<defs>\r\n"
-        "<symbol id=\"gl\" ><path d=\"m 0,0 999,0\" id=\"lg\" /></symbol>\r\n"
-        "<symbol id=\"hl\" ><path d=\"m 0,0 999,0\" id=\"lh\" /></symbol>\r\n");
     if (in.stenoListe.empty()) {
         ui.message(kEmptyTable);
         in.requestAbort();
         return {};
     }
+    const HeadingTree tree = HeadingTree::collect(in.absaetze);
     WriterProgress progress(in);
+    HtmlBody lines(in, tree, progress);
+    // The margin rules stand in the head, before the body that uses them.
+    lines.plan();
+    QStringList rulePieces = lines.marginRules().pieces();
+    rulePieces.last() += QStringLiteral("\r\n</style>\r\n</head>");
+
+    StreamedFile file(Dateiname);
+    file.write("\xEF\xBB\xBF");
+    for (const QString* piece : {&head, &title, &style}) {
+        file.writeCrLf(*piece);
+        file.writeCrLf(kCrLf);
+    }
+    for (const QString& piece : rulePieces) {
+        file.writeCrLf(piece);
+        file.writeCrLf(kCrLf);
+    }
+    file.writeCrLf(QStringLiteral(
+        "<body id=\"mbdy\">\r\n"
+        "<svg style=\"margin:0px;padding:0px\" width=\"0\" height=\"0\" >\r\n"
+        "<defs>\r\n"
+        "<symbol id=\"gl\" ><path d=\"m 0,0 999,0\" id=\"lg\" /></symbol>\r\n"
+        "<symbol id=\"hl\" ><path d=\"m 0,0 999,0\" id=\"lh\" /></symbol>\r\n"));
+
     g.ProgressTeilMax = int(in.stenoListe.size()) + placedEntries(in.absaetze);
     progress.step(QStringLiteral("HTML:"));
-    for (const TSVGStenoListeEintrag& row : in.stenoListe) {
-        body += outlineSymbol(row, markup(in, plainWordOfKey(row.StenoKey))) + kCrLf;
-        progress.add(1);
-        progress.push();
-        if (in.aborted()) break;
-    }
+    const size_t rows = in.stenoListe.size();
+    const int pieces = int((rows + SymbolsPerPiece - 1) / SymbolsPerPiece);
+    buildInOrder(
+        pieces, QThread::idealThreadCount(),
+        [&](int i) {
+            return symbolLines(in, size_t(i) * SymbolsPerPiece, std::min(rows, size_t(i + 1) * SymbolsPerPiece));
+        },
+        [&](int i, QByteArray& bytes) {
+            file.write(bytes);
+            progress.add(int(std::min(rows, size_t(i + 1) * SymbolsPerPiece) - size_t(i) * SymbolsPerPiece));
+            progress.push();
+            return !in.aborted();
+        });
     if (in.aborted()) return {};
-    if (s.LogoFlag) body += logoSymbol() + kCrLf;
-    body += QStringLiteral("</defs>\r\n</svg>\r\n");
+    if (s.LogoFlag) file.writeCrLf(logoSymbol() + kCrLf);
+    file.writeCrLf(QStringLiteral("</defs>\r\n</svg>\r\n"));
     if (in.svgStenoListe.isEmpty()) {
         ui.message(kEmptyTable);
         return {};
     }
 
-    const HeadingTree tree = HeadingTree::collect(in.absaetze);
-    HtmlBody lines(in, tree, progress);
+    lines.setDrain([&](QString& text) {
+        file.writeCrLf(text);
+        text.resize(0);
+    });
     if (!lines.run() || in.aborted()) return {};
-    body += lines.text();
+    QString tail = lines.text();
 
     const QString credit = QStringLiteral("Quillwerk [") + xmlEscape(s.ProgramVersion) + QStringLiteral("] by Quorvald");
     if (s.LogoFlag)
-        body += QStringLiteral("<div class=\"mi\" style=\"margin-top:60px;margin-bottom:0px;\"><svg width=\"76\" "
+        tail += QStringLiteral("<div class=\"mi\" style=\"margin-top:60px;margin-bottom:0px;\"><svg width=\"76\" "
                                "height=\"76\"><use x=\"0\" y=\"0\" xlink:href=\"#QWLogo\" /></svg></div>\r\n");
-    body += QStringLiteral("<div class=\"mi\" style=\"margin-top:") +
+    tail += QStringLiteral("<div class=\"mi\" style=\"margin-top:") +
             (s.LogoFlag ? QStringLiteral("0px") : QStringLiteral("60px")) + QStringLiteral("\"><span id=\"htmltext\">") +
             credit + QStringLiteral("</span></div>\r\n");
+    tail += QStringLiteral("</body>\r\n</html>");
+    tail += kCrLf;
+    file.writeCrLf(tail);
 
-    QStringList rulePieces = lines.marginRules().pieces();
-    rulePieces.last() += QStringLiteral("\r\n</style>\r\n</head>");
-    zf << rulePieces;
-    body += QStringLiteral("</body>\r\n</html>");
-    zf << body;
-
-    const Status saved = saveOnMain(ui, Dateiname, linesAsUtf8BomCrLf(zf));
+    Status saved = Status::failure(QStringLiteral("Das Programm wird beendet."));
+    ui.runOnMain([&] { saved = file.commit(); });
     if (!saved.ok()) throw Failure(saved.error());
     if (!s.HtmlNichtOeffnen) ui.openWithDesktop(Dateiname);
     return {true, Dateiname};

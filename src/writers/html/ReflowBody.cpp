@@ -4,6 +4,8 @@
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 
+#include <charconv>
+
 namespace qw::writers {
 namespace {
 
@@ -45,6 +47,34 @@ QString ReflowBody::processedEmptyLine() {
 }
 
 void ReflowBody::emptyLine() { m_body += processedEmptyLine() + kCrLf; }
+
+const MarginClass& ReflowBody::marginOf(const clsStenogrammWort& w, BoxVariant variant) {
+    const MarginKey key{w.MarginLinks, w.MarginRechts, w.Zoom, variant};
+    auto it = m_margins.find(key);
+    if (it == m_margins.end()) {
+        it = m_margins.insert(key, marginClassOf(w, variant, m_style.mode));
+        m_rules.add(*it);
+    }
+    return *it;
+}
+
+void ReflowBody::plan() {
+    for (const StenogrammAbsatz& para : m_in.absaetze) {
+        for (const StenogrammZeile& line : para) {
+            bool skipRest = false;
+            for (size_t m = 0; m < line.size(); ++m) {
+                const clsStenogrammWort& w = line[m];
+                if (m == 0) {
+                    planLine(w);
+                    skipRest = w.NeueSeite;
+                }
+                if (skipRest || isSpecialEntry(w)) continue;
+                marginOf(w, boxVariantOf(w.Ausrichtung));
+                planBox(w);
+            }
+        }
+    }
+}
 
 bool ReflowBody::run() {
     WriterGlobals& g = m_in.globals;
@@ -113,28 +143,48 @@ bool ReflowBody::wordBox(const clsStenogrammWort& w) {
     const std::optional<int> neueId = outlineOf(w);
     if (!neueId) return false;
     const BoxVariant variant = boxVariantOf(w.Ausrichtung);
-    const MarginClass margin = marginClassOf(w, variant, m_style.mode);
-    m_rules.add(margin);
+    const MarginClass& margin = marginOf(w, variant);
 
-    QString box = m_style.svgStart + QStringLiteral(" class=\"mwt");
-    if (w.Zoom < 9) HTML_mwt_mit_ZoomAkt(box, w.Zoom, m_style.mode);
-    if (margin.name != QLatin1String("l0r0")) box += QLatin1Char(' ') + margin.name;
-    box += QStringLiteral("\" width=\"");
-    float x = 0;
-    appendBoxTail(w, variant, m_style.mode, box, x);
-    if (w.LinieG) box += QStringLiteral("<use x=\"0\" y=\"47.5\" xlink:href=\"#gl\" />");
+    // Written straight into the body: the size class of the zoom level in
+    // place of "mwt" (what HTML_mwt_mit_ZoomAkt does to this start).
+    QString& box = m_body;
+    box += m_style.svgStart;
+    box += QLatin1String(" class=\"");
+    const ZoomRow z = w.Zoom < 9 ? zoomRow(w.Zoom) : ZoomRow();
+    if (z.sizeClass.isEmpty()) box += QLatin1String("mwt");
+    else box += z.sizeClass;
+    if (margin.name != QLatin1String("l0r0")) {
+        box += QLatin1Char(' ');
+        box += margin.name;
+    }
+    box += QLatin1String("\" width=\"");
+    const TailKey tailKey{w.Breite, w.MarginLinks, w.MarginRechts, w.Zoom, variant};
+    auto tail = m_tails.constFind(tailKey);
+    if (tail == m_tails.constEnd()) {
+        Tail t;
+        float x = 0;
+        appendBoxTail(w, variant, m_style.mode, t.text, x);
+        t.x = x == 0 ? QStringLiteral("0") : fmt::fixed(x, 2);
+        tail = m_tails.insert(tailKey, std::move(t));
+    }
+    box += tail->text;
+    if (w.LinieG) box += QLatin1String("<use x=\"0\" y=\"47.5\" xlink:href=\"#gl\" />");
     if (w.LinieH && (w.LinieG || m_style.helpLinesAlone))
-        box += QStringLiteral("<use x=\"0\" y=\"57\" xlink:href=\"#hl\" />"
-                              "<use x=\"0\" y=\"38\" xlink:href=\"#hl\" />"
-                              "<use x=\"0\" y=\"28.3\" xlink:href=\"#hl\" />");
-    box += QStringLiteral("<use x=\"") + (x == 0 ? QStringLiteral("0") : fmt::fixed(x, 2)) +
-           QStringLiteral("\" y=\"0\" xlink:href=\"#id") + QString::number(*neueId) + QStringLiteral("\" />");
+        box += QLatin1String("<use x=\"0\" y=\"57\" xlink:href=\"#hl\" />"
+                             "<use x=\"0\" y=\"38\" xlink:href=\"#hl\" />"
+                             "<use x=\"0\" y=\"28.3\" xlink:href=\"#hl\" />");
+    box += QLatin1String("<use x=\"");
+    box += tail->x;
+    box += QLatin1String("\" y=\"0\" xlink:href=\"#id");
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, *neueId).ptr;
+    box += QLatin1String(digits, end - digits);
+    box += QLatin1String("\" />");
     if (m_counter == BoxesPerFileLine) {
         box += kCrLf;
         m_counter = 0;
     }
-    box += QStringLiteral("</svg>");
-    m_body += box;
+    box += QLatin1String("</svg>");
     ++m_counter;
     return true;
 }
@@ -156,6 +206,7 @@ void ReflowBody::lineEnd() {
         m_body += kCrLf + QStringLiteral("</div>") + kCrLf;
         m_blockOpen = false;
     }
+    if (m_drain && m_body.size() >= 1 << 16) m_drain(m_body);
 }
 
 } // namespace qw::writers

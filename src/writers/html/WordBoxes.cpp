@@ -36,16 +36,15 @@ bool fractionalFactor(int level) { return level == 1 || level == -1 || level == 
 } // namespace
 
 ZoomRow zoomRow(int level) {
-    switch (level) {
-    case 3: return row(3.0f, 0.3f, "mwt3", "3", "240", "24");
-    case 2: return row(2.0f, 0.2f, "mwt2", "2", "160", "16");
-    case 1: return row(1.5f, 0.15f, "mwt1", "1", "120", "12");
-    case 0: return row(1.0f, 0.1f, "", "0", "80", "8");
-    case -1: return row(0.8375f, 0.08375f, "mwt_1", "_1", "67", "6.7");
-    case -2: return row(0.7125f, 0.07125f, "mwt_2", "_2", "57", "5.7");
-    case -3: return row(0.625f, 0.0625f, "mwt_3", "_3", "50", "5");
-    default: return {};
-    }
+    // Built once: a row is asked for at every word box.
+    static const ZoomRow rows[] = {
+        row(0.625f, 0.0625f, "mwt_3", "_3", "50", "5"),   row(0.7125f, 0.07125f, "mwt_2", "_2", "57", "5.7"),
+        row(0.8375f, 0.08375f, "mwt_1", "_1", "67", "6.7"), row(1.0f, 0.1f, "", "0", "80", "8"),
+        row(1.5f, 0.15f, "mwt1", "1", "120", "12"),        row(2.0f, 0.2f, "mwt2", "2", "160", "16"),
+        row(3.0f, 0.3f, "mwt3", "3", "240", "24"),
+    };
+    if (level < -3 || level > 3) return {};
+    return rows[level + 3];
 }
 
 QString singleFixed(double v, int decimals) {

@@ -1,5 +1,6 @@
 #include "common/Files.h"
 #include "writers/common/OutputFile.h"
+#include "writers/common/StreamedFile.h"
 #include "writers/epub/EpubDeflate.h"
 
 #include <gtest/gtest.h>

@@ -105,22 +105,20 @@ TEST(StreamedWriters, LinesAsBytesAreTheDocumentsLines) {
     EXPECT_EQ(fromBytes, linesAsUtf8BomCrLf(lines));
 }
 
-TEST(StreamedWriters, AFileIsReplacedOnlyWhenSavedWhole) {
+TEST(StreamedWriters, AFileWithItsHeadAtTheEndIsReplacedOnlyWhenSavedWhole) {
     WriterHarness h;
     const QString path = h.file(QStringLiteral("doc.pdf"));
     ASSERT_TRUE(files::saveAtomically(path, "earlier").ok());
     {
         // Given up before saving: the earlier file stays, nothing else is left.
-        StreamedFile f(path);
-        f.open();
+        StreamedFile f(path, StreamedFile::Head::AtEnd);
         f.write(QByteArray(3 << 20, 'x'));
         EXPECT_EQ(f.size(), 3 << 20);
     }
     EXPECT_EQ(h.bytes(QStringLiteral("doc.pdf")), QByteArray("earlier"));
     EXPECT_EQ(filesIn(h.dir.path()), QStringList{QStringLiteral("doc.pdf")});
     {
-        StreamedFile f(path);
-        f.open();
+        StreamedFile f(path, StreamedFile::Head::AtEnd);
         QByteArray body;
         for (int i = 0; i < 300000; ++i) {
             const QByteArray piece = QByteArray::number(i) + ' ';
@@ -129,18 +127,15 @@ TEST(StreamedWriters, AFileIsReplacedOnlyWhenSavedWhole) {
         }
         f.write(QByteArray(2 << 20, 'y'));
         body += QByteArray(2 << 20, 'y');
-        ASSERT_TRUE(f.save(h.ui, "head\n").ok());
+        ASSERT_TRUE(f.commit("head\n", &h.ui).ok());
         EXPECT_EQ(h.bytes(QStringLiteral("doc.pdf")), "head\n" + body);
     }
     EXPECT_EQ(filesIn(h.dir.path()), QStringList{QStringLiteral("doc.pdf")});
-    // A folder that cannot exist: the open fails with the path in the message.
-    StreamedFile missing(h.file(QStringLiteral("doc.pdf/unter/doc.pdf")));
-    try {
-        missing.open();
-        ADD_FAILURE() << "opened";
-    } catch (const Failure& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot write ") + h.file(QStringLiteral("doc.pdf/unter/doc.pdf"))));
-    }
+    // A folder that cannot exist: the error names the path, and saving fails.
+    StreamedFile missing(h.file(QStringLiteral("doc.pdf/unter/doc.pdf")), StreamedFile::Head::AtEnd);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().startsWith(QStringLiteral("Cannot write ") + h.file(QStringLiteral("doc.pdf/unter/doc.pdf"))));
+    EXPECT_FALSE(missing.commit("head", &h.ui).ok());
 }
 
 TEST(StreamedWriters, JobsAreTakenInTheOrderGiven) {

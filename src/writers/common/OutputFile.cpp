@@ -77,68 +77,6 @@ void appendUtf8CrLf(QByteArray& out, QStringView text, bool& crPending) {
     }
 }
 
-namespace {
-constexpr qsizetype kFileBuffer = 1 << 20;
-} // namespace
-
-StreamedFile::StreamedFile(const QString& path) : m_path(path), m_file(path) {
-    // Unbuffered, so a write the file system refuses (a full disk) fails at
-    // once and not silently in a buffer flushed on commit.
-    m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (!m_open) fail(m_file.errorString());
-    m_buffer.reserve(kFileBuffer + kFileBuffer / 4);
-}
-
-StreamedFile::~StreamedFile() { cancel(); }
-
-void StreamedFile::fail(const QString& why) {
-    if (m_error.isEmpty()) m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, why);
-}
-
-void StreamedFile::write(QByteArrayView bytes) {
-    if (!ok()) return;
-    m_buffer.append(bytes.data(), bytes.size());
-    if (m_buffer.size() >= kFileBuffer) drain();
-}
-
-void StreamedFile::writeCrLf(QStringView text) {
-    if (!ok()) return;
-    appendUtf8CrLf(m_buffer, text, m_crPending);
-    if (m_buffer.size() >= kFileBuffer) drain();
-}
-
-void StreamedFile::drain() {
-    qint64 done = 0;
-    while (ok() && done < m_buffer.size()) {
-        const qint64 n = m_file.write(m_buffer.constData() + done, m_buffer.size() - done);
-        if (n <= 0) fail(m_file.errorString());
-        else done += n;
-    }
-    m_written += done;
-    m_buffer.resize(0);
-}
-
-Status StreamedFile::commit() {
-    if (ok()) drain();
-    if (ok() && (!m_file.flush() || m_file.error() != QFileDevice::NoError)) fail(m_file.errorString());
-    if (ok() && m_file.size() != m_written)
-        fail(QStringLiteral("the file holds %1 of %2 bytes").arg(m_file.size()).arg(m_written));
-    if (!ok()) {
-        cancel();
-        return Status::failure(m_error);
-    }
-    m_open = false;
-    if (!m_file.commit()) return Status::failure(QStringLiteral("Cannot write %1: %2").arg(m_path, m_file.errorString()));
-    return success();
-}
-
-void StreamedFile::cancel() {
-    if (!m_open) return;
-    m_open = false;
-    m_file.cancelWriting();
-    m_file.commit();  // with writing cancelled this only removes the temporary file
-}
-
 bool vorlageVorhanden(WriterInput& in) {
     if (in.vorlage) return true;
     in.ui->message(QStringLiteral("Die Vorlage [") + in.settings.PageFormat + QStringLiteral("] konnte nicht gefunden werden."));

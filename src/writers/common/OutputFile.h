@@ -36,43 +36,6 @@ Status saveOnMain(UiPort& ui, const QString& path, const QByteArray& bytes);
 // that ended the previous piece.
 void appendUtf8CrLf(QByteArray& out, QStringView text, bool& crPending);
 
-// A document written to its file while it is built. The bytes go through a
-// buffer into a temporary file beside the target, which replaces the target
-// only when commit() finds every byte written; a file dropped before
-// commit() leaves no trace and the old file as it was. The first failed
-// write (a full disk) is kept as the error; later writes are ignored.
-class StreamedFile {
-public:
-    explicit StreamedFile(const QString& path);
-    ~StreamedFile();
-    StreamedFile(const StreamedFile&) = delete;
-    StreamedFile& operator=(const StreamedFile&) = delete;
-
-    bool ok() const { return m_error.isEmpty(); }
-    const QString& error() const { return m_error; }
-    qint64 size() const { return m_written + m_buffer.size(); }
-
-    void write(QByteArrayView bytes);
-    // The text as UTF-8 with CR LF line ends (see appendUtf8CrLf).
-    void writeCrLf(QStringView text);
-    // Writes the rest and replaces the target; the first error otherwise.
-    Status commit();
-    // Drops the temporary file.
-    void cancel();
-
-private:
-    void drain();
-    void fail(const QString& why);
-
-    QString m_path;
-    QSaveFile m_file;
-    QByteArray m_buffer;
-    qint64 m_written = 0;
-    QString m_error;
-    bool m_crPending = false;
-    bool m_open = false;
-};
-
 // Whether the run has its page template; when it is missing, says so and
 // asks the run to stop.
 bool vorlageVorhanden(WriterInput& in);

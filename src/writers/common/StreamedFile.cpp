@@ -1,19 +1,19 @@
 #include "writers/common/StreamedFile.h"
 
 #include "common/UiPort.h"
+#include "writers/common/OutputFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace qw::writers {
 namespace {
 
 constexpr qsizetype kBuffer = 1 << 20;
 
-// Unbuffered writes, so a write the file system refuses (a full disk)
-// fails here and not silently later.
+// Unbuffered devices, so a write the file system refuses (a full disk)
+// fails here and not silently in a later flush.
 bool writeAll(QFileDevice& f, const char* data, qint64 size) {
     qint64 done = 0;
     while (done < size) {
@@ -24,92 +24,110 @@ bool writeAll(QFileDevice& f, const char* data, qint64 size) {
     return true;
 }
 
-} // namespace
-
-StreamedFile::StreamedFile(QString path) : m_path(std::move(path)) {}
-
-StreamedFile::~StreamedFile() {
-    if (m_body.isOpen()) {
-        m_body.close();
-        m_body.remove();
-    }
-}
-
-void StreamedFile::fail(const QString& why) const {
-    throw Failure(QStringLiteral("Cannot write %1: %2").arg(m_path, why));
-}
-
-void StreamedFile::open() {
-    const QFileInfo target(m_path);
+bool openScratch(QFile& f, const QString& target) {
+    const QFileInfo info(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString name = QStringLiteral(".%1.%2.part")
-                                 .arg(target.fileName())
+                                 .arg(info.fileName())
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        m_body.setFileName(target.dir().filePath(name));
-        if (m_body.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            m_buffer.reserve(kBuffer);
-            return;
-        }
-        if (m_body.error() != QFileDevice::OpenError || QFileInfo::exists(m_body.fileName()) == false) break;
+        f.setFileName(info.dir().filePath(name));
+        if (f.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) return true;
+        if (!QFileInfo::exists(f.fileName())) return false;
     }
-    fail(m_body.errorString());
+    return false;
+}
+
+} // namespace
+
+StreamedFile::StreamedFile(QString path, Head head) : m_path(std::move(path)), m_head(head), m_file(m_path) {
+    m_open = head == Head::AtEnd ? openScratch(m_scratch, m_path)
+                                 : m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!m_open) fail(head == Head::AtEnd ? m_scratch.errorString() : m_file.errorString());
+    m_buffer.reserve(kBuffer + kBuffer / 4);
+}
+
+StreamedFile::~StreamedFile() { cancel(); }
+
+QFileDevice& StreamedFile::out() { return m_head == Head::AtEnd ? static_cast<QFileDevice&>(m_scratch) : m_file; }
+
+void StreamedFile::fail(const QString& why) {
+    if (m_error.isEmpty()) m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, why);
 }
 
 void StreamedFile::write(QByteArrayView bytes) {
-    m_size += bytes.size();
-    if (m_buffer.size() + bytes.size() <= kBuffer) {
-        m_buffer.append(bytes.data(), bytes.size());
-        return;
-    }
-    flush();
-    if (bytes.size() >= kBuffer) {
-        if (!writeAll(m_body, bytes.data(), bytes.size())) fail(m_body.errorString());
-    } else {
-        m_buffer.append(bytes.data(), bytes.size());
-    }
+    if (!ok()) return;
+    m_buffer.append(bytes.data(), bytes.size());
+    if (m_buffer.size() >= kBuffer) drain();
 }
 
-void StreamedFile::flush() {
-    if (m_buffer.isEmpty()) return;
-    if (!writeAll(m_body, m_buffer.constData(), m_buffer.size())) fail(m_body.errorString());
-    m_buffer.clear();
+void StreamedFile::writeCrLf(QStringView text) {
+    if (!ok()) return;
+    appendUtf8CrLf(m_buffer, text, m_crPending);
+    if (m_buffer.size() >= kBuffer) drain();
 }
 
-Status StreamedFile::save(UiPort& ui, QByteArrayView head) {
-    auto failure = [&](const QString& why) { return Status::failure(QStringLiteral("Cannot write %1: %2").arg(m_path, why)); };
-    try {
-        flush();
-    } catch (const Failure& f) {
-        return Status::failure(f.message());
-    }
-    if (m_body.size() != m_size)
-        return failure(QStringLiteral("the file holds %1 of %2 bytes").arg(m_body.size()).arg(m_size));
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failure(f.errorString());
-    auto cancel = [&](const QString& why) {
-        f.cancelWriting();
-        return failure(why);
-    };
-    if (!writeAll(f, head.data(), head.size())) return cancel(f.errorString());
-    if (!m_body.seek(0)) return cancel(m_body.errorString());
+void StreamedFile::drain() {
+    if (ok() && !writeAll(out(), m_buffer.constData(), m_buffer.size())) fail(out().errorString());
+    if (ok()) m_written += m_buffer.size();
+    m_buffer.resize(0);
+}
+
+Status StreamedFile::copyBehind(QByteArrayView head) {
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Status::failure(m_file.errorString());
+    if (!writeAll(m_file, head.data(), head.size())) return Status::failure(m_file.errorString());
+    if (!m_scratch.seek(0)) return Status::failure(m_scratch.errorString());
     QByteArray chunk(4 * kBuffer, Qt::Uninitialized);
     qint64 copied = 0;
-    while (copied < m_size) {
-        const qint64 n = m_body.read(chunk.data(), chunk.size());
-        if (n <= 0) return cancel(m_body.errorString());
-        if (!writeAll(f, chunk.constData(), n)) return cancel(f.errorString());
+    while (copied < m_written) {
+        const qint64 n = m_scratch.read(chunk.data(), chunk.size());
+        if (n <= 0) return Status::failure(m_scratch.errorString());
+        if (!writeAll(m_file, chunk.constData(), n)) return Status::failure(m_file.errorString());
         copied += n;
     }
-    const qint64 total = head.size() + m_size;
-    if (!f.flush() || f.error() != QFileDevice::NoError) return cancel(f.errorString());
-    if (f.size() != total) return cancel(QStringLiteral("the file holds %1 of %2 bytes").arg(f.size()).arg(total));
-    m_body.close();
-    m_body.remove();
+    m_scratch.close();
+    m_scratch.remove();
+    return success();
+}
+
+Status StreamedFile::commit(QByteArrayView head, UiPort* ui) {
+    if (ok() && m_open) drain();
+    if (ok() && out().size() != m_written)
+        fail(QStringLiteral("the file holds %1 of %2 bytes").arg(out().size()).arg(m_written));
+    qint64 total = m_written;
+    if (ok() && m_head == Head::AtEnd) {
+        total += head.size();
+        const Status copied = copyBehind(head);
+        if (!copied.ok()) fail(copied.error());
+    }
+    if (ok() && (!m_file.flush() || m_file.error() != QFileDevice::NoError)) fail(m_file.errorString());
+    if (ok() && m_file.size() != total)
+        fail(QStringLiteral("the file holds %1 of %2 bytes").arg(m_file.size()).arg(total));
+    if (!ok()) {
+        cancel();
+        return Status::failure(m_error);
+    }
+    m_open = false;
     Status result = Status::failure(QStringLiteral("Das Programm wird beendet."));
-    ui.runOnMain([&] {
-        result = f.commit() ? success() : failure(f.errorString());
-    });
+    auto replace = [&] {
+        result = m_file.commit() ? success()
+                                 : Status::failure(QStringLiteral("Cannot write %1: %2").arg(m_path, m_file.errorString()));
+    };
+    if (ui) ui->runOnMain(replace);
+    else replace();
+    if (!result.ok()) cancel();
     return result;
+}
+
+void StreamedFile::cancel() {
+    if (m_scratch.isOpen()) {
+        m_scratch.close();
+        m_scratch.remove();
+    }
+    if (m_file.isOpen()) {
+        m_file.cancelWriting();
+        m_file.commit();  // with writing cancelled this only removes the temporary file
+    }
+    m_open = false;
 }
 
 } // namespace qw::writers

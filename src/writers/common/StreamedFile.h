@@ -5,45 +5,64 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
-
-#include <memory>
+#include <QStringView>
 
 namespace qw { class UiPort; }
 
 namespace qw::writers {
 
-// A document saved while it is made. The body goes, as it comes, to a
-// temporary file beside the target; the head, which may hold values known
-// only at the end, is put in front when the whole is saved. The target is
-// replaced (a new file renamed over it, on the main thread) only when every
-// byte was written; every other end removes the temporary files and leaves
-// the earlier file as it was. A write the disk refuses throws Failure.
+// A document written to its file while it is made. The bytes go through a
+// buffer into a temporary file beside the target, which replaces the target
+// only when every byte was written; a file dropped before that leaves no
+// trace and the earlier file as it was. The first failed write (a full disk)
+// is kept as the error and later writes are ignored.
+//
+// A document whose head holds values known only at the end (page counts,
+// sizes) is opened with HeadAtEnd: its body goes to a scratch file and is
+// copied behind the head when saved.
 class StreamedFile {
 public:
-    explicit StreamedFile(QString path);
+    enum class Head { None, AtEnd };
+
+    explicit StreamedFile(QString path, Head head = Head::None);
     ~StreamedFile();
     StreamedFile(const StreamedFile&) = delete;
     StreamedFile& operator=(const StreamedFile&) = delete;
 
-    // Creates the temporary body file; throws Failure when it cannot.
-    void open();
-    void write(QByteArrayView bytes);
-    // Bytes of the body so far.
-    qint64 size() const { return m_size; }
-    // The head, then the body, into the target.
-    Status save(UiPort& ui, QByteArrayView head);
-
+    bool ok() const { return m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
     const QString& path() const { return m_path; }
+    // Bytes of the body so far.
+    qint64 size() const { return m_written + m_buffer.size(); }
+
+    void write(QByteArrayView bytes);
+    // The text as UTF-8 with CR LF line ends (see appendUtf8CrLf).
+    void writeCrLf(QStringView text);
+
+    // Writes the rest (after the head, with HeadAtEnd) and replaces the
+    // target; the first error otherwise. With a UI port the replacing runs
+    // on the main thread.
+    Status commit(QByteArrayView head = {}, UiPort* ui = nullptr);
+    // Drops the temporary files.
+    void cancel();
 
 private:
-    void flush();
-    [[noreturn]] void fail(const QString& why) const;
+    void drain();
+    void fail(const QString& why);
+    QFileDevice& out();
+    Status copyBehind(QByteArrayView head);
 
     QString m_path;
-    QFile m_body;
+    Head m_head;
+    QSaveFile m_file;   // the new target
+    QFile m_scratch;    // the body, with HeadAtEnd
     QByteArray m_buffer;
-    qint64 m_size = 0;
+    qint64 m_written = 0;
+    QString m_error;
+    bool m_crPending = false;
+    bool m_open = false;
 };
 
 } // namespace qw::writers

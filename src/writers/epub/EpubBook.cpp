@@ -4,6 +4,7 @@
 #include "common/UiPort.h"
 #include "writers/common/OutlineSymbol.h"
 #include "writers/common/OutputFile.h"
+#include "writers/common/StreamedFile.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/epub/EpubContainer.h"

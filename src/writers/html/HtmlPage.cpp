@@ -3,6 +3,7 @@
 #include "common/UiPort.h"
 #include "writers/common/OutlineSymbol.h"
 #include "writers/common/OutputFile.h"
+#include "writers/common/StreamedFile.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/html/HtmlContents.h"
@@ -188,8 +189,7 @@ WriterOutcome write(WriterInput& in) {
     tail += kCrLf;
     file.writeCrLf(tail);
 
-    Status saved = Status::failure(QStringLiteral("Das Programm wird beendet."));
-    ui.runOnMain([&] { saved = file.commit(); });
+    const Status saved = file.commit({}, &ui);
     if (!saved.ok()) throw Failure(saved.error());
     if (!s.HtmlNichtOeffnen) ui.openWithDesktop(Dateiname);
     return {true, Dateiname};

@@ -81,7 +81,7 @@ public:
     // at once (the compression must allow it).
     Writer(WriterInput& in, const Kompression& kompression, int threads = 1)
         : m_in(in), m_g(in.globals), m_kompression(kompression),
-          m_datei(QDir(in.outputFolder).filePath(PdfDateiName)),
+          m_datei(QDir(in.outputFolder).filePath(PdfDateiName), StreamedFile::Head::AtEnd),
           m_objekte(m_datei, kKopfObjekte, m_kompressor, threads) {}
     WriterOutcome run();
     // The object numbers of the outline drawings made so far.
@@ -203,7 +203,7 @@ WriterOutcome Writer::run() {
         ui.message(QStringLiteral("Das Dictionary \"StenoListe\" ist leer!"));
         return {};
     }
-    m_datei.open();
+    if (!m_datei.ok()) throw Failure(m_datei.error());
     // Each outline's stream is made and compressed on its own, so the
     // workers share them out, some rows a job; they are written in the
     // rows' order.
@@ -238,7 +238,7 @@ WriterOutcome Writer::run() {
 
     const QByteArray kopf = m_objekte.abschliessen();
     if (m_in.aborted()) return {};
-    const Status saved = m_datei.save(ui, kopf);
+    const Status saved = m_datei.commit(kopf, &ui);
     if (!saved.ok()) {
         showMethodError(ui, kMethod, saved.error());
         return {};

@@ -102,8 +102,8 @@ WriterOutcome write(WriterInput& in) {
         g.OutputSvg = 0;
         return {};
     }
-    StreamedFile datei(Dateiname);
-    datei.open();
+    StreamedFile datei(Dateiname, StreamedFile::Head::AtEnd);
+    if (!datei.ok()) throw Failure(datei.error());
     QByteArray zeilen;
     auto schreiben = [&] {
         datei.write(zeilen);
@@ -178,7 +178,7 @@ WriterOutcome write(WriterInput& in) {
                      paged ? QString::number(t.Breite) : n2(t.Breite + m), n2(docHeight));
 
     progress.step(QStringLiteral("Schritt 13:"));
-    const Status saved = datei.save(ui, linesAsUtf8BomCrLf(kopf));
+    const Status saved = datei.commit(linesAsUtf8BomCrLf(kopf), &ui);
     if (!saved.ok()) {
         showMethodError(ui, kMethod, saved.error());
         g.OutputSvg = 0;

@@ -93,13 +93,26 @@ TEST(StreamedOutput, AFileThatCannotBeWrittenIsAnError) {
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
-// Blocks compressed on several threads make one stream that inflates to the
-// bytes, whatever pieces they came in.
-TEST(StreamedOutput, DeflatedBlocksAreOneStream) {
+// A file handed over in pieces, compressed beside the writing or not, gives
+// the bytes of compressing it whole at once (level 9, largest memory level),
+// as the container has always stored it.
+TEST(StreamedOutput, DeflatedPiecesAreTheWholeCompressedAtOnce) {
     QByteArray bytes;
     QRandomGenerator random(7);
     const QByteArray words[] = {"<svg class=\"mwt\" ", "width=\"12.50\" ", "height=\"80\">", "</svg>\r\n", "Grüße "};
     while (bytes.size() < (5 << 20) + 12345) bytes += words[random.bounded(5)] + QByteArray::number(random.bounded(1000));
+    QByteArray whole(qsizetype(compressBound(uLong(bytes.size()))), Qt::Uninitialized);
+    {
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY), Z_OK);
+        z.next_in = reinterpret_cast<Bytef*>(bytes.data());
+        z.avail_in = uInt(bytes.size());
+        z.next_out = reinterpret_cast<Bytef*>(whole.data());
+        z.avail_out = uInt(whole.size());
+        ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        whole.resize(whole.size() - qsizetype(z.avail_out));
+        deflateEnd(&z);
+    }
     for (const int threads : {1, 4}) {
         SCOPED_TRACE(threads);
         epub::DeflateStream s(threads);
@@ -112,7 +125,7 @@ TEST(StreamedOutput, DeflatedBlocksAreOneStream) {
         ASSERT_TRUE(d.ok()) << qPrintable(d.error());
         EXPECT_EQ(d.value().size, quint64(bytes.size()));
         EXPECT_EQ(d.value().crc, quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()))));
-        EXPECT_LT(d.value().data.size(), bytes.size() / 3);
+        EXPECT_TRUE(d.value().data == whole);
         EXPECT_EQ(inflateRaw(d.value().data, bytes.size()), bytes);
     }
     auto empty = epub::deflateAll(QByteArrayView(), 3);

@@ -7,8 +7,8 @@
 namespace qw::writers::epub {
 namespace {
 
-constexpr qsizetype kBlock = 1 << 20;
-constexpr qsizetype kWindow = 32 * 1024;
+constexpr qsizetype kChunk = 1 << 20;
+constexpr size_t kChunksAhead = 8;
 
 QString zlibError(int code, const z_stream& z) {
     return QStringLiteral("zlib: ") + (z.msg ? QString::fromLatin1(z.msg) : QStringLiteral("Fehler %1").arg(code));
@@ -16,143 +16,109 @@ QString zlibError(int code, const z_stream& z) {
 
 } // namespace
 
-DeflateStream::DeflateStream(int threads, int level) : m_level(level) {
-    m_pending.reserve(kBlock);
-    for (int t = 1; t < threads; ++t) m_threads.emplace_back([this] { work(); });
+// The compressor and what it made; touched by one thread at a time.
+struct DeflateStream::Zlib {
+    z_stream z{};
+    bool ready = false;
+    QByteArray out;
+    QString error;
+
+    explicit Zlib(int level) {
+        const int rc = deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+        ready = rc == Z_OK;
+        if (!ready) error = zlibError(rc, z);
+    }
+    ~Zlib() {
+        if (ready) deflateEnd(&z);
+    }
+    void feed(QByteArrayView bytes, bool last) {
+        if (!error.isEmpty()) return;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        z.avail_in = uInt(bytes.size());
+        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        for (;;) {
+            const qsizetype room = std::max<qsizetype>(qsizetype(deflateBound(&z, z.avail_in)), 64 * 1024);
+            const qsizetype at = out.size();
+            out.resize(at + room);
+            z.next_out = reinterpret_cast<Bytef*>(out.data() + at);
+            z.avail_out = uInt(room);
+            const int rc = deflate(&z, flush);
+            out.resize(out.size() - qsizetype(z.avail_out));
+            if (rc == Z_STREAM_END) return;
+            if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                error = zlibError(rc, z);
+                return;
+            }
+            if (!last && z.avail_in == 0) return;
+        }
+    }
+};
+
+DeflateStream::DeflateStream(int threads, int level) : m_z(std::make_unique<Zlib>(level)) {
+    m_pending.reserve(kChunk);
+    if (threads > 1) m_thread = std::thread([this] { work(); });
 }
 
 DeflateStream::~DeflateStream() {
+    if (!m_thread.joinable()) return;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
         m_queue.clear();
     }
-    m_wake.notify_all();
-    for (std::thread& t : m_threads) t.join();
-}
-
-Result<QByteArray> DeflateStream::compress(const Block& b, int level) {
-    z_stream z{};
-    int rc = deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    if (rc != Z_OK) return Result<QByteArray>::failure(zlibError(rc, z));
-    if (!b.dictionary.isEmpty()) {
-        rc = deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(b.dictionary.constData()), uInt(b.dictionary.size()));
-        if (rc != Z_OK) {
-            const QString e = zlibError(rc, z);
-            deflateEnd(&z);
-            return Result<QByteArray>::failure(e);
-        }
-    }
-    QByteArray out(qsizetype(deflateBound(&z, uLong(b.input.size()))) + 16, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(b.input.constData()));
-    z.avail_in = uInt(b.input.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    const int flush = b.last ? Z_FINISH : Z_SYNC_FLUSH;
-    rc = deflate(&z, flush);
-    const bool done = b.last ? rc == Z_STREAM_END : (rc == Z_OK && z.avail_in == 0 && z.avail_out > 0);
-    if (!done) {
-        const QString e = zlibError(rc, z);
-        deflateEnd(&z);
-        return Result<QByteArray>::failure(e);
-    }
-    out.resize(out.size() - qsizetype(z.avail_out));
-    deflateEnd(&z);
-    return out;
+    m_changed.notify_all();
+    m_thread.join();
 }
 
 void DeflateStream::work() {
     for (;;) {
-        std::pair<size_t, std::shared_ptr<Block>> job;
+        std::pair<QByteArray, bool> job;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
-            if (m_queue.empty()) return;
+            m_changed.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+            if (m_stop) return;
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        auto r = compress(*job.second, m_level);
-        {
-            std::lock_guard lock(m_mutex);
-            if (!r.ok()) {
-                if (m_error.isEmpty()) m_error = r.error();
-                m_results[job.first] = QByteArray();
-            } else {
-                m_results[job.first] = std::move(r).value();
-            }
-        }
-        m_done.notify_all();
+        m_changed.notify_all();
+        m_z->feed(job.first, job.second);
+        if (job.second) return;
     }
 }
 
-void DeflateStream::submit(bool last) {
-    auto block = std::make_shared<Block>();
-    block->input = std::move(m_pending);
-    block->last = last;
-    m_pending = QByteArray();
-    m_pending.reserve(kBlock);
-    const size_t index = m_submitted++;
-    if (m_threads.empty()) {
-        // On the caller's thread; the dictionary is the tail of the block before.
-        static_cast<void>(index);
-        block->dictionary = m_lastTail;
-        auto r = compress(*block, m_level);
-        if (!r.ok()) {
-            if (m_error.isEmpty()) m_error = r.error();
-        } else {
-            m_out += r.value();
-        }
-        m_lastTail = block->input.right(kWindow);
-        ++m_collected;
+void DeflateStream::hand(QByteArray chunk, bool last) {
+    if (!m_thread.joinable()) {
+        m_z->feed(chunk, last);
         return;
     }
-    block->dictionary = m_lastTail;
-    m_lastTail = block->input.right(kWindow);
-    std::unique_lock lock(m_mutex);
-    // Keep the blocks in flight bounded: wait while too many are ahead.
-    const size_t ahead = 2 * m_threads.size() + 2;
-    for (;;) {
-        while (!m_results.empty() && m_results.begin()->first == m_collected) {
-            m_out += m_results.begin()->second;
-            m_results.erase(m_results.begin());
-            ++m_collected;
-        }
-        if (index - m_collected < ahead) break;
-        m_done.wait(lock);
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_queue.size() < kChunksAhead; });
+        m_queue.emplace_back(std::move(chunk), last);
     }
-    m_queue.emplace_back(index, std::move(block));
-    lock.unlock();
-    m_wake.notify_one();
+    m_changed.notify_all();
 }
 
 void DeflateStream::add(QByteArrayView bytes) {
     m_crc = quint32(crc32_z(m_crc, reinterpret_cast<const Bytef*>(bytes.data()), size_t(bytes.size())));
     m_size += quint64(bytes.size());
-    while (!bytes.isEmpty()) {
-        const qsizetype take = std::min(bytes.size(), kBlock - m_pending.size());
-        m_pending.append(bytes.data(), take);
-        bytes = bytes.sliced(take);
-        if (m_pending.size() == kBlock) submit(false);
+    m_pending.append(bytes.data(), bytes.size());
+    if (m_pending.size() >= kChunk) {
+        hand(std::move(m_pending), false);
+        m_pending = QByteArray();
+        m_pending.reserve(kChunk);
     }
 }
 
 Result<DeflatedData> DeflateStream::finish() {
-    submit(true);
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            while (!m_results.empty() && m_results.begin()->first == m_collected) {
-                m_out += m_results.begin()->second;
-                m_results.erase(m_results.begin());
-                ++m_collected;
-            }
-            if (m_collected == m_submitted) break;
-            m_done.wait(lock);
-        }
-    }
-    if (!m_error.isEmpty()) return Result<DeflatedData>::failure(m_error);
+    if (m_finished) return Result<DeflatedData>::failure(QStringLiteral("zlib: stream already finished"));
+    m_finished = true;
+    hand(std::move(m_pending), true);
+    m_pending = QByteArray();
+    if (m_thread.joinable()) m_thread.join();  // the worker ends after the last chunk
+    if (!m_z->error.isEmpty()) return Result<DeflatedData>::failure(m_z->error);
     DeflatedData d;
-    d.data = std::move(m_out);
+    d.data = std::move(m_z->out);
     d.crc = m_crc;
     d.size = m_size;
     return d;

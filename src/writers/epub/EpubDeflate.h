@@ -1,10 +1,9 @@
 #pragma once
 
 // Raw Deflate data of a file that is handed over in pieces while it is
-// written, as the container stores it. The bytes are cut into blocks of
-// 1 MiB; each block is compressed with the 32 KiB before it as dictionary
-// and ends on a byte boundary, so blocks are compressed on several threads
-// and their outputs, put together in order, are one Deflate stream.
+// written, as the container stores it: one stream at level 9 with zlib's
+// largest memory level, so the bytes are those of compressing the whole at
+// once. With a helper thread the compression runs beside the writing.
 
 #include "common/Result.h"
 
@@ -13,11 +12,9 @@
 
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace qw::writers::epub {
 
@@ -29,7 +26,8 @@ struct DeflatedData {
 
 class DeflateStream {
 public:
-    // threads <= 1: every block is compressed on the caller's thread.
+    // threads <= 1: compressed on the caller's thread; otherwise on one
+    // helper thread while the caller goes on.
     explicit DeflateStream(int threads, int level = 9);
     ~DeflateStream();
     DeflateStream(const DeflateStream&) = delete;
@@ -40,35 +38,24 @@ public:
     Result<DeflatedData> finish();
 
 private:
-    struct Block {
-        QByteArray dictionary;
-        QByteArray input;
-        bool last = false;
-    };
-    void submit(bool last);
-    static Result<QByteArray> compress(const Block& b, int level);
+    struct Zlib;
+    void hand(QByteArray chunk, bool last);
     void work();
 
-    const int m_level;
+    std::unique_ptr<Zlib> m_z;
     QByteArray m_pending;
-    QByteArray m_lastTail;  // the last 32 KiB handed over: the next block's dictionary
     quint32 m_crc = 0;
     quint64 m_size = 0;
-    size_t m_submitted = 0;
+    bool m_finished = false;
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;   // a block to do, or the end
-    std::condition_variable m_done;   // a block done
-    std::deque<std::pair<size_t, std::shared_ptr<Block>>> m_queue;
-    std::map<size_t, QByteArray> m_results;
-    QByteArray m_out;
-    size_t m_collected = 0;
-    QString m_error;
+    std::condition_variable m_changed;  // a chunk queued, taken, or the end
+    std::deque<std::pair<QByteArray, bool>> m_queue;  // chunk, last
     bool m_stop = false;
-    std::vector<std::thread> m_threads;
+    std::thread m_thread;
 };
 
-// The whole bytes at once, on the caller's thread.
+// The whole bytes at once.
 Result<DeflatedData> deflateAll(QByteArrayView bytes, int threads = 1);
 
 } // namespace qw::writers::epub

@@ -4,8 +4,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <deque>
-#include <thread>
+#include <optional>
 #include <unordered_map>
 
 namespace qw::store {
@@ -14,13 +15,14 @@ namespace qw::store {
 // dictionaries attached, one read transaction, kept statements and the
 // answers so far.
 struct RunLookups {
-    std::thread::id owner;
+    const DataStore* store = nullptr;
     std::unique_ptr<Database> db;
     std::unique_ptr<Transaction> read;
     std::unordered_map<QString, std::unique_ptr<Statement>> statements;
     QHash<QString, quint32> mainHeadwords;
     QHash<QString, quint32> userHeadwords;
     QHash<QString, QString> lists;
+    QHash<quint64, QString> notes;  // row number, bit 32 set for the main dictionary
 
     // The read transaction and the kept statements hold the run's own
     // connection, which no other thread ever waits for; they are not counted
@@ -52,6 +54,9 @@ struct RunLookups {
 };
 
 namespace {
+
+// The run lookups of this thread, one per store.
+thread_local std::vector<RunLookups*> t_runLookups;
 
 // Hands out the statements of one lookup: fresh ones on the shared
 // connection, or the run's kept ones.
@@ -234,34 +239,44 @@ DataStore::RunLookupScope::RunLookupScope(DataStore& store) : m_store(store) {
     noteDatabaseLock(-1);  // the run's own connection, as its statements
     ++lookups->uncounted;
     if (!lookups->read->active()) return;
-    lookups->owner = std::this_thread::get_id();
-    RunLookups* expected = nullptr;
-    if (store.m_runLookups.compare_exchange_strong(expected, lookups.get())) m_lookups = std::move(lookups);
+    if (store.runLookups()) return;  // this thread has its own already
+    lookups->store = &store;
+    t_runLookups.push_back(lookups.get());
+    m_lookups = std::move(lookups);
 }
 
 DataStore::RunLookupScope::~RunLookupScope() {
-    if (m_lookups) m_store.m_runLookups.store(nullptr);
+    if (m_lookups) std::erase(t_runLookups, m_lookups.get());
 }
 
 RunLookups* DataStore::runLookups() const {
-    RunLookups* r = m_runLookups.load();
-    return r && r->owner == std::this_thread::get_id() ? r : nullptr;
+    for (RunLookups* r : t_runLookups)
+        if (r->store == this) return r;
+    return nullptr;
 }
 
 QString DataStore::AktuellesBuch() const {
-    std::lock_guard lock(m_stateMutex);
-    return m_aktuellesBuch;
+    switch (m_aktuellesBuchNr.load()) {
+    case 0: return kMainBook;
+    case 1: return kUserBook;
+    default: {
+        std::lock_guard lock(m_stateMutex);
+        return m_aktuellesBuch;
+    }
+    }
 }
 
 bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& treffer) {
     bool found = false;
     guarded(m_ui, QStringLiteral("ImWBsuchen"), [&] {
-        {
+        const bool main = Buch == kMainBook;
+        if (!main && Buch != kUserBook) {
             std::lock_guard lock(m_stateMutex);
             m_aktuellesBuch = Buch;
+            m_aktuellesBuchNr = 2;
+            return;
         }
-        const bool main = Buch == kMainBook;
-        if (!main && Buch != kUserBook) return;
+        m_aktuellesBuchNr = main ? 0 : 1;
         quint32& number = main ? treffer.TrefferNrWB : treffer.TrefferNrCust;
         number = 0;
         RunLookups* run = runLookups();
@@ -287,22 +302,29 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
             return;
         }
 
-        if (!ensureOpen()) {
-            AbortRequested = true;
+        // The run's scope keeps the databases open and has its own connection.
+        std::optional<Connection> db;
+        if (!run) {
+            if (!ensureOpen()) {
+                AbortRequested = true;
+                return;
+            }
+            if (AbortRequested || Wort.isEmpty()) return;
+            db.emplace(connection());
+            if (!*db) {
+                AbortRequested = true;
+                return;
+            }
+        } else if (AbortRequested || Wort.isEmpty()) {
             return;
         }
-        if (AbortRequested || Wort.isEmpty()) return;
-        Connection db = connection();
-        if (!db) {
-            AbortRequested = true;
-            return;
-        }
-        Statements statements(*db, run);
+        Statements statements(run ? *run->db : **db, run);
         Statement& st = statements.get(main ? QStringLiteral("SELECT * FROM WB WHERE Wort = ?1 ORDER BY Wort")
                                             : QStringLiteral("SELECT * FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
         st.bind(1, Wort);
+        const int wortSpalte = st.columnIndex("Wort");
         while (st.step()) {
-            if (st.text("Wort") == Wort) {  // exact, whatever the column's comparison
+            if (st.text(wortSpalte) == Wort) {  // exact, whatever the column's comparison
                 number = rowNumber(st, "lfd_Nr");
                 break;
             }
@@ -336,9 +358,12 @@ QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
             }
         });
         if (!fromCache) {
-            Connection db = connection();
-            if (!db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
-            Statements statements(*db, run);
+            std::optional<Connection> db;
+            if (!run) {
+                db.emplace(connection());
+                if (!*db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
+            }
+            Statements statements(run ? *run->db : **db, run);
             rows = listOneDictionary(statements, true, a.userHeadword, a);
             auto mainRows = listOneDictionary(statements, false, a.mainHeadword, a);
             rows.insert(rows.end(), std::make_move_iterator(mainRows.begin()), std::make_move_iterator(mainRows.end()));
@@ -366,6 +391,32 @@ QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
         if (run) run->lists.insert(key, result);
     });
     return result;
+}
+
+QString DataStore::KuerzelNotiz(bool main, quint32 row) {
+    RunLookups* run = runLookups();
+    const quint64 key = quint64(row) | (main ? quint64(1) << 32 : 0);
+    if (run) {
+        const auto known = run->notes.constFind(key);
+        if (known != run->notes.constEnd()) return *known;
+    }
+    std::optional<Connection> db;
+    if (!run) {
+        db.emplace(connection());
+        if (!*db) return QString();
+    }
+    Statements statements(run ? *run->db : **db, run);
+    Statement& st = statements.get(
+        main ? QStringLiteral("SELECT n.Notiz AS Notiz FROM WBKuerzel k JOIN WBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz "
+                              "WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0")
+             : QStringLiteral("SELECT n.Notiz AS Notiz FROM cuWBKuerzel k JOIN cuWBNotizen n ON n.lfd_Nr = "
+                              "k.lfd_Nr_Notiz WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0"));
+    st.bind(1, qint64(row));
+    QString notiz;
+    if (st.step()) notiz = st.text("Notiz");
+    if (!st.succeeded()) throw Failure(st.error());
+    if (run) run->notes.insert(key, notiz);
+    return notiz;
 }
 
 // Says once per number that rows of an unknown system are left out.

@@ -330,9 +330,11 @@ private:
         if (uebergangen(p)) return v;
         v.key = outlineKey(p);
         if (usesPlaceholderKey(p.Text)) return v;
-        const bool neu = !m_sammlung.contains(v.key) && !m_gesehen.contains(v.key);
+        // Keys the step adds are seen here first.
+        const qsizetype vorher = m_gesehen.size();
+        m_gesehen.insert(v.key);
+        const bool neu = m_gesehen.size() != vorher && (m_anfangsLeer || !m_sammlung.contains(v.key));
         if (!neu && p.Bemerkung.isEmpty() && eigeneStufe(p) == 0) return v;
-        if (neu) m_gesehen.insert(v.key);
         v.anfrage = anfrageNummer(p, stufeVon(p));
         return v;
     }
@@ -364,9 +366,15 @@ private:
                 m_sammlung.insert(key, clsStenoListe{0, true, PlatzhalterKuerzel, QStringLiteral("CU_0"), 0, 0.0f});
             return;
         }
+        const auto it = m_sammlung.find(key);
+        // The common case: a known key whose line later parts take unasked.
+        if (it != m_sammlung.end() && it->ImmerGleich && p.Bemerkung.isEmpty()) {
+            p.StenoNr = it->StenoNr;
+            return;
+        }
         const int eigene = eigeneStufe(p);
         const int stufe = stufeVon(p);
-        if (!m_sammlung.contains(key))
+        if (it == m_sammlung.end())
             neuerSchluessel(i, k, key, eigene, stufe);
         else
             bekannterSchluessel(i, k, key, eigene, stufe);
@@ -540,6 +548,7 @@ private:
     std::deque<Vorgemerkt> m_vorgemerkt;  // parts seen ahead, in text order
     size_t m_si = 0, m_sk = 0;           // the next part to see ahead
     QSet<QString> m_gesehen;             // keys seen ahead
+    const bool m_anfangsLeer = m_sammlung.isEmpty();
     QHash<QString, int> m_anfragen;      // request numbers by anfrageSchluessel
     int m_anfrage = -1;                  // the current part's request
     Vorrat m_vorrat;                     // last: its helpers end first

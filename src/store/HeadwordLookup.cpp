@@ -203,16 +203,22 @@ const ListedRow* selectedByNote(const std::vector<ListedRow>& rows, const QStrin
 }
 
 QString listKey(const StenogrammListeAnfrage& a) {
-    return QStringLiteral("%1|%2|%3|%4|%5%6%7|%8|%9|")
-               .arg(a.userHeadword)
-               .arg(a.mainHeadword)
-               .arg(a.system)
-               .arg(a.level)
-               .arg(int(a.highestLevelFirst))
-               .arg(int(a.filterSystem))
-               .arg(int(a.StufeBeachten))
-               .arg(a.language1, a.language2) +
-           a.noteText;
+    QString k;
+    k.reserve(48 + a.language1.size() + a.language2.size() + a.noteText.size());
+    for (qint64 n : {qint64(a.userHeadword), qint64(a.mainHeadword), qint64(a.system), qint64(a.level)}) {
+        k += QString::number(n);
+        k += QLatin1Char('|');
+    }
+    k += QLatin1Char(a.highestLevelFirst ? '1' : '0');
+    k += QLatin1Char(a.filterSystem ? '1' : '0');
+    k += QLatin1Char(a.StufeBeachten ? '1' : '0');
+    k += QLatin1Char('|');
+    k += a.language1;
+    k += QLatin1Char('|');
+    k += a.language2;
+    k += QLatin1Char('|');
+    k += a.noteText;
+    return k;
 }
 
 } // namespace
@@ -323,8 +329,9 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
             return;
         }
         Statements statements(run ? *run->db : **db, run);
-        Statement& st = statements.get(main ? QStringLiteral("SELECT * FROM WB WHERE Wort = ?1 ORDER BY Wort")
-                                            : QStringLiteral("SELECT * FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
+        // Both columns are in the index on Wort: the table itself is not read.
+        Statement& st = statements.get(main ? QStringLiteral("SELECT lfd_Nr, Wort FROM WB WHERE Wort = ?1 ORDER BY Wort")
+                                            : QStringLiteral("SELECT lfd_Nr, Wort FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
         st.bind(1, Wort);
         const int wortSpalte = st.columnIndex("Wort");
         while (st.step()) {

@@ -8,26 +8,27 @@ namespace qw::transfer {
 
 // One part of the input text after splitting.
 struct clsKettenwort {
-    bool Loeschen = false;     // not drawn, not looked up (control parts, merged parts)
+    // The texts first, then the numbers, then the flags: no padding between.
+    QString Sprache1;          // empty inside literal text
+    QString Sprache2;
+    QString Text;
+    QString Bemerkung;         // note written as [[...]]
+    QString GliedText;         // outline point caption, at most 200 characters
     qint32 AbsatzNr = 0;       // paragraph (input line), from 0
     qint32 WortNr = 0;         // token within the paragraph, shared by its parts
-    bool IsWort = false;       // a run of letters
     qint32 StenoNr = 0;        // abbreviation line the part uses
+    qint32 Stufe = 0;          // own level from a superscript prefix, 0 = none
+    qint32 GliedZahl = -1;     // outline point level 0..9, -1 = none
+    qint32 KI_Nummer = 0;
+    qint32 KI_ParamNr = 0;
+    bool Loeschen = false;     // not drawn, not looked up (control parts, merged parts)
+    bool IsWort = false;       // a run of letters
     quint8 FarbNr = 0;         // colour 0..9
     quint8 FettNr = 0;         // 1 = bold
     quint8 ParallelNr = 0;     // 1 = plain word printed under the outline
     bool Trennung = true;      // may be split at the line end
-    QString Sprache1;          // empty inside literal text
-    QString Sprache2;
-    qint32 Stufe = 0;          // own level from a superscript prefix, 0 = none
-    QString Text;
-    QString Bemerkung;         // note written as [[...]]
     bool Glied = false;        // carries an outline point
-    QString GliedText;         // its caption, at most 200 characters
-    qint32 GliedZahl = -1;     // its level 0..9, -1 = none
     bool KI_Variation = false;
-    qint32 KI_Nummer = 0;
-    qint32 KI_ParamNr = 0;
 };
 
 // One paragraph's parts, indexed densely from 0.

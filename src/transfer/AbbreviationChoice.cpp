@@ -308,7 +308,7 @@ private:
     // Sees parts ahead of the current one and hands out the lookups they
     // will likely need, enough to keep the helpers busy.
     void vorausschauen() {
-        if (!m_vorgemerkt.empty() && m_vorrat.offen() >= m_vorlauf) return;
+        if (genugVorgemerkt()) return;
         const Wortketten& w = m_s.wortketten;
         while (m_si < w.size()) {
             if (m_sk >= w[m_si].size()) {
@@ -316,11 +316,16 @@ private:
                 m_sk = 0;
                 continue;
             }
-            if (!m_vorgemerkt.empty() && m_vorrat.offen() >= m_vorlauf) break;
+            if (genugVorgemerkt()) break;
             m_vorgemerkt.push_back(vormerken(w[m_si][m_sk]));
             ++m_sk;
         }
         m_vorrat.freigeben();
+    }
+
+    // Enough requests handed out, or many parts seen that need none.
+    bool genugVorgemerkt() const {
+        return !m_vorgemerkt.empty() && (m_vorrat.offen() >= m_vorlauf || m_vorgemerkt.size() >= 16 * 1024);
     }
 
     // Whether the part will be looked up is only a guess here; a part whose

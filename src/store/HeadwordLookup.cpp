@@ -22,6 +22,7 @@ struct RunLookups {
     QHash<QString, quint32> mainHeadwords;
     QHash<QString, quint32> userHeadwords;
     QHash<QString, QString> lists;
+    int buchNr = -1;  // the dictionary of the thread's last lookup, as m_aktuellesBuchNr
     QHash<quint64, QString> notes;  // row number, bit 32 set for the main dictionary
 
     // The read transaction and the kept statements hold the run's own
@@ -266,7 +267,8 @@ RunLookups* DataStore::runLookups() const {
 }
 
 QString DataStore::AktuellesBuch() const {
-    switch (m_aktuellesBuchNr.load()) {
+    const RunLookups* run = runLookups();
+    switch (run && run->buchNr >= 0 ? run->buchNr : m_aktuellesBuchNr.load()) {
     case 0: return kMainBook;
     case 1: return kUserBook;
     default: {
@@ -284,12 +286,17 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
             std::lock_guard lock(m_stateMutex);
             m_aktuellesBuch = Buch;
             m_aktuellesBuchNr = 2;
+            if (RunLookups* run = runLookups()) run->buchNr = 2;
             return;
         }
-        m_aktuellesBuchNr = main ? 0 : 1;
+        // A run's thread keeps its own: no line of memory all of them write.
+        RunLookups* run = runLookups();
+        if (run)
+            run->buchNr = main ? 0 : 1;
+        else
+            m_aktuellesBuchNr = main ? 0 : 1;
         quint32& number = main ? treffer.TrefferNrWB : treffer.TrefferNrCust;
         number = 0;
-        RunLookups* run = runLookups();
         QHash<QString, quint32>* memo = run ? (main ? &run->mainHeadwords : &run->userHeadwords) : nullptr;
         if (memo) {
             const auto known = memo->constFind(Wort);
@@ -432,6 +439,7 @@ QString DataStore::KuerzelNotiz(bool main, quint32 row) {
 
 // Says once per number that rows of an unknown system are left out.
 void DataStore::reportUnknownSystems(const std::set<int>& numbers) {
+    if (numbers.empty()) return;
     std::vector<int> fresh;
     {
         std::lock_guard lock(m_reportedMutex);

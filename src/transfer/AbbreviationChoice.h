@@ -44,7 +44,7 @@ Status abkuerzungenWaehlen(RunContext& ctx, store::DataStore& store);
 // the entries are made on the run's thread in text order.
 struct KuerzelVerteilung {
     int threads = 0;    // threads in all, the run's own included; 0: one per core
-    int vorlauf = 256;  // requests handed out ahead of the current part
+    int vorlauf = 2048;  // requests handed out ahead of the current part
 };
 Status abkuerzungenWaehlen(RunContext& ctx, store::DataStore& store, const KuerzelVerteilung& verteilung);
 

@@ -175,53 +175,40 @@ public:
     int offen() const { return m_anzahl - m_genommen; }
     void genommenBis(int n) { m_genommen = std::max(m_genommen, n + 1); }
 
-    // The answers of request n, waiting for a helper that works on it.
+    // The answers of request n. One a helper still works on is answered
+    // here as well, rather than waited for: a helper can be held up by
+    // other work of the machine, and both give the same answers.
     Antworten& antworten(int n) {
         Platz& p = platz(n);
-        int frei = 0;
-        if (p.zustand.compare_exchange_strong(frei, 1)) {
-            rechnen(p);
-            return p.antworten;
+        int zustand = p.zustand.load();
+        if (zustand == Beantwortet) return p.antworten;
+        if (zustand == Offen || zustand == Genommen) {
+            int offen = Offen;
+            p.zustand.compare_exchange_strong(offen, Genommen);
+            eintragen(p, m_n.alles(p.anfrage));
         }
-        while (p.zustand.load() != 2) {
-            // Meanwhile one of the next requests.
-            if (const std::optional<int> other = naechster()) {
-                Platz& q = platz(*other);
-                int f = 0;
-                if (q.zustand.compare_exchange_strong(f, 1)) rechnen(q);
-                continue;
-            }
-            std::unique_lock lock(m_mutex);
-            m_fertig.wait(lock, [&] { return p.zustand.load() == 2; });
-        }
+        while (p.zustand.load() != Beantwortet) std::this_thread::yield();
         return p.antworten;
     }
 
 private:
     static constexpr int BlockGroesse = 1024;
+    enum : int { Offen, Genommen, Schreiben, Beantwortet };
 
     struct Platz {
         Anfrage anfrage;
         Antworten antworten;
-        std::atomic<int> zustand{0};  // 0 open, 1 taken, 2 answered
+        std::atomic<int> zustand{Offen};
     };
 
     Platz& platz(int n) { return m_bloecke[size_t(n / BlockGroesse)][size_t(n % BlockGroesse)]; }
 
-    void rechnen(Platz& p) {
-        p.antworten = m_n.alles(p.anfrage);
-        {
-            std::lock_guard lock(m_mutex);
-            p.zustand.store(2);
-        }
-        m_fertig.notify_all();
-    }
-
-    // The next request handed out that no helper has taken, if any.
-    std::optional<int> naechster() {
-        std::lock_guard lock(m_mutex);
-        if (m_naechster >= m_frei || m_n.abbruch().load()) return std::nullopt;
-        return m_naechster++;
+    // The first of the two that answer a request enters its answers.
+    static void eintragen(Platz& p, Antworten a) {
+        int genommen = Genommen;
+        if (!p.zustand.compare_exchange_strong(genommen, Schreiben)) return;
+        p.antworten = std::move(a);
+        p.zustand.store(Beantwortet);
     }
 
     void helfen() {
@@ -237,8 +224,8 @@ private:
                 n = m_naechster++;
             }
             Platz& p = platz(n);
-            int frei = 0;
-            if (p.zustand.compare_exchange_strong(frei, 1)) rechnen(p);
+            int offen = Offen;
+            if (p.zustand.compare_exchange_strong(offen, Genommen)) eintragen(p, m_n.alles(p.anfrage));
         }
     }
 
@@ -249,7 +236,6 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_neu;     // requests handed out, or the end
-    std::condition_variable m_fertig;  // a request answered
     int m_frei = 0;                    // requests handed out
     int m_naechster = 0;               // the next one for a helper
     bool m_ende = false;
@@ -308,7 +294,8 @@ private:
     // Sees parts ahead of the current one and hands out the lookups they
     // will likely need, enough to keep the helpers busy.
     void vorausschauen() {
-        if (genugVorgemerkt()) return;
+        // Handed out in batches: each hand-out wakes every helper.
+        if (!m_vorgemerkt.empty() && m_vorrat.offen() >= m_vorlauf / 2 && m_vorgemerkt.size() < 8 * 1024) return;
         const Wortketten& w = m_s.wortketten;
         while (m_si < w.size()) {
             if (m_sk >= w[m_si].size()) {

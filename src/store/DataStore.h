@@ -234,11 +234,17 @@ public:
     // The abbreviation rows of a headword, one text of rows separated by CR.
     QString StenogrammListe(const StenogrammListeAnfrage& anfrage);
 
+    // The note text of abbreviation row lfdNrKuerzel of the main dictionary
+    // (main) or the user's, from the database; empty when it has none or
+    // the databases are not open. Throws Failure when the query fails.
+    QString KuerzelNotiz(bool main, quint32 lfdNrKuerzel);
+
     // While one lives, the lookups above made on the thread that made it are
     // answered from a read-only connection of its own, inside one read
     // transaction, with statements prepared once; each answer is remembered
     // until it ends. Nothing may change the dictionaries meanwhile. Without
-    // open databases it does nothing. One at a time.
+    // open databases it does nothing. One per thread: each thread of a run
+    // may have its own; a second one on the same thread does nothing.
     class RunLookupScope {
     public:
         explicit RunLookupScope(DataStore& store);
@@ -331,7 +337,9 @@ private:
     StartupState m_startup;
     QString m_decimalSeparator = QStringLiteral(".");
     QString m_installedMainVersion;
-    QString m_aktuellesBuch;
+    QString m_aktuellesBuch;  // when it is neither of the two dictionaries
+    // The dictionary of the last lookup: 0 "WB", 1 "cuWB", 2 m_aktuellesBuch.
+    std::atomic<int> m_aktuellesBuchNr{2};
 
     std::atomic<bool> m_outlineCacheOffered{true};
     CharacterDefinitionCache m_characters;
@@ -348,7 +356,6 @@ private:
     mutable std::mutex m_reportedMutex;  // guards the reported systems
     std::set<int> m_reportedSystems;
 
-    std::atomic<RunLookups*> m_runLookups{nullptr};
 };
 
 } // namespace qw::store

@@ -60,6 +60,14 @@ bool plainIdentifier(const QString& s) {
 
 QString errorOf(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+// Before the library's first use: no count of allocated memory, which
+// would take one lock of the whole process for every allocation of every
+// connection.
+void libraryOnce() {
+    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    Q_UNUSED(configured);
+}
+
 } // namespace
 
 QByteArray Database::fileUri(const QString& path, Mode mode) {
@@ -74,6 +82,7 @@ QByteArray Database::fileUri(const QString& path, Mode mode) {
 
 Result<std::unique_ptr<Database>> Database::open(const QString& path, Mode mode) {
     using R = Result<std::unique_ptr<Database>>;
+    libraryOnce();
     std::unique_ptr<Database> db(new Database());
     const QByteArray uri = fileUri(path, mode);
     const int rc = sqlite3_open_v2(uri.constData(), &db->m_db, openFlags(mode), nullptr);
@@ -91,6 +100,7 @@ Result<std::unique_ptr<Database>> Database::open(const QString& path, Mode mode)
 
 Result<std::unique_ptr<Database>> Database::openMemory() {
     using R = Result<std::unique_ptr<Database>>;
+    libraryOnce();
     std::unique_ptr<Database> db(new Database());
     if (sqlite3_open_v2(":memory:", &db->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
                         nullptr) != SQLITE_OK)

@@ -4,8 +4,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <deque>
-#include <thread>
+#include <optional>
 #include <unordered_map>
 
 namespace qw::store {
@@ -14,13 +15,15 @@ namespace qw::store {
 // dictionaries attached, one read transaction, kept statements and the
 // answers so far.
 struct RunLookups {
-    std::thread::id owner;
+    const DataStore* store = nullptr;
     std::unique_ptr<Database> db;
     std::unique_ptr<Transaction> read;
     std::unordered_map<QString, std::unique_ptr<Statement>> statements;
     QHash<QString, quint32> mainHeadwords;
     QHash<QString, quint32> userHeadwords;
     QHash<QString, QString> lists;
+    int buchNr = -1;  // the dictionary of the thread's last lookup, as m_aktuellesBuchNr
+    QHash<quint64, QString> notes;  // row number, bit 32 set for the main dictionary
 
     // The read transaction and the kept statements hold the run's own
     // connection, which no other thread ever waits for; they are not counted
@@ -52,6 +55,9 @@ struct RunLookups {
 };
 
 namespace {
+
+// The run lookups of this thread, one per store.
+thread_local std::vector<RunLookups*> t_runLookups;
 
 // Hands out the statements of one lookup: fresh ones on the shared
 // connection, or the run's kept ones.
@@ -198,16 +204,22 @@ const ListedRow* selectedByNote(const std::vector<ListedRow>& rows, const QStrin
 }
 
 QString listKey(const StenogrammListeAnfrage& a) {
-    return QStringLiteral("%1|%2|%3|%4|%5%6%7|%8|%9|")
-               .arg(a.userHeadword)
-               .arg(a.mainHeadword)
-               .arg(a.system)
-               .arg(a.level)
-               .arg(int(a.highestLevelFirst))
-               .arg(int(a.filterSystem))
-               .arg(int(a.StufeBeachten))
-               .arg(a.language1, a.language2) +
-           a.noteText;
+    QString k;
+    k.reserve(48 + a.language1.size() + a.language2.size() + a.noteText.size());
+    for (qint64 n : {qint64(a.userHeadword), qint64(a.mainHeadword), qint64(a.system), qint64(a.level)}) {
+        k += QString::number(n);
+        k += QLatin1Char('|');
+    }
+    k += QLatin1Char(a.highestLevelFirst ? '1' : '0');
+    k += QLatin1Char(a.filterSystem ? '1' : '0');
+    k += QLatin1Char(a.StufeBeachten ? '1' : '0');
+    k += QLatin1Char('|');
+    k += a.language1;
+    k += QLatin1Char('|');
+    k += a.language2;
+    k += QLatin1Char('|');
+    k += a.noteText;
+    return k;
 }
 
 } // namespace
@@ -230,41 +242,61 @@ DataStore::RunLookupScope::RunLookupScope(DataStore& store) : m_store(store) {
     if (!lookups->db->attach(main, QStringLiteral("haupt"), Database::Mode::ReadOnly).ok() ||
         !lookups->db->attach(user, QStringLiteral("cust"), Database::Mode::ReadOnly).ok())
         return;
+    // The files mapped: the run's connections share the pages the system
+    // keeps, with no read call per page.
+    for (const char* schema : {"main", "haupt", "cust"})
+        lookups->db->exec(QStringLiteral("PRAGMA %1.mmap_size = 1073741824").arg(QLatin1StringView(schema)));
     lookups->read = std::make_unique<Transaction>(*lookups->db, Transaction::Kind::Deferred);
     noteDatabaseLock(-1);  // the run's own connection, as its statements
     ++lookups->uncounted;
     if (!lookups->read->active()) return;
-    lookups->owner = std::this_thread::get_id();
-    RunLookups* expected = nullptr;
-    if (store.m_runLookups.compare_exchange_strong(expected, lookups.get())) m_lookups = std::move(lookups);
+    if (store.runLookups()) return;  // this thread has its own already
+    lookups->store = &store;
+    t_runLookups.push_back(lookups.get());
+    m_lookups = std::move(lookups);
 }
 
 DataStore::RunLookupScope::~RunLookupScope() {
-    if (m_lookups) m_store.m_runLookups.store(nullptr);
+    if (m_lookups) std::erase(t_runLookups, m_lookups.get());
 }
 
 RunLookups* DataStore::runLookups() const {
-    RunLookups* r = m_runLookups.load();
-    return r && r->owner == std::this_thread::get_id() ? r : nullptr;
+    for (RunLookups* r : t_runLookups)
+        if (r->store == this) return r;
+    return nullptr;
 }
 
 QString DataStore::AktuellesBuch() const {
-    std::lock_guard lock(m_stateMutex);
-    return m_aktuellesBuch;
+    const RunLookups* run = runLookups();
+    switch (run && run->buchNr >= 0 ? run->buchNr : m_aktuellesBuchNr.load()) {
+    case 0: return kMainBook;
+    case 1: return kUserBook;
+    default: {
+        std::lock_guard lock(m_stateMutex);
+        return m_aktuellesBuch;
+    }
+    }
 }
 
 bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& treffer) {
     bool found = false;
     guarded(m_ui, QStringLiteral("ImWBsuchen"), [&] {
-        {
+        const bool main = Buch == kMainBook;
+        if (!main && Buch != kUserBook) {
             std::lock_guard lock(m_stateMutex);
             m_aktuellesBuch = Buch;
+            m_aktuellesBuchNr = 2;
+            if (RunLookups* run = runLookups()) run->buchNr = 2;
+            return;
         }
-        const bool main = Buch == kMainBook;
-        if (!main && Buch != kUserBook) return;
+        // A run's thread keeps its own: no line of memory all of them write.
+        RunLookups* run = runLookups();
+        if (run)
+            run->buchNr = main ? 0 : 1;
+        else
+            m_aktuellesBuchNr = main ? 0 : 1;
         quint32& number = main ? treffer.TrefferNrWB : treffer.TrefferNrCust;
         number = 0;
-        RunLookups* run = runLookups();
         QHash<QString, quint32>* memo = run ? (main ? &run->mainHeadwords : &run->userHeadwords) : nullptr;
         if (memo) {
             const auto known = memo->constFind(Wort);
@@ -287,22 +319,30 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
             return;
         }
 
-        if (!ensureOpen()) {
-            AbortRequested = true;
+        // The run's scope keeps the databases open and has its own connection.
+        std::optional<Connection> db;
+        if (!run) {
+            if (!ensureOpen()) {
+                AbortRequested = true;
+                return;
+            }
+            if (AbortRequested || Wort.isEmpty()) return;
+            db.emplace(connection());
+            if (!*db) {
+                AbortRequested = true;
+                return;
+            }
+        } else if (AbortRequested || Wort.isEmpty()) {
             return;
         }
-        if (AbortRequested || Wort.isEmpty()) return;
-        Connection db = connection();
-        if (!db) {
-            AbortRequested = true;
-            return;
-        }
-        Statements statements(*db, run);
-        Statement& st = statements.get(main ? QStringLiteral("SELECT * FROM WB WHERE Wort = ?1 ORDER BY Wort")
-                                            : QStringLiteral("SELECT * FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
+        Statements statements(run ? *run->db : **db, run);
+        // Both columns are in the index on Wort: the table itself is not read.
+        Statement& st = statements.get(main ? QStringLiteral("SELECT lfd_Nr, Wort FROM WB WHERE Wort = ?1 ORDER BY Wort")
+                                            : QStringLiteral("SELECT lfd_Nr, Wort FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
         st.bind(1, Wort);
+        const int wortSpalte = st.columnIndex("Wort");
         while (st.step()) {
-            if (st.text("Wort") == Wort) {  // exact, whatever the column's comparison
+            if (st.text(wortSpalte) == Wort) {  // exact, whatever the column's comparison
                 number = rowNumber(st, "lfd_Nr");
                 break;
             }
@@ -336,9 +376,12 @@ QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
             }
         });
         if (!fromCache) {
-            Connection db = connection();
-            if (!db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
-            Statements statements(*db, run);
+            std::optional<Connection> db;
+            if (!run) {
+                db.emplace(connection());
+                if (!*db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
+            }
+            Statements statements(run ? *run->db : **db, run);
             rows = listOneDictionary(statements, true, a.userHeadword, a);
             auto mainRows = listOneDictionary(statements, false, a.mainHeadword, a);
             rows.insert(rows.end(), std::make_move_iterator(mainRows.begin()), std::make_move_iterator(mainRows.end()));
@@ -368,8 +411,35 @@ QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
     return result;
 }
 
+QString DataStore::KuerzelNotiz(bool main, quint32 row) {
+    RunLookups* run = runLookups();
+    const quint64 key = quint64(row) | (main ? quint64(1) << 32 : 0);
+    if (run) {
+        const auto known = run->notes.constFind(key);
+        if (known != run->notes.constEnd()) return *known;
+    }
+    std::optional<Connection> db;
+    if (!run) {
+        db.emplace(connection());
+        if (!*db) return QString();
+    }
+    Statements statements(run ? *run->db : **db, run);
+    Statement& st = statements.get(
+        main ? QStringLiteral("SELECT n.Notiz AS Notiz FROM WBKuerzel k JOIN WBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz "
+                              "WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0")
+             : QStringLiteral("SELECT n.Notiz AS Notiz FROM cuWBKuerzel k JOIN cuWBNotizen n ON n.lfd_Nr = "
+                              "k.lfd_Nr_Notiz WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0"));
+    st.bind(1, qint64(row));
+    QString notiz;
+    if (st.step()) notiz = st.text("Notiz");
+    if (!st.succeeded()) throw Failure(st.error());
+    if (run) run->notes.insert(key, notiz);
+    return notiz;
+}
+
 // Says once per number that rows of an unknown system are left out.
 void DataStore::reportUnknownSystems(const std::set<int>& numbers) {
+    if (numbers.empty()) return;
     std::vector<int> fresh;
     {
         std::lock_guard lock(m_reportedMutex);

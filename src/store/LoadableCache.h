@@ -25,6 +25,8 @@ public:
     // Runs fn(data) under the read lock when loaded; false (fn not run) otherwise.
     template <typename Fn>
     bool read(Fn&& fn) const {
+        // Not loaded: no lock, which the lookups of a run's threads would share.
+        if (m_state.load() != CacheState::Loaded) return false;
         std::shared_lock lock(m_mutex);
         if (m_state.load() != CacheState::Loaded) return false;
         fn(static_cast<const Data&>(m_data));

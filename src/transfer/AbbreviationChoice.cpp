@@ -11,7 +11,18 @@
 #include "wordsearch/Proposal.h"
 #include "wordsearch/RuleWriter.h"
 
+#include <QHash>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace qw::transfer {
 
@@ -40,17 +51,216 @@ bool mehrdeutig(const QString& r0, const QString& r1) {
     return false;
 }
 
+// What a part is looked up with: parts that agree in these get the same answers.
+struct Anfrage {
+    QString text;
+    QString notiz;
+    int stufe = 1;
+    QString sprache1;
+    QString sprache2;
+};
+
+// The answers of the dictionaries for one request, and in mode 3 the
+// guessed code when they have no rows.
+struct Antworten {
+    Fund fund;
+    bool geratenDa = false;
+    QString geraten;
+};
+
+QString anfrageSchluessel(const clsKettenwort& p, int stufe) {
+    QString k;
+    k.reserve(p.Text.size() + p.Bemerkung.size() + p.Sprache1.size() + p.Sprache2.size() + 24);
+    for (const QString* t : {&p.Text, &p.Bemerkung, &p.Sprache1, &p.Sprache2}) {
+        k += QString::number(t->size());
+        k += QLatin1Char(':');
+        k += *t;
+    }
+    k += QString::number(stufe);
+    return k;
+}
+
+// The lookups of one request, on whichever thread; they only read the store.
+class Nachschlagen {
+public:
+    Nachschlagen(store::DataStore& store, int modus, int ellipsisStyle, const std::atomic<bool>& abbruch)
+        : m_store(store), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch) {}
+
+    Fund suchen(const Anfrage& a) const {
+        return abkuerzungenSuchen(m_store, Suche{a.text, a.notiz, a.stufe, a.sprache1, a.sprache2, Formen::Wortteil},
+                                  m_abbruch);
+    }
+
+    // Mode 3: the rule writer's code; for a text it cannot write, the word
+    // search's proposal from the dictionary's headwords and the replacement
+    // tables; the omission code when that guesses nothing either. Empty
+    // when cancelled.
+    QString raten(const Anfrage& r) const {
+        const QString text = text::trimBlanks(r.text);
+        const QString regel = wordsearch::regelKuerzel(text);
+        if (!regel.isEmpty()) return regel;
+        wordsearch::VorschlagsAnfrage a;
+        a.text = text;
+        a.WortSucheStufe = r.stufe;
+        a.StufeBeachten = false;
+        a.sprache1 = r.sprache1;
+        a.sprache2 = r.sprache2;
+        a.normalModus = false;
+        a.systemFilter = true;
+        const wordsearch::Vorschlag v = wordsearch::vorschlagBilden(m_store, a, m_abbruch);
+        if (v.abgebrochen || m_abbruch.load()) return QString();
+        return v.geraten() ? v.kuerzel : m_auslassung;
+    }
+
+    // What the step may ask of the request: the rows, and in mode 3 the
+    // guess for a part without rows.
+    Antworten alles(const Anfrage& a) const {
+        Antworten out;
+        out.fund = suchen(a);
+        if (m_modus == AutomatischesStenogramm && out.fund.zeilen.isEmpty() && !m_abbruch.load()) {
+            out.geraten = raten(a);
+            out.geratenDa = true;
+        }
+        return out;
+    }
+
+    store::DataStore& store() const { return m_store; }
+    const std::atomic<bool>& abbruch() const { return m_abbruch; }
+
+private:
+    store::DataStore& m_store;
+    const int m_modus;
+    const QString m_auslassung;
+    const std::atomic<bool>& m_abbruch;
+};
+
+// The requests of the step in text order, answered ahead by helper threads,
+// each with its own run lookups. The run's thread adds requests and takes
+// answers; it answers a request itself when no helper has taken it yet.
+class Vorrat {
+public:
+    Vorrat(const Nachschlagen& n, int helfer, qsizetype hoechstens) : m_n(n) {
+        m_bloecke = std::make_unique<std::unique_ptr<Platz[]>[]>(size_t(hoechstens / BlockGroesse + 1));
+        for (int t = 0; t < helfer; ++t) m_threads.emplace_back([this] { helfen(); });
+    }
+    ~Vorrat() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ende = true;
+        }
+        m_neu.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+    Vorrat(const Vorrat&) = delete;
+    Vorrat& operator=(const Vorrat&) = delete;
+
+    // A new request (on the run's thread, at most hoechstens); its number.
+    int hinzufuegen(Anfrage a) {
+        if (m_anzahl % BlockGroesse == 0)
+            m_bloecke[size_t(m_anzahl / BlockGroesse)] = std::make_unique<Platz[]>(BlockGroesse);
+        platz(m_anzahl).anfrage = std::move(a);
+        return m_anzahl++;
+    }
+    // Hands the requests added so far to the helpers.
+    void freigeben() {
+        if (m_threads.empty()) return;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_frei == m_anzahl) return;
+            m_frei = m_anzahl;
+        }
+        m_neu.notify_all();
+    }
+    // Requests added that the run has not come to yet.
+    int offen() const { return m_anzahl - m_genommen; }
+    void genommenBis(int n) { m_genommen = std::max(m_genommen, n + 1); }
+
+    // The answers of request n. One a helper still works on is answered
+    // here as well, rather than waited for: a helper can be held up by
+    // other work of the machine, and both give the same answers.
+    Antworten& antworten(int n) {
+        Platz& p = platz(n);
+        int zustand = p.zustand.load();
+        if (zustand == Beantwortet) return p.antworten;
+        if (zustand == Offen || zustand == Genommen) {
+            int offen = Offen;
+            p.zustand.compare_exchange_strong(offen, Genommen);
+            eintragen(p, m_n.alles(p.anfrage));
+        }
+        while (p.zustand.load() != Beantwortet) std::this_thread::yield();
+        return p.antworten;
+    }
+
+private:
+    static constexpr int BlockGroesse = 1024;
+    enum : int { Offen, Genommen, Schreiben, Beantwortet };
+
+    struct Platz {
+        Anfrage anfrage;
+        Antworten antworten;
+        std::atomic<int> zustand{Offen};
+    };
+
+    Platz& platz(int n) { return m_bloecke[size_t(n / BlockGroesse)][size_t(n % BlockGroesse)]; }
+
+    // The first of the two that answer a request enters its answers.
+    static void eintragen(Platz& p, Antworten a) {
+        int genommen = Genommen;
+        if (!p.zustand.compare_exchange_strong(genommen, Schreiben)) return;
+        p.antworten = std::move(a);
+        p.zustand.store(Beantwortet);
+    }
+
+    void helfen() {
+        store::DataStore::RunLookupScope lookups(m_n.store());
+        // Without lookups of its own a helper would share the run's connection.
+        if (!lookups.active()) return;
+        for (;;) {
+            int n = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_neu.wait(lock, [&] { return m_ende || (m_naechster < m_frei && !m_n.abbruch().load()); });
+                if (m_ende) return;
+                n = m_naechster++;
+            }
+            Platz& p = platz(n);
+            int offen = Offen;
+            if (p.zustand.compare_exchange_strong(offen, Genommen)) eintragen(p, m_n.alles(p.anfrage));
+        }
+    }
+
+    const Nachschlagen& m_n;
+    std::unique_ptr<std::unique_ptr<Platz[]>[]> m_bloecke;
+    int m_anzahl = 0;    // requests added (run's thread)
+    int m_genommen = 0;  // requests the run has come to (run's thread)
+
+    std::mutex m_mutex;
+    std::condition_variable m_neu;     // requests handed out, or the end
+    int m_frei = 0;                    // requests handed out
+    int m_naechster = 0;               // the next one for a helper
+    bool m_ende = false;
+    std::vector<std::thread> m_threads;
+};
+
 class Choice {
 public:
-    Choice(RunContext& ctx, store::DataStore& store)
+    Choice(RunContext& ctx, store::DataStore& store, const KuerzelVerteilung& verteilung)
         : m_ctx(ctx), m_s(ctx.session), m_cfg(ctx.settings), m_store(store),
-          m_sammlung(ctx.session.StenoListeSammlung), m_modus(ctx.settings.WordsWithoutOutlineMode) {}
+          m_sammlung(ctx.session.StenoListeSammlung), m_modus(ctx.settings.WordsWithoutOutlineMode),
+          m_nachschlagen(store, m_modus, ctx.settings.EllipsisStyle, ctx.session.AbortRequested),
+          m_vorlauf(std::max(1, verteilung.vorlauf)),
+          m_vorrat(m_nachschlagen, helferZahl(verteilung), teileGesamt(ctx.session.wortketten)) {}
 
     void run() {
         Wortketten& w = m_s.wortketten;
         for (size_t i = 0; i < w.size(); ++i) {
             for (size_t k = 0; k < w[i].size(); ++k) {
-                part(int(i), int(k));
+                vorausschauen();
+                const Vorgemerkt v = std::move(m_vorgemerkt.front());
+                m_vorgemerkt.pop_front();
+                if (v.anfrage >= 0) m_vorrat.genommenBis(v.anfrage);
+                m_anfrage = v.anfrage;
+                part(int(i), int(k), v.key);
                 m_ctx.progress.countAndShow();
                 if (m_ctx.aborted()) return;
             }
@@ -58,20 +268,105 @@ public:
     }
 
 private:
+    // A part seen ahead: its outline key (empty when the step passes it
+    // over) and the number of its request, -1 for none.
+    struct Vorgemerkt {
+        QString key;
+        int anfrage = -1;
+    };
+
+    static int helferZahl(const KuerzelVerteilung& v) {
+        const int threads = v.threads > 0 ? v.threads : QThread::idealThreadCount();
+        return std::max(0, threads - 1);
+    }
+
     clsKettenwort& at(int i, int k) { return m_s.wortketten[size_t(i)][size_t(k)]; }
 
-    void part(int i, int k) {
+    static bool uebergangen(const clsKettenwort& p) {
+        return p.Text == ZeilenumbruchText || p.Text.startsWith(QStringLiteral("&&"));
+    }
+    static int eigeneStufe(const clsKettenwort& p) { return p.Stufe >= 1 && p.Stufe <= 3 ? p.Stufe : 0; }
+    int stufeVon(const clsKettenwort& p) const {
+        const int eigene = eigeneStufe(p);
+        return eigene != 0 ? eigene : m_cfg.UebertragungsStufe;
+    }
+
+    // Sees parts ahead of the current one and hands out the lookups they
+    // will likely need, enough to keep the helpers busy.
+    void vorausschauen() {
+        // Handed out in batches: each hand-out wakes every helper.
+        if (!m_vorgemerkt.empty() && m_vorrat.offen() >= m_vorlauf / 2 && m_vorgemerkt.size() < 8 * 1024) return;
+        const Wortketten& w = m_s.wortketten;
+        while (m_si < w.size()) {
+            if (m_sk >= w[m_si].size()) {
+                ++m_si;
+                m_sk = 0;
+                continue;
+            }
+            if (genugVorgemerkt()) break;
+            m_vorgemerkt.push_back(vormerken(w[m_si][m_sk]));
+            ++m_sk;
+        }
+        m_vorrat.freigeben();
+    }
+
+    // Enough requests handed out, or many parts seen that need none.
+    bool genugVorgemerkt() const {
+        return !m_vorgemerkt.empty() && (m_vorrat.offen() >= m_vorlauf || m_vorgemerkt.size() >= 16 * 1024);
+    }
+
+    // Whether the part will be looked up is only a guess here; a part whose
+    // lookup was not foreseen is looked up when the run comes to it.
+    Vorgemerkt vormerken(const clsKettenwort& p) {
+        Vorgemerkt v;
+        if (uebergangen(p)) return v;
+        v.key = outlineKey(p);
+        if (usesPlaceholderKey(p.Text)) return v;
+        // Keys the step adds are seen here first.
+        const qsizetype vorher = m_gesehen.size();
+        m_gesehen.insert(v.key);
+        const bool neu = m_gesehen.size() != vorher && (m_anfangsLeer || !m_sammlung.contains(v.key));
+        if (!neu && p.Bemerkung.isEmpty() && eigeneStufe(p) == 0) return v;
+        v.anfrage = anfrageNummer(p, stufeVon(p));
+        return v;
+    }
+
+    int anfrageNummer(const clsKettenwort& p, int stufe) {
+        const QString schluessel = anfrageSchluessel(p, stufe);
+        const auto it = m_anfragen.constFind(schluessel);
+        if (it != m_anfragen.constEnd()) return *it;
+        const int n = m_vorrat.hinzufuegen(Anfrage{p.Text, p.Bemerkung, stufe, p.Sprache1, p.Sprache2});
+        m_anfragen.insert(schluessel, n);
+        return n;
+    }
+
+    // The answers for the current part, looked up ahead or now.
+    Antworten& antworten(const clsKettenwort& p, int stufe) {
+        int n = m_anfrage;
+        if (n < 0) {
+            n = anfrageNummer(p, stufe);
+            m_vorrat.genommenBis(n);
+        }
+        return m_vorrat.antworten(n);
+    }
+
+    void part(int i, int k, const QString& key) {
         clsKettenwort& p = at(i, k);
-        if (p.Text == ZeilenumbruchText || p.Text.startsWith(QStringLiteral("&&"))) return;
-        const QString key = outlineKey(p);
+        if (uebergangen(p)) return;
         if (usesPlaceholderKey(p.Text)) {
             if (!m_sammlung.contains(key))
                 m_sammlung.insert(key, clsStenoListe{0, true, PlatzhalterKuerzel, QStringLiteral("CU_0"), 0, 0.0f});
             return;
         }
-        const int eigene = p.Stufe >= 1 && p.Stufe <= 3 ? p.Stufe : 0;
-        const int stufe = eigene != 0 ? eigene : m_cfg.UebertragungsStufe;
-        if (!m_sammlung.contains(key))
+        const auto it = m_sammlung.find(key);
+        // The common case: a known key whose line later parts take unasked.
+        if (it != m_sammlung.end() && it->ImmerGleich && p.Bemerkung.isEmpty()) {
+            p.StenoNr = it->StenoNr;
+            return;
+        }
+        const int eigene = eigeneStufe(p);
+        const int stufe = stufeVon(p);
+        if (it == m_sammlung.end())
             neuerSchluessel(i, k, key, eigene, stufe);
         else
             bekannterSchluessel(i, k, key, eigene, stufe);
@@ -91,8 +386,7 @@ private:
     }
 
     Fund suchen(const clsKettenwort& p, int stufe) {
-        const Fund f = abkuerzungenSuchen(
-            m_store, Suche{p.Text, p.Bemerkung, stufe, p.Sprache1, p.Sprache2, Formen::Wortteil}, m_s.AbortRequested);
+        const Fund& f = antworten(p, stufe).fund;
         m_s.UebergabeNrWB = f.UebergabeNrWB;
         return f;
     }
@@ -120,23 +414,14 @@ private:
         return std::nullopt;
     }
 
-    // Mode 3: the rule writer's code; for a text it cannot write, the word
-    // search's proposal from the dictionary's headwords and the replacement
-    // tables; the omission code when that guesses nothing either.
+    // Mode 3: the guessed code; empty when cancelled.
     QString raten(const clsKettenwort& p, int stufe) {
-        const QString regel = wordsearch::regelKuerzel(text::trimBlanks(p.Text));
-        if (!regel.isEmpty()) return regel;
-        wordsearch::VorschlagsAnfrage a;
-        a.text = text::trimBlanks(p.Text);
-        a.WortSucheStufe = stufe;
-        a.StufeBeachten = false;
-        a.sprache1 = p.Sprache1;
-        a.sprache2 = p.Sprache2;
-        a.normalModus = false;
-        a.systemFilter = true;
-        const wordsearch::Vorschlag v = wordsearch::vorschlagBilden(m_store, a, m_s.AbortRequested);
-        if (v.abgebrochen || m_ctx.aborted()) return QString();
-        return v.geraten() ? v.kuerzel : auslassung();
+        Antworten& a = antworten(p, stufe);
+        if (!a.geratenDa) {
+            a.geraten = m_nachschlagen.raten(Anfrage{p.Text, p.Bemerkung, stufe, p.Sprache1, p.Sprache2});
+            a.geratenDa = true;
+        }
+        return a.geraten;
     }
 
     void neuerSchluessel(int i, int k, const QString& key, int eigene, int stufe) {
@@ -250,13 +535,26 @@ private:
     store::DataStore& m_store;
     StenoListeSammlungMap& m_sammlung;
     const int m_modus;
+    const Nachschlagen m_nachschlagen;
+    const int m_vorlauf;
+    std::deque<Vorgemerkt> m_vorgemerkt;  // parts seen ahead, in text order
+    size_t m_si = 0, m_sk = 0;           // the next part to see ahead
+    QSet<QString> m_gesehen;             // keys seen ahead
+    const bool m_anfangsLeer = m_sammlung.isEmpty();
+    QHash<QString, int> m_anfragen;      // request numbers by anfrageSchluessel
+    int m_anfrage = -1;                  // the current part's request
+    Vorrat m_vorrat;                     // last: its helpers end first
 };
 
 } // namespace
 
-Status abkuerzungenWaehlen(RunContext& ctx, store::DataStore& store) {
-    Choice(ctx, store).run();
+Status abkuerzungenWaehlen(RunContext& ctx, store::DataStore& store, const KuerzelVerteilung& verteilung) {
+    Choice(ctx, store, verteilung).run();
     return success();
+}
+
+Status abkuerzungenWaehlen(RunContext& ctx, store::DataStore& store) {
+    return abkuerzungenWaehlen(ctx, store, KuerzelVerteilung{});
 }
 
 } // namespace qw::transfer

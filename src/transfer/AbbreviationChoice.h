@@ -39,4 +39,13 @@ inline const QString Satzzeichen = QStringLiteral(".:,;!?");
 // records the question and ends with the cancel flag set.
 Status abkuerzungenWaehlen(RunContext& ctx, store::DataStore& store);
 
+// How step 2 shares out its lookups: they run ahead of the part on helper
+// threads, each with its own run lookups; the choices, the questions and
+// the entries are made on the run's thread in text order.
+struct KuerzelVerteilung {
+    int threads = 0;    // threads in all, the run's own included; 0: one per core
+    int vorlauf = 2048;  // requests handed out ahead of the current part
+};
+Status abkuerzungenWaehlen(RunContext& ctx, store::DataStore& store, const KuerzelVerteilung& verteilung);
+
 } // namespace qw::transfer

@@ -8,6 +8,8 @@
 #include "transfer/OutlineKey.h"
 #include "transfer/TransferRun.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace qw::transfer {
@@ -26,6 +28,14 @@ KeyMarker markerOf(const clsKettenwort& p) {
     return KeyMarker{p.Bemerkung, p.KI_Nummer, p.KI_ParamNr, p.ParallelNr, p.FarbNr, p.FettNr};
 }
 
+// A text up to its first "_" or ".": what every chain text that begins
+// with it keeps of it, whatever the joining of the chain changes after.
+QStringView kopf(QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i] == QLatin1Char('_') || t[i] == QLatin1Char('.')) return t.left(i);
+    return t;
+}
+
 bool endsToken(const QString& text) {
     return text == ZeilenumbruchText || text::isBlank(text) || text.startsWith(QStringLiteral("&&"));
 }
@@ -34,7 +44,10 @@ class Step {
 public:
     Step(RunContext& ctx, store::DataStore& store)
         : m_ctx(ctx), m_store(store), m_sammlung(ctx.session.StenoListeSammlung),
-          m_laenge(std::clamp(store.settings().EinstWortVerbindungen, 2, 9)) {}
+          m_laenge(std::clamp(store.settings().EinstWortVerbindungen, 2, 9)) {
+        for (const WordCombinationSet* set : {&store.lists.MainWordCombinationSet, &store.lists.UserWordCombinationSet})
+            for (auto it = set->cbegin(); it != set->cend(); ++it) m_koepfe.insert(kopf(it.key()).toString());
+    }
 
     void run() {
         for (KettenAbsatz& absatz : m_ctx.session.wortketten) {
@@ -57,8 +70,19 @@ private:
         }
     }
 
+    // Whether some combination begins as a chain from this part would.
+    bool kannBeginnen(const clsKettenwort& first) const {
+        const QString k = text::lower(kopf(first.Text));
+        if (m_koepfe.contains(k)) return true;
+        if (!k.contains(QChar(0x00A0))) return false;
+        QString platzhalter = k;  // chains of two or three parts
+        platzhalter.replace(QChar(0x00A0), PlatzhalterText);
+        return m_koepfe.contains(platzhalter);
+    }
+
     void kette(KettenAbsatz& a, int k, int last) {
         const clsKettenwort& first = a[size_t(k)];
+        if (!kannBeginnen(first)) return;
         QStringList teile{first.Text};
         for (int j = 1; j < m_laenge && k + j <= last; ++j) {
             const clsKettenwort& q = a[size_t(k + j)];
@@ -111,19 +135,21 @@ private:
     void verbinden(KettenAbsatz& a) {
         const int last = int(a.size()) - 1;
         for (int k = 0; k <= last; ++k) {
-            verbindeToken(a, k, last);
+            const QString key = verbindeToken(a, k, last);
             leereTeileAmEnde(a, last);
-            zaehlen(a[size_t(k)]);
+            zaehlen(a[size_t(k)], key);
             m_ctx.progress.countAndShow();
             if (m_ctx.aborted()) return;
         }
     }
 
-    void verbindeToken(KettenAbsatz& a, int k, int last) {
+    // The part's key after the joining; empty when it was not made.
+    QString verbindeToken(KettenAbsatz& a, int k, int last) {
         clsKettenwort& p = a[size_t(k)];
-        if (p.Loeschen || endsToken(p.Text)) return;
-        const auto entry = m_sammlung.constFind(outlineKey(p));
-        if (entry == m_sammlung.constEnd()) return;
+        if (p.Loeschen || endsToken(p.Text)) return QString();
+        QString key = outlineKey(p);
+        const auto entry = m_sammlung.constFind(key);
+        if (entry == m_sammlung.constEnd()) return key;
         const QString start = kuerzelZeile(entry->StenoKuerzel, p.StenoNr);
         QString code = start;
         for (int h = k + 1; h <= last && !m_ctx.aborted(); ++h) {
@@ -138,10 +164,11 @@ private:
             code += first || !a[size_t(h - 1)].Trennung ? QStringLiteral("(#)") : QStringLiteral("#");
             code += kuerzelZeile(other->StenoKuerzel, q.StenoNr);
         }
-        if (code == start) return;
-        const QString key = outlineKey(p);
+        if (code == start) return key;
+        key = outlineKey(p);
         if (!m_sammlung.contains(key)) m_sammlung.insert(key, clsStenoListe{0, true, code, QStringLiteral("CU_0"), 0, 0.0f});
         p.StenoNr = 0;
+        return key;
     }
 
     // Empty parts in front of the paragraph's closing part are dropped.
@@ -155,9 +182,9 @@ private:
         }
     }
 
-    void zaehlen(const clsKettenwort& p) {
+    void zaehlen(const clsKettenwort& p, const QString& key) {
         if (p.Loeschen || p.Text == ZeilenumbruchText) return;
-        const auto it = m_sammlung.find(outlineKey(p));
+        const auto it = m_sammlung.find(key.isEmpty() ? outlineKey(p) : key);
         if (it != m_sammlung.end()) ++it->Anzahl;
     }
 
@@ -165,6 +192,7 @@ private:
     store::DataStore& m_store;
     StenoListeSammlungMap& m_sammlung;
     const int m_laenge;
+    QSet<QString> m_koepfe;  // kopf of every combination headword
 };
 
 } // namespace

@@ -6,16 +6,37 @@ namespace qw::transfer {
 
 bool usesPlaceholderKey(const QString& text) { return text::isBlank(text); }
 
+namespace {
+
+void appendNumber(QString& s, qint64 n) {
+    if (n >= 0 && n < 10)
+        s += QChar(char16_t(u'0' + n));
+    else
+        s += QString::number(n);
+}
+
+} // namespace
+
 QString outlineKey(const QString& text, const KeyMarker& m) {
     const bool placeholder = usesPlaceholderKey(text);
     QString key;
     key.reserve(text.size() + m.Bemerkung.size() + 32);
     key += placeholder ? PlatzhalterText : text;
-    if (!placeholder && !m.Bemerkung.isEmpty()) key += QStringLiteral("_##[[") + m.Bemerkung + QStringLiteral("]]");
-    key += QStringLiteral("_##v") + QString::number(m.KI_Nummer) + QLatin1Char('_') + QString::number(m.KI_ParamNr);
-    key += QStringLiteral("_##p") + QString::number(m.ParallelNr);
-    key += QStringLiteral("_##c") + QString::number(m.FarbNr);
-    key += QStringLiteral("_##f") + QString::number(m.FettNr);
+    if (!placeholder && !m.Bemerkung.isEmpty()) {
+        key += QLatin1StringView("_##[[");
+        key += m.Bemerkung;
+        key += QLatin1StringView("]]");
+    }
+    key += QLatin1StringView("_##v");
+    appendNumber(key, m.KI_Nummer);
+    key += QLatin1Char('_');
+    appendNumber(key, m.KI_ParamNr);
+    key += QLatin1StringView("_##p");
+    appendNumber(key, m.ParallelNr);
+    key += QLatin1StringView("_##c");
+    appendNumber(key, m.FarbNr);
+    key += QLatin1StringView("_##f");
+    appendNumber(key, m.FettNr);
     return key;
 }
 

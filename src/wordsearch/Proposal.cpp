@@ -304,17 +304,7 @@ QString notizDerZeile(store::DataStore& store, bool main, quint32 headword, quin
         }
     });
     if (cached) return notiz;
-    store::DataStore::Connection db = store.connection();
-    if (!db) return notiz;
-    store::Statement st = db->prepare(
-        main ? QStringLiteral("SELECT n.Notiz AS Notiz FROM WBKuerzel k JOIN WBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz "
-                              "WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0")
-             : QStringLiteral("SELECT n.Notiz AS Notiz FROM cuWBKuerzel k JOIN cuWBNotizen n ON n.lfd_Nr = "
-                              "k.lfd_Nr_Notiz WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0"));
-    st.bind(1, qint64(zeile));
-    if (st.step()) notiz = st.text("Notiz");
-    if (!st.succeeded()) throw Failure(st.error());
-    return notiz;
+    return store.KuerzelNotiz(main, zeile);
 }
 
 } // namespace

@@ -80,6 +80,7 @@ struct TSVGStenoListeEintrag {
     float Strichstaerke = 0;   // stroke-width factor, 0 for none
     QString Kurve;             // screen path: stroke groups separated by "|"
     QString KurvePDF;          // PDF drawing, preceded by its text overlay
+    QString KurvePDFText;      // or that overlay apart, drawn before KurvePDF
 };
 
 // Outline key (as stored, "¯" for '"') -> used outline.

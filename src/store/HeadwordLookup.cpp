@@ -242,10 +242,10 @@ DataStore::RunLookupScope::RunLookupScope(DataStore& store) : m_store(store) {
     if (!lookups->db->attach(main, QStringLiteral("haupt"), Database::Mode::ReadOnly).ok() ||
         !lookups->db->attach(user, QStringLiteral("cust"), Database::Mode::ReadOnly).ok())
         return;
-    // The files mapped: the run's connections share the pages the system
-    // keeps, with no read call per page.
+    // A small page cache each: a run has a connection per thread, and the
+    // system keeps the file's pages anyway.
     for (const char* schema : {"main", "haupt", "cust"})
-        lookups->db->exec(QStringLiteral("PRAGMA %1.mmap_size = 1073741824").arg(QLatin1StringView(schema)));
+        lookups->db->exec(QStringLiteral("PRAGMA %1.cache_size = -512").arg(QLatin1StringView(schema)));
     lookups->read = std::make_unique<Transaction>(*lookups->db, Transaction::Kind::Deferred);
     noteDatabaseLock(-1);  // the run's own connection, as its statements
     ++lookups->uncounted;

@@ -92,9 +92,14 @@ Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingab
         e.OhneLinie = z.OhneLinie;
         e.Strichstaerke = g->Strichstaerke;
         e.Kurve = g->Kurve;
-        e.KurvePDF = in.pdf ? writers::kurvePdfMitText(K, g->KurvePDF, g->Breite, z.Stichwortbreite, in.bereinigen)
-                            : QStringLiteral(" ");
-        e.KurvePDF.squeeze();
+        // The drawing shared with the built outline; the writer puts the
+        // overlay in front.
+        if (in.pdf) {
+            e.KurvePDF = g->KurvePDF;
+            e.KurvePDFText = writers::pdfTextlage(K, g->Breite, z.Stichwortbreite, in.bereinigen);
+        } else {
+            e.KurvePDF = QStringLiteral(" ");
+        }
         rows.push_back(std::move(e));
         if (!weiter()) break;
     }

@@ -5,6 +5,7 @@
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
 
+#include <malloc.h>
 #include <memory>
 
 namespace qw::transfer {
@@ -102,6 +103,9 @@ private:
     void laufen(const StageFn& fn) {
         if (!fn || !laeuft()) return;
         const Status s = fn(m_ctx);
+        // What a stage's threads freed goes back to the system before the
+        // next stage allocates on the main thread.
+        malloc_trim(0);
         if (!s) fehler(s.error());
     }
     int parts() const { return int(teileGesamt(m_s.wortketten)); }

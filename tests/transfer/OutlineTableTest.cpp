@@ -235,7 +235,7 @@ void expectSameRow(const TSVGStenoListeEintrag& a, const TSVGStenoListeEintrag& 
     EXPECT_EQ(a.OhneLinie, b.OhneLinie);
     EXPECT_EQ(a.Strichstaerke, b.Strichstaerke);
     EXPECT_EQ(a.Kurve, b.Kurve);
-    EXPECT_EQ(a.KurvePDF, b.KurvePDF);
+    EXPECT_EQ(a.KurvePDFText + a.KurvePDF, b.KurvePDFText + b.KurvePDF);
 }
 
 } // namespace

@@ -116,7 +116,8 @@ TEST_F(BundledRun, PdfRunNumbersByFirstUseAndKeepsTheObjectNumbers) {
     EXPECT_EQ(idOf(QStringLiteral("Haus")), 2);
     for (const auto& e : session.SvgStenoListe) {
         EXPECT_GT(e.PdfID, 0);
-        EXPECT_TRUE(e.KurvePDF.startsWith(QStringLiteral("q "))) << e.KurvePDF.toStdString();
+        const QString drawing = e.KurvePDFText + e.KurvePDF;
+        EXPECT_TRUE(drawing.startsWith(QStringLiteral("q "))) << drawing.toStdString();
     }
     EXPECT_FALSE(session.settings.OutputPdf);
     ASSERT_EQ(ui.events(QStringLiteral("openWithDesktop")).size(), 1u);

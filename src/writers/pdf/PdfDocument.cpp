@@ -70,7 +70,10 @@ QByteArray literalAscii(const QString& text) {
 }
 
 // The drawing of an outline as its Form XObject's stream.
-QByteArray pdfZeichnung(const TSVGStenoListeEintrag& row) { return windows1252(row.KurvePDF); }
+QByteArray pdfZeichnung(const TSVGStenoListeEintrag& row) {
+    if (row.KurvePDFText.isEmpty()) return windows1252(row.KurvePDF);
+    return windows1252(row.KurvePDFText) + windows1252(row.KurvePDF);
+}
 
 // The fixed objects 0 to 8 head the file.
 constexpr int kKopfObjekte = 9;

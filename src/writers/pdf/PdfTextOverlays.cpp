@@ -71,8 +71,7 @@ void PDF_Paralleltext_zum_Stenogramm_zumischen(QString& Text, float Breite, floa
            QStringLiteral(" Q\n");
 }
 
-QString kurvePdfMitText(const QString& key, const QString& kurvePdf, float Breite, float Stichwortbreite,
-                        const TextCleaner& clean) {
+QString pdfTextlage(const QString& key, float Breite, float Stichwortbreite, const TextCleaner& clean) {
     QString text = key;
     if (key.contains(QLatin1String("_##p0")))
         PDF_Hintergrundtext_zumischen(text, Breite, Stichwortbreite, clean);
@@ -80,7 +79,12 @@ QString kurvePdfMitText(const QString& key, const QString& kurvePdf, float Breit
         PDF_Paralleltext_zum_Stenogramm_zumischen(text, Breite, Stichwortbreite, clean);
     else
         text.clear();
-    return text + kurvePdf;
+    return text;
+}
+
+QString kurvePdfMitText(const QString& key, const QString& kurvePdf, float Breite, float Stichwortbreite,
+                        const TextCleaner& clean) {
+    return pdfTextlage(key, Breite, Stichwortbreite, clean) + kurvePdf;
 }
 
 void pdfTextlagenZumischen(WriterInput& in) {

@@ -28,6 +28,8 @@ void PDF_Paralleltext_zum_Stenogramm_zumischen(QString& Text, float Breite, floa
 // "_##p1" visible) followed by the outline's own PDF path.
 QString kurvePdfMitText(const QString& key, const QString& kurvePdf, float Breite, float Stichwortbreite,
                         const TextCleaner& clean);
+// That overlay alone; empty when the key asks for none.
+QString pdfTextlage(const QString& key, float Breite, float Stichwortbreite, const TextCleaner& clean);
 
 // For records whose outline rows hold the engine's PDF paths (fixtures,
 // benchmarks): does what the transfer does for a PDF run before the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -21,6 +22,7 @@ struct EinWortType {
     QString Kurve;           // screen path: stroke groups separated by "|"
     QString KurveFett;       // partial words only: bold strokes and marks
     QString KurvePDF;        // PDF drawing operators
+    QByteArray KurvePDFBytes;  // or, once kept, the same as one byte per character
     quint8 WortFett = 0;
     float Breite = 0;
     float KPT = 0;
@@ -95,4 +97,18 @@ inline QString fieldName(QChar family, int step, QChar side) {
 }
 
 } // namespace margins
+// A finished outline kept for the session holds its PDF drawing (plain
+// ASCII) in half the room; a drawing with other characters stays text.
+inline void pdfZeichnungAblegen(EinWortType& w) {
+    for (QChar c : w.KurvePDF)
+        if (c.unicode() >= 0x80) return;
+    w.KurvePDFBytes = w.KurvePDF.toLatin1();
+    w.KurvePDF = QString();
+}
+
+// The PDF drawing as text, wherever it is kept.
+inline QString pdfZeichnungText(const EinWortType& w) {
+    return w.KurvePDFBytes.isEmpty() ? w.KurvePDF : QString::fromLatin1(w.KurvePDFBytes);
+}
+
 } // namespace qw

@@ -81,6 +81,7 @@ struct TSVGStenoListeEintrag {
     QString Kurve;             // screen path: stroke groups separated by "|"
     QString KurvePDF;          // PDF drawing, preceded by its text overlay
     QString KurvePDFText;      // or that overlay apart, drawn before KurvePDF
+    QByteArray KurvePDFBytes;  // or the drawing (without overlay) as bytes, for KurvePDF
 };
 
 // Outline key (as stored, "¯" for '"') -> used outline.

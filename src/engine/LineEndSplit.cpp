@@ -110,7 +110,9 @@ void finishHalf(EinWortType& half, const QString& K, const SplitSettings& settin
 
 Status store(WortKurvenCacheType& cache, const QString& key, const EinWortType& half) {
     if (cache.contains(key)) return Status::failure(QStringLiteral("Der Schlüssel [%1] ist schon vergeben.").arg(key));
-    cache.insert(key, half);
+    EinWortType kept = half;
+    pdfZeichnungAblegen(kept);
+    cache.insert(key, std::move(kept));
     return success();
 }
 

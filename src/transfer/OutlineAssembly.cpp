@@ -278,7 +278,9 @@ private:
         engine::KerningGrenzenNeuFestlegen(w, m_s.KerningVersatzX);
         // Kept for the session: without the room the paths grew into.
         for (QString* text : {&w.Text, &w.Kurve, &w.KurveFett, &w.KurvePDF}) text->squeeze();
-        m_ertrag.kurven.insert(layoutKey(K, n), w);
+        EinWortType kept = w;
+        pdfZeichnungAblegen(kept);
+        m_ertrag.kurven.insert(layoutKey(K, n), std::move(kept));
 
         if (hatTrennstelle(AktWort)) {
             if (!extra.isEmpty()) {

@@ -96,6 +96,7 @@ Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingab
         // overlay in front.
         if (in.pdf) {
             e.KurvePDF = g->KurvePDF;
+            e.KurvePDFBytes = g->KurvePDFBytes;
             e.KurvePDFText = writers::pdfTextlage(K, g->Breite, z.Stichwortbreite, in.bereinigen);
         } else {
             e.KurvePDF = QStringLiteral(" ");
@@ -137,7 +138,7 @@ Status stenoListeSchreiben(store::Database& db, const TabellenEingabe& in, const
         const auto g = in.kurven.constFind(K);
         if (g == in.kurven.constEnd())
             return Status::failure(QStringLiteral("Für [%1] wurde kein Stenogramm gebaut.").arg(K));
-        const QString pdf = in.pdf ? writers::kurvePdfMitText(K, g->KurvePDF, g->Breite, z.Stichwortbreite, in.bereinigen)
+        const QString pdf = in.pdf ? writers::kurvePdfMitText(K, pdfZeichnungText(*g), g->Breite, z.Stichwortbreite, in.bereinigen)
                                    : QStringLiteral(" ");
         ins.reset();
         ins.bind(":key", stenoKeyOf(K));

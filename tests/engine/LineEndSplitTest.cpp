@@ -85,7 +85,7 @@ TEST(LineEndSplit, HalvesAddUpToTheWholeAndEndWithTheHyphen) {
         EXPECT_LE(first->Breite + second->Breite, whole.Breite + hyphen);
         // Each half went the whole way: envelope in front, PDF path made, profile widened.
         EXPECT_TRUE(first->Kurve.startsWith(QStringLiteral("idz m "))) << first->Kurve.toStdString();
-        EXPECT_TRUE(second->KurvePDF.startsWith(QStringLiteral("1 J 1 j .8 w")));
+        EXPECT_TRUE(pdfZeichnungText(second.value()).startsWith(QStringLiteral("1 J 1 j .8 w")));
         EXPECT_LT(second->K0E, 0);
     }
     EXPECT_EQ(splitVariant(s.outlines, QStringLiteral("Wort"), 0, 0, true)->Text, QStringLiteral("t ed#&t"));
@@ -141,5 +141,5 @@ TEST(LineEndSplit, ParallelTextKeysGetNoEnvelopeAndVariationSetsTheStrokeWidth) 
     EXPECT_FALSE(first.Kurve.contains(QStringLiteral("idz")));
     EXPECT_FLOAT_EQ(first.Strichstaerke, 1.2f);
     EXPECT_EQ(first.WortFett, 1);
-    EXPECT_TRUE(first.KurvePDF.startsWith(QStringLiteral("1 J 1 j 1.51 w")));
+    EXPECT_TRUE(pdfZeichnungText(first).startsWith(QStringLiteral("1 J 1 j 1.51 w")));
 }

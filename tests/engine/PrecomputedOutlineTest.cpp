@@ -220,7 +220,8 @@ TEST(PrecomputedOutline, RoundTripOfEveryGoldenCode) {
                 ASSERT_TRUE(fromEntry.contains(it.key()));
                 const EinWortType& half = fromEntry[it.key()];
                 EXPECT_EQ(half.Kurve, it->Kurve);
-                EXPECT_EQ(withoutWidth(half.KurvePDF), withoutWidth(it->KurvePDF));
+                EXPECT_FALSE(pdfZeichnungText(half).isEmpty());
+                EXPECT_EQ(withoutWidth(pdfZeichnungText(half)), withoutWidth(pdfZeichnungText(it.value())));
                 EXPECT_EQ(half.Breite, it->Breite);
                 expectSameMarginsAndBoundaries(half, it.value());
             }
@@ -255,6 +256,6 @@ TEST(PrecomputedOutline, SplitHalvesFromEntriesComeInGroupsOfEight) {
         EXPECT_TRUE(outlines.contains(QStringLiteral("K_##4_W0")));
         EXPECT_EQ(outlines[QStringLiteral("K_##4_R0")].StenoStufe, 2);
         EXPECT_EQ(outlines[QStringLiteral("K_##4_R0")].Text, QStringLiteral("t ed#t at=d rund"));
-        EXPECT_TRUE(outlines[QStringLiteral("K_##4_W0")].KurvePDF.startsWith(QStringLiteral("1 J 1 j 0.80 w 1.0 g\n1 0 0 RG")));
+        EXPECT_TRUE(pdfZeichnungText(outlines[QStringLiteral("K_##4_W0")]).startsWith(QStringLiteral("1 J 1 j 0.80 w 1.0 g\n1 0 0 RG")));
     }
 }

@@ -129,7 +129,7 @@ TEST(OutlineAssembly, ParallelTextWidensTheOutline) {
     EXPECT_FLOAT_EQ(w.Breite, 30);
     EXPECT_FLOAT_EQ(w.KPT, 0.01f);
     EXPECT_TRUE(w.Kurve.startsWith(QStringLiteral("m 15.50,47.5 c"))) << w.Kurve.toStdString();
-    EXPECT_FALSE(w.KurvePDF.isEmpty());
+    EXPECT_FALSE(pdfZeichnungText(w).isEmpty());
     EXPECT_FLOAT_EQ(w.K0A, 7);
     EXPECT_FLOAT_EQ(w.K0E, 8);
     EXPECT_FLOAT_EQ(w.K_6E, 6);
@@ -174,7 +174,7 @@ TEST(OutlineAssembly, BuildsEveryLineOfEveryUsedEntry) {
         const EinWortType* w = k.kurve(lk);
         ASSERT_TRUE(w);
         EXPECT_GT(w->Breite, 0);
-        EXPECT_FALSE(w->KurvePDF.isEmpty());
+        EXPECT_FALSE(pdfZeichnungText(*w).isEmpty());
         EXPECT_TRUE(w->Kurve.startsWith(QStringLiteral("idz"))) << w->Kurve.toStdString();
         EXPECT_FLOAT_EQ(w->Strichstaerke, 0);
     }
@@ -277,7 +277,7 @@ TEST(OutlineAssembly, PrecomputedOutlinesOfMainDictionaryRows) {
     EXPECT_EQ(k.session.Trennvarianten.value(aus), 2);
     EXPECT_TRUE(k.kurve(aus + QStringLiteral("_R1")));
     QStringList fields = entry.value().split(QLatin1Char('$'));
-    EXPECT_EQ(k.kurve(aus)->KurvePDF, fields[1].trimmed().replace(engine::FarbePlatzhalterPdf, QStringLiteral("0 0 0 RG"))
+    EXPECT_EQ(pdfZeichnungText(*k.kurve(aus)), fields[1].trimmed().replace(engine::FarbePlatzhalterPdf, QStringLiteral("0 0 0 RG"))
                                           .replace(engine::BreitePlatzhalterPdf, QStringLiteral("0.799406")));
     for (const char* w : {"fehlt", "antwort", "stufe"}) EXPECT_TRUE(k.kurve(layoutKey(key(QString::fromLatin1(w)), 0))) << w;
     EXPECT_FALSE(k.abort.load());
@@ -326,7 +326,7 @@ namespace {
 void expectSameOutline(const EinWortType& a, const EinWortType& b) {
     EXPECT_EQ(a.Kurve, b.Kurve);
     EXPECT_EQ(a.KurveFett, b.KurveFett);
-    EXPECT_EQ(a.KurvePDF, b.KurvePDF);
+    EXPECT_EQ(pdfZeichnungText(a), pdfZeichnungText(b));
     EXPECT_EQ(a.Breite, b.Breite);
     EXPECT_EQ(a.KPT, b.KPT);
     for (int step = MinHeightStep; step <= MaxHeightStep; ++step) {

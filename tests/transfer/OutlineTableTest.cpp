@@ -235,7 +235,10 @@ void expectSameRow(const TSVGStenoListeEintrag& a, const TSVGStenoListeEintrag& 
     EXPECT_EQ(a.OhneLinie, b.OhneLinie);
     EXPECT_EQ(a.Strichstaerke, b.Strichstaerke);
     EXPECT_EQ(a.Kurve, b.Kurve);
-    EXPECT_EQ(a.KurvePDFText + a.KurvePDF, b.KurvePDFText + b.KurvePDF);
+    const auto drawing = [](const TSVGStenoListeEintrag& e) {
+        return e.KurvePDFText + (e.KurvePDFBytes.isEmpty() ? e.KurvePDF : QString::fromLatin1(e.KurvePDFBytes));
+    };
+    EXPECT_EQ(drawing(a), drawing(b));
 }
 
 } // namespace

@@ -116,7 +116,8 @@ TEST_F(BundledRun, PdfRunNumbersByFirstUseAndKeepsTheObjectNumbers) {
     EXPECT_EQ(idOf(QStringLiteral("Haus")), 2);
     for (const auto& e : session.SvgStenoListe) {
         EXPECT_GT(e.PdfID, 0);
-        const QString drawing = e.KurvePDFText + e.KurvePDF;
+        const QString drawing =
+            e.KurvePDFText + (e.KurvePDFBytes.isEmpty() ? e.KurvePDF : QString::fromLatin1(e.KurvePDFBytes));
         EXPECT_TRUE(drawing.startsWith(QStringLiteral("q "))) << drawing.toStdString();
     }
     EXPECT_FALSE(session.settings.OutputPdf);

@@ -39,7 +39,9 @@ void save(const QString& path, const QByteArray& bytes) {
     if (!saved.ok()) throw Failure(saved.error());
 }
 
-int threadCount() { return QThread::idealThreadCount(); }
+// A few threads build the symbol pieces: each thread's heap keeps the room
+// it used, and more threads gain little here.
+int threadCount() { return std::min(QThread::idealThreadCount(), 6); }
 
 const SymbolStyle kSymbolStyle{SymbolStyle::Hook::Class, SymbolStyle::StrokeNumber::Fixed5};
 
@@ -132,7 +134,7 @@ public:
             section->text(item);
             section->text(kCrLf);
         }
-        constexpr size_t PerPiece = 256;
+        constexpr size_t PerPiece = 32;
         const int pieces = int((symbols.size() + PerPiece - 1) / PerPiece);
         buildInOrder(
             pieces, threadCount(),

@@ -7,8 +7,8 @@
 namespace qw::writers::epub {
 namespace {
 
-constexpr qsizetype kChunk = 1 << 20;
-constexpr size_t kChunksAhead = 8;
+constexpr qsizetype kChunk = 256 * 1024;
+constexpr size_t kChunksAhead = 4;
 
 QString zlibError(int code, const z_stream& z) {
     return QStringLiteral("zlib: ") + (z.msg ? QString::fromLatin1(z.msg) : QStringLiteral("Fehler %1").arg(code));

@@ -89,7 +89,7 @@ protected:
     }
 };
 
-constexpr int SymbolsPerPiece = 256;
+constexpr int SymbolsPerPiece = 32;
 
 // The symbol lines of the rows [from, to), each followed by CR LF, as UTF-8.
 QByteArray symbolLines(const WriterInput& in, size_t from, size_t to) {

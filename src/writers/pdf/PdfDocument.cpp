@@ -71,8 +71,10 @@ QByteArray literalAscii(const QString& text) {
 
 // The drawing of an outline as its Form XObject's stream.
 QByteArray pdfZeichnung(const TSVGStenoListeEintrag& row) {
-    if (row.KurvePDFText.isEmpty()) return windows1252(row.KurvePDF);
-    return windows1252(row.KurvePDFText) + windows1252(row.KurvePDF);
+    // Bytes are kept only for plain ASCII, which Windows-1252 leaves as it is.
+    const QByteArray drawing = row.KurvePDFBytes.isEmpty() ? windows1252(row.KurvePDF) : row.KurvePDFBytes;
+    if (row.KurvePDFText.isEmpty()) return drawing;
+    return windows1252(row.KurvePDFText) + drawing;
 }
 
 // The fixed objects 0 to 8 head the file.

@@ -43,54 +43,94 @@ struct TransferFixture : ShellFixture {
 TEST(TransferPage, DefaultWidgetStates) {
     TransferFixture f;
     auto* p = f.page;
-    EXPECT_EQ(p->TrackBarStenoStufe_MTUE->minimum(), 1);
-    EXPECT_EQ(p->TrackBarStenoStufe_MTUE->maximum(), 3);
-    EXPECT_EQ(p->TrackBarStenoStufe_MTUE->value(), 1);
-    EXPECT_EQ(p->LabelStenoStufe_MTUE->text(), QStringLiteral("Stufe 1 (Verkehrsschrift)"));
-    for (size_t i = 0; i < p->zoomButtons.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(p->zoomButtons[i]->text(), transfer::ZoomKnoepfe[i].text);
-        EXPECT_EQ(p->zoomButtons[i]->isChecked(), i == 3);
+    auto widget = [p](const char* name) { return p->findChild<QWidget*>(QLatin1String(name)); };
+    // What the page shows on opening, read from each widget by its name.
+    struct State {
+        const char* widget;
+        const char* property;
+        const char* value;
+    };
+    const State states[] = {
+        {"TrackBarStenoStufe_MTUE", "minimum", "1"},
+        {"TrackBarStenoStufe_MTUE", "maximum", "3"},
+        {"TrackBarStenoStufe_MTUE", "value", "1"},
+        {"LabelStenoStufe_MTUE", "text", "Stufe 1 (Verkehrsschrift)"},
+        {"RadioButtonZoom3_MTUE", "text", "+++"},
+        {"RadioButtonZoom2_MTUE", "text", "++"},
+        {"RadioButtonZoom1_MTUE", "text", "+"},
+        {"RadioButtonZoom0_MTUE", "text", "0"},
+        {"RadioButtonZoom1m_MTUE", "text", "-"},
+        {"RadioButtonZoom2m_MTUE", "text", "- -"},
+        {"RadioButtonZoom3m_MTUE", "text", "- - -"},
+        {"RadioButtonZoomZeilen_MTUE", "text", "Zeilen"},
+        {"RadioButtonZoom3_MTUE", "checked", "false"},
+        {"RadioButtonZoom2_MTUE", "checked", "false"},
+        {"RadioButtonZoom1_MTUE", "checked", "false"},
+        {"RadioButtonZoom0_MTUE", "checked", "true"},
+        {"RadioButtonZoom1m_MTUE", "checked", "false"},
+        {"RadioButtonZoom2m_MTUE", "checked", "false"},
+        {"RadioButtonZoom3m_MTUE", "checked", "false"},
+        {"RadioButtonZoomZeilen_MTUE", "checked", "false"},
+        {"EditZoomZeilen_MTUE", "text", "10"},
+        {"RadioButtonTextLinksbuendig_MTUE", "checked", "true"},
+        {"CheckBoxGrundlinien_MTUE", "checked", "true"},
+        {"CheckBoxHilfslinien_MTUE", "checked", "false"},
+        {"PopupBoxFormat_MTUE", "count", "18"},
+        {"PopupBoxFormat_MTUE", "currentText", "A4 Hochformat"},
+        {"PopupBoxWoerterOhneKuerzel_MTUE", "currentIndex", "0"},
+        {"PopupBoxAuslassungsZeichen_MTUE", "currentIndex", "0"},
+        {"CornerButtonKurzText_MTUE", "toolTip", "Text löschen und direkt eingeben."},
+        {"CornerButtonLangText_MTUE", "toolTip", "Text von Datei laden..."},
+        {"CornerButtonLangTextReload", "toolTip", "Text aus Datei erneut laden."},
+        {"ButtonHilfeKuerzelListe_MTUE", "toolTip", "Übersicht der Steuerzeichen > Offline/Online"},
+        {"ButtonHilfeDateiFormate_MTUE", "toolTip", "Übersicht der Dateiformate > Offline/Online"},
+        {"CornerButtonKurzText_MTUE", "text", "Text"},
+        {"CornerButtonLangText_MTUE", "text", "Datei…"},
+        {"CheckBoxSvgVorschau_MTUE", "checked", "true"},
+        {"ButtonUebertragen_MTUE", "enabled", "true"},
+        {"ComboEditSprache1_MTUE", "currentText", "deu - German"},
+        {"ComboEditSprache2_MTUE", "currentText", "deu - German"},
+        {"EditTitel_MTUE", "text", ""},
+        {"EditAutor_MTUE", "text", ""},
+        {"LayoutRechts_MTUE", "width", "132"},
+        {"ButtonRechtsAusblenden_MTUE", "toolTip", "Ansichtsoptionen aus-/einblenden"},
+        {"ButtonArbeitsCacheLeeren_MTUE", "toolTip", "Sitzungs-Cache leeren!"},
+    };
+    for (const State& s : states) {
+        SCOPED_TRACE(std::string(s.widget) + "." + s.property);
+        QWidget* w = widget(s.widget);
+        ASSERT_NE(w, nullptr);
+        const QVariant v = w->property(s.property);
+        ASSERT_TRUE(v.isValid());
+        EXPECT_EQ(v.toString().toStdString(), s.value);
     }
-    EXPECT_EQ(p->EditZoomZeilen_MTUE->text(), QStringLiteral("10"));
+
+    struct Items {
+        const char* box;
+        std::vector<std::pair<int, const char*>> items;  // index and text
+    };
+    const Items lists[] = {
+        {"PopupBoxFormat_MTUE", {{8, "tolino shine 3 (H)"}, {17, "16:9 (ca. A7 quer)"}}},
+        {"PopupBoxWoerterOhneKuerzel_MTUE",
+         {{0, "Kürzel immer erfragen (empfohlen)"}, {1, "Wörter immer übergehen"}, {2, "Von Wort zu Wort entscheiden"},
+          {3, "Automatisches Stenogramm"}}},
+        {"PopupBoxAuslassungsZeichen_MTUE", {{0, "…"}, {1, "[_]"}, {2, "><"}}},
+    };
+    for (const Items& l : lists) {
+        SCOPED_TRACE(l.box);
+        auto* box = qobject_cast<QComboBox*>(widget(l.box));
+        ASSERT_NE(box, nullptr);
+        // A list given whole has no further items.
+        if (l.items.front().first == 0) {
+            EXPECT_EQ(box->count(), int(l.items.size()));
+        }
+        for (auto [i, text] : l.items) {
+            EXPECT_EQ(box->itemText(i).toStdString(), text) << i;
+        }
+    }
+
     EXPECT_EQ(p->EditZoomZeilen_MTUE->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_TRUE(p->EditZoomZeilen_MTUE->inputMethodHints() & Qt::ImhDigitsOnly);
-    EXPECT_TRUE(p->RadioButtonTextLinksbuendig_MTUE->isChecked());
-    EXPECT_TRUE(p->CheckBoxGrundlinien_MTUE->isChecked());
-    EXPECT_FALSE(p->CheckBoxHilfslinien_MTUE->isChecked());
-    EXPECT_EQ(p->PopupBoxFormat_MTUE->count(), 18);
-    EXPECT_EQ(p->PopupBoxFormat_MTUE->currentText(), QStringLiteral("A4 Hochformat"));
-    EXPECT_EQ(p->PopupBoxFormat_MTUE->itemText(8), QStringLiteral("tolino shine 3 (H)"));
-    EXPECT_EQ(p->PopupBoxFormat_MTUE->itemText(17), QStringLiteral("16:9 (ca. A7 quer)"));
-    auto items = [](QComboBox* box) {
-        QStringList texts;
-        for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
-        return texts;
-    };
-    EXPECT_EQ(items(p->PopupBoxWoerterOhneKuerzel_MTUE),
-              (QStringList{QStringLiteral("Kürzel immer erfragen (empfohlen)"), QStringLiteral("Wörter immer übergehen"),
-                           QStringLiteral("Von Wort zu Wort entscheiden"), QStringLiteral("Automatisches Stenogramm")}));
-    EXPECT_EQ(items(p->PopupBoxAuslassungsZeichen_MTUE),
-              (QStringList{QStringLiteral("…"), QStringLiteral("[_]"), QStringLiteral("><")}));
-    EXPECT_EQ(p->PopupBoxWoerterOhneKuerzel_MTUE->currentIndex(), 0);
-    EXPECT_EQ(p->PopupBoxAuslassungsZeichen_MTUE->currentIndex(), 0);
-    for (auto [button, hint] : {std::pair{p->CornerButtonKurzText_MTUE, "Text löschen und direkt eingeben."},
-                                std::pair{p->CornerButtonLangText_MTUE, "Text von Datei laden..."},
-                                std::pair{p->CornerButtonLangTextReload, "Text aus Datei erneut laden."},
-                                std::pair{p->ButtonHilfeKuerzelListe_MTUE, "Übersicht der Steuerzeichen > Offline/Online"},
-                                std::pair{p->ButtonHilfeDateiFormate_MTUE, "Übersicht der Dateiformate > Offline/Online"}})
-        EXPECT_EQ(button->toolTip(), QString::fromUtf8(hint));
-    EXPECT_EQ(p->CornerButtonKurzText_MTUE->text(), QStringLiteral("Text"));
-    EXPECT_EQ(p->CornerButtonLangText_MTUE->text(), QStringLiteral("Datei…"));
-    EXPECT_TRUE(p->CheckBoxSvgVorschau_MTUE->isChecked());
-    EXPECT_TRUE(p->ButtonUebertragen_MTUE->isEnabled());
-    EXPECT_EQ(p->ComboEditSprache1_MTUE->currentText(), QStringLiteral("deu - German"));
-    EXPECT_EQ(p->ComboEditSprache2_MTUE->currentText(), QStringLiteral("deu - German"));
-    EXPECT_TRUE(p->EditTitel_MTUE->text().isEmpty());
-    EXPECT_TRUE(p->EditAutor_MTUE->text().isEmpty());
-    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 132);
-    EXPECT_EQ(p->ButtonRechtsAusblenden_MTUE->toolTip(), QStringLiteral("Ansichtsoptionen aus-/einblenden"));
-    EXPECT_EQ(p->ButtonArbeitsCacheLeeren_MTUE->toolTip(), QStringLiteral("Sitzungs-Cache leeren!"));
     EXPECT_EQ(f.preview().url(), QUrl::fromLocalFile(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")));
     EXPECT_EQ(QApplication::focusWidget(), p->MemoKurztext_MTUE);
 }

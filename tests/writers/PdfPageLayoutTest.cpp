@@ -2,7 +2,6 @@
 // and the completion with page numbers, mark, credit line, logo and blank
 // pages. The template is 500 x 900 with Zeile1Y 60: 21 lines per page.
 
-#include "writers/common/WriterNumbers.h"
 #include "writers/pdf/PdfDocument.h"
 
 #include "PdfReading.h"
@@ -19,10 +18,11 @@ namespace {
 
 const QByteArray kMark = "1 0 0 -1 22.6772 60.00 cm 1 0 0 1 0 0 cm 1 0 0 1 1 48.5 cm /F1 Do";
 const QByteArray kBase = "1 0 0 -1 22.6772 819.2126 cm 0.751300 0 0 0.751300 0 0 cm\n";
-// The harness measures half an em per character: "000" at 8 is 12 wide and
-// 9 high, the credit line 136 wide.
-const double kDigit = 12 * 1.35 * double(0.7513f) / 3;
-const double kCredit = 136 * 1.35 * double(0.7513f);
+// The harness measures half an em per character: the credit line at 8 is 136
+// wide, drawn at the zoom 1.35 x 0.7513 on a page 500 wide: centred at x
+// 250 - 137.9387 / 2, its baseline 4.5 below the page's bottom at 901.
+const QByteArray kCredit =
+    "\nQ q \n1 0 0 -1 0 0 cm BT /Font1 8 Tf 181.030662 -905.500000 Td (Quillwerk [2026-12-27] by Quorvald) Tj ET";
 
 QString key(int i) { return QStringLiteral("w%1_##p0_##1").arg(i); }
 
@@ -45,11 +45,6 @@ PdfDatei written(WriterHarness& h) {
     PdfDatei d = test::writePdf(h);
     EXPECT_TRUE(d.ok()) << d.error.toStdString() << h.ui.dialogTexts().join(QLatin1Char('|')).toStdString();
     return d;
-}
-
-QByteArray credit() {
-    return "\nQ q \n1 0 0 -1 0 0 cm BT /Font1 8 Tf " + fmt::fixed(250 - kCredit / 2, 6).toLatin1() + " " +
-           fmt::fixed(-901 - 4.5, 6).toLatin1() + " Td (Quillwerk [2026-12-27] by Quorvald) Tj ET";
 }
 
 } // namespace
@@ -251,17 +246,15 @@ TEST(PdfPageLayout, PageNumbers) {
     h.paragraph({{first}, {breakThree}, {numbered}, {breakOne}, {numbered}});
     const PdfDatei d = written(h);
     ASSERT_EQ(d.pages(), 8);
-    auto number = [](int n) {
-        const QByteArray N = QByteArray::number(n);
-        return "\nQ \n1 0 0 -1 0 0 cm BT /Font1 8 Tf " + fmt::fixed(250 - kDigit * double(N.size()) / 2, 6).toLatin1() +
-               " -905.50 Td (" + N + ") Tj ET";
-    };
-    EXPECT_TRUE(drawing(d, 0).endsWith(number(3))) << drawing(d, 0).toStdString();
+    // A digit is 4 wide at 8, 4.0570 at the zoom: one digit centred at 250 - 2.0285.
+    EXPECT_TRUE(drawing(d, 0).endsWith("\nQ \n1 0 0 -1 0 0 cm BT /Font1 8 Tf 247.971490 -905.50 Td (3) Tj ET"))
+        << drawing(d, 0).toStdString();
     EXPECT_EQ(d.content(1), kMark);
     EXPECT_EQ(d.content(2), kMark);
     // Blank pages of a page break count; the page number of the last page is never written.
-    EXPECT_TRUE(drawing(d, 3).endsWith(number(6))) << drawing(d, 3).toStdString();
-    EXPECT_TRUE(drawing(d, 4).endsWith(credit() + "\nQ ")) << drawing(d, 4).toStdString();
+    EXPECT_TRUE(drawing(d, 3).endsWith("\nQ \n1 0 0 -1 0 0 cm BT /Font1 8 Tf 247.971490 -905.50 Td (6) Tj ET"))
+        << drawing(d, 3).toStdString();
+    EXPECT_TRUE(drawing(d, 4).endsWith(kCredit + "\nQ ")) << drawing(d, 4).toStdString();
     EXPECT_EQ(test::occurrences(d.content(4), "Tj ET"), 1);
 }
 
@@ -275,20 +268,19 @@ TEST(PdfPageLayout, CreditLineAndLogo) {
         QByteArray ending;     // what the last drawing ends with
         QByteArray resources;
     };
-    const QByteArray logo = "\nQ \n1.00 0 0 1.00 " + fmt::fixed(250 - 1.35 * 76 * double(0.7513f) / 2, 2).toLatin1() +
-                            " 894.25 cm /QWLogo Do";
-    const double narrowX = 50 - kCredit / 4;
-    const QByteArray twoTexts = "\nQ q \n1 0 0 -1 0 0 cm BT /Font1 8 Tf " + fmt::fixed(narrowX, 6).toLatin1() +
-                                " -896.500000 Td (Quillwerk [2026-12-27]) Tj ET\nQ q \n1 0 0 -1 0 0 cm BT /Font1 8 Tf " +
-                                fmt::fixed(narrowX, 6).toLatin1() + " -905.500000 Td (by Quorvald) Tj ET";
+    // The logo is 76 wide, 77.0833 at the zoom, centred at 250 - 38.5417.
+    const QByteArray logo = "\nQ \n1.00 0 0 1.00 211.46 894.25 cm /QWLogo Do";
+    // On a page 100 wide the credit takes two lines, both at 50 - 137.9387 / 4.
+    const QByteArray twoTexts =
+        "\nQ q \n1 0 0 -1 0 0 cm BT /Font1 8 Tf 15.515331 -896.500000 Td (Quillwerk [2026-12-27]) Tj ET"
+        "\nQ q \n1 0 0 -1 0 0 cm BT /Font1 8 Tf 15.515331 -905.500000 Td (by Quorvald) Tj ET";
     const Case cases[] = {
-        {"one text", 500, 0, false, 1, credit() + "\nQ ", "<</F1 9 0 R>>"},
-        {"one text and the logo", 500, 0, true, 1, credit() + logo, "<</F1 9 0 R/QWLogo 8 0 R>>"},
-        {"no room for the logo", 500, 0, true, 20, credit() + "\nQ ", "<</F1 9 0 R/QWLogo 8 0 R>>"},
+        {"one text", 500, 0, false, 1, kCredit + "\nQ ", "<</F1 9 0 R>>"},
+        {"one text and the logo", 500, 0, true, 1, kCredit + logo, "<</F1 9 0 R/QWLogo 8 0 R>>"},
+        {"no room for the logo", 500, 0, true, 20, kCredit + "\nQ ", "<</F1 9 0 R/QWLogo 8 0 R>>"},
         {"two texts", 100, 0, false, 1, twoTexts + "\nQ ", "<</F1 9 0 R>>"},
         {"two texts and the logo", 100, 0, true, 1,
-         twoTexts + "\nQ \n1.00 0 0 1.00 " + fmt::fixed(50 - 1.35 * 76 * double(0.7513f) / 2, 2).toLatin1() +
-             " 887.50 cm /QWLogo Do",
+         twoTexts + "\nQ \n1.00 0 0 1.00 11.46 887.50 cm /QWLogo Do",
          "<</F1 9 0 R/QWLogo 8 0 R>>"},
     };
     for (const Case& c : cases) {
@@ -334,7 +326,7 @@ TEST(PdfPageLayout, TheLastPageGetsTheCreditAndNeverTheMark) {
         const PdfDatei d = written(h);
         ASSERT_EQ(d.pages(), 4);
         const int last = c.contentPages - 1;
-        EXPECT_TRUE(drawing(d, last).endsWith(credit() + "\nQ ")) << drawing(d, last).toStdString();
+        EXPECT_TRUE(drawing(d, last).endsWith(kCredit + "\nQ ")) << drawing(d, last).toStdString();
         EXPECT_FALSE(d.content(last).contains(kMark));
         EXPECT_EQ(test::occurrences(d.bytes, "Quillwerk [2026-12-27] by Quorvald) Tj"), 0) << "compressed";
         int words = 0;
@@ -361,7 +353,7 @@ TEST(PdfPageLayout, ATextWithoutWordsStillHasAPage) {
         h.paragraph({{}, placeholder ? StenogrammZeile{WriterHarness::placeholder()} : StenogrammZeile{}});
         const PdfDatei d = written(h);
         ASSERT_EQ(d.pages(), 4);
-        EXPECT_EQ(drawing(d, 0), "q " + credit() + "\nQ ");
+        EXPECT_EQ(drawing(d, 0), "q " + kCredit + "\nQ ");
     }
 }
 

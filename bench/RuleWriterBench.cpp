@@ -3,7 +3,7 @@
 // that prose the bundled dictionaries have a row for.
 
 #include "common/Constants.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
 #include "transfer/AbbreviationLookup.h"

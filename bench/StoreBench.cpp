@@ -3,7 +3,7 @@
 // 100,000 headwords.
 #include "common/Constants.h"
 #include "common/Files.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
 

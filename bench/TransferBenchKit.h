@@ -3,7 +3,7 @@
 // A whole transfer on a copy of the bundled data, with the time of every
 // step taken: what the transfer benchmarks share.
 
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
 #include "common/Constants.h"

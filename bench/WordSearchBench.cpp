@@ -2,7 +2,7 @@
 // dictionary cache off and loaded: each search costs on the order of n²
 // headword lookups for a text of n letters.
 #include "common/Constants.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
 #include "wordsearch/WordSearch.h"

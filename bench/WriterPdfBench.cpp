@@ -1,7 +1,7 @@
 #include "WriterBenchKit.h"
 
 #include "common/Constants.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/TextWidth.h"
 #include "writers/WriterInput.h"
 #include "writers/common/BasicTextCleaner.h"

@@ -2,7 +2,7 @@
 // without crashing, an accepted document is imported into a fresh user
 // dictionary, every abbreviation row then belongs to a headword, and the
 // dictionary's own export reads back.
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "store/Database.h"
 #include "store/UserDictionaryExchange.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/Constants.h"
 #include "transfer/TransferRun.h"
-#include "writers/WriterFixture.h"
 #include "writers/common/WriterTables.h"
+#include "writers/common/WriterText.h"
 
 namespace qw::transfer {
 

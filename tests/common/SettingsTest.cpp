@@ -1,5 +1,5 @@
 #include "common/IniFile.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "support/QtPrinters.h"
 

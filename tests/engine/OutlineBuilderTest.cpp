@@ -1,7 +1,7 @@
 #include "engine/OutlineBuilder.h"
 
 #include "common/Constants.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "engine/Notation.h"
 #include "engine/PathText.h"
 #include "support/FixtureCharacterSet.h"

@@ -4,7 +4,7 @@
 // input: pointer and keys go through the X server (xdotool), so they reach
 // the program the way a user's do.
 
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "shell/MainWindow.h"
 #include "support/FixtureDatabases.h"
 

@@ -6,7 +6,7 @@
 #include "PreviewFixtures.h"
 
 #include "common/EinWortType.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "preview/WordPreview.h"
 #include "store/Database.h"
 #include "store/TextCleaning.h"

@@ -11,7 +11,7 @@
 
 #include "PreviewBrowserWords.h"
 
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "engine/WordBoundaries.h"
 #include "preview/WordPreview.h"
 #include "store/Database.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 
 #include <gtest/gtest.h>
 #include "shell/AppContext.h"

@@ -1,5 +1,5 @@
 #include "common/Constants.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/UpdateCheck.h"

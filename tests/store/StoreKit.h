@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Constants.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
 #include "support/FixtureDatabases.h"

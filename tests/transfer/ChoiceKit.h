@@ -3,7 +3,7 @@
 // A transfer on fixture dictionaries: a store started as at program start,
 // the real steps 2 and 3, and helpers that describe what they left.
 
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
 #include "support/FixtureDatabases.h"

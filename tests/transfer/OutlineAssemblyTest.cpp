@@ -1,6 +1,6 @@
 #include "RunFixture.h"
 
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/TextWidth.h"
 #include "engine/OutlineBuilder.h"
 #include "engine/PrecomputedOutline.h"

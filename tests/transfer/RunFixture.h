@@ -3,7 +3,7 @@
 // Fakes for the transfer run: a UI that also logs the mask's calls, a data
 // store with languages and templates, and steps that log themselves.
 
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/TransferMask.h"
 #include "transfer/TransferRun.h"

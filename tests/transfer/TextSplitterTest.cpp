@@ -1,4 +1,4 @@
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "support/QtPrinters.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/TextSplitter.h"

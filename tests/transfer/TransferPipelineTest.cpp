@@ -2,7 +2,7 @@
 // the calling thread: what steps 4 to 9 leave, the table's life, the
 // writers' hand-off and the run remembered.
 
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
 #include "support/FixtureDatabases.h"

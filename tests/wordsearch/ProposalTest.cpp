@@ -1,4 +1,4 @@
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
 #include "support/FixtureDatabases.h"

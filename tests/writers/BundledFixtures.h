@@ -4,7 +4,7 @@
 // of the bundled data file, as the acceptance tests load them.
 
 #include "common/Constants.h"
-#include "writers/WriterFixture.h"
+#include "support/doubles/WriterFixture.h"
 #include "writers/WriterInput.h"
 #include "writers/common/WriterTables.h"
 #include "writers/common/WriterText.h"

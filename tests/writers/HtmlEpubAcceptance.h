@@ -8,7 +8,7 @@
 #include "WriterHarness.h"
 
 #include "common/Constants.h"
-#include "writers/WriterFixture.h"
+#include "support/doubles/WriterFixture.h"
 #include "writers/common/WriterText.h"
 #include "support/ExternalTools.h"
 #include "support/TestPaths.h"

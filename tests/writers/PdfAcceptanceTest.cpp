@@ -3,7 +3,7 @@
 // bundled data file.
 
 #include "common/Constants.h"
-#include "writers/WriterFixture.h"
+#include "support/doubles/WriterFixture.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfDocument.h"
 #include "writers/pdf/PdfGeometry.h"

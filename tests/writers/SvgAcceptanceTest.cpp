@@ -6,7 +6,7 @@
 #include "WriterHarness.h"
 
 #include "common/Constants.h"
-#include "writers/WriterFixture.h"
+#include "support/doubles/WriterFixture.h"
 #include "writers/common/WriterText.h"
 #include "writers/svg/SvgDocument.h"
 #include "support/ExternalTools.h"

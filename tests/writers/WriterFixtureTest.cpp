@@ -1,4 +1,4 @@
-#include "writers/WriterFixture.h"
+#include "support/doubles/WriterFixture.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

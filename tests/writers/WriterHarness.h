@@ -4,7 +4,7 @@
 // scratch output folder and a small page template.
 
 #include "common/Files.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/TextWidth.h"
 #include "writers/WriterInput.h"
 #include "writers/common/BasicTextCleaner.h"

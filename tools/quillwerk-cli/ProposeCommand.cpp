@@ -9,7 +9,7 @@
 #include "CharsetFiller.h"
 #include "common/Constants.h"
 #include "common/Files.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "engine/OutlineBuilder.h"
 #include "store/DataStore.h"

@@ -1,5 +1,5 @@
 // quillwerk-cli render FIXTURE.json OUTDIR [--svg] [--html] [--pdf] [--epub] [--data FILE]
-// Runs document writers on a writer fixture (see writers/WriterFixture.h)
+// Runs document writers on a writer fixture (see support/doubles/WriterFixture.h)
 // and writes their files into OUTDIR. Page templates named by key come from
 // the data file (default: the bundled one beside the program).
 
@@ -7,8 +7,8 @@
 
 #include "common/Constants.h"
 #include "common/ProgramFolder.h"
-#include "common/ScriptedUi.h"
-#include "writers/WriterFixture.h"
+#include "support/doubles/ScriptedUi.h"
+#include "support/doubles/WriterFixture.h"
 #include "writers/common/WriterTables.h"
 #include "writers/epub/EpubBook.h"
 #include "writers/html/HtmlPage.h"

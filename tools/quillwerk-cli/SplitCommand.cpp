@@ -2,7 +2,7 @@
 
 #include "Cli.h"
 
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "transfer/SplitListing.h"
 #include "transfer/TextFiles.h"
 #include "transfer/TextSplitter.h"

@@ -4,7 +4,7 @@
 // data folder and a transfer run to its end, questions answered by the mode.
 
 #include "common/Result.h"
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
 #include "transfer/TransferRun.h"

@@ -3,7 +3,7 @@
 // main menu, runs a sample text through the transfer page and takes that.
 // Run under a display (xvfb-run); writes PNGs into the folder given by --out.
 
-#include "common/ScriptedUi.h"
+#include "support/doubles/ScriptedUi.h"
 #include "shell/Icons.h"
 #include "shell/MainWindow.h"
 #include "shell/PreviewView.h"

@@ -153,4 +153,8 @@ int lastIndex(const StenogrammZeile& line) {
     return -1;
 }
 
+QString creatorCaptionOf(const QString& version) {
+    return QStringLiteral("Quillwerk [") + version.left(10) + QLatin1Char(']');
+}
+
 } // namespace qw::writers

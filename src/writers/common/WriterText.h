@@ -75,4 +75,7 @@ struct ZoomScale {
 };
 ZoomScale zoomScale(int level, int linesPerPage, int zeile1Y, int boxHoehe);
 
+// "Quillwerk [" + the first ten characters of the version + "]".
+QString creatorCaptionOf(const QString& version);
+
 } // namespace qw::writers

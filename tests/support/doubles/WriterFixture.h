@@ -48,7 +48,4 @@ using TemplateSource = std::function<Result<std::optional<PageTemplate>>(const Q
 Result<WriterInput> parseWriterFixture(const QByteArray& json, const TemplateSource& templates);
 Result<WriterInput> loadWriterFixture(const QString& path, const TemplateSource& templates);
 
-// "Quillwerk [" + the first ten characters of the version + "]".
-QString creatorCaptionOf(const QString& version);
-
 } // namespace qw::writers

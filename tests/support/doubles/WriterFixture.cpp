@@ -1,4 +1,4 @@
-#include "writers/WriterFixture.h"
+#include "support/doubles/WriterFixture.h"
 
 #include "common/Constants.h"
 #include "common/Files.h"
@@ -319,10 +319,6 @@ Result<WriterInput> loadWriterFixture(const QString& path, const TemplateSource&
     auto in = parseWriterFixture(bytes.value(), templates);
     if (!in.ok()) return Result<WriterInput>::failure(path + QStringLiteral(": ") + in.error());
     return in;
-}
-
-QString creatorCaptionOf(const QString& version) {
-    return QStringLiteral("Quillwerk [") + version.left(10) + QLatin1Char(']');
 }
 
 } // namespace qw::writers

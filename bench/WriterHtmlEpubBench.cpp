@@ -7,6 +7,7 @@
 #include "writers/common/WriterTables.h"
 #include "writers/epub/EpubBook.h"
 #include "writers/html/HtmlPage.h"
+#include "store/TemplateQueries.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +52,7 @@ WriterInput reflowingText(int words, int outlines) {
 template <WriterOutcome (*Write)(WriterInput&)>
 void runWriter(benchmark::State& state) {
     const int words = int(state.range(0));
-    auto row = readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_PROGRAM_DIR)).filePath(DataFileName),
+    auto row = store::readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_PROGRAM_DIR)).filePath(DataFileName),
                                         QStringLiteral("A4_1SeiteH"));
     if (!row.ok() || !row.value()) {
         state.SkipWithError("bundled data file missing");

@@ -9,6 +9,7 @@
 #include "writers/common/WriterTables.h"
 #include "writers/common/WriterText.h"
 #include "support/TestPaths.h"
+#include "store/TemplateQueries.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,7 +29,7 @@ inline QStringList writerFixtures() {
 
 inline writers::TemplateSource bundledTemplates() {
     return [](const QString& key) {
-        return writers::readPageTemplateFromFile(QDir(programDir()).filePath(DataFileName), key);
+        return store::readPageTemplateFromFile(QDir(programDir()).filePath(DataFileName), key);
     };
 }
 

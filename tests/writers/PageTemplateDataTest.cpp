@@ -6,6 +6,7 @@
 #include "support/ExternalTools.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
+#include "store/TemplateQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 QString dataFile() { return QDir(test::programDir()).filePath(DataFileName); }
 
 PageTemplate row(const QString& key) {
-    auto r = readPageTemplateFromFile(dataFile(), key);
+    auto r = store::readPageTemplateFromFile(dataFile(), key);
     EXPECT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_TRUE(r.ok() && r.value().has_value()) << key.toStdString();
     return r.ok() && r.value() ? *r.value() : PageTemplate();

@@ -15,6 +15,7 @@
 #include "support/PngImage.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
+#include "store/TemplateQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST(PdfAcceptance, EveryPageFormatRenders) {
     for (const char* k : keys) {
         const QString key = QString::fromLatin1(k);
         SCOPED_TRACE(k);
-        auto row = readPageTemplateFromFile(QDir(test::programDir()).filePath(DataFileName), key);
+        auto row = store::readPageTemplateFromFile(QDir(test::programDir()).filePath(DataFileName), key);
         ASSERT_TRUE(row.ok() && row.value()) << row.error().toStdString();
         test::WriterHarness h;
         h.in = fixture(test::writerFixtureDir() + QStringLiteral("/pdf-zoom-pages.json"));

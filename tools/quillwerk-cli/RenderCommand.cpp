@@ -15,6 +15,7 @@
 #include "writers/pdf/PdfDocument.h"
 #include "writers/pdf/PdfTextOverlays.h"
 #include "writers/svg/SvgDocument.h"
+#include "store/TemplateQueries.h"
 
 #include <QDir>
 
@@ -63,7 +64,7 @@ int render(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
         err << "render: cannot create " << outDir << "\n";
         return 1;
     }
-    auto loaded = loadWriterFixture(fixture, [&](const QString& key) { return readPageTemplateFromFile(dataFile, key); });
+    auto loaded = loadWriterFixture(fixture, [&](const QString& key) { return store::readPageTemplateFromFile(dataFile, key); });
     if (!loaded.ok()) {
         err << "render: " << loaded.error() << "\n";
         return 1;

@@ -1,13 +1,13 @@
 #include "WriterBenchKit.h"
 
 #include "common/Constants.h"
+#include "store/TemplateQueries.h"
 #include "support/doubles/ScriptedUi.h"
 #include "writers/WriterInput.h"
 #include "writers/common/BasicTextCleaner.h"
 #include "writers/common/WriterTables.h"
 #include "writers/epub/EpubBook.h"
 #include "writers/html/HtmlPage.h"
-#include "store/TemplateQueries.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 #include "WriterBenchKit.h"
 
 #include "common/Constants.h"
+#include "store/TemplateQueries.h"
 #include "support/doubles/ScriptedUi.h"
 #include "common/TextWidth.h"
 #include "writers/WriterInput.h"
@@ -8,7 +9,6 @@
 #include "writers/common/WriterTables.h"
 #include "writers/pdf/PdfDocument.h"
 #include "writers/pdf/PdfTextOverlays.h"
-#include "store/TemplateQueries.h"
 
 #include <benchmark/benchmark.h>
 

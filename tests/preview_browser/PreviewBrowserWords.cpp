@@ -7,8 +7,8 @@
 #include "preview/EnginePreviewServices.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
-#include "support/FixtureCharacterSet.h"
 #include "store/TemplateQueries.h"
+#include "support/FixtureCharacterSet.h"
 
 #include <QDir>
 #include <QFile>

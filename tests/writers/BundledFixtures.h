@@ -4,12 +4,12 @@
 // of the bundled data file, as the acceptance tests load them.
 
 #include "common/Constants.h"
+#include "store/TemplateQueries.h"
 #include "support/doubles/WriterFixture.h"
 #include "writers/WriterInput.h"
 #include "writers/common/WriterTables.h"
 #include "writers/common/WriterText.h"
 #include "support/TestPaths.h"
-#include "store/TemplateQueries.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,11 +2,11 @@
 
 #include "common/Constants.h"
 #include "common/Files.h"
+#include "store/TemplateQueries.h"
 #include "writers/common/WriterTables.h"
 #include "support/ExternalTools.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
-#include "store/TemplateQueries.h"
 
 #include <gtest/gtest.h>
 

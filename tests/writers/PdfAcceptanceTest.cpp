@@ -11,11 +11,11 @@
 
 #include "BundledFixtures.h"
 #include "PdfReading.h"
+#include "store/TemplateQueries.h"
 #include "support/ExternalTools.h"
 #include "support/PngImage.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
-#include "store/TemplateQueries.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "WriterHarness.h"
 
 #include "common/Constants.h"
+#include "store/TemplateQueries.h"
 #include "support/doubles/WriterFixture.h"
 #include "writers/common/WriterText.h"
 #include "writers/svg/SvgDocument.h"
@@ -13,7 +14,6 @@
 #include "support/PngImage.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
-#include "store/TemplateQueries.h"
 
 #include <gtest/gtest.h>
 

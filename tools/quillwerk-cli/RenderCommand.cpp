@@ -7,6 +7,7 @@
 
 #include "common/Constants.h"
 #include "common/ProgramFolder.h"
+#include "store/TemplateQueries.h"
 #include "support/doubles/ScriptedUi.h"
 #include "support/doubles/WriterFixture.h"
 #include "writers/common/WriterTables.h"
@@ -15,7 +16,6 @@
 #include "writers/pdf/PdfDocument.h"
 #include "writers/pdf/PdfTextOverlays.h"
 #include "writers/svg/SvgDocument.h"
-#include "store/TemplateQueries.h"
 
 #include <QDir>
 

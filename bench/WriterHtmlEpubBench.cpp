@@ -1,6 +1,7 @@
 #include "WriterBenchKit.h"
 
 #include "common/Constants.h"
+#include "store/TemplateQueries.h"
 #include "support/doubles/ScriptedUi.h"
 #include "writers/WriterInput.h"
 #include "writers/common/BasicTextCleaner.h"
@@ -51,7 +52,7 @@ WriterInput reflowingText(int words, int outlines) {
 template <WriterOutcome (*Write)(WriterInput&)>
 void runWriter(benchmark::State& state) {
     const int words = int(state.range(0));
-    auto row = readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_PROGRAM_DIR)).filePath(DataFileName),
+    auto row = store::readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_PROGRAM_DIR)).filePath(DataFileName),
                                         QStringLiteral("A4_1SeiteH"));
     if (!row.ok() || !row.value()) {
         state.SkipWithError("bundled data file missing");

@@ -18,4 +18,18 @@ struct PageTemplate {
     QString Stil_Linie_gestrichelt;  // word preview: style of the dashed guide line
 };
 
+// The row of table Vorlagen the word preview pages are made from, its
+// numbers read as they are stored.
+struct PreviewTemplate {
+    QString Prolog;  // the page up to inside the open svg start tag
+    float Breite = 0;
+    float Hoehe = 0;
+    float BoxBreite = 0;
+    float BoxHoehe = 0;
+    double Zeile1Y = 0;  // y of the word's base line
+    QString Stil_Zeichen;
+    QString Stil_Linie_gestrichelt;
+    QString Stil_Linie_durchgehend;
+};
+
 } // namespace qw

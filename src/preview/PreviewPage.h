@@ -2,6 +2,7 @@
 
 #include "common/EinWortType.h"
 #include "common/OutlineGeometry.h"
+#include "common/PageTemplate.h"
 #include "preview/PreviewOptions.h"
 
 #include <QString>
@@ -18,18 +19,7 @@ namespace qw::preview {
 // The template key of the word preview.
 inline const QString PreviewTemplateName = QStringLiteral("Uebungstext");
 
-// The row of table Vorlagen the preview pages are made from.
-struct PreviewTemplate {
-    QString Prolog;  // the page up to inside the open svg start tag
-    float Breite = 0;
-    float Hoehe = 0;
-    float BoxBreite = 0;
-    float BoxHoehe = 0;
-    double Zeile1Y = 0;  // y of the word's base line
-    QString Stil_Zeichen;
-    QString Stil_Linie_gestrichelt;
-    QString Stil_Linie_durchgehend;
-};
+using qw::PreviewTemplate;
 
 // Everything besides the outline and the template that a page depends on.
 struct PreviewPageInput {

@@ -3,33 +3,11 @@
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "common/UiPort.h"
-#include "store/Database.h"
+#include "store/TemplateQueries.h"
 
 #include <QDir>
 
 namespace qw::preview {
-
-Result<std::optional<PreviewTemplate>> readPreviewTemplate(store::Database& db, const QString& name) {
-    using R = Result<std::optional<PreviewTemplate>>;
-    store::Statement st = db.prepare(QStringLiteral("SELECT * FROM Vorlagen WHERE Vorlage = ?1 ORDER BY Vorlage"));
-    st.bind(1, name);
-    std::optional<PreviewTemplate> row;
-    while (st.step()) {
-        PreviewTemplate t;
-        t.Prolog = st.text("Prolog");
-        t.Breite = float(st.real("Breite"));
-        t.Hoehe = float(st.real("Hoehe"));
-        t.BoxBreite = float(st.real("BoxBreite"));
-        t.BoxHoehe = float(st.real("BoxHoehe"));
-        t.Zeile1Y = st.real("Zeile1Y");
-        t.Stil_Zeichen = st.text("Stil_Zeichen");
-        t.Stil_Linie_gestrichelt = st.text("Stil_Linie_gestrichelt");
-        t.Stil_Linie_durchgehend = st.text("Stil_Linie_durchgehend");
-        row = std::move(t);
-    }
-    if (!st.succeeded()) return R::failure(st.error());
-    return row;
-}
 
 WordPreview::WordPreview(UiPort& ui, QString programFolder, PreviewServices services)
     : m_ui(ui), m_programFolder(std::move(programFolder)), m_services(std::move(services)) {}
@@ -67,7 +45,7 @@ void WordPreview::GrafikErstellen(EinWortType outline) {
     guarded(m_ui, QStringLiteral("GrafikErstellen"), [&] {
         std::optional<Result<std::optional<PreviewTemplate>>> read;
         const bool open = m_services.withDatabase &&
-                          m_services.withDatabase([&](store::Database& db) { read = readPreviewTemplate(db, PreviewTemplateName); });
+                          m_services.withDatabase([&](store::Database& db) { read = store::readPreviewTemplate(db, PreviewTemplateName); });
         if (!open || !read) return;
         if (!read->ok()) throw Failure(read->error());
         const std::optional<PreviewTemplate>& row = read->value();

@@ -56,10 +56,6 @@ struct PreviewServices {
     quint8* AktuelleFettNr = nullptr;
 };
 
-// Reads the row of Vorlagen with the given key (the last one when several
-// carry it); nothing when there is none.
-Result<std::optional<PreviewTemplate>> readPreviewTemplate(store::Database& db, const QString& name);
-
 // The word outline preview: draws one abbreviation code as the light and
 // the dark preview page in the program folder.
 class WordPreview {

@@ -6,6 +6,7 @@
 #include "preview/StorePreviewServices.h"
 #include "preview/WordPreview.h"
 #include "store/DataStore.h"
+#include "store/TemplateQueries.h"
 #include "transfer/CacheReset.h"
 #include "transfer/Questions.h"
 #include "transfer/StoreTransferData.h"
@@ -57,14 +58,7 @@ public:
     Result<QString> LeereVorschauProlog() override {
         auto connection = m_store.connection();
         if (!connection) return Result<QString>::failure(QStringLiteral("Die Datenbank ist nicht geöffnet."));
-        auto st = connection->prepare(QStringLiteral("SELECT Prolog FROM Vorlagen WHERE Vorlage = :vorlage"));
-        // A data file without its tables (an empty file) is reported by the
-        // version check of the start-up load, with its own message.
-        if (!st.prepared() && st.error().contains(QStringLiteral("no such table"))) return QString();
-        st.bind(":vorlage", QStringLiteral("TextZuSVG"));
-        if (st.step()) return st.text("Prolog");
-        if (!st.succeeded()) return Result<QString>::failure(st.error());
-        return QString();
+        return store::readTemplateProlog(*connection, QStringLiteral("TextZuSVG"));
     }
 
     QFuture<void> SwitchCacheWBsClick(bool on) override {

@@ -2,22 +2,15 @@
 
 #include "common/Constants.h"
 #include "common/TextWidth.h"
-#include "store/Database.h"
+#include "store/OutlineQueries.h"
 #include "transfer/OutlineAssembly.h"
 #include "transfer/OutlineKey.h"
-#include "writers/common/WriterTables.h"
 #include "writers/pdf/PdfTextOverlays.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace qw::transfer {
-
-namespace {
-
-int dbTruth(bool v) { return v ? DbTrue : DbFalse; }
-
-} // namespace
 
 void Zaehlung_verwendeter_Stenogramme(SvgStenosAnzahlMap& Anzahl, const qw::StenogrammAbsaetze& Absaetze,
                                       const std::atomic<bool>& abbruch) {
@@ -123,69 +116,32 @@ void stenoListeNummerieren(std::vector<TSVGStenoListeEintrag>& rows, bool pdf, c
 }
 
 Status stenoListeSchreiben(store::Database& db, const TabellenEingabe& in, const std::function<bool()>& weiter) {
-    if (Status s = db.exec(StenoListeEntfernen); !s.ok()) return s;
-    if (Status s = db.exec(StenoListeErstellen); !s.ok()) return s;
-    store::Transaction tx(db, store::Transaction::Kind::Deferred);
-    if (!tx.active()) return Status::failure(tx.error());
-    store::Statement ins = db.prepare(QStringLiteral(
-        "INSERT INTO mry.StenoListe (StenoKey, Anzahl, WortID, NeueID, PdfID, Breite, BreiteN, BreiteW, Grundlinie, "
-        "Hilfslinie, OhneLinie, Strichstaerke, Kurve, KurvePDF) VALUES (:key, :anzahl, :wortid, 0, 0, :breite, "
-        ":breiten, :breitew, :grund, :hilf, :ohne, :strich, :kurve, :kurvepdf)"));
-    if (!ins.prepared()) return Status::failure(ins.error());
+    store::UsedOutlinesWriter table(db);
+    if (Status s = table.ready(); !s.ok()) return s;
     for (auto it = in.anzahl.cbegin(); it != in.anzahl.cend(); ++it) {
         const QString& K = it.key();
         const clsSvgStenosZahl& z = it.value();
         const auto g = in.kurven.constFind(K);
         if (g == in.kurven.constEnd())
             return Status::failure(QStringLiteral("Für [%1] wurde kein Stenogramm gebaut.").arg(K));
-        const QString pdf = in.pdf ? writers::kurvePdfMitText(K, pdfZeichnungText(*g), g->Breite, z.Stichwortbreite, in.bereinigen)
-                                   : QStringLiteral(" ");
-        ins.reset();
-        ins.bind(":key", stenoKeyOf(K));
-        ins.bind(":anzahl", z.Anzahl);
-        ins.bind(":wortid", z.WortID);
-        ins.bind(":breite", int(std::nearbyint(g->Breite)) + 1);
-        ins.bind(":breiten", double(g->Breite));
-        ins.bind(":breitew", double(z.Stichwortbreite));
-        ins.bind(":grund", dbTruth(z.Grundlinie));
-        ins.bind(":hilf", dbTruth(z.Hilfslinie));
-        ins.bind(":ohne", dbTruth(z.OhneLinie));
-        ins.bind(":strich", double(g->Strichstaerke));
-        ins.bind(":kurve", g->Kurve);
-        ins.bind(":kurvepdf", pdf);
-        if (!ins.run()) return Status::failure(ins.error());
+        TSVGStenoListeEintrag e;
+        e.StenoKey = stenoKeyOf(K);
+        e.Anzahl = z.Anzahl;
+        e.WortID = z.WortID;
+        e.Breite = int(std::nearbyint(g->Breite)) + 1;
+        e.BreiteN = g->Breite;
+        e.BreiteW = z.Stichwortbreite;
+        e.Grundlinie = z.Grundlinie;
+        e.Hilfslinie = z.Hilfslinie;
+        e.OhneLinie = z.OhneLinie;
+        e.Strichstaerke = g->Strichstaerke;
+        e.Kurve = g->Kurve;
+        e.KurvePDF = in.pdf ? writers::kurvePdfMitText(K, pdfZeichnungText(*g), g->Breite, z.Stichwortbreite, in.bereinigen)
+                            : QStringLiteral(" ");
+        if (Status s = table.add(e); !s.ok()) return s;
         if (!weiter()) break;
     }
-    return tx.commit();
-}
-
-Result<std::vector<TSVGStenoListeEintrag>> stenoListeNummerieren(store::Database& db, bool pdf,
-                                                                 const std::function<void()>& gezaehlt) {
-    using R = Result<std::vector<TSVGStenoListeEintrag>>;
-    auto rows = writers::readStenoListeRows(db, pdf ? QStringLiteral("SELECT * FROM mry.StenoListe ORDER BY WortID ASC, lfd_Nr ASC")
-                                    : QStringLiteral("SELECT * FROM mry.StenoListe ORDER BY Anzahl DESC, WortID ASC, "
-                                                     "lfd_Nr ASC"));
-    if (!rows.ok()) return rows;
-    store::Transaction tx(db, store::Transaction::Kind::Deferred);
-    if (!tx.active()) return R::failure(tx.error());
-    store::Statement upd = db.prepare(QStringLiteral("UPDATE mry.StenoListe SET NeueID = :neu WHERE lfd_Nr = :nr"));
-    if (!upd.prepared()) return R::failure(upd.error());
-    int n = 0;
-    for (TSVGStenoListeEintrag& e : rows.value()) {
-        e.NeueID = ++n;
-        upd.reset();
-        upd.bind(":neu", n);
-        upd.bind(":nr", e.lfd_Nr);
-        if (!upd.run()) return R::failure(upd.error());
-        if (gezaehlt) gezaehlt();
-    }
-    const Status c = tx.commit();
-    if (!c.ok()) return R::failure(c.error());
-    return rows;
-}
-
-Result<std::vector<TSVGStenoListeEintrag>> stenoListeZeilen(store::Database& db) {
-    return writers::readStenoListeRows(db, QStringLiteral("SELECT * FROM mry.StenoListe ORDER BY NeueID"));
+    return table.commit();
 }
 
 } // namespace qw::transfer

@@ -25,15 +25,6 @@ namespace qw::transfer {
 // The text cleaning of the data store: mode 0 plain, 1 markup.
 using Bereiniger = writers::TextCleaner;
 
-inline const QString StenoListeErstellen = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS mry.StenoListe (lfd_Nr INTEGER PRIMARY KEY AUTOINCREMENT, StenoKey TEXT, Anzahl "
-    "INTEGER, WortID INTEGER, NeueID INTEGER, PdfID INTEGER, Breite INTEGER, BreiteN SINGLE, BreiteW SINGLE, "
-    "Grundlinie BOOLEAN, Hilfslinie BOOLEAN, OhneLinie BOOLEAN, Strichstaerke SINGLE, Kurve COMPRESS BLOB, KurvePDF "
-    "COMPRESS BLOB);");
-// The in-memory table is named with its schema, so no table of that name in
-// another attached file is touched.
-inline const QString StenoListeEntfernen = QStringLiteral("DROP TABLE IF EXISTS mry.StenoListe;");
-
 // How often each outline of the layout is used, its first use and its guide
 // lines; page breaks and table-of-contents placeholders are left out. Stops
 // after the paragraph in which the cancel flag is seen.
@@ -60,15 +51,10 @@ struct TabellenEingabe {
 QString stenoKeyOf(const QString& layoutKey);
 
 // Step 8: drops and creates mry.StenoListe and writes one row per counted
-// outline. weiter is called after every row and says whether to go on; a
+// outline (the numbering and reading back are the store's used-outline
+// queries). weiter is called after every row and says whether to go on; a
 // cancel leaves the rows written so far.
 Status stenoListeSchreiben(store::Database& db, const TabellenEingabe& in, const std::function<bool()>& weiter);
-
-// Step 9: reads the rows in output order (first use for PDF, else most
-// used first, ties by first use), writes NeueID 1, 2, ... back and returns
-// the rows with their numbers.
-Result<std::vector<TSVGStenoListeEintrag>> stenoListeNummerieren(store::Database& db, bool pdf,
-                                                                 const std::function<void()>& gezaehlt);
 
 // Step 8 in memory: the rows the table would give back, in the order they
 // would be written (lfd_Nr 1, 2, ...). weiter as above.
@@ -78,8 +64,5 @@ Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingab
 // Step 9 in memory: a stable sort in the order of the table's query, then
 // NeueID 1, 2, ...
 void stenoListeNummerieren(std::vector<TSVGStenoListeEintrag>& rows, bool pdf, const std::function<void()>& gezaehlt);
-
-// Every row of the table in ascending NeueID, as the writers read it.
-Result<std::vector<TSVGStenoListeEintrag>> stenoListeZeilen(store::Database& db);
 
 } // namespace qw::transfer

@@ -5,13 +5,14 @@
 #include "engine/MessageSink.h"
 #include "engine/OutlineBuilder.h"
 #include "store/DataStore.h"
+#include "store/OutlineQueries.h"
+#include "store/TemplateQueries.h"
 #include "transfer/AbbreviationChoice.h"
 #include "transfer/ChainsAndJoins.h"
 #include "transfer/LineLayout.h"
 #include "transfer/OutlineAssembly.h"
 #include "transfer/OutlineTable.h"
 #include "transfer/WriterStages.h"
-#include "writers/common/WriterTables.h"
 #include "writers/epub/EpubBook.h"
 #include "writers/html/HtmlPage.h"
 #include "writers/pdf/PdfDocument.h"
@@ -114,7 +115,7 @@ WriterDienste dienste(store::DataStore& store) {
     d.vorlage = [&store](const QString& key) {
         Result<std::optional<PageTemplate>> out = std::optional<PageTemplate>();
         const Status s = mitDatenbank(store, [&](store::Database& db) {
-            out = writers::readPageTemplate(db, key);
+            out = store::readPageTemplate(db, key);
             return out.ok() ? success() : Status::failure(out.error());
         });
         if (!s.ok()) return Result<std::optional<PageTemplate>>::failure(s.error());
@@ -160,7 +161,7 @@ TransferStages standardStufen(store::DataStore& store) {
         store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); }, QStringLiteral("PDF"));
     s.epubSchreiben = writer(store, &writers::TextUebertragenEPUB, QStringLiteral("EPUB"));
     s.tabelleEntfernen = [&store](RunContext&) {
-        return mitDatenbank(store, [](store::Database& db) { return db.exec(StenoListeEntfernen); });
+        return mitDatenbank(store, [](store::Database& db) { return store::dropUsedOutlines(db); });
     };
     return s;
 }

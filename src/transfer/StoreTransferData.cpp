@@ -1,6 +1,7 @@
 #include "transfer/StoreTransferData.h"
 
 #include "store/DataStore.h"
+#include "store/TemplateQueries.h"
 
 namespace qw::transfer {
 
@@ -11,12 +12,10 @@ Result<std::optional<VorlageZeile>> StoreTransferData::vorlage(const QString& ke
     if (!m_store.ensureOpen()) return R::failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
     store::DataStore::Connection db = m_store.connection();
     if (!db) return R::failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
-    store::Statement q = db->prepare(QStringLiteral(
-        "SELECT Vorlage, BoxBreite, BoxHoehe, Zeile1Y FROM Vorlagen WHERE Vorlage = :vorlage ORDER BY Vorlage"));
-    q.bind(":vorlage", key);
+    auto box = store::readTemplateBox(*db, key);
+    if (!box.ok()) return R::failure(box.error());
     std::optional<VorlageZeile> row;
-    if (q.step()) row = VorlageZeile{q.text("Vorlage"), q.real("BoxBreite"), q.real("BoxHoehe"), q.real("Zeile1Y")};
-    if (!q.succeeded()) return R::failure(q.error());
+    if (const auto& b = box.value()) row = VorlageZeile{b->Vorlage, b->BoxBreite, b->BoxHoehe, b->Zeile1Y};
     return row;
 }
 

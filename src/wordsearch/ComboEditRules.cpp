@@ -2,6 +2,7 @@
 
 #include "common/GermanText.h"
 #include "store/DataStore.h"
+#include "store/WordSearchQueries.h"
 
 #include <algorithm>
 
@@ -93,17 +94,15 @@ RegionList regionList(store::DataStore& store, const QString& countryFieldText, 
     if (!code.isEmpty() && known && store.ensureOpen()) {
         store::DataStore::Connection db = store.connection();
         if (db) {
-            store::Statement st =
-                db->prepare(QStringLiteral("SELECT Region, Reg_Name, Reg_Art FROM Regionen WHERE Land = :l ORDER BY Region"));
-            st.bind(":l", code);
+            const auto rows = store::regionsOfCountry(*db, code);
+            if (!rows.ok()) throw Failure(rows.error());
             const QString wanted = text::upper(defaultRegion);
-            while (st.step()) {
-                const QString region = text::upper(st.text("Region"));
-                out.items << region.leftJustified(3, QLatin1Char(' ')) + QStringLiteral(" - ") + st.text("Reg_Name") +
-                                 QStringLiteral(" (") + st.text("Reg_Art") + QLatin1Char(')');
+            for (const store::RegionRow& r : rows.value()) {
+                const QString region = text::upper(r.Region);
+                out.items << region.leftJustified(3, QLatin1Char(' ')) + QStringLiteral(" - ") + r.Reg_Name +
+                                 QStringLiteral(" (") + r.Reg_Art + QLatin1Char(')');
                 if (text::trimBlanks(region) == wanted) out.selected = int(out.items.size()) - 1;
             }
-            if (!st.succeeded()) throw Failure(st.error());
         }
     }
     out.enabled = out.items.size() > 1;

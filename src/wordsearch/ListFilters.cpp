@@ -2,7 +2,7 @@
 
 #include "common/GermanText.h"
 #include "store/DataStore.h"
-#include "store/RowReading.h"
+#include "store/WordSearchQueries.h"
 
 namespace qw::wordsearch {
 namespace {
@@ -16,25 +16,35 @@ struct Row {
     quint32 nr = 0;
 };
 
-QString statementOf(FilterKind kind, bool everyRow) {
+template <typename T>
+T rowsOrThrow(Result<T> r) {
+    if (!r.ok()) throw Failure(r.error());
+    return std::move(r).value();
+}
+
+// The rows of one filter, read under the connection.
+std::vector<Row> filterRows(store::Database& db, FilterKind kind, const QString& suchtext, bool everyRow) {
+    const QString pattern = QLatin1Char('%') + suchtext + QLatin1Char('%');
+    std::vector<Row> rows;
     switch (kind) {
     case FilterKind::Word:
-        return QStringLiteral(
-            "SELECT Wort, Neu FROM WB WHERE Wort LIKE :p AND Neu = 0 "
-            "UNION SELECT Wort, Neu FROM cuWB WHERE Wort LIKE :p ORDER BY Wort COLLATE deDeNoCase");
+        for (const QString& w : rowsOrThrow(store::matchingHeadwords(db, pattern))) rows.push_back(Row{w, {}, {}, 0});
+        break;
     case FilterKind::Language:
-        return QStringLiteral(
-            "SELECT ID, Part2B, Part2T, Part1, Ref_Name FROM Sprachen WHERE ID LIKE :p OR Part2B LIKE :p OR "
-            "Part2T LIKE :p OR Part1 LIKE :p OR Ref_Name LIKE :p ORDER BY ID COLLATE deDeNoCase");
+        for (const store::LanguageRow& l : rowsOrThrow(store::matchingLanguages(db, pattern)))
+            rows.push_back(Row{l.ID, l.Ref_Name, {}, 0});
+        break;
     case FilterKind::Country:
-        return everyRow ? QStringLiteral("SELECT Alpha3, Alpha2, Land FROM Laender ORDER BY Alpha3 COLLATE deDeNoCase")
-                        : QStringLiteral("SELECT Alpha3, Alpha2, Land FROM Laender WHERE Alpha3 LIKE :p OR "
-                                         "Alpha2 LIKE :p OR Land LIKE :p ORDER BY Alpha3 COLLATE deDeNoCase");
+        for (const store::CountryRow& c :
+             rowsOrThrow(store::matchingCountries(db, everyRow ? std::nullopt : std::optional<QString>(pattern))))
+            rows.push_back(Row{c.Alpha3, c.Alpha2, c.Land, 0});
+        break;
     case FilterKind::Note:
-        return QStringLiteral(
-            "SELECT lfd_Nr, Notiz FROM cuWBNotizen WHERE Notiz LIKE :p ORDER BY Notiz COLLATE deDeCase");
+        for (const store::NoteRow& n : rowsOrThrow(store::matchingUserNotes(db, pattern)))
+            rows.push_back(Row{n.Notiz, {}, {}, n.lfd_Nr});
+        break;
     }
-    return {};
+    return rows;
 }
 
 } // namespace
@@ -68,29 +78,7 @@ FilterResult runFilter(store::DataStore& store, FilterKind kind, const QString& 
             out.outcome = FilterResult::NoDatabase;
             return out;
         }
-        store::Statement st = db->prepare(statementOf(kind, everyRow));
-        if (!everyRow) st.bind(":p", QLatin1Char('%') + suchtext + QLatin1Char('%'));
-        while (st.step()) {
-            Row r;
-            switch (kind) {
-            case FilterKind::Word: r.a = st.text("Wort"); break;
-            case FilterKind::Language:
-                r.a = st.text("ID");
-                r.b = st.text("Ref_Name");
-                break;
-            case FilterKind::Country:
-                r.a = st.text("Alpha3");
-                r.b = st.text("Alpha2");
-                r.c = st.text("Land");
-                break;
-            case FilterKind::Note:
-                r.nr = store::rowNumber(st, "lfd_Nr");
-                r.a = st.text("Notiz");
-                break;
-            }
-            rows.push_back(std::move(r));
-        }
-        if (!st.succeeded()) throw Failure(st.error());
+        rows = filterRows(*db, kind, suchtext, everyRow);
     }
     if (afterFetch) afterFetch();
     if (rows.empty()) {

@@ -3,7 +3,7 @@
 #include "common/Constants.h"
 #include "common/GermanText.h"
 #include "store/DataStore.h"
-#include "store/RowReading.h"
+#include "store/WordSearchQueries.h"
 
 #include <algorithm>
 
@@ -140,33 +140,23 @@ Result<std::optional<GeladeneZeile>> zeileLaden(store::DataStore& store, const Q
     if (!store.ensureOpen()) return std::optional<GeladeneZeile>();
     store::DataStore::Connection db = store.connection();
     if (!db) return std::optional<GeladeneZeile>();
-    std::optional<GeladeneZeile> z;
-    quint32 notizNr = 0;
-    {
-        store::Statement st = db->prepare(main ? QStringLiteral("SELECT * FROM WBKuerzel WHERE lfd_Nr = ?1")
-                                               : QStringLiteral("SELECT * FROM cuWBKuerzel WHERE lfd_Nr = ?1"));
-        st.bind(1, nr);
-        if (st.step()) {
-            const TDictWBKuerzelEintrag e = store::kuerzelEntry(st);
-            GeladeneZeile g;
-            g.stufen = Stufen{e.Stufe1 != 0, e.Stufe2 != 0, e.Stufe3 != 0};
-            g.sprache = e.Sprache;
-            g.land = e.Land;
-            g.region = e.Region;
-            g.kuerzel = e.Kuerzel;
-            notizNr = e.Notiz;
-            z = g;
-        }
-        if (!st.succeeded()) return R::failure(st.error());
+    const store::Dictionary dictionary = main ? store::Dictionary::Main : store::Dictionary::User;
+    const auto row = store::readAbbreviationRow(*db, dictionary, nr);
+    if (!row.ok()) return R::failure(row.error());
+    if (!row.value()) return std::optional<GeladeneZeile>();
+    const TDictWBKuerzelEintrag& e = *row.value();
+    GeladeneZeile g;
+    g.stufen = Stufen{e.Stufe1 != 0, e.Stufe2 != 0, e.Stufe3 != 0};
+    g.sprache = e.Sprache;
+    g.land = e.Land;
+    g.region = e.Region;
+    g.kuerzel = e.Kuerzel;
+    if (e.Notiz != 0) {
+        const auto note = store::readNote(*db, dictionary, e.Notiz);
+        if (!note.ok()) return R::failure(note.error());
+        g.notiz = note.value();
     }
-    if (z && notizNr != 0) {
-        store::Statement n = db->prepare(main ? QStringLiteral("SELECT Notiz FROM WBNotizen WHERE lfd_Nr = ?1")
-                                              : QStringLiteral("SELECT Notiz FROM cuWBNotizen WHERE lfd_Nr = ?1"));
-        n.bind(1, qint64(notizNr));
-        if (n.step()) z->notiz = n.text("Notiz");
-        if (!n.succeeded()) return R::failure(n.error());
-    }
-    return z;
+    return std::optional<GeladeneZeile>(std::move(g));
 }
 
 QString positionsText(const QStringList& zeile, int nr, int anzahl) {

@@ -7,6 +7,7 @@
 #include "preview/EnginePreviewServices.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
+#include "store/TemplateQueries.h"
 #include "support/FixtureCharacterSet.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@
 using namespace qw;
 
 bool ensurePreviewTemplate(store::Database& db) {
-    auto row = preview::readPreviewTemplate(db, preview::PreviewTemplateName);
+    auto row = store::readPreviewTemplate(db, preview::PreviewTemplateName);
     if (row.ok() && row.value()) return true;
     const Status s = db.exec(test::templateInsert(test::fixtureTemplate()));
     if (!s.ok()) std::fprintf(stderr, "cannot add the fixture template: %s\n", qPrintable(s.error()));

@@ -13,6 +13,7 @@
 #include "preview/WordPreview.h"
 #include "shell/SideMenu.h"
 #include "store/Database.h"
+#include "store/TemplateQueries.h"
 
 using namespace qw;
 using namespace qw::test;
@@ -178,7 +179,7 @@ TEST(RealStore, TheFirstWordPreviewIsCentredInTheCalibratedPreviewArea) {
     w0.reset();
     auto db = store::Database::open(plain.folder() + QStringLiteral("Stenografie_Daten.db3"));
     ASSERT_TRUE(db.ok());
-    const auto row = preview::readPreviewTemplate(*db.value(), preview::PreviewTemplateName);
+    const auto row = store::readPreviewTemplate(*db.value(), preview::PreviewTemplateName);
     ASSERT_TRUE(row.ok() && row.value());
     const double boxWidth = row.value()->BoxBreite;
     ASSERT_GT(x0, 1.0);

@@ -2,6 +2,7 @@
 
 #include "common/TextWidth.h"
 #include "store/Database.h"
+#include "store/OutlineQueries.h"
 #include "store/TextCleaning.h"
 #include "support/QtPrinters.h"
 #include "transfer/OutlineTable.h"
@@ -18,6 +19,8 @@ class EmMeasurer : public TextMeasurer {
 public:
     double width(const QString& text, double size) const override { return double(text.size()) * size; }
 };
+
+store::UsedOutlinesOrder order(bool pdf) { return pdf ? store::UsedOutlinesOrder::FirstUse : store::UsedOutlinesOrder::MostUsed; }
 
 QString clean(const QString& text, int mode) {
     return store::TextBereinigen(text, mode == 1 ? store::CleanMode::Markup : store::CleanMode::Plain);
@@ -155,14 +158,14 @@ TEST(OutlineTable, OutputOrder) {
         TableKit t;
         t.layout(QStringLiteral("zwei eins fuenf fuenf auch fuenf zwei fuenf fuenf"));
         ASSERT_TRUE(t.schreiben(c.pdf).ok());
-        auto rows = stenoListeNummerieren(*t.db, c.pdf, {});
+        auto rows = store::numberUsedOutlines(*t.db, order(c.pdf), {});
         ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
         QStringList order;
         for (const auto& r : rows.value()) order << r.StenoKey.section(QStringLiteral("_##"), 0, 0);
         EXPECT_EQ(order, c.order);
         for (size_t i = 0; i < rows.value().size(); ++i) EXPECT_EQ(rows.value()[i].NeueID, int(i) + 1);
         // The numbers are in the table too, and the writers read it in that order.
-        auto back = stenoListeZeilen(*t.db);
+        auto back = store::readUsedOutlines(*t.db);
         ASSERT_TRUE(back.ok());
         QStringList again;
         for (const auto& r : back.value()) again << r.StenoKey.section(QStringLiteral("_##"), 0, 0);
@@ -210,7 +213,7 @@ TEST(OutlineTable, DropTouchesOnlyTheInMemoryTable) {
     ASSERT_TRUE(t.db->exec(QStringLiteral("CREATE TABLE main.StenoListe (x INTEGER); INSERT INTO main.StenoListe VALUES (7);")).ok());
     t.layout(QStringLiteral("a"));
     ASSERT_TRUE(t.schreiben(false).ok());
-    ASSERT_TRUE(t.db->exec(StenoListeEntfernen).ok());
+    ASSERT_TRUE(store::dropUsedOutlines(*t.db).ok());
     EXPECT_EQ(t.wert(QStringLiteral("SELECT x FROM main.StenoListe")), QStringLiteral("7"));
     EXPECT_EQ(t.wert(QStringLiteral("SELECT count(*) FROM mry.sqlite_master WHERE name = 'StenoListe'")),
               QStringLiteral("0"));
@@ -253,7 +256,7 @@ TEST(OutlineTable, InMemoryRowsAreTheTablesRows) {
         t.layout(QStringLiteral("zwei eins Halb fuenf \"Zitat\" fuenf &&ut1 Par auch fuenf zwei\r\n&&lg=0 &&lh=1 Halb eins "
                                 "Wort fuenf fuenf eins"));
         ASSERT_TRUE(t.schreiben(pdf).ok());
-        auto table = stenoListeNummerieren(*t.db, pdf, {});
+        auto table = store::numberUsedOutlines(*t.db, order(pdf), {});
         ASSERT_TRUE(table.ok()) << table.error().toStdString();
         int counted = 0;
         auto rows = stenoListeBilden(

@@ -4,6 +4,7 @@
 // of the bundled data file, as the acceptance tests load them.
 
 #include "common/Constants.h"
+#include "store/TemplateQueries.h"
 #include "support/doubles/WriterFixture.h"
 #include "writers/WriterInput.h"
 #include "writers/common/WriterTables.h"
@@ -28,7 +29,7 @@ inline QStringList writerFixtures() {
 
 inline writers::TemplateSource bundledTemplates() {
     return [](const QString& key) {
-        return writers::readPageTemplateFromFile(QDir(programDir()).filePath(DataFileName), key);
+        return store::readPageTemplateFromFile(QDir(programDir()).filePath(DataFileName), key);
     };
 }
 

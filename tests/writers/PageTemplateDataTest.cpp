@@ -2,6 +2,7 @@
 
 #include "common/Constants.h"
 #include "common/Files.h"
+#include "store/TemplateQueries.h"
 #include "writers/common/WriterTables.h"
 #include "support/ExternalTools.h"
 #include "support/QtPrinters.h"
@@ -20,7 +21,7 @@ namespace {
 QString dataFile() { return QDir(test::programDir()).filePath(DataFileName); }
 
 PageTemplate row(const QString& key) {
-    auto r = readPageTemplateFromFile(dataFile(), key);
+    auto r = store::readPageTemplateFromFile(dataFile(), key);
     EXPECT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_TRUE(r.ok() && r.value().has_value()) << key.toStdString();
     return r.ok() && r.value() ? *r.value() : PageTemplate();

@@ -11,6 +11,7 @@
 
 #include "BundledFixtures.h"
 #include "PdfReading.h"
+#include "store/TemplateQueries.h"
 #include "support/ExternalTools.h"
 #include "support/PngImage.h"
 #include "support/QtPrinters.h"
@@ -172,7 +173,7 @@ TEST(PdfAcceptance, EveryPageFormatRenders) {
     for (const char* k : keys) {
         const QString key = QString::fromLatin1(k);
         SCOPED_TRACE(k);
-        auto row = readPageTemplateFromFile(QDir(test::programDir()).filePath(DataFileName), key);
+        auto row = store::readPageTemplateFromFile(QDir(test::programDir()).filePath(DataFileName), key);
         ASSERT_TRUE(row.ok() && row.value()) << row.error().toStdString();
         test::WriterHarness h;
         h.in = fixture(test::writerFixtureDir() + QStringLiteral("/pdf-zoom-pages.json"));

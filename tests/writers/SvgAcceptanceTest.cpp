@@ -6,6 +6,7 @@
 #include "WriterHarness.h"
 
 #include "common/Constants.h"
+#include "store/TemplateQueries.h"
 #include "support/doubles/WriterFixture.h"
 #include "writers/common/WriterText.h"
 #include "writers/svg/SvgDocument.h"
@@ -111,7 +112,7 @@ TEST(SvgAcceptance, EveryPageFormatRenders) {
     for (const auto& c : cases) {
         const QString key = QString::fromLatin1(c.key);
         SCOPED_TRACE(c.key);
-        auto row = readPageTemplateFromFile(QDir(test::programDir()).filePath(DataFileName), key);
+        auto row = store::readPageTemplateFromFile(QDir(test::programDir()).filePath(DataFileName), key);
         ASSERT_TRUE(row.ok() && row.value()) << row.error().toStdString();
         const PageTemplate& t = *row.value();
         auto fits = [&](int z, int e) { return t.Zeile1Y + 38 * (z + e) + 9.5 <= t.BoxHoehe + 1 - 1; };

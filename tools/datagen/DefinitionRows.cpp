@@ -32,4 +32,10 @@ Result<CharacterDefinitionCache> loadDefinitions(store::Database& data) {
     return cache;
 }
 
+Result<CharacterDefinitionCache> loadDefinitionsFromFile(const QString& dataFile) {
+    auto db = store::Database::open(dataFile, store::Database::Mode::ReadOnly);
+    if (!db.ok()) return Result<CharacterDefinitionCache>::failure(db.error());
+    return loadDefinitions(*db.value());
+}
+
 } // namespace qw::datagen

@@ -16,5 +16,7 @@ NodeKuerzel readDefinition(store::Statement& row);
 // them up. For the data tools and tests; the program's own load is the
 // store's.
 Result<CharacterDefinitionCache> loadDefinitions(store::Database& data);
+// The same from a data file, opened read-only.
+Result<CharacterDefinitionCache> loadDefinitionsFromFile(const QString& dataFile);
 
 } // namespace qw::datagen

@@ -13,7 +13,7 @@
 #include "common/Settings.h"
 #include "engine/OutlineBuilder.h"
 #include "store/DataStore.h"
-#include "store/Database.h"
+#include "store/WordSearchQueries.h"
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/AbbreviationRows.h"
 #include "wordsearch/Proposal.h"
@@ -30,16 +30,7 @@ struct Proposed {
     QString source;
 };
 
-// The note of a main-dictionary row, to tell generated rows from hand-written ones.
-QString mainRowNote(store::Database* main, const QString& rowId) {
-    if (!main) return QString();
-    store::Statement st = main->prepare(QStringLiteral(
-        "SELECT coalesce(n.Notiz, '') FROM WBKuerzel k LEFT JOIN WBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz WHERE k.lfd_Nr = ?1"));
-    st.bind(1, rowId.mid(3).toLongLong());
-    return st.step() ? st.text(0) : QString();
-}
-
-Proposed proposeOne(store::DataStore& store, store::Database* main, const QString& word) {
+Proposed proposeOne(store::DataStore& store, const store::MainRowNotes& notes, const QString& word) {
     const std::atomic<bool> never{false};
     const transfer::Fund f = transfer::abkuerzungenSuchen(
         store, transfer::Suche{word, QString(), 1, QStringLiteral("deu"), QString(), transfer::Formen::Wortteil}, never);
@@ -50,7 +41,7 @@ Proposed proposeOne(store::DataStore& store, store::Database* main, const QStrin
         const QString id = transfer::zelle(row, 0);
         QString source;
         if (id.startsWith(QStringLiteral("CU_"))) source = QStringLiteral("user dictionary");
-        else if (mainRowNote(main, id) == datagen::GeneratedNote) source = QStringLiteral("main dictionary, generated");
+        else if (notes.noteOf(id.mid(3).toLongLong()) == datagen::GeneratedNote) source = QStringLiteral("main dictionary, generated");
         else source = QStringLiteral("main dictionary, hand-written");
         if (rows.size() > 1) source += QStringLiteral(" (%1 rows)").arg(rows.size());
         return {word, transfer::kuerzelDerZeile(row), source};
@@ -96,10 +87,10 @@ int propose(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
         err << "propose: " << store.error() << "\n";
         return 1;
     }
-    auto main = store::Database::open(QDir(folder).filePath(MainDictionaryFileName), store::Database::Mode::ReadOnly);
+    const store::MainRowNotes notes(QDir(folder).filePath(MainDictionaryFileName));
     std::vector<Proposed> all;
     for (const QString& word : args) {
-        all.push_back(proposeOne(*store.value(), main.ok() ? main.value().get() : nullptr, word));
+        all.push_back(proposeOne(*store.value(), notes, word));
         out << all.back().word << "\t" << all.back().code << "\t" << all.back().source << "\n";
     }
     if (svgFile.isEmpty()) return 0;

@@ -7,6 +7,7 @@
 
 #include "common/Constants.h"
 #include "common/ProgramFolder.h"
+#include "store/TemplateQueries.h"
 #include "support/doubles/ScriptedUi.h"
 #include "support/doubles/WriterFixture.h"
 #include "writers/common/WriterTables.h"
@@ -63,7 +64,7 @@ int render(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
         err << "render: cannot create " << outDir << "\n";
         return 1;
     }
-    auto loaded = loadWriterFixture(fixture, [&](const QString& key) { return readPageTemplateFromFile(dataFile, key); });
+    auto loaded = loadWriterFixture(fixture, [&](const QString& key) { return store::readPageTemplateFromFile(dataFile, key); });
     if (!loaded.ok()) {
         err << "render: " << loaded.error() << "\n";
         return 1;

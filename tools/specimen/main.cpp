@@ -10,7 +10,6 @@
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "engine/OutlineBuilder.h"
-#include "store/Database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,12 +34,7 @@ int main(int argc, char** argv) {
         err << "usage: quillwerk-specimen --source DIR --data DIR --out DIR\n";
         return 2;
     }
-    auto db = store::Database::open(QDir(dataDir).filePath(DataFileName), store::Database::Mode::ReadOnly);
-    if (!db.ok()) {
-        err << "quillwerk-specimen: " << db.error() << "\n";
-        return 1;
-    }
-    auto cache = datagen::loadDefinitions(*db.value());
+    auto cache = datagen::loadDefinitionsFromFile(QDir(dataDir).filePath(DataFileName));
     if (!cache.ok()) {
         err << "quillwerk-specimen: " << cache.error() << "\n";
         return 1;

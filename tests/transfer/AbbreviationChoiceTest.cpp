@@ -174,6 +174,8 @@ TEST_F(AbbreviationChoice, KnownKeys) {
         {"mode 3 drops the part of an empty second answer", "Zwei Zwei", 1, 3,
          answers({{"0_0", {"zw-a", false}}, {"0_1", Leer}}), "Zwei=zw-a", "zw-a"},
         {"the line behind an empty first line", "Nix[[a]] Nix[[a]]", 1, 1, {}, "Nix= | Nix=&p3", "\r&p3"},
+        {"a bar in a first answer reads as a semicolon", "Qq", 1, 0, answers({{"0_0", {"q|q", false}}}), "Qq=q;q",
+         "q;q"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

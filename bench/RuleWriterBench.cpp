@@ -129,7 +129,7 @@ void BM_DictionaryCoverageOfProse(benchmark::State& state) {
                 const auto f = qw::transfer::abkuerzungenSuchen(
                     store, qw::transfer::Suche{w, QString(), 1, QStringLiteral("deu"), QString(), qw::transfer::Formen::Wortteil},
                     never);
-                it = known.insert(w, !f.zeilen.isEmpty());
+                it = known.insert(w, !f.rows.isEmpty());
             }
             const QString l = w.toLower();
             const bool isGerman = !english.contains(l) || german.contains(l);

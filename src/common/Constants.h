@@ -28,4 +28,8 @@ inline const QString UserDictionaryVersion = QStringLiteral("2024-03-27");
 constexpr int DbTrue = -1;
 constexpr int DbFalse = 0;
 
+// Letters of the text splitting and the proposal; digits are not letters.
+inline const QString Grossbuchstaben = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜÁÀÂÃÅÇÉÈÊËÍÌÎÏÑÓÒÔØŒÚÙÛ");
+inline const QString Kleinbuchstaben = QStringLiteral("ßabcdefghijklmnopqrstuvwxyzäöüáàâãåçéèêëíìîïñóòôøœúùû");
+
 } // namespace qw

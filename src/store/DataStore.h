@@ -5,12 +5,14 @@
 #include "common/NodeKuerzel.h"
 #include "common/Settings.h"
 #include "common/UiPort.h"
+#include "store/AbbreviationRow.h"
 #include "store/Database.h"
 #include "store/LoadableCache.h"
 #include "store/ReferenceLists.h"
 #include "store/TextCleaning.h"
 
 #include <QFuture>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -231,8 +233,8 @@ public:
     bool ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& treffer);
     // The dictionary name of the last lookup.
     QString AktuellesBuch() const;
-    // The abbreviation rows of a headword, one text of rows separated by CR.
-    QString StenogrammListe(const StenogrammListeAnfrage& anfrage);
+    // The abbreviation rows of a headword, user rows first.
+    QVector<AbbreviationRow> StenogrammListe(const StenogrammListeAnfrage& anfrage);
 
     // The note text of abbreviation row lfdNrKuerzel of the main dictionary
     // (main) or the user's, from the database; empty when it has none or

@@ -21,7 +21,7 @@ struct RunLookups {
     std::unordered_map<QString, std::unique_ptr<Statement>> statements;
     QHash<QString, quint32> mainHeadwords;
     QHash<QString, quint32> userHeadwords;
-    QHash<QString, QString> lists;
+    QHash<QString, QVector<AbbreviationRow>> lists;
     int buchNr = -1;  // the dictionary of the thread's last lookup, as m_aktuellesBuchNr
     QHash<quint64, QString> notes;  // row number, bit 32 set for the main dictionary
 
@@ -171,24 +171,11 @@ std::vector<ListedRow> listOneDictionary(Statements& db, bool user, quint32 head
     return rows;
 }
 
-QString rowText(const ListedRow& r, const QString& systemName) {
+AbbreviationRow listedRow(const ListedRow& r, const QString& systemName) {
     const TDictWBKuerzelEintrag& e = r.entry;
-    QString code = e.Kuerzel;
-    code.replace(QLatin1Char(';'), QLatin1Char('|'));
-    const QStringList cells = {
-        (r.user ? QStringLiteral("CU_") : QStringLiteral("WB_")) + QString::number(e.nrDB),
-        r.user ? QStringLiteral("Cust") : QStringLiteral("WB"),
-        e.Sprache,
-        e.Land,
-        e.Region,
-        e.Stufe1 ? QStringLiteral("1") : QString(),
-        e.Stufe2 ? QStringLiteral("2") : QString(),
-        e.Stufe3 ? QStringLiteral("3") : QString(),
-        systemName,
-        e.Engine,
-        code,
-    };
-    return cells.join(QLatin1Char(';'));
+    const std::array<bool, 3> levels{e.Stufe1 != 0, e.Stufe2 != 0, e.Stufe3 != 0};
+    return AbbreviationRow{r.user, e.nrDB, e.Sprache, e.Land, e.Region, levels, systemName, e.Engine,
+                           AbbreviationRow::readCode(e.Kuerzel)};
 }
 
 // Within the leading run of rows that share a level mark, the first row
@@ -354,8 +341,8 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
     return found;
 }
 
-QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
-    QString result;
+QVector<AbbreviationRow> DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
+    QVector<AbbreviationRow> result;
     guarded(m_ui, QStringLiteral("StenogrammListe"), [&] {
         RunLookups* run = runLookups();
         QString key;
@@ -400,11 +387,10 @@ QString DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
         reportUnknownSystems(unknown);
 
         if (const ListedRow* chosen = selectedByNote(known, a.noteText)) {
-            result = rowText(*chosen, lists.WritingSystemDictionary.value(chosen->entry.System));
+            result = {listedRow(*chosen, lists.WritingSystemDictionary.value(chosen->entry.System))};
         } else {
-            QStringList lines;
-            for (const ListedRow& r : known) lines << rowText(r, lists.WritingSystemDictionary.value(r.entry.System));
-            result = lines.join(QLatin1Char('\r'));
+            result.reserve(qsizetype(known.size()));
+            for (const ListedRow& r : known) result << listedRow(r, lists.WritingSystemDictionary.value(r.entry.System));
         }
         if (run) run->lists.insert(key, result);
     });

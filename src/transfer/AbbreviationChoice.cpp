@@ -4,7 +4,6 @@
 #include "common/UiPort.h"
 #include "store/DataStore.h"
 #include "transfer/AbbreviationLookup.h"
-#include "transfer/AbbreviationRows.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/Questions.h"
 #include "transfer/TransferRun.h"
@@ -43,13 +42,20 @@ QString stufenPraefix(int stufe) {
 namespace {
 
 // Both rows are marked for one same level.
-bool mehrdeutig(const QString& r0, const QString& r1) {
-    for (int cell : {5, 6, 7}) {
-        const QString a = text::trimBlanks(zelle(r0, cell));
-        if (!a.isEmpty() && a == text::trimBlanks(zelle(r1, cell))) return true;
-    }
+bool mehrdeutig(const store::AbbreviationRow& r0, const store::AbbreviationRow& r1) {
+    for (size_t level = 0; level < r0.levels.size(); ++level)
+        if (r0.levels[level] && r1.levels[level]) return true;
     return false;
 }
+
+// The line an entry takes and where it came from: a row's id, "X" for an
+// answered or guessed code, the omission code itself when passed over.
+struct Chosen {
+    QString code;
+    QString origin;
+};
+
+Chosen answered(const QString& code) { return Chosen{store::AbbreviationRow::readCode(code), QStringLiteral("X")}; }
 
 // What a part is looked up with: parts that agree in these get the same answers.
 struct Anfrage {
@@ -117,7 +123,7 @@ public:
     Antworten alles(const Anfrage& a) const {
         Antworten out;
         out.fund = suchen(a);
-        if (m_modus == AutomatischesStenogramm && out.fund.zeilen.isEmpty() && !m_abbruch.load()) {
+        if (m_modus == AutomatischesStenogramm && out.fund.rows.isEmpty() && !m_abbruch.load()) {
             out.geraten = raten(a);
             out.geratenDa = true;
         }
@@ -355,7 +361,7 @@ private:
         if (uebergangen(p)) return;
         if (usesPlaceholderKey(p.Text)) {
             if (!m_sammlung.contains(key))
-                m_sammlung.insert(key, clsStenoListe{0, true, PlatzhalterKuerzel, QStringLiteral("CU_0"), 0, 0.0f});
+                m_sammlung.insert(key, clsStenoListe{0, true, {PlatzhalterKuerzel}, {QStringLiteral("CU_0")}, 0, 0.0f});
             return;
         }
         const auto it = m_sammlung.find(key);
@@ -428,42 +434,37 @@ private:
         const Fund f = suchen(at(i, k), stufe);
         if (m_ctx.aborted()) return;  // a cancelled lookup decides nothing
         bool aktuellImmerGleich = at(i, k).Bemerkung.isEmpty();
-        QStringList zeilen = zeilenDerListe(f.zeilen);
-        QString zeile;
-        if (zeilen.isEmpty()) {
+        const QVector<store::AbbreviationRow>& rows = f.rows;
+        std::optional<Chosen> chosen;
+        if (rows.isEmpty()) {
             if (m_modus == Fragen || m_modus == EinzelnEntscheiden) {
                 const auto a = antwort(i, k, false);
                 if (!a) return;
                 aktuellImmerGleich = a->immerGleich;
                 const QString code = a->kuerzel.isEmpty() ? auslassung() : a->kuerzel;
-                if (!code.isEmpty()) zeile = pseudoZeile(code);
+                if (!code.isEmpty()) chosen = answered(code);
             } else if (m_modus == Uebergehen) {
-                zeile = auslassung();
+                const QString code = auslassung();
+                if (!code.isEmpty()) chosen = Chosen{code, code};
             }
-        } else if (zeilen.size() == 1) {
-            zeile = zeilen.first();
+        } else if (rows.size() == 1 || !mehrdeutig(rows[0], rows[1])) {
+            chosen = Chosen{rows[0].code, rows[0].id()};
         } else {
-            for (QString& z : zeilen)
-                if (z.startsWith(QLatin1Char(';'))) z.remove(0, 1);
-            if (!mehrdeutig(zeilen[0], zeilen[1])) {
-                zeile = zeilen[0];
-            } else {
-                const auto a = antwort(i, k, true);
-                if (!a) return;
-                // None of the outlines chosen: the part is left out, in every mode.
-                if (a->kuerzel.isEmpty()) return verwerfen(at(i, k));
-                aktuellImmerGleich = a->immerGleich;
-                zeile = pseudoZeile(a->kuerzel);
-            }
+            const auto a = antwort(i, k, true);
+            if (!a) return;
+            // None of the outlines chosen: the part is left out, in every mode.
+            if (a->kuerzel.isEmpty()) return verwerfen(at(i, k));
+            aktuellImmerGleich = a->immerGleich;
+            chosen = answered(a->kuerzel);
         }
-        if (zeile.isEmpty() && m_modus == AutomatischesStenogramm) {
+        if (!chosen && m_modus == AutomatischesStenogramm) {
             const QString code = raten(at(i, k), stufe);
             if (m_ctx.aborted()) return;
-            if (!code.isEmpty()) zeile = pseudoZeile(code);
+            if (!code.isEmpty()) chosen = answered(code);
         }
 
         clsKettenwort& p = at(i, k);
-        if (zeile.isEmpty()) {
+        if (!chosen) {
             if (m_modus == Fragen)
                 m_ctx.ui.warning(QStringLiteral("Für [%1] wurde kein Stenokürzel gefunden/festgelegt!").arg(p.Text));
             // Also after the warning: a part without entry gets no outline.
@@ -471,8 +472,8 @@ private:
         }
         clsStenoListe e;
         e.ImmerGleich = immerGleich(aktuellImmerGleich, eigene, p.Text);
-        e.StenoKuerzel = stufenPraefix(eigene) + kuerzelDerZeile(zeile);
-        e.KuerzelWbNr = zelle(zeile, 0);
+        e.StenoKuerzel = {stufenPraefix(eigene) + chosen->code};
+        e.KuerzelWbNr = {chosen->origin};
         m_sammlung.insert(key, e);
         p.StenoNr = 0;
     }
@@ -489,8 +490,8 @@ private:
             const Fund f = suchen(at(i, k), stufe);
             if (m_ctx.aborted()) return;
             aktuellImmerGleich = at(i, k).Bemerkung.isEmpty();
-            if (!f.zeilen.isEmpty()) {
-                kuerzel = kuerzelDerZeile(f.zeilen);  // the code of the last row
+            if (!f.rows.isEmpty()) {
+                kuerzel = f.rows.last().code;
             } else if (m_modus == Fragen || m_modus == EinzelnEntscheiden) {
                 const auto a = antwort(i, k, false);
                 if (!a) return;
@@ -516,13 +517,13 @@ private:
         // A line of the entry counts as the same only with the same level prefix.
         kuerzel = stufenPraefix(eigene) + kuerzel;
         sl.ImmerGleich = immerGleich(aktuellImmerGleich, eigene, p.Text);
-        const QStringList zeilen = sl.StenoKuerzel.split(QLatin1Char('\r'));
-        int n = int(zeilen.indexOf(kuerzel));
+        int n = int(sl.StenoKuerzel.indexOf(kuerzel));
         if (n < 0) {
             // The index of the new line, also behind an empty first line.
-            n = int(zeilen.size());
-            sl.StenoKuerzel += QLatin1Char('\r') + kuerzel;
-            sl.KuerzelWbNr += QStringLiteral("\rCU_0");
+            n = int(sl.StenoKuerzel.size());
+            sl.StenoKuerzel << kuerzel;
+            while (sl.KuerzelWbNr.size() < n) sl.KuerzelWbNr << QString();  // each origin at its line's index
+            sl.KuerzelWbNr << QStringLiteral("CU_0");
         }
         sl.StenoNr = n;
         m_sammlung.insert(key, sl);

@@ -6,6 +6,7 @@
 #include "transfer/TextSplitter.h"
 
 #include <array>
+#include <utility>
 
 namespace qw::transfer {
 namespace {
@@ -68,13 +69,13 @@ Fund abkuerzungenSuchen(store::DataStore& store, const Suche& s, const std::atom
             q.language1 = s.sprache1;
             q.language2 = s.sprache2;
             q.StufeBeachten = true;
-            QString rows = store.StenogrammListe(q);
+            QVector<store::AbbreviationRow> rows = store.StenogrammListe(q);
             if (rows.isEmpty()) {
                 q.StufeBeachten = false;
                 rows = store.StenogrammListe(q);
             }
             if (!rows.isEmpty()) {
-                fund.zeilen = rows;
+                fund.rows = std::move(rows);
                 fund.form = form;
                 return fund;
             }

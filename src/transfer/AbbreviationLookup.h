@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/AbbreviationRow.h"
+
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -26,7 +29,7 @@ struct Suche {
 };
 
 struct Fund {
-    QString zeilen;              // the rows of the first form that has any, CR-separated; empty: none
+    QVector<store::AbbreviationRow> rows;  // the rows of the first form that has any; empty: none
     QString form;                // that form
     quint32 UebergabeNrWB = 0;   // last headword number found: the user's, then the main dictionary's
 };

@@ -4,13 +4,13 @@
 #include "store/DataStore.h"
 #include "transfer/AbbreviationChoice.h"
 #include "transfer/AbbreviationLookup.h"
-#include "transfer/AbbreviationRows.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/TransferRun.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace qw::transfer {
 
@@ -101,24 +101,23 @@ private:
         const QString lower = text::lower(text);
         const store::ReferenceLists& lists = m_store.lists;
         if (!lists.MainWordCombinationSet.contains(lower) && !lists.UserWordCombinationSet.contains(lower)) return false;
-        QString zeile;
+        std::optional<store::AbbreviationRow> row;
         if (!m_sammlung.contains(outlineKey(text, markerOf(first)))) {
             const int stufe = first.Stufe > 0 ? first.Stufe : m_ctx.settings.UebertragungsStufe;
             const Fund f = abkuerzungenSuchen(
                 m_store, Suche{text, QString(), stufe, first.Sprache1, first.Sprache2, Formen::Wortkette},
                 m_ctx.session.AbortRequested);
-            if (f.zeilen.isEmpty() || m_ctx.aborted()) return false;
+            if (f.rows.isEmpty() || m_ctx.aborted()) return false;
             text = f.form;
-            zeile = zeilenDerListe(f.zeilen).first();
+            row = f.rows.first();
         }
         const qsizetype n = teile.size();
         first.Text = text;
         first.StenoNr = 0;
-        if (!zeile.isEmpty()) {
+        if (row) {
             const QString key = outlineKey(text, markerOf(first));
             if (!m_sammlung.contains(key))
-                m_sammlung.insert(key, clsStenoListe{0, true, stufenPraefix(first.Stufe) + kuerzelDerZeile(zeile),
-                                                     zelle(zeile, 0), 0, 0.0f});
+                m_sammlung.insert(key, clsStenoListe{0, true, {stufenPraefix(first.Stufe) + row->code}, {row->id()}, 0, 0.0f});
         }
         for (qsizetype j = 1; j < n; ++j) a[size_t(k + j)].Loeschen = true;
         // The parts attached to the chain's last word join the chain's token.
@@ -150,7 +149,7 @@ private:
         QString key = outlineKey(p);
         const auto entry = m_sammlung.constFind(key);
         if (entry == m_sammlung.constEnd()) return key;
-        const QString start = kuerzelZeile(entry->StenoKuerzel, p.StenoNr);
+        const QString start = entry->StenoKuerzel.value(p.StenoNr);
         QString code = start;
         for (int h = k + 1; h <= last && !m_ctx.aborted(); ++h) {
             clsKettenwort& q = a[size_t(h)];
@@ -162,11 +161,11 @@ private:
             q.Loeschen = true;
             const bool first = h == k + 1;
             code += first || !a[size_t(h - 1)].Trennung ? QStringLiteral("(#)") : QStringLiteral("#");
-            code += kuerzelZeile(other->StenoKuerzel, q.StenoNr);
+            code += other->StenoKuerzel.value(q.StenoNr);
         }
         if (code == start) return key;
         key = outlineKey(p);
-        if (!m_sammlung.contains(key)) m_sammlung.insert(key, clsStenoListe{0, true, code, QStringLiteral("CU_0"), 0, 0.0f});
+        if (!m_sammlung.contains(key)) m_sammlung.insert(key, clsStenoListe{0, true, {code}, {QStringLiteral("CU_0")}, 0, 0.0f});
         p.StenoNr = 0;
         return key;
     }

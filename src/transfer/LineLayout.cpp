@@ -328,7 +328,7 @@ private:
     bool trennbar(const clsKettenwort& p) const {
         const auto it = m_s.StenoListeSammlung.constFind(outlineKey(p));
         if (it == m_s.StenoListeSammlung.constEnd()) return false;
-        const QString line = it->StenoKuerzel.section(QLatin1Char('\r'), p.StenoNr, p.StenoNr);
+        const QString line = it->StenoKuerzel.value(p.StenoNr);
         return line.contains(QLatin1Char('#')) || line.contains(QLatin1Char('='));
     }
 

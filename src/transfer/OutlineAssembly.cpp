@@ -210,8 +210,8 @@ public:
         if (e.Anzahl <= 0) return success();
         // An empty code is one empty line: its part is placed as an empty
         // outline, like a code of blanks, and never without one.
-        const QStringList lines = e.StenoKuerzel.split(QLatin1Char('\r'));
-        const QStringList origins = e.KuerzelWbNr.split(QLatin1Char('\r'));
+        const QStringList& lines = e.StenoKuerzel;
+        const QStringList& origins = e.KuerzelWbNr;
         std::optional<KeyMarker> markers;
         for (int n = 0; n < int(lines.size()); ++n) {
             if (m_s.WortKurvenCache.contains(layoutKey(K, n))) continue;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace qw::transfer {
 
@@ -9,8 +10,8 @@ namespace qw::transfer {
 struct clsStenoListe {
     int Anzahl = 0;            // use count, counted by the joining pass
     bool ImmerGleich = false;  // later parts of the key take StenoNr's line without lookup
-    QString StenoKuerzel;      // abbreviation lines, separated by CR
-    QString KuerzelWbNr;       // origin of each line, separated by CR
+    QStringList StenoKuerzel;  // abbreviation lines
+    QStringList KuerzelWbNr;   // origin of each line
     int StenoNr = 0;           // line chosen last
     float Textbreite = 0.0f;   // width of the plain word
 };

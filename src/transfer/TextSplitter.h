@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Constants.h"
 #include "transfer/Kettenwort.h"
 
 #include <QString>
@@ -14,9 +15,6 @@ class UiPort;
 
 namespace qw::transfer {
 
-// Letters of the splitting; digits are not letters.
-inline const QString Grossbuchstaben = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜÁÀÂÃÅÇÉÈÊËÍÌÎÏÑÓÒÔØŒÚÙÛ");
-inline const QString Kleinbuchstaben = QStringLiteral("ßabcdefghijklmnopqrstuvwxyzäöüáàâãåçéèêëíìîïñóòôøœúùû");
 inline const QString Apostrophe = QStringLiteral("'\u2018\u2019");
 inline const QString Bindestriche = QStringLiteral("\u2013-\u2014");
 inline const QChar GeschuetztesLeerzeichen = QChar(0x00A0);

@@ -3,8 +3,6 @@
 #include "common/Constants.h"
 #include "common/GermanText.h"
 #include "store/DataStore.h"
-#include "transfer/AbbreviationRows.h"
-#include "transfer/TextSplitter.h"
 
 #include <optional>
 
@@ -32,7 +30,7 @@ namespace {
 
 QString lowerFirst(const QString& s) { return s.isEmpty() ? s : text::lower(s.left(1)) + s.mid(1); }
 QString upperFirst(const QString& s) { return s.isEmpty() ? s : text::upper(s.left(1)) + s.mid(1); }
-bool isCapital(const QString& s) { return !s.isEmpty() && transfer::Grossbuchstaben.contains(s[0]); }
+bool isCapital(const QString& s) { return !s.isEmpty() && Grossbuchstaben.contains(s[0]); }
 
 void dropOneAtEnds(QString& s, QChar c) {
     if (s.startsWith(c)) s.remove(0, 1);
@@ -192,7 +190,7 @@ private:
             const QString run = s.mid(open + 1, close - open - 1);
             qsizetype lastCapital = -1;
             for (qsizetype i = run.size() - 1; i >= 0; --i)
-                if (transfer::Grossbuchstaben.contains(run[i])) {
+                if (Grossbuchstaben.contains(run[i])) {
                     lastCapital = i;
                     break;
                 }
@@ -325,19 +323,14 @@ KuerzelUndNotiz stenokuerzelUndNotizSuchen(store::DataStore& store, const QStrin
     q.language1 = a.sprache1;
     q.language2 = a.sprache2;
     q.StufeBeachten = a.StufeBeachten;
-    const QStringList rows = transfer::zeilenDerListe(store.StenogrammListe(q));
+    const QVector<store::AbbreviationRow> rows = store.StenogrammListe(q);
     if (rows.isEmpty()) return {};
     KuerzelUndNotiz k;
-    k.kuerzel = transfer::kuerzelDerZeile(rows.first());
-    const QString id = rows.first().section(QLatin1Char(';'), 0, 0);
-    bool ok = false;
-    const quint32 zeile = id.section(QLatin1Char('_'), 1).toUInt(&ok);
-    if (ok) {
-        try {
-            k.notiz = notizDerZeile(store, Buch == kMainBook, headword, zeile);
-        } catch (const Failure& f) {
-            showMethodError(store.ui(), QStringLiteral("Stenokuerzel_Und_Notiz_Suchen"), f.message());
-        }
+    k.kuerzel = rows.first().code;
+    try {
+        k.notiz = notizDerZeile(store, Buch == kMainBook, headword, rows.first().number);
+    } catch (const Failure& f) {
+        showMethodError(store.ui(), QStringLiteral("Stenokuerzel_Und_Notiz_Suchen"), f.message());
     }
     return k;
 }

@@ -27,13 +27,21 @@ QString suchtextBereinigen(const QString& text) {
     return t;
 }
 
-QList<QStringList> gitterZeilen(const QString& zeilenText) {
+QList<QStringList> gitterZeilen(const QVector<store::AbbreviationRow>& rows) {
     QList<QStringList> out;
-    if (zeilenText.isEmpty()) return out;
-    for (const QString& zeile : zeilenText.split(QLatin1Char('\r'))) {
-        QStringList cells = zeile.split(QLatin1Char(';'));
-        for (QString& c : cells) c.replace(QLatin1Char('|'), QLatin1Char(';'));
-        while (cells.size() < GitterSpalten) cells << QString();
+    out.reserve(rows.size());
+    for (const store::AbbreviationRow& r : rows) {
+        QStringList cells(GitterSpalten);
+        cells[SpalteNr] = r.id();
+        cells[SpalteWbName] = r.dictionaryName();
+        cells[SpalteSprache] = r.language;
+        cells[SpalteLand] = r.country;
+        cells[SpalteRegion] = r.region;
+        for (int level = 0; level < 3; ++level)
+            if (r.levels[size_t(level)]) cells[SpalteStufe1 + level] = QString::number(level + 1);
+        cells[SpalteStenoSystem] = r.system;
+        cells[SpalteEngine] = r.engine;
+        cells[SpalteKuerzel] = r.code;
         out << cells;
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include "common/DictionaryEntries.h"
 #include "common/Result.h"
+#include "store/AbbreviationRow.h"
 #include "wordsearch/Proposal.h"
 
 #include <QList>
@@ -88,9 +89,8 @@ struct SuchErgebnis {
 SuchErgebnis stichwortSuchen(store::DataStore& store, const SuchAnfrage& anfrage, const std::atomic<bool>& abbruch,
                              const VorschlagsFortschritt& fortschritt = {});
 
-// The rows text of the store's listing as grid rows: rows at CR, cells at
-// ";", every "|" back to ";".
-QList<QStringList> gitterZeilen(const QString& zeilenText);
+// The store's rows as grid rows, one cell per column.
+QList<QStringList> gitterZeilen(const QVector<store::AbbreviationRow>& rows);
 
 // One abbreviation row as the mask loads it.
 struct GeladeneZeile {

@@ -138,13 +138,14 @@ TEST(DictionaryCache, RowsThatCannotBeCachedAreReportedOneByOne) {
     // Headword numbers from 2^25 on never get another headword's rows.
     auto viaCache = store.StenogrammListe(rowsOf(0, 5));
     auto large = store.StenogrammListe(rowsOf(0, 33554437));
-    EXPECT_EQ(viaCache, QStringLiteral("WB_1;WB;deu; ; ;1;;;DEK;de;f"));
-    EXPECT_EQ(large, QStringLiteral("WB_2;WB;deu; ; ;1;;;DEK;de;g1\rWB_3;WB;deu; ; ;1;;;DEK;de;g2"));
+    EXPECT_EQ(rowLines(viaCache), QStringList{QStringLiteral("WB_1;WB;deu; ; ;1;;;DEK;de;f")});
+    EXPECT_EQ(rowLines(large),
+              (QStringList{QStringLiteral("WB_2;WB;deu; ; ;1;;;DEK;de;g1"), QStringLiteral("WB_3;WB;deu; ; ;1;;;DEK;de;g2")}));
     StenogrammListeAnfrage bySql = rowsOf(0, 33554437);
     bySql.useCache = false;
     EXPECT_EQ(store.StenogrammListe(bySql), large);
     // A headword holds at most 128 cached rows.
-    EXPECT_EQ(store.StenogrammListe(rowsOf(0, 50)).count(QLatin1Char('\r')), 127);
+    EXPECT_EQ(store.StenogrammListe(rowsOf(0, 50)).size(), 128);
 }
 
 TEST(DictionaryCache, HeadwordNumbersBeyondThirtyTwoBitsAreRefused) {
@@ -168,7 +169,7 @@ TEST(DictionaryCache, HeadwordNumbersBeyondThirtyTwoBitsAreRefused) {
     EXPECT_EQ(kit.ui.dialogTexts(),
               QStringList{QStringLiteral("WoerterbuecherInDenCacheLaden:\nDer Wert [4294967298] der Spalte lfd_Nr "
                                          "ist keine gültige Nummer.")});
-    EXPECT_EQ(store.StenogrammListe(rowsOf(0, 2)), QStringLiteral("WB_1;WB;deu; ; ;1;;;DEK;de;z"));
+    EXPECT_EQ(rowLines(store.StenogrammListe(rowsOf(0, 2))), QStringList{QStringLiteral("WB_1;WB;deu; ; ;1;;;DEK;de;z")});
 }
 
 TEST(DictionaryCache, LoaderErrorLeavesTheCacheOffAndEmpty) {
@@ -307,7 +308,8 @@ TEST(DictionaryCache, EditingChangesTheLoadedCache) {
     EXPECT_TRUE(store.cacheUserRows(42, {row}).isEmpty());
     Treffer t;
     EXPECT_TRUE(store.ImWBsuchen(QStringLiteral("cuWB"), QStringLiteral("Neuwort"), t));
-    EXPECT_EQ(store.StenogrammListe(rowsOf(t.TrefferNrCust, 0)), QStringLiteral("CU_99;Cust;deu;;;1;;;DEK;;n-eu"));
+    EXPECT_EQ(rowLines(store.StenogrammListe(rowsOf(t.TrefferNrCust, 0))),
+              QStringList{QStringLiteral("CU_99;Cust;deu;;;1;;;DEK;;n-eu")});
     store.uncacheUserHeadword(QStringLiteral("Haus"));
     const DictionaryCaches c = snapshot(store);
     EXPECT_EQ(c.headwords.value(QStringLiteral("Haus")), (TDictStichwortEintrag{1, 0}));
@@ -332,9 +334,9 @@ TEST(DictionaryCacheThreads, LookupsDuringALoad) {
             const int n = 1 + (i * 37) % 3000;
             Treffer t;
             const bool found = store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("wort%1").arg(n), t);
-            const QString rows = store.StenogrammListe(rowsOf(0, t.TrefferNrWB));
+            const QStringList rows = rowLines(store.StenogrammListe(rowsOf(0, t.TrefferNrWB)));
             if (!found || t.TrefferNrWB != quint32(n) ||
-                rows != QStringLiteral("WB_%1;WB;deu; ; ;1;2;3;DEK;de;k%1").arg(n))
+                rows != QStringList{QStringLiteral("WB_%1;WB;deu; ; ;1;2;3;DEK;de;k%1").arg(n)})
                 ++wrong;
             ++done;
             if (stop) ++afterLoad;

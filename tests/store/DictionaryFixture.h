@@ -48,6 +48,22 @@ inline FixtureSql dictionaryFixture() {
 }
 
 // Loads the dictionary caches and waits for the loader.
+// An abbreviation row as one line, its fields in their order separated by
+// ";": id, dictionary, language, country, region, the marks of levels 1 to
+// 3 ("1", "2", "3" or empty), system, engine, code.
+inline QString rowLine(const store::AbbreviationRow& r) {
+    QStringList cells{r.id(), r.dictionaryName(), r.language, r.country, r.region};
+    for (int level = 0; level < 3; ++level) cells << (r.levels[size_t(level)] ? QString::number(level + 1) : QString());
+    cells << r.system << r.engine << r.code;
+    return cells.join(QLatin1Char(';'));
+}
+
+inline QStringList rowLines(const QVector<store::AbbreviationRow>& rows) {
+    QStringList out;
+    for (const store::AbbreviationRow& r : rows) out << rowLine(r);
+    return out;
+}
+
 inline void loadDictionaryCaches(store::DataStore& store) {
     store.SwitchCacheWBsClick(true);
     store.waitForTasks();

@@ -78,7 +78,7 @@ std::vector<ListCase> listCases() {
         {"one main row", ask(0, 1, 3), {QStringLiteral("WB_1;WB;deu; ; ;1;2;3;DEK;de;h-au-s")}},
         {"without the system filter, ties by row number", all(ask(0, 1, 3)),
          {QStringLiteral("WB_1;WB;deu; ; ;1;2;3;DEK;de;h-au-s"), QStringLiteral("WB_19;WB;deu; ; ;1;2;3;STOLZE;de;sys2")}},
-        {"semicolon in a code", ask(0, 2, 3), {QStringLiteral("WB_2;WB;deu; ; ;1;;;DEK;de;h-au-s|0.5")}},
+        {"semicolon in a code", ask(0, 2, 3), {QStringLiteral("WB_2;WB;deu; ; ;1;;;DEK;de;h-au-s;0.5")}},
         {"user rows come first", ask(3, 3, 3),
          {QStringLiteral("CU_21;Cust;deu; ; ;1;2;3;DEK;de;tag-user"), QStringLiteral("WB_3;WB;deu;DEU;BY;1;2;3;DEK;de;t-a-g")}},
         {"cumulative level 3 in level order", ask(0, 7, 3),
@@ -101,7 +101,7 @@ std::vector<ListCase> listCases() {
           QStringLiteral("WB_15;WB;fra; ; ;1;2;3;DEK;de;fra1")}},
         {"second language when nothing fits the first", ask(12, 0, 3, false, QStringLiteral("fra"), eng),
          {QStringLiteral("CU_22;Cust;eng; ; ;1;2;3;DEK;de;eng-user")}},
-        {"the exact row text", ask(11, 0, 2, true), {QStringLiteral("CU_17;Cust;deu;;;1;2;;DEK;de;ei|gen")}},
+        {"the exact row text", ask(11, 0, 2, true), {QStringLiteral("CU_17;Cust;deu;;;1;2;;DEK;de;ei;gen")}},
         {"note in the second of a level run", ask(0, 9, 3, false, {}, {}, QStringLiteral("Verb")),
          {QStringLiteral("WB_17;WB;deu; ; ;;;3;DEK;de;n3b")}},
         {"note in the first row", ask(0, 9, 3, false, {}, {}, QStringLiteral("Plural")),
@@ -117,10 +117,7 @@ std::vector<ListCase> listCases() {
     };
 }
 
-QStringList runList(DataStore& store, const StenogrammListeAnfrage& a) {
-    const QString text = store.StenogrammListe(a);
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\r'));
-}
+QStringList runList(DataStore& store, const StenogrammListeAnfrage& a) { return rowLines(store.StenogrammListe(a)); }
 
 } // namespace
 
@@ -266,6 +263,24 @@ TEST(AbbreviationRows, UnknownSystemIsSkippedWithOneMessage) {
     EXPECT_EQ(kit.ui.dialogTexts(),
               QStringList{QStringLiteral("StenogrammListe:\nDas Kurzschriftsystem mit der Nummer [7] ist unbekannt; "
                                          "seine Stenokürzel werden übergangen.")});
+}
+
+// A "|" in a stored code reads as ";", by statement and from the cache.
+TEST(AbbreviationRows, BarInAStoredCodeReadsAsSemicolon) {
+    FixtureSql f = dictionaryFixture();
+    f.main += QStringLiteral("INSERT INTO WBKuerzel (lfd_Nr, lfd_Nr_WB, lfd_Nr_System, Stufe1, Kuerzel) VALUES (31, 10, 1, -1, 'a|b;c');");
+    StoreKit kit(f);
+    kit.startUp();
+    DataStore& store = *kit.store;
+    const auto codes = [&] {
+        QStringList out;
+        for (const auto& r : store.StenogrammListe(ask(0, 10, 1, true))) out << r.code;
+        return out;
+    };
+    const QStringList expected{QStringLiteral("nh"), QStringLiteral("a;b;c")};
+    EXPECT_EQ(codes(), expected);
+    loadDictionaryCaches(store);
+    EXPECT_EQ(codes(), expected);
 }
 
 TEST(AbbreviationRows, FailingStatementGivesAnEmptyListAndItsMessage) {

@@ -91,8 +91,8 @@ TEST_F(AbbreviationChoice, EntryFields) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(r.hasEntry(QString::fromUtf8(c.text), QString::fromUtf8(c.note)));
         const clsStenoListe e = r.entry(QString::fromUtf8(c.text), QString::fromUtf8(c.note));
-        EXPECT_EQ(e.StenoKuerzel, c.kuerzel);
-        EXPECT_EQ(e.KuerzelWbNr, c.origin);
+        EXPECT_EQ(e.StenoKuerzel, QStringList{c.kuerzel});
+        EXPECT_EQ(e.KuerzelWbNr, QStringList{c.origin});
         EXPECT_EQ(e.ImmerGleich, c.immerGleich);
         EXPECT_EQ(e.StenoNr, 0);
         EXPECT_EQ(e.Anzahl, 1);
@@ -123,7 +123,7 @@ TEST_F(AbbreviationChoice, ModeAndOmissionStyle) {
         EXPECT_EQ(r.press(QStringLiteral("Qq"), 1, c.mode, c.style, answers({{"0_0", Leer}})).ende, RunEnde::Fertig);
         EXPECT_EQ(r.parts(), c.parts);
         EXPECT_EQ(r.hasEntry(QStringLiteral("Qq")), !c.parts.isEmpty());
-        if (!c.parts.isEmpty()) { EXPECT_EQ(r.entry(QStringLiteral("Qq")).KuerzelWbNr, c.origin); }
+        if (!c.parts.isEmpty()) { EXPECT_EQ(r.entry(QStringLiteral("Qq")).KuerzelWbNr, QStringList{c.origin}); }
         // A dropped word is no longer a word.
         EXPECT_EQ(r.session.wortketten[0][0].IsWort, !c.parts.isEmpty());
         EXPECT_EQ(r.ui.dialogTexts(), c.warning ? QStringList{warning} : QStringList());
@@ -174,6 +174,8 @@ TEST_F(AbbreviationChoice, KnownKeys) {
         {"mode 3 drops the part of an empty second answer", "Zwei Zwei", 1, 3,
          answers({{"0_0", {"zw-a", false}}, {"0_1", Leer}}), "Zwei=zw-a", "zw-a"},
         {"the line behind an empty first line", "Nix[[a]] Nix[[a]]", 1, 1, {}, "Nix= | Nix=&p3", "\r&p3"},
+        {"a bar in a first answer reads as a semicolon", "Qq", 1, 0, answers({{"0_0", {"q|q", false}}}), "Qq=q;q",
+         "q;q"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +185,7 @@ TEST_F(AbbreviationChoice, KnownKeys) {
         EXPECT_FALSE(r.session.HandOverMode);
         EXPECT_EQ(r.parts(), c.parts);
         const clsKettenwort& first = r.session.wortketten[0][0];
-        EXPECT_EQ(r.session.StenoListeSammlung.value(outlineKey(first)).StenoKuerzel, c.kuerzel);
+        EXPECT_EQ(r.session.StenoListeSammlung.value(outlineKey(first)).StenoKuerzel, c.kuerzel.split(QLatin1Char('\r')));
         EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
     }
 }
@@ -192,7 +194,7 @@ TEST_F(AbbreviationChoice, KnownKeys) {
 TEST_F(AbbreviationChoice, EntriesStayAtTheSameLevel) {
     r.runsToTheEnd();
     r.press(QStringLiteral("Haus"));
-    r.session.StenoListeSammlung[outlineKey(QStringLiteral("Haus"), {})].StenoKuerzel = QStringLiteral("alt");
+    r.session.StenoListeSammlung[outlineKey(QStringLiteral("Haus"), {})].StenoKuerzel = {QStringLiteral("alt")};
     r.press(QStringLiteral("Haus Haus"));
     EXPECT_EQ(r.parts(), QStringLiteral("Haus=alt | Haus=alt"));
     r.press(QStringLiteral("Haus Haus"), 2);
@@ -223,8 +225,8 @@ TEST_F(AbbreviationChoice, PlaceholdersAndControlCodes) {
     r.press(QStringLiteral("&&fa Haus  Tag\r\nboot"));
     const QString placeholder = outlineKey(QString(), KeyMarker{});
     ASSERT_TRUE(r.session.StenoListeSammlung.contains(placeholder));
-    EXPECT_EQ(r.session.StenoListeSammlung.value(placeholder).StenoKuerzel, PlatzhalterKuerzel);
-    EXPECT_EQ(r.session.StenoListeSammlung.value(placeholder).KuerzelWbNr, QStringLiteral("CU_0"));
+    EXPECT_EQ(r.session.StenoListeSammlung.value(placeholder).StenoKuerzel, QStringList{PlatzhalterKuerzel});
+    EXPECT_EQ(r.session.StenoListeSammlung.value(placeholder).KuerzelWbNr, QStringList{QStringLiteral("CU_0")});
     for (auto it = r.session.StenoListeSammlung.cbegin(); it != r.session.StenoListeSammlung.cend(); ++it) {
         EXPECT_FALSE(it.key().startsWith(QStringLiteral("&&"))) << it.key().toStdString();
         EXPECT_FALSE(it.key().startsWith(ZeilenumbruchText));

@@ -45,7 +45,7 @@ TEST_F(AutomaticOutline, GuessFromTwoHeadwords) {
     EXPECT_EQ(r.press(QStringLiteral("Hausboot"), 1, Automatisch, Platzhalter).ende, RunEnde::Fertig);
     EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h aus b ot"));
     const clsStenoListe e = r.entry(QStringLiteral("Hausboot"));
-    EXPECT_EQ(e.KuerzelWbNr, QStringLiteral("X"));
+    EXPECT_EQ(e.KuerzelWbNr, QStringList{QStringLiteral("X")});
     EXPECT_TRUE(e.ImmerGleich);
     EXPECT_FALSE(r.session.HandOverMode);
     EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
@@ -101,7 +101,7 @@ TEST_F(AutomaticOutline, Guesses) {
     // The marked word's entry holds its guess once.
     r.session.cachesLeeren();
     r.press(QStringLiteral("²Hausboot ²Hausboot"), 1, Automatisch, Platzhalter);
-    EXPECT_EQ(r.entry(QStringLiteral("Hausboot")).StenoKuerzel, QStringLiteral("hoch2#h aus b ot"));
+    EXPECT_EQ(r.entry(QStringLiteral("Hausboot")).StenoKuerzel, QStringList{QStringLiteral("hoch2#h aus b ot")});
 }
 
 // A cancel while the word is looked up records nothing for it.

@@ -62,8 +62,8 @@ TEST_F(ChainsAndJoins, WordChains) {
 TEST_F(ChainsAndJoins, ChainEntriesAndTokenNumbers) {
     r.press(QStringLiteral("zum Beispiel, Haus vor allem"));
     const clsStenoListe e = r.entry(QStringLiteral("zum_Beispiel"));
-    EXPECT_EQ(e.StenoKuerzel, QStringLiteral("z-b"));
-    EXPECT_EQ(e.KuerzelWbNr, QStringLiteral("WB_14"));
+    EXPECT_EQ(e.StenoKuerzel, QStringList{QStringLiteral("z-b")});
+    EXPECT_EQ(e.KuerzelWbNr, QStringList{QStringLiteral("WB_14")});
     EXPECT_TRUE(e.ImmerGleich);
     const KettenAbsatz& a = r.session.wortketten[0];
     // zum, Beispiel and the comma share the chain's token; Haus keeps its own.
@@ -101,7 +101,7 @@ TEST_F(ChainsAndJoins, JoinsAndMarks) {
     r.session.StenoListeSammlung.clear();
     r.press(QStringLiteral("Haus, Haus,"));
     const clsStenoListe e = r.entry(QStringLiteral("Haus,"));
-    EXPECT_EQ(e.KuerzelWbNr, QStringLiteral("CU_0"));
+    EXPECT_EQ(e.KuerzelWbNr, QStringList{QStringLiteral("CU_0")});
     EXPECT_TRUE(e.ImmerGleich);
     EXPECT_EQ(e.Anzahl, 2);
 }

@@ -8,7 +8,6 @@
 #include "store/DataStore.h"
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
-#include "transfer/AbbreviationRows.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/Questions.h"
 #include "transfer/StandardStages.h"
@@ -177,7 +176,7 @@ public:
             const auto it = session.StenoListeSammlung.constFind(outlineKey(p));
             out << p.Text + QLatin1Char('=') +
                        (it == session.StenoListeSammlung.constEnd() ? QStringLiteral("?")
-                                                                   : kuerzelZeile(it->StenoKuerzel, p.StenoNr));
+                                                                   : it->StenoKuerzel.value(p.StenoNr));
         }
         return out.join(QStringLiteral(" | "));
     }

@@ -69,7 +69,7 @@ struct LayoutKit {
                 if (p.Loeschen || p.Text == ZeilenumbruchText) continue;
                 const QString key = outlineKey(p);
                 clsStenoListe& e = session.StenoListeSammlung[key];
-                e.StenoKuerzel = code(p.Text);
+                e.StenoKuerzel = {code(p.Text)};
                 ++e.Anzahl;
                 if (!session.WortKurvenCache.contains(layoutKey(key, 0)))
                     session.WortKurvenCache.insert(layoutKey(key, 0), kurve(p.Text));

@@ -53,8 +53,8 @@ struct AssemblyKit {
     void eintrag(const QString& k, const QString& codes, const QString& origins = QString(), int anzahl = 1) {
         clsStenoListe e;
         e.Anzahl = anzahl;
-        e.StenoKuerzel = codes;
-        e.KuerzelWbNr = origins.isEmpty() ? QStringLiteral("CU_0") : origins;
+        e.StenoKuerzel = codes.split(QLatin1Char('\r'));
+        e.KuerzelWbNr = origins.isEmpty() ? QStringList{QStringLiteral("CU_0")} : origins.split(QLatin1Char('\r'));
         session.StenoListeSammlung.insert(k, e);
     }
     Status schritte() {

@@ -25,7 +25,7 @@ QString spuren(const ChoiceRun& r, RunEnde ende) {
     for (const QString& k : keys) {
         const clsStenoListe& e = r.session.StenoListeSammlung[k];
         out << QStringLiteral("%1 = %2 | %3 | %4 %5 %6")
-                   .arg(k, e.StenoKuerzel, e.KuerzelWbNr)
+                   .arg(k, e.StenoKuerzel.join(QLatin1Char('\r')), e.KuerzelWbNr.join(QLatin1Char('\r')))
                    .arg(e.ImmerGleich)
                    .arg(e.StenoNr)
                    .arg(e.Anzahl);

@@ -40,8 +40,8 @@ TEST_F(Questions, TwoUnknownWordsRunThreeTimes) {
     EXPECT_EQ(r.questions, (QStringList{"0_1", "0_3"}));
     EXPECT_FALSE(r.session.HandOverMode);
     EXPECT_EQ(r.parts(), QStringLiteral("Haus=h-au-s | Xa=xa | Tag=t-a-g | Yb=yb"));
-    EXPECT_EQ(r.entry(QStringLiteral("Xa")).KuerzelWbNr, QStringLiteral("X"));
-    EXPECT_EQ(r.entry(QStringLiteral("Yb")).KuerzelWbNr, QStringLiteral("X"));
+    EXPECT_EQ(r.entry(QStringLiteral("Xa")).KuerzelWbNr, QStringList{QStringLiteral("X")});
+    EXPECT_EQ(r.entry(QStringLiteral("Yb")).KuerzelWbNr, QStringList{QStringLiteral("X")});
     EXPECT_EQ(count(QStringLiteral("setProgressPanel"), QStringLiteral("hide")), 3);
     EXPECT_TRUE(labelShown(QStringLiteral("Schritt 3:")));
     EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
@@ -68,7 +68,7 @@ TEST_F(Questions, AuswahlMerken) {
         EXPECT_EQ(r.questions, c.questions);
         EXPECT_EQ(r.parts(), QStringLiteral("Qz=qz | Haus=h-au-s | Qz=qz | Qz=qz"));
         EXPECT_EQ(r.entry(QStringLiteral("Qz")).ImmerGleich, c.merken);
-        EXPECT_EQ(r.entry(QStringLiteral("Qz")).StenoKuerzel, QStringLiteral("qz"));
+        EXPECT_EQ(r.entry(QStringLiteral("Qz")).StenoKuerzel, QStringList{QStringLiteral("qz")});
     }
 }
 

@@ -72,7 +72,7 @@ inline TransferStages fakeStages(LoggingUi& ui, std::map<QString, StageFn> repla
         for (const auto& a : ctx.session.wortketten)
             for (const auto& p : a) {
                 if (p.Loeschen || p.Text == ZeilenumbruchText) continue;
-                ctx.session.StenoListeSammlung[outlineKey(p)].StenoKuerzel = QStringLiteral("X");
+                ctx.session.StenoListeSammlung[outlineKey(p)].StenoKuerzel = {QStringLiteral("X")};
                 ctx.progress.countAndShow();
             }
         return success();

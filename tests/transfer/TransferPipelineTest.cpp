@@ -296,11 +296,11 @@ TEST_F(BundledRun, AutomaticOutlinesBuildWithoutADialog) {
     for (const QString& word : words) {
         SCOPED_TRACE(word.toStdString());
         const clsStenoListe e = session.StenoListeSammlung.value(outlineKey(word, {}));
-        EXPECT_EQ(e.KuerzelWbNr, QStringLiteral("X"));
+        EXPECT_EQ(e.KuerzelWbNr, QStringList{QStringLiteral("X")});
         EXPECT_GT(session.WortKurvenCache.value(layoutKey(outlineKey(word, {}), 0)).Breite, 0);
     }
-    EXPECT_TRUE(session.StenoListeSammlung.value(outlineKey(words[1], {})).StenoKuerzel.contains(QChar(0x00F8)));
-    EXPECT_EQ(session.StenoListeSammlung.value(outlineKey(words[3], {})).StenoKuerzel, QStringLiteral("&fz"));
+    EXPECT_TRUE(session.StenoListeSammlung.value(outlineKey(words[1], {})).StenoKuerzel.value(0).contains(QChar(0x00F8)));
+    EXPECT_EQ(session.StenoListeSammlung.value(outlineKey(words[3], {})).StenoKuerzel, QStringList{QStringLiteral("&fz")});
 }
 
 // A full run that does not reach its end has replaced the split text, so

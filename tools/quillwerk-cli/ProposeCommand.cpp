@@ -15,7 +15,6 @@
 #include "store/DataStore.h"
 #include "store/WordSearchQueries.h"
 #include "transfer/AbbreviationLookup.h"
-#include "transfer/AbbreviationRows.h"
 #include "wordsearch/Proposal.h"
 #include "wordsearch/RuleWriter.h"
 
@@ -34,17 +33,16 @@ Proposed proposeOne(store::DataStore& store, const store::MainRowNotes& notes, c
     const std::atomic<bool> never{false};
     const transfer::Fund f = transfer::abkuerzungenSuchen(
         store, transfer::Suche{word, QString(), 1, QStringLiteral("deu"), QString(), transfer::Formen::Wortteil}, never);
-    const QStringList rows = transfer::zeilenDerListe(f.zeilen);
+    const QVector<store::AbbreviationRow>& rows = f.rows;
     if (!rows.isEmpty()) {
-        QString row = rows.first();
-        if (row.startsWith(QLatin1Char(';'))) row.remove(0, 1);
-        const QString id = transfer::zelle(row, 0);
+        const store::AbbreviationRow& row = rows.first();
+        const QString id = row.id();
         QString source;
-        if (id.startsWith(QStringLiteral("CU_"))) source = QStringLiteral("user dictionary");
-        else if (notes.noteOf(id.mid(3).toLongLong()) == datagen::GeneratedNote) source = QStringLiteral("main dictionary, generated");
+        if (row.user) source = QStringLiteral("user dictionary");
+        else if (notes.noteOf(row.number) == datagen::GeneratedNote) source = QStringLiteral("main dictionary, generated");
         else source = QStringLiteral("main dictionary, hand-written");
         if (rows.size() > 1) source += QStringLiteral(" (%1 rows)").arg(rows.size());
-        return {word, transfer::kuerzelDerZeile(row), source};
+        return {word, row.code, source};
     }
     const QString rules = wordsearch::regelKuerzel(word);
     if (!rules.isEmpty()) return {word, rules, QStringLiteral("rules")};

@@ -49,7 +49,7 @@ inline FixtureSql dictionaryFixture() {
 
 // Loads the dictionary caches and waits for the loader.
 inline void loadDictionaryCaches(store::DataStore& store) {
-    store.SwitchCacheWBsClick(true);
+    store.caches().SwitchCacheWBsClick(true);
     store.waitForTasks();
 }
 

@@ -61,6 +61,8 @@ public:
     virtual bool KuerzelFehler() const { return false; }
 };
 
+// Builds the store on the program folder; the store tells observer, on the
+// main thread, what the window must hear.
 using StoreFactory =
     std::function<std::unique_ptr<StoreAccess>(UiPort& ui, SettingsValues& settings, const QString& programFolder,
                                                store::StoreObserver& observer)>;

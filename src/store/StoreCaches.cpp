@@ -147,7 +147,8 @@ void StoreCaches::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) 
     };
 
     // Headwords of both dictionaries into one map.
-    const auto mainWords = rowsOf(fetchAll<NumberedText>(m_connection, QStringLiteral("select * from WB"), readText("Wort")));
+    const auto mainWords =
+        rowsOf(fetchAll<NumberedText>(m_connection, QStringLiteral("select * from WB"), readText("Wort")));
     for (size_t i = 0; i < mainWords.size(); ++i) {
         if (m_dict.cancelled(generation)) return;
         const NumberedText& w = mainWords[i];
@@ -158,7 +159,8 @@ void StoreCaches::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) 
             c.headwords.insert(w.text, TDictStichwortEintrag{w.nr, 0});
         progress.rowDone(int(i) + 1);
     }
-    const auto userWords = rowsOf(fetchAll<NumberedText>(m_connection, QStringLiteral("select * from cuWB"), readText("Wort")));
+    const auto userWords =
+        rowsOf(fetchAll<NumberedText>(m_connection, QStringLiteral("select * from cuWB"), readText("Wort")));
     for (size_t i = 0; i < userWords.size(); ++i) {
         if (m_dict.cancelled(generation)) return;
         const NumberedText& w = userWords[i];
@@ -275,9 +277,10 @@ void StoreCaches::StenogrammeInDenCacheLaden(quint64 generation) {
 
 // Unlike the dictionary rows, a repeated number ends the load.
 void StoreCaches::fillOutlineCurves(OutlineCurveCache& curves, quint64 generation) {
-    const auto rows = fetchAll<NumberedText>(m_connection, QStringLiteral("select * from WBInhalt"), [](const Statement& st) {
-        return NumberedText{rowNumber(st, "lfd_Nr_Kuerzel"), st.text("Inhalt")};
-    });
+    const auto rows =
+        fetchAll<NumberedText>(m_connection, QStringLiteral("select * from WBInhalt"), [](const Statement& st) {
+            return NumberedText{rowNumber(st, "lfd_Nr_Kuerzel"), st.text("Inhalt")};
+        });
     ProgressPusher progress(m_ui);
     if (!rows.empty()) progress.start(int(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {

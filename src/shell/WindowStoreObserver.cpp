@@ -15,7 +15,7 @@
 namespace qw::shell {
 
 void WindowStoreObserver::WortketteBilden(const QString& code) {
-    if (preview::WordPreview* wp = m_w.m_store ? m_w.m_store->wordPreview() : nullptr) wp->startupHook()(code);
+    if (preview::WordPreview* wp = m_w.m_store ? m_w.m_store->wordPreview() : nullptr) wp->startupPreview(code);
 }
 
 void WindowStoreObserver::Einstellungen_RegionenSuchen() {

@@ -250,7 +250,7 @@ TEST(WordPreview, StartUpLoadDrawsTheFirstPreview) {
     struct DrawsThePreview : store::StoreObserver {
         WordPreview& preview;
         explicit DrawsThePreview(WordPreview& p) : preview(p) {}
-        void WortketteBilden(const QString& code) override { preview.startupHook()(code); }
+        void WortketteBilden(const QString& code) override { preview.startupPreview(code); }
     } observer(preview);
     data.setObserver(&observer);
     data.startStartupLoad().waitForFinished();

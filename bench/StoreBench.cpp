@@ -67,10 +67,10 @@ struct Dictionary {
             words << (i % 3 == 0 ? QStringLiteral("Wort%1") : QStringLiteral("wort%1")).arg(i);
     }
 
-    void cacheOff() { store->SwitchCacheWBsClick(false); }
+    void cacheOff() { store->caches().SwitchCacheWBsClick(false); }
     void cacheOn() {
-        if (store->dictionaryCacheState() == CacheState::Loaded) return;
-        store->SwitchCacheWBsClick(true);
+        if (store->caches().dictionaryCacheState() == CacheState::Loaded) return;
+        store->caches().SwitchCacheWBsClick(true);
         store->waitForTasks();
     }
 };
@@ -139,7 +139,7 @@ void BM_StoreDictionaryCacheLoad(benchmark::State& state) {
         state.ResumeTiming();
         d.cacheOn();
     }
-    if (d.store->dictionaryCacheState() != CacheState::Loaded) state.SkipWithError("cache not loaded");
+    if (d.store->caches().dictionaryCacheState() != CacheState::Loaded) state.SkipWithError("cache not loaded");
     state.counters["headwords"] = kHeadwords;
 }
 

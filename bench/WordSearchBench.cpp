@@ -61,10 +61,10 @@ void search(benchmark::State& state, bool cache) {
         return;
     }
     if (cache) {
-        b.store->SwitchCacheWBsClick(true);
+        b.store->caches().SwitchCacheWBsClick(true);
         b.store->waitForTasks();
     } else {
-        b.store->SwitchCacheWBsClick(false);
+        b.store->caches().SwitchCacheWBsClick(false);
     }
     std::atomic<bool> abort{false};
     size_t i = 0;

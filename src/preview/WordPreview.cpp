@@ -15,11 +15,9 @@ WordPreview::WordPreview(UiPort& ui, QString programFolder, PreviewServices serv
 QString WordPreview::Dateiname() const { return QDir(m_programFolder).filePath(PreviewFileName); }
 QString WordPreview::Dateiname_DARK() const { return QDir(m_programFolder).filePath(PreviewFileNameDark); }
 
-std::function<void(const QString&)> WordPreview::startupHook() {
-    return [this](const QString& code) {
-        ArbeitsText = QStringLiteral(" ");
-        WortketteBilden(code);
-    };
+void WordPreview::startupPreview(const QString& code) {
+    ArbeitsText = QStringLiteral(" ");
+    WortketteBilden(code);
 }
 
 void WordPreview::WortketteBilden(const QString& code) {

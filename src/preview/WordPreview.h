@@ -70,8 +70,9 @@ public:
     // is missing (the pages of the previous call stay).
     void GrafikErstellen(EinWortType outline);
 
-    // The first preview of the start-up: the store's hook calls it with ".P".
-    std::function<void(const QString& code)> startupHook();
+    // The first preview of the start-up, without a title: the window calls
+    // it when the store's start-up load draws ".P".
+    void startupPreview(const QString& code);
 
     QString Dateiname() const;       // the light page
     QString Dateiname_DARK() const;  // the dark page

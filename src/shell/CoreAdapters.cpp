@@ -21,7 +21,7 @@ namespace {
 // The data store behind the window's narrow view of it.
 class DataStoreAccess : public StoreAccess {
 public:
-    DataStoreAccess(UiPort& ui, SettingsValues& settings, const QString& folder, const StoreWindowHooks& h)
+    DataStoreAccess(UiPort& ui, SettingsValues& settings, const QString& folder, store::StoreObserver& observer)
         : m_store(ui, settings, folder),
           m_previewBuilder(m_store.characterDefinitions(), &ui,
                            engine::BuilderFlags{&m_kuerzelFehler, &m_kuerzelFehlerUebergabe, &m_store.AbortRequested}),
@@ -33,21 +33,7 @@ public:
         p.KuerzelFehlerUebergabe = &m_kuerzelFehlerUebergabe;
         p.WortgrenzenFestlegen = [](EinWortType& w) { engine::WortgrenzenFestlegen(w); };
         p.Zoom0Calibration = [&settings] { return settings.Zoom0Calibration; };
-        p.previewAreaWidth = h.previewAreaWidth;
-        auto& k = m_store.hooks;
-        k.WortketteBilden = m_preview.startupHook();
-        k.KlappeReduzieren = h.KlappeReduzieren;
-        k.closeMainWindow = h.closeMainWindow;
-        k.imprintVersionText = h.imprintVersionText;
-        k.hideOutlineCacheSwitch = h.hideOutlineCacheSwitch;
-        k.dictionaryFolderLabel = h.dictionaryFolderLabel;
-        k.dictionaryCacheSwitchOff = h.dictionaryCacheSwitchOff;
-        k.outlineCacheSwitchOff = h.outlineCacheSwitchOff;
-        k.emptyTransferCaches = h.emptyTransferCaches;
-        if (h.languageBoxes)
-            k.languageBoxes = [f = h.languageBoxes](const store::LanguageBoxes& b) {
-                f(b.items, b.index1, b.index2, b.text1, b.text2);
-            };
+        m_store.setObserver(&observer);
     }
 
     std::atomic<bool>& AbortRequested() override { return m_store.AbortRequested; }
@@ -62,12 +48,12 @@ public:
     }
 
     QFuture<void> SwitchCacheWBsClick(bool on) override {
-        m_store.SwitchCacheWBsClick(on);
-        return m_store.dictionaryCacheTask();
+        m_store.caches().SwitchCacheWBsClick(on);
+        return m_store.caches().dictionaryCacheTask();
     }
     QFuture<void> SwitchCacheStenogrammeClick(bool on) override {
-        m_store.SwitchCacheStenogrammeClick(on);
-        return m_store.outlineCacheTask();
+        m_store.caches().SwitchCacheStenogrammeClick(on);
+        return m_store.caches().outlineCacheTask();
     }
     void beginShutdown() override { m_store.AbortRequested = true; }
 
@@ -126,8 +112,8 @@ private:
 } // namespace
 
 StoreFactory defaultStoreFactory() {
-    return [](UiPort& ui, SettingsValues& settings, const QString& folder, const StoreWindowHooks& hooks) {
-        return std::unique_ptr<StoreAccess>(std::make_unique<DataStoreAccess>(ui, settings, folder, hooks));
+    return [](UiPort& ui, SettingsValues& settings, const QString& folder, store::StoreObserver& observer) {
+        return std::unique_ptr<StoreAccess>(std::make_unique<DataStoreAccess>(ui, settings, folder, observer));
     };
 }
 

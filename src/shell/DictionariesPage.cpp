@@ -297,10 +297,10 @@ void DictionariesPage::CustomWbJsonImport() {
         m_ui.setProgressPanel(true);
         overlay = true;
         store::ExchangeImportRun run{m_ui, s->AbortRequested, [] { QCoreApplication::processEvents(); }, {}, {}, {}, {}};
-        run.cacheLoaded = [s] { return s->DictionaryCacheLoaded(); };
-        run.cacheNote = [s](quint32 nr, const QString& t) { return s->cacheUserNote(nr, t); };
-        run.cacheHeadword = [s](const QString& w, quint32 nr) { return s->cacheUserHeadword(w, nr); };
-        run.cacheRows = [s](quint32 h, const QVector<TDictWBKuerzelEintrag>& rows) { s->cacheUserRows(h, rows); };
+        run.cacheLoaded = [s] { return s->caches().DictionaryCacheLoaded(); };
+        run.cacheNote = [s](quint32 nr, const QString& t) { return s->caches().cacheUserNote(nr, t); };
+        run.cacheHeadword = [s](const QString& w, quint32 nr) { return s->caches().cacheUserHeadword(w, nr); };
+        run.cacheRows = [s](quint32 h, const QVector<TDictWBKuerzelEintrag>& rows) { s->caches().cacheUserRows(h, rows); };
         auto db = s->connection();
         if (!db) {
             outcome.error = QStringLiteral("Die Datenbank ist nicht geöffnet.");

@@ -15,6 +15,7 @@
 #include "shell/Theme.h"
 #include "shell/TransferPage.h"
 #include "shell/UpdateCheck.h"
+#include "shell/WindowStoreObserver.h"
 #include "shell/ImprintPage.h"
 #include "shell/MainMenuPage.h"
 #include "shell/NotePanel.h"
@@ -166,57 +167,18 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void MainWindow::makeStore() {
-    StoreWindowHooks hooks;
-    hooks.KlappeReduzieren = [this] { KlappeReduzieren(); };
-    hooks.closeMainWindow = [this] { QTimer::singleShot(0, this, &QWidget::close); };
-    hooks.imprintVersionText = [this](const QString& t) { LabelImpressumWbVersionNummer->setText(t); };
-    hooks.hideOutlineCacheSwitch = [this] {
-        SwitchCacheStenogramme->setEnabled(false);
-        SwitchCacheStenogramme->hide();
-        if (auto* l = findChild<QLabel*>(QStringLiteral("LabelCacheStenogramme"))) l->hide();
-    };
-    hooks.dictionaryFolderLabel = [this](bool bold) {
-        QFont f = LabelEinstUIDatenpfad->font();
-        f.setBold(bold);
-        LabelEinstUIDatenpfad->setFont(f);
-    };
-    hooks.dictionaryCacheSwitchOff = [this] { SwitchCacheWBs->setChecked(false); };
-    hooks.outlineCacheSwitchOff = [this] { SwitchCacheStenogramme->setChecked(false); };
-    hooks.emptyTransferCaches = [this] {
-        if (m_transfer) m_transfer->ArbeitsCachesLeeren();
-    };
-    hooks.languageBoxes = [this](const QStringList& items, int i1, int i2, const QString& t1, const QString& t2) {
-        m_transferPage->fillLanguageBoxes(items, i1, i2, t1, t2);
-    };
-    hooks.previewAreaWidth = [this] { return RectangleStenogrammBreite(); };
+    m_storeObserver = std::make_unique<WindowStoreObserver>(*this);
     StoreFactory factory = m_ctx.storeFactory ? m_ctx.storeFactory : defaultStoreFactory();
-    if (factory) m_store = factory(m_ui, m_settings, m_programFolder, hooks);
+    if (factory) m_store = factory(m_ui, m_settings, m_programFolder, *m_storeObserver);
+    // The word preview centres its drawing in the page's preview area.
+    if (preview::WordPreview* wp = m_store ? m_store->wordPreview() : nullptr)
+        wp->services().previewAreaWidth = [this] { return RectangleStenogrammBreite(); };
 }
 
-// The store's list fillers refill the settings page's boxes as well.
+// The settings page's region choice is mirrored into the word search.
 void MainWindow::wireSettingsPage() {
     store::DataStore* ds = m_store ? m_store->dataStore() : nullptr;
     if (!ds) return;
-    store::StoreHooks& h = ds->hooks;
-    h.languageBoxes = [this, before = h.languageBoxes](const store::LanguageBoxes& b) {
-        if (before) before(b);
-        m_settingsPage->fillLanguageBoxes(b);
-    };
-    h.countryBoxes = [this, before = h.countryBoxes](const store::CountryBoxes& b) {
-        if (before) before(b);
-        m_settingsPage->fillCountryBox(b);
-        // The word search's country field shows the preset country as well.
-        QComboBox* land = m_wordSearchPage->ComboEditLand;
-        land->clear();
-        land->addItems(b.items);
-        land->setCurrentIndex(b.index);
-        land->setEditText(b.text);
-    };
-    h.Einstellungen_RegionenSuchen = [this, before = h.Einstellungen_RegionenSuchen] {
-        if (before) before();
-        m_settingsPage->Einstellungen_RegionenSuchen();
-        regionenSpiegeln();
-    };
     // A new country of the settings brings its regions into the word search
     // too; a chosen region is selected there when both show that country.
     connect(m_settingsPage->ComboBoxEinstLand, &QComboBox::activated, this, [this] { regionenSpiegeln(); });

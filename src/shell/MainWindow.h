@@ -35,6 +35,7 @@ class SideMenu;
 class TransferPage;
 class WordSearchEditing;
 class WordSearchPage;
+class WindowStoreObserver;
 
 // The header colours of the two themes.
 constexpr uint HeaderBlueLight = 0xFF428BCA;
@@ -143,6 +144,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class WindowStoreObserver;
+
     void FormCreate();
     void FormDestroy();
     void buildWindow();
@@ -171,6 +174,8 @@ private:
     QtUi m_ui;
     SettingsValues m_settings;
     transfer::TransferSettings m_transferSettings;
+    // Declared before the store, which calls it until its tasks end.
+    std::unique_ptr<WindowStoreObserver> m_storeObserver;
     std::unique_ptr<StoreAccess> m_store;
     std::unique_ptr<TransferRunner> m_transfer;
     std::atomic<bool> m_ownAbort{false};

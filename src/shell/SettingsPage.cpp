@@ -281,7 +281,7 @@ void SettingsPage::PopupBoxEinstHauptsprachenChange(int index) {
     const QString value = index == 0 ? QStringLiteral("H") : QStringLiteral("A");
     writer().IniDateiSchreiben_Text(QStringLiteral("Sprachen"), QStringLiteral("SprachenAlle"), value);
     m_settings.EinstSprachenAlle = value;
-    if (store::DataStore* s = m_host.store ? m_host.store() : nullptr) s->SprachListenFuellen(value == QLatin1String("H"));
+    if (store::DataStore* s = m_host.store ? m_host.store() : nullptr) s->referenceLists().SprachListenFuellen(value == QLatin1String("H"));
 }
 
 void SettingsPage::PopupBoxEinstAnzahlWortverbindungenChange(int index) {
@@ -309,7 +309,7 @@ void SettingsPage::languageClosed(QComboBox* box, QString& mirror, const QString
     if (code == mirror) return;
     mirror = code;
     writer().IniDateiSchreiben_Text(QStringLiteral("Sprachen"), key, code);
-    if (store::DataStore* s = m_host.store ? m_host.store() : nullptr) s->SprachListenFuellen(true);
+    if (store::DataStore* s = m_host.store ? m_host.store() : nullptr) s->referenceLists().SprachListenFuellen(true);
 }
 
 void SettingsPage::ComboBoxEinstSprache1ClosePopup() {
@@ -329,7 +329,7 @@ void SettingsPage::ComboBoxEinstLandClosePopup() {
         if (code == m_settings.EinstLand) return;
         m_settings.EinstLand = code;
         writer().IniDateiSchreiben_Text(QStringLiteral("Sprachen"), QStringLiteral("Land"), code);
-        if (store::DataStore* s = m_host.store ? m_host.store() : nullptr) s->LandListeFuellen();
+        if (store::DataStore* s = m_host.store ? m_host.store() : nullptr) s->referenceLists().LandListeFuellen();
         Einstellungen_RegionenSuchen();
     });
 }

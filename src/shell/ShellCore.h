@@ -13,6 +13,7 @@
 
 namespace qw::store {
 class DataStore;
+class StoreObserver;
 }
 namespace qw::preview {
 class WordPreview;
@@ -60,30 +61,11 @@ public:
     virtual bool KuerzelFehler() const { return false; }
 };
 
-// The window's calls into the store while it loads: the store calls these
-// on the main thread.
-struct StoreWindowHooks {
-    std::function<void()> KlappeReduzieren;
-    std::function<void()> closeMainWindow;
-    std::function<void(const QString&)> imprintVersionText;
-    std::function<void()> hideOutlineCacheSwitch;
-    std::function<void(bool)> dictionaryFolderLabel;
-    // The store switched a cache off itself.
-    std::function<void()> dictionaryCacheSwitchOff;
-    std::function<void()> outlineCacheSwitchOff;
-    // The dictionaries were opened anew: the transfer's caches are stale.
-    std::function<void()> emptyTransferCaches;
-    // The two language boxes of the transfer page: items, the indexes and
-    // texts of the first and second language.
-    std::function<void(const QStringList&, int, int, const QString&, const QString&)> languageBoxes;
-    // The width of the word-search page's preview area, which the word
-    // preview centres its drawing in.
-    std::function<float()> previewAreaWidth;
-};
-
+// Builds the store on the program folder; the store tells observer, on the
+// main thread, what the window must hear.
 using StoreFactory =
     std::function<std::unique_ptr<StoreAccess>(UiPort& ui, SettingsValues& settings, const QString& programFolder,
-                                               const StoreWindowHooks& hooks)>;
+                                               store::StoreObserver& observer)>;
 
 // The store the program runs on; empty while none is built in.
 StoreFactory defaultStoreFactory();

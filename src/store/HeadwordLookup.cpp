@@ -1,5 +1,6 @@
+#include "store/HeadwordLookup.h"
+
 #include "common/UiPort.h"
-#include "store/DataStore.h"
 #include "store/RowReading.h"
 
 #include <QHash>
@@ -15,7 +16,7 @@ namespace qw::store {
 // dictionaries attached, one read transaction, kept statements and the
 // answers so far.
 struct RunLookups {
-    const DataStore* store = nullptr;
+    const HeadwordLookup* owner = nullptr;
     std::unique_ptr<Database> db;
     std::unique_ptr<Transaction> read;
     std::unordered_map<QString, std::unique_ptr<Statement>> statements;
@@ -211,17 +212,18 @@ QString listKey(const StenogrammListeAnfrage& a) {
 
 } // namespace
 
-DataStore::RunLookupScope::RunLookupScope(DataStore& store) : m_store(store) {
-    if (!store.ensureOpen()) return;
-    m_connection.emplace(store.connection());
+HeadwordLookup::HeadwordLookup(UiPort& ui, StoreConnection& connection, const StoreCaches& caches,
+                               const ReferenceLists& lists, std::atomic<bool>& abortRequested)
+    : m_ui(ui), m_connection(connection), m_caches(caches), m_lists(lists), AbortRequested(abortRequested) {}
+
+RunLookupScope::RunLookupScope(HeadwordLookup& owner) {
+    StoreConnection& connection = owner.m_connection;
+    if (!connection.ensureOpen()) return;
+    m_connection.emplace(connection.connection());
     if (!*m_connection) return;
-    QString data, main, user;
-    {
-        std::lock_guard lock(store.m_stateMutex);
-        data = store.m_dataFile;
-        main = store.m_mainFile;
-        user = store.m_userFile;
-    }
+    const QString data = connection.DataFile();
+    const QString main = connection.MainDictionaryFile();
+    const QString user = connection.UserDictionaryFile();
     auto opened = Database::open(data, Database::Mode::ReadOnly);
     if (!opened.ok()) return;
     auto lookups = std::make_unique<RunLookups>();
@@ -237,40 +239,40 @@ DataStore::RunLookupScope::RunLookupScope(DataStore& store) : m_store(store) {
     noteDatabaseLock(-1);  // the run's own connection, as its statements
     ++lookups->uncounted;
     if (!lookups->read->active()) return;
-    if (store.runLookups()) return;  // this thread has its own already
-    lookups->store = &store;
+    if (owner.runLookups()) return;  // this thread has its own already
+    lookups->owner = &owner;
     t_runLookups.push_back(lookups.get());
     m_lookups = std::move(lookups);
 }
 
-DataStore::RunLookupScope::~RunLookupScope() {
+RunLookupScope::~RunLookupScope() {
     if (m_lookups) std::erase(t_runLookups, m_lookups.get());
 }
 
-RunLookups* DataStore::runLookups() const {
+RunLookups* HeadwordLookup::runLookups() const {
     for (RunLookups* r : t_runLookups)
-        if (r->store == this) return r;
+        if (r->owner == this) return r;
     return nullptr;
 }
 
-QString DataStore::AktuellesBuch() const {
+QString HeadwordLookup::AktuellesBuch() const {
     const RunLookups* run = runLookups();
     switch (run && run->buchNr >= 0 ? run->buchNr : m_aktuellesBuchNr.load()) {
     case 0: return kMainBook;
     case 1: return kUserBook;
     default: {
-        std::lock_guard lock(m_stateMutex);
+        std::lock_guard lock(m_buchMutex);
         return m_aktuellesBuch;
     }
     }
 }
 
-bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& treffer) {
+bool HeadwordLookup::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& treffer) {
     bool found = false;
     guarded(m_ui, QStringLiteral("ImWBsuchen"), [&] {
         const bool main = Buch == kMainBook;
         if (!main && Buch != kUserBook) {
-            std::lock_guard lock(m_stateMutex);
+            std::lock_guard lock(m_buchMutex);
             m_aktuellesBuch = Buch;
             m_aktuellesBuchNr = 2;
             if (RunLookups* run = runLookups()) run->buchNr = 2;
@@ -294,7 +296,7 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
             }
         }
 
-        const bool fromCache = readDictionaryCaches([&](const DictionaryCaches& c) {
+        const bool fromCache = m_caches.readDictionaryCaches([&](const DictionaryCaches& c) {
             if (Wort.isEmpty()) return;
             const auto it = c.headwords.constFind(Wort);
             if (it == c.headwords.constEnd()) return;
@@ -307,14 +309,14 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
         }
 
         // The run's scope keeps the databases open and has its own connection.
-        std::optional<Connection> db;
+        std::optional<StoreConnection::Connection> db;
         if (!run) {
-            if (!ensureOpen()) {
+            if (!m_connection.ensureOpen()) {
                 AbortRequested = true;
                 return;
             }
             if (AbortRequested || Wort.isEmpty()) return;
-            db.emplace(connection());
+            db.emplace(m_connection.connection());
             if (!*db) {
                 AbortRequested = true;
                 return;
@@ -341,7 +343,7 @@ bool DataStore::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& tr
     return found;
 }
 
-QVector<AbbreviationRow> DataStore::StenogrammListe(const StenogrammListeAnfrage& a) {
+QVector<AbbreviationRow> HeadwordLookup::StenogrammListe(const StenogrammListeAnfrage& a) {
     QVector<AbbreviationRow> result;
     guarded(m_ui, QStringLiteral("StenogrammListe"), [&] {
         RunLookups* run = runLookups();
@@ -355,7 +357,7 @@ QVector<AbbreviationRow> DataStore::StenogrammListe(const StenogrammListeAnfrage
             }
         }
         std::vector<ListedRow> rows;
-        const bool fromCache = a.useCache && readDictionaryCaches([&](const DictionaryCaches& c) {
+        const bool fromCache = a.useCache && m_caches.readDictionaryCaches([&](const DictionaryCaches& c) {
             for (const QString& pass : {a.language1, a.language2}) {
                 listFromCache(c.userRows, c.userNotes, a.userHeadword, true, a, pass, rows);
                 listFromCache(c.mainRows, c.mainNotes, a.mainHeadword, false, a, pass, rows);
@@ -363,9 +365,9 @@ QVector<AbbreviationRow> DataStore::StenogrammListe(const StenogrammListeAnfrage
             }
         });
         if (!fromCache) {
-            std::optional<Connection> db;
+            std::optional<StoreConnection::Connection> db;
             if (!run) {
-                db.emplace(connection());
+                db.emplace(m_connection.connection());
                 if (!*db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
             }
             Statements statements(run ? *run->db : **db, run);
@@ -379,7 +381,7 @@ QVector<AbbreviationRow> DataStore::StenogrammListe(const StenogrammListeAnfrage
         std::vector<ListedRow> known;
         known.reserve(rows.size());
         for (ListedRow& r : rows) {
-            if (lists.WritingSystemDictionary.contains(r.entry.System))
+            if (m_lists.WritingSystemDictionary.contains(r.entry.System))
                 known.push_back(std::move(r));
             else
                 unknown.insert(r.entry.System);
@@ -387,26 +389,26 @@ QVector<AbbreviationRow> DataStore::StenogrammListe(const StenogrammListeAnfrage
         reportUnknownSystems(unknown);
 
         if (const ListedRow* chosen = selectedByNote(known, a.noteText)) {
-            result = {listedRow(*chosen, lists.WritingSystemDictionary.value(chosen->entry.System))};
+            result = {listedRow(*chosen, m_lists.WritingSystemDictionary.value(chosen->entry.System))};
         } else {
             result.reserve(qsizetype(known.size()));
-            for (const ListedRow& r : known) result << listedRow(r, lists.WritingSystemDictionary.value(r.entry.System));
+            for (const ListedRow& r : known) result << listedRow(r, m_lists.WritingSystemDictionary.value(r.entry.System));
         }
         if (run) run->lists.insert(key, result);
     });
     return result;
 }
 
-QString DataStore::KuerzelNotiz(bool main, quint32 row) {
+QString HeadwordLookup::KuerzelNotiz(bool main, quint32 row) {
     RunLookups* run = runLookups();
     const quint64 key = quint64(row) | (main ? quint64(1) << 32 : 0);
     if (run) {
         const auto known = run->notes.constFind(key);
         if (known != run->notes.constEnd()) return *known;
     }
-    std::optional<Connection> db;
+    std::optional<StoreConnection::Connection> db;
     if (!run) {
-        db.emplace(connection());
+        db.emplace(m_connection.connection());
         if (!*db) return QString();
     }
     Statements statements(run ? *run->db : **db, run);
@@ -423,8 +425,13 @@ QString DataStore::KuerzelNotiz(bool main, quint32 row) {
     return notiz;
 }
 
+void HeadwordLookup::forgetReportedSystems() {
+    std::lock_guard lock(m_reportedMutex);
+    m_reportedSystems.clear();
+}
+
 // Says once per number that rows of an unknown system are left out.
-void DataStore::reportUnknownSystems(const std::set<int>& numbers) {
+void HeadwordLookup::reportUnknownSystems(const std::set<int>& numbers) {
     if (numbers.empty()) return;
     std::vector<int> fresh;
     {

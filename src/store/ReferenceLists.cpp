@@ -1,7 +1,8 @@
 #include "store/ReferenceLists.h"
 
 #include "common/GermanText.h"
-#include "store/DataStore.h"
+#include "store/StoreConnection.h"
+#include "store/StoreObserver.h"
 #include "store/Progress.h"
 #include "store/RowReading.h"
 
@@ -40,20 +41,28 @@ std::vector<Row> fetchRows(Database& db, const QString& sql, Read read) {
     return rows;
 }
 
-DataStore::Connection openConnection(DataStore& store) {
-    DataStore::Connection c = store.connection();
+StoreConnection::Connection openConnection(StoreConnection& connection) {
+    StoreConnection::Connection c = connection.connection();
     if (!c) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
     return c;
 }
 
 } // namespace
 
-void DataStore::ErsetzungsListeFuellen(ReplacementRules& target, const QString& templateKey) {
+ReferenceListFillers::ReferenceListFillers(UiPort& ui, SettingsValues& settings, const StoreNotifier& notify,
+                                           StoreConnection& connection, std::atomic<bool>& abortRequested)
+    : m_ui(ui), m_settings(settings), m_notify(notify), m_connection(connection), AbortRequested(abortRequested) {}
+
+QString ReferenceListFillers::TextBereinigen(const QString& text, CleanMode mode) const {
+    return store::TextBereinigen(text, mode, lists.BraceEscapeList);
+}
+
+void ReferenceListFillers::ErsetzungsListeFuellen(ReplacementRules& target, const QString& templateKey) {
     guarded(m_ui, QStringLiteral("ErsetzungsListeFuellen"), [&] {
         target.clear();
         std::vector<QString> prologs;
         {
-            Connection db = openConnection(*this);
+            StoreConnection::Connection db = openConnection(m_connection);
             Statement st = db->prepare(QStringLiteral("SELECT Prolog FROM Vorlagen WHERE Vorlage = ?1"));
             st.bind(1, templateKey);
             while (st.step()) prologs.push_back(st.text("Prolog"));
@@ -66,7 +75,7 @@ void DataStore::ErsetzungsListeFuellen(ReplacementRules& target, const QString& 
     });
 }
 
-void DataStore::SprachListenFuellen(bool lesen) {
+void ReferenceListFillers::SprachListenFuellen(bool lesen) {
     guarded(m_ui, QStringLiteral("SprachListenFuellen"), [&] {
         ReferenceLists& l = lists;
         if (lesen) {
@@ -75,7 +84,7 @@ void DataStore::SprachListenFuellen(bool lesen) {
             };
             std::vector<Row> rows;
             {
-                Connection db = openConnection(*this);
+                StoreConnection::Connection db = openConnection(m_connection);
                 rows = fetchRows<Row>(*db, QStringLiteral("SELECT * FROM Sprachen ORDER BY ID"), [](Statement& st) {
                     return Row{st.text("ID"), text::trimBlanks(st.text("Part1")), st.text("Ref_Name")};
                 });
@@ -128,12 +137,12 @@ void DataStore::SprachListenFuellen(bool lesen) {
         boxes.text2 = m_settings.EinstSprache2;
         m_ui.setProgressRange(6);
         m_ui.setProgressValue(0);
-        callHook(hooks.languageBoxes, boxes);
+        m_notify([&](StoreObserver& o) { o.languageBoxes(boxes); });
         m_ui.setProgressValue(6);
     });
 }
 
-void DataStore::LandListeFuellen() {
+void ReferenceListFillers::LandListeFuellen() {
     guarded(m_ui, QStringLiteral("LandListeFuellen"), [&] {
         ReferenceLists& l = lists;
         l.LaenderListe.clear();
@@ -142,7 +151,7 @@ void DataStore::LandListeFuellen() {
         };
         std::vector<Row> rows;
         {
-            Connection db = openConnection(*this);
+            StoreConnection::Connection db = openConnection(m_connection);
             rows = fetchRows<Row>(
                 *db, QStringLiteral("SELECT Alpha3, Alpha2, Land FROM Laender ORDER BY Alpha3 COLLATE deDeNoCase;"),
                 [](Statement& st) { return Row{st.text("Alpha3"), st.text("Alpha2"), st.text("Land")}; });
@@ -164,11 +173,12 @@ void DataStore::LandListeFuellen() {
             m_settings.EinstLand = none;
             selected = 0;
         }
-        callHook(hooks.countryBoxes, CountryBoxes{l.LaenderListe, selected, m_settings.EinstLand});
+        const CountryBoxes boxes{l.LaenderListe, selected, m_settings.EinstLand};
+        m_notify([&](StoreObserver& o) { o.countryBoxes(boxes); });
     });
 }
 
-void DataStore::StenoSystemListeFuellen() {
+void ReferenceListFillers::StenoSystemListeFuellen() {
     guarded(m_ui, QStringLiteral("StenoSystemListeFuellen"), [&] {
         struct Row {
             qint64 nr;
@@ -176,7 +186,7 @@ void DataStore::StenoSystemListeFuellen() {
         };
         std::vector<Row> rows;
         {
-            Connection db = openConnection(*this);
+            StoreConnection::Connection db = openConnection(m_connection);
             rows = fetchRows<Row>(*db, QStringLiteral("SELECT * FROM StSystem ORDER BY lfd_Nr;"), [](Statement& st) {
                 return Row{st.int64("lfd_Nr"), text::upper(st.text("StenoSysKurz"))};
             });
@@ -195,11 +205,11 @@ void DataStore::StenoSystemListeFuellen() {
             if (r.name == m_settings.EinstSchriftSystem) box.index = int(box.names.size()) - 1;
         }
         if (box.index < 0) m_settings.EinstSchriftSystem = QStringLiteral("DEK");
-        callHook(hooks.systemBox, box);
+        m_notify([&](StoreObserver& o) { o.systemBox(box); });
     });
 }
 
-void DataStore::WortverbindungenFuellen() {
+void ReferenceListFillers::WortverbindungenFuellen() {
     guarded(m_ui, QStringLiteral("WortverbindungenFuellen"), [&] {
         struct Row {
             quint32 nr;
@@ -208,7 +218,7 @@ void DataStore::WortverbindungenFuellen() {
         auto fill = [&](WordCombinationSet& set, const QString& sql) {
             std::vector<Row> rows;
             {
-                Connection db = openConnection(*this);
+                StoreConnection::Connection db = openConnection(m_connection);
                 rows = fetchRows<Row>(*db, sql,
                                       [](Statement& st) { return Row{rowNumber(st, "lfd_Nr"), st.text("Wort")}; });
             }

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "common/DictionaryEntries.h"
+#include "common/Settings.h"
+#include "common/UiPort.h"
+#include "store/TextCleaning.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
 
 namespace qw::store {
 
@@ -63,6 +68,38 @@ struct CountryBoxes {
 struct SystemBox {
     QStringList names;
     int index = -1;  // -1: nothing selected
+};
+
+class StoreConnection;
+class StoreNotifier;
+
+// Fills the reference lists from the data file and the dictionaries and
+// refills the boxes that show them.
+class ReferenceListFillers {
+public:
+    ReferenceListFillers(UiPort& ui, SettingsValues& settings, const StoreNotifier& notify,
+                         StoreConnection& connection, std::atomic<bool>& abortRequested);
+    ReferenceListFillers(const ReferenceListFillers&) = delete;
+    ReferenceListFillers& operator=(const ReferenceListFillers&) = delete;
+
+    // The lists filled at start.
+    ReferenceLists lists;
+
+    void ErsetzungsListeFuellen(ReplacementRules& target, const QString& templateKey);
+    void SprachListenFuellen(bool lesen);
+    void LandListeFuellen();
+    void StenoSystemListeFuellen();
+    void WortverbindungenFuellen();
+
+    // Text cleaning with the loaded brace tokens.
+    QString TextBereinigen(const QString& text, CleanMode mode) const;
+
+private:
+    UiPort& m_ui;
+    SettingsValues& m_settings;
+    const StoreNotifier& m_notify;
+    StoreConnection& m_connection;
+    std::atomic<bool>& AbortRequested;
 };
 
 } // namespace qw::store

@@ -48,22 +48,28 @@ bool hasDataVersionTable(Database& db) {
 
 void DataStore::ZeichenDefinitionenLaden() {
     m_ui.setProgressBar(true);
-    if (!ensureOpen()) {
-        m_ui.setProgressBar(false);
-        return;
+    StartupOutcome outcome = StartupOutcome::NotOpened;
+    if (ensureOpen()) {
+        {
+            std::lock_guard lock(m_stateMutex);
+            m_startup = StartupState{};
+        }
+        outcome = StartupOutcome::Failed;
+        guarded(m_ui, kMethod, [&] {
+            Connection db = connection();
+            if (!db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
+            checkVersions(*db);
+            if (showVersionOutcome(*db)) {
+                outcome = StartupOutcome::EndsProgram;
+                return;
+            }
+            loadAfterChecks(*db);
+            outcome = StartupOutcome::Completed;
+        });
     }
-    {
-        std::lock_guard lock(m_stateMutex);
-        m_startup = StartupState{};
-    }
-    guarded(m_ui, kMethod, [this] {
-        Connection db = connection();
-        if (!db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
-        checkVersions(*db);
-        if (showVersionOutcome(*db)) return;
-        loadAfterChecks(*db);
-    });
-    if (!startupState().anyFlag()) m_ui.setProgressBar(false);
+    m_notify([outcome](StoreObserver& o) { o.startupLoadEnded(outcome); });
+    // The progress bar stays while the program ends.
+    if (outcome != StartupOutcome::EndsProgram) m_ui.setProgressBar(false);
 }
 
 // Sets the flag and message of the first file that fails; true when one did.
@@ -112,23 +118,17 @@ bool DataStore::checkVersions(Database& db) {
     return s.anyFlag();
 }
 
-// Shows the one message that applies; true when the load must not go on.
 bool DataStore::showVersionOutcome(Database& db) {
     const StartupState s = startupState();
     if (!s.anyFlag()) return false;
     if (!s.UpgradeOffered) {
         m_ui.error(s.MessageText);
-        closeMainWindow();
         return true;
     }
-    if (!m_ui.confirmOkCancel(s.MessageText)) {
-        closeMainWindow();
-        return true;
-    }
+    if (!m_ui.confirmOkCancel(s.MessageText)) return true;
     const Status upgraded = CustWbStrukturAktualisieren(db, s.DbFeldText);
     if (!upgraded.ok()) {
         showMethodError(m_ui, QStringLiteral("CustWbStrukturAktualisieren"), upgraded.error());
-        closeMainWindow();
         return true;
     }
     std::lock_guard lock(m_stateMutex);
@@ -174,18 +174,16 @@ void DataStore::loadAfterChecks(Database& db) {
     readInstalledMainDictionaryVersion(db);
     checkOutlineCacheOffer(db);
     loadCharacterDefinitions(db);
-    callHook(hooks.WortketteBilden, QStringLiteral(".P"));
-    ErsetzungsListeFuellen(lists.ReplacementRules001, QStringLiteral("Tabelle_001"));
-    ErsetzungsListeFuellen(lists.ReplacementRules002, QStringLiteral("Tabelle_002"));
-    ErsetzungsListeFuellen(lists.ReplacementRules003, QStringLiteral("Tabelle_003"));
-    SprachListenFuellen(true);
-    LandListeFuellen();
-    callHook(hooks.Einstellungen_RegionenSuchen);
-    StenoSystemListeFuellen();
-    WortverbindungenFuellen();
+    m_notify([](StoreObserver& o) { o.WortketteBilden(QStringLiteral(".P")); });
+    m_lists.ErsetzungsListeFuellen(lists.ReplacementRules001, QStringLiteral("Tabelle_001"));
+    m_lists.ErsetzungsListeFuellen(lists.ReplacementRules002, QStringLiteral("Tabelle_002"));
+    m_lists.ErsetzungsListeFuellen(lists.ReplacementRules003, QStringLiteral("Tabelle_003"));
+    m_lists.SprachListenFuellen(true);
+    m_lists.LandListeFuellen();
+    m_notify([](StoreObserver& o) { o.Einstellungen_RegionenSuchen(); });
+    m_lists.StenoSystemListeFuellen();
+    m_lists.WortverbindungenFuellen();
     lists.BraceEscapeList = braceEscapeTokens();
-    if (m_settings.EinstSeitenmenue != 0) callHook(hooks.KlappeReduzieren);
-    showStartPage();
 }
 
 // The separator the locale's number conversion accepts.
@@ -214,8 +212,8 @@ void DataStore::readInstalledMainDictionaryVersion(Database& db) {
         std::lock_guard lock(m_stateMutex);
         m_installedMainVersion = version;
     }
-    callHook(hooks.imprintVersionText,
-             version + QStringLiteral(" (") + text::upper(v.firstUmfang) + QStringLiteral(")"));
+    const QString text = version + QStringLiteral(" (") + text::upper(v.firstUmfang) + QStringLiteral(")");
+    m_notify([&](StoreObserver& o) { o.imprintVersionText(text); });
 }
 
 void DataStore::checkOutlineCacheOffer(Database& db) {
@@ -231,7 +229,7 @@ void DataStore::checkOutlineCacheOffer(Database& db) {
     }
     const bool offered = rows >= 10;
     m_outlineCacheOffered = offered;
-    if (!offered) callHook(hooks.hideOutlineCacheSwitch);
+    if (!offered) m_notify([](StoreObserver& o) { o.hideOutlineCacheSwitch(); });
 }
 
 void DataStore::loadCharacterDefinitions(Database& db) {
@@ -288,11 +286,6 @@ void DataStore::loadCharacterDefinitions(Database& db) {
         }
         progress.rowDone(++done);
     }
-}
-
-void DataStore::showStartPage() {
-    const int page = m_settings.EinstMaske;
-    if (page >= 1 && page <= 5) m_ui.showPage(Page(page));
 }
 
 } // namespace qw::store

@@ -86,7 +86,7 @@ QString UserDictionaryWrites::storedWord(const QString& word) {
 QVector<int> UserDictionaryWrites::refreshCachedRows(quint32 h) {
     DataStore& store = m_store;
     auto rejected = std::make_shared<QVector<int>>();
-    store.refreshDictionaryCaches([&store, h, rejected] {
+    store.caches().refreshDictionaryCaches([&store, h, rejected] {
         DataStore::Connection db = store.connection();
         if (!db) return;
         QVector<TDictWBKuerzelEintrag> rows;
@@ -95,7 +95,7 @@ QVector<int> UserDictionaryWrites::refreshCachedRows(quint32 h) {
         } catch (const Failure&) {
             return;  // the caches keep the headword's old rows
         }
-        *rejected = store.cacheUserRows(h, rows);
+        *rejected = store.caches().cacheUserRows(h, rows);
     });
     return *rejected;
 }
@@ -119,7 +119,7 @@ WriteResult UserDictionaryWrites::addEntry(const QString& word, const UserOutlin
             check(st);
         } else {
             bool cachedAsUser = false;
-            m_store.readDictionaryCaches([&](const DictionaryCaches& c) {
+            m_store.caches().readDictionaryCaches([&](const DictionaryCaches& c) {
                 const auto it = c.headwords.constFind(word);
                 cachedAsUser = it != c.headwords.constEnd() && it->nrCust != 0;
             });
@@ -159,7 +159,7 @@ WriteResult UserDictionaryWrites::addEntry(const QString& word, const UserOutlin
     result.status = WriteStatus::Done;
     DataStore& store = m_store;
     const quint32 h = result.headword;
-    store.refreshDictionaryCaches([&store, word, h] { store.cacheUserHeadword(word, h); });
+    store.caches().refreshDictionaryCaches([&store, word, h] { store.caches().cacheUserHeadword(word, h); });
     if (word.contains(QLatin1Char('_'))) {
         const QString key = text::lower(word);
         if (!m_store.lists.UserWordCombinationSet.contains(key)) m_store.lists.UserWordCombinationSet.insert(key, h);
@@ -254,14 +254,14 @@ WriteResult UserDictionaryWrites::deleteEntry(quint32 rowNr) {
         DataStore& store = m_store;
         const QString word = result.word;
         const quint32 h = result.headword;
-        store.refreshDictionaryCaches([&store, word, h] {
+        store.caches().refreshDictionaryCaches([&store, word, h] {
             // Only the entry that still names this headword loses its number.
             bool ours = false;
-            store.readDictionaryCaches([&](const DictionaryCaches& c) {
+            store.caches().readDictionaryCaches([&](const DictionaryCaches& c) {
                 const auto it = c.headwords.constFind(word);
                 ours = it != c.headwords.constEnd() && it->nrCust == h;
             });
-            if (ours) store.uncacheUserHeadword(word);
+            if (ours) store.caches().uncacheUserHeadword(word);
         });
         const QString key = text::lower(word);
         const auto it = m_store.lists.UserWordCombinationSet.constFind(key);
@@ -304,7 +304,7 @@ Result<quint32> UserDictionaryWrites::noteNumber(const QString& text) {
         return Result<quint32>::failure(QString::fromUtf8(e.what()));
     }
     DataStore& store = m_store;
-    store.refreshDictionaryCaches([&store, nr, text] { store.cacheUserNote(nr, text); });
+    store.caches().refreshDictionaryCaches([&store, nr, text] { store.caches().cacheUserNote(nr, text); });
     return nr;
 }
 

@@ -218,7 +218,7 @@ private:
     }
 
     void helfen() {
-        store::DataStore::RunLookupScope lookups(m_n.store());
+        store::RunLookupScope lookups(m_n.store().lookups());
         // Without lookups of its own a helper would share the run's connection.
         if (!lookups.active()) return;
         for (;;) {

@@ -63,8 +63,8 @@ Status kurven(RunContext& ctx, store::DataStore& store) {
                                    engine::BuilderFlags{&kuerzelFehler, &kuerzelFehlerUebergabe, &ctx.session.AbortRequested});
     engine::MessageSink messages(&ctx.ui);
     KurvenBau bau{builder, messages, {}, {}, 1};
-    if (store.outlineCacheState() == store::CacheState::Loaded)
-        bau.vorberechnet = [&store](quint32 row) { return store.outlineCurve(row); };
+    if (store.caches().outlineCacheState() == store::CacheState::Loaded)
+        bau.vorberechnet = [&store](quint32 row) { return store.caches().outlineCurve(row); };
     // Also for the split halves the layout asks for later: only the cancel
     // flag, which outlives the step.
     bau.weitererBuilder = [&store, ui = &ctx.ui, abort = &ctx.session.AbortRequested] {
@@ -136,7 +136,7 @@ StageFn writer(store::DataStore& store, Schreiber schreiber, const QString& ausg
 
 TransferStages standardStufen(store::DataStore& store) {
     TransferStages s;
-    s.nachschlagen = [&store] { return std::make_shared<store::DataStore::RunLookupScope>(store); };
+    s.nachschlagen = [&store] { return std::make_shared<store::RunLookupScope>(store.lookups()); };
     s.abkuerzungenWaehlen = [&store](RunContext& ctx) {
         checkOneCancelFlag(ctx, store);
         return abkuerzungenWaehlen(ctx, store);

@@ -291,7 +291,7 @@ namespace {
 // else from the database.
 QString notizDerZeile(store::DataStore& store, bool main, quint32 headword, quint32 zeile) {
     QString notiz;
-    const bool cached = store.readDictionaryCaches([&](const store::DictionaryCaches& c) {
+    const bool cached = store.caches().readDictionaryCaches([&](const store::DictionaryCaches& c) {
         const OutlineRowCache& rows = main ? c.mainRows : c.userRows;
         for (int n = 0; n < OutlineRowCache::MaxRowsPerHeadword; ++n) {
             const TDictWBKuerzelEintrag* e = rows.find(headword, n);
@@ -302,7 +302,7 @@ QString notizDerZeile(store::DataStore& store, bool main, quint32 headword, quin
         }
     });
     if (cached) return notiz;
-    return store.KuerzelNotiz(main, zeile);
+    return store.lookups().KuerzelNotiz(main, zeile);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ SuchErgebnis stichwortSuchen(store::DataStore& store, const SuchAnfrage& a, cons
     }
 
     // The statements of the many lookups stay prepared for the whole search.
-    store::DataStore::RunLookupScope session(store);
+    store::RunLookupScope session(store.lookups());
 
     const QString S = gespeicherteForm(r.suchtext);
     store::Treffer prelude;

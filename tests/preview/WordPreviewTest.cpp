@@ -247,7 +247,12 @@ TEST(WordPreview, StartUpLoadDrawsTheFirstPreview) {
     s.WoerterbuchZuKurve = [&](const QString& code, quint8&, quint8&, EinWortType&) { built << code; };
     WordPreview preview(ui, dir.path(), s);
     preview.ArbeitsText = QStringLiteral("Haus");
-    data.hooks.WortketteBilden = preview.startupHook();
+    struct DrawsThePreview : store::StoreObserver {
+        WordPreview& preview;
+        explicit DrawsThePreview(WordPreview& p) : preview(p) {}
+        void WortketteBilden(const QString& code) override { preview.startupPreview(code); }
+    } observer(preview);
+    data.setObserver(&observer);
     data.startStartupLoad().waitForFinished();
     EXPECT_EQ(built, QStringList{QStringLiteral(".P")});
     EXPECT_EQ(preview.ArbeitsText, QStringLiteral(" "));

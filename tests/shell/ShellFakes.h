@@ -10,6 +10,7 @@
 #include "shell/ProgressOverlay.h"
 #include "shell/SideMenu.h"
 #include "shell/TransferPage.h"
+#include "store/StoreObserver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,12 +61,12 @@ inline bool waitUntil(const std::function<bool()>& cond, int ms = 5000) {
     return cond();
 }
 
-// A store without databases: the start-up load shows its bar, applies the
-// start page through the main thread and hides the bar, as the real one.
+// A store without databases: the start-up load shows its bar, reports its
+// outcome through the main thread and hides the bar, as the real one.
 class FakeStore : public shell::StoreAccess {
 public:
-    FakeStore(UiPort& ui, SettingsValues& settings, shell::StoreWindowHooks hooks)
-        : ui(ui), settings(settings), hooks(std::move(hooks)) {}
+    FakeStore(UiPort& ui, SettingsValues& settings, store::StoreObserver& observer)
+        : ui(ui), settings(settings), observer(observer) {}
 
     std::atomic<bool>& AbortRequested() override { return abort; }
     void DBsOeffnen() override { ++opens; open = true; }
@@ -73,9 +74,8 @@ public:
     void ZeichenDefinitionenLaden() override {
         ui.setProgressBar(true);
         if (startupBody) startupBody(*this);
-        if (settings.EinstSeitenmenue == 1) ui.runOnMain([&] { hooks.KlappeReduzieren(); });
-        if (settings.EinstMaske > 0) ui.showPage(Page(settings.EinstMaske));
-        ui.setProgressBar(false);
+        ui.runOnMain([&] { observer.startupLoadEnded(outcome); });
+        if (outcome != store::StartupOutcome::EndsProgram) ui.setProgressBar(false);
         startupDone = true;
     }
     Result<QString> LeereVorschauProlog() override {
@@ -91,7 +91,8 @@ public:
 
     UiPort& ui;
     SettingsValues& settings;
-    shell::StoreWindowHooks hooks;
+    store::StoreObserver& observer;
+    store::StartupOutcome outcome = store::StartupOutcome::Completed;
     std::atomic<bool> abort{false};
     std::atomic<bool> open{false};
     std::atomic<bool> startupDone{false};
@@ -180,8 +181,8 @@ struct ShellFixture {
         ctx.dialogs = &dialogs;
         ctx.previewFactory = shell::recordingPreviewFactory();
         ctx.shutdownWaitMs = shutdownWaitMs;
-        ctx.storeFactory = [this](UiPort& ui, SettingsValues& s, const QString&, const shell::StoreWindowHooks& h) {
-            auto st = std::make_unique<FakeStore>(ui, s, h);
+        ctx.storeFactory = [this](UiPort& ui, SettingsValues& s, const QString&, store::StoreObserver& o) {
+            auto st = std::make_unique<FakeStore>(ui, s, o);
             st->startupBody = startupBody;
             st->prolog = prolog;
             st->prologError = prologError;

@@ -88,6 +88,51 @@ TEST(Startup, StartPageThemeAndSideMenuFromTheSettingsWithoutWriting) {
     }
 }
 
+// Only a completed start-up load applies the start page (1 to 5) and the
+// side menu of the settings; a load that ends the program closes the window.
+TEST(Startup, TheOutcomeOfTheStartupLoadDecidesWhatFollows) {
+    using store::StartupOutcome;
+    struct Case {
+        const char* name;
+        StartupOutcome outcome;
+        int page;
+        Page shown;
+        bool pane;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"completed, word search", StartupOutcome::Completed, 2, Page::WordSearch, true, false},
+        {"completed, imprint", StartupOutcome::Completed, 5, Page::Imprint, true, false},
+        {"completed, main menu", StartupOutcome::Completed, 0, Page::MainMenu, true, false},
+        {"completed, page 6", StartupOutcome::Completed, 6, Page::MainMenu, true, false},
+        {"completed, page -1", StartupOutcome::Completed, -1, Page::MainMenu, true, false},
+        {"ends the program", StartupOutcome::EndsProgram, 2, Page::MainMenu, false, true},
+        {"failed", StartupOutcome::Failed, 2, Page::MainMenu, false, false},
+        {"not opened", StartupOutcome::NotOpened, 2, Page::MainMenu, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellFixture f;
+        f.startupBody = [&c](FakeStore& s) {
+            s.outcome = c.outcome;
+            s.ui.runOnMain([&] {
+                s.settings.EinstMaske = c.page;
+                s.settings.EinstSeitenmenue = 1;
+            });
+        };
+        auto w = f.start();
+        QW_WAIT_FOR(f.store->startupDone);
+        if (c.closes) {
+            QW_WAIT_FOR(!w->isVisible());
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w->isVisible());
+        }
+        EXPECT_EQ(w->CurrentPanel(), w->page(c.shown));
+        EXPECT_EQ(w->MultiViewKlappmenue->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
+    }
+}
+
 TEST(Startup, EmptyPreviewWithoutTemplateRowOrWithAFailedQuery) {
     {
         ShellFixture f;

@@ -15,7 +15,7 @@ namespace {
 
 DictionaryCaches snapshot(const DataStore& store) {
     DictionaryCaches copy;
-    store.readDictionaryCaches([&](const DictionaryCaches& c) { copy = c; });
+    store.caches().readDictionaryCaches([&](const DictionaryCaches& c) { copy = c; });
     return copy;
 }
 
@@ -63,10 +63,10 @@ TEST(DictionaryCache, LoadsHeadwordsNotesAndRowsInLevelOrder) {
     StoreKit kit(dictionaryFixture());
     kit.startUp();
     DataStore& store = *kit.store;
-    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
+    EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Off);
     loadDictionaryCaches(store);
-    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Loaded);
-    EXPECT_TRUE(store.DictionaryCacheLoaded());
+    EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Loaded);
+    EXPECT_TRUE(store.caches().DictionaryCacheLoaded());
     const DictionaryCaches c = snapshot(store);
     EXPECT_EQ(c.headwords.size(), 11);
     EXPECT_EQ(c.headwords.value(QStringLiteral("Tag")), (TDictStichwortEintrag{3, 3}));
@@ -98,10 +98,10 @@ TEST(DictionaryCache, SwitchingOnTwiceOnlySaysSo) {
     DataStore& store = *kit.store;
     loadDictionaryCaches(store);
     kit.ui.clear();
-    store.SwitchCacheWBsClick(true);
+    store.caches().SwitchCacheWBsClick(true);
     EXPECT_EQ(kit.ui.dialogTexts(), QStringList{QStringLiteral("Wörterbücher sind bereits geladen.")});
-    store.SwitchCacheWBsClick(false);
-    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
+    store.caches().SwitchCacheWBsClick(false);
+    EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Off);
     EXPECT_TRUE(snapshot(store).headwords.isEmpty());
     Treffer t;
     EXPECT_TRUE(store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("Haus"), t));  // by statement again
@@ -130,7 +130,7 @@ TEST(DictionaryCache, RowsThatCannotBeCachedAreReportedOneByOne) {
                   QStringLiteral("Der Datensatz [4] konnte nicht in den Cache geladen werden!"),
                   QStringLiteral("Das Kürzel [50_128] aus dem Hauptwörterbuch konnte nicht in den Cache geladen werden!"),
               }));
-    ASSERT_EQ(store.dictionaryCacheState(), CacheState::Loaded);
+    ASSERT_EQ(store.caches().dictionaryCacheState(), CacheState::Loaded);
     const DictionaryCaches c = snapshot(store);
     EXPECT_EQ(c.headwords.value(QStringLiteral("fuenf")), (TDictStichwortEintrag{5, 1}));  // the first numbers stay
     EXPECT_EQ(c.mainNotes.value(4), QStringLiteral("a"));
@@ -165,7 +165,7 @@ TEST(DictionaryCache, HeadwordNumbersBeyondThirtyTwoBitsAreRefused) {
                                                                "ist keine gültige Nummer.")});
     kit.ui.clear();
     loadDictionaryCaches(store);
-    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
+    EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Off);
     EXPECT_EQ(kit.ui.dialogTexts(),
               QStringList{QStringLiteral("WoerterbuecherInDenCacheLaden:\nDer Wert [4294967298] der Spalte lfd_Nr "
                                          "ist keine gültige Nummer.")});
@@ -176,16 +176,14 @@ TEST(DictionaryCache, LoaderErrorLeavesTheCacheOffAndEmpty) {
     FixtureSql f = dictionaryFixture();
     f.user += QStringLiteral("DROP TABLE cuWBNotizen;");
     StoreKit kit(f);
-    int switchedOff = 0;
     kit.make();
-    kit.store->hooks.dictionaryCacheSwitchOff = [&] { ++switchedOff; };
     kit.startUp();
     DataStore& store = *kit.store;
     loadDictionaryCaches(store);
-    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
-    EXPECT_FALSE(store.DictionaryCacheLoaded());
-    EXPECT_EQ(switchedOff, 1);
-    EXPECT_FALSE(store.readDictionaryCaches([](const DictionaryCaches&) {}));
+    EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Off);
+    EXPECT_FALSE(store.caches().DictionaryCacheLoaded());
+    EXPECT_EQ(kit.dictionaryCacheSwitchOffs, 1);
+    EXPECT_FALSE(store.caches().readDictionaryCaches([](const DictionaryCaches&) {}));
     const QStringList texts = kit.ui.dialogTexts();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("WoerterbuecherInDenCacheLaden:\n"))) << texts[0].toStdString();
@@ -195,7 +193,7 @@ TEST(DictionaryCache, LoaderErrorLeavesTheCacheOffAndEmpty) {
     EXPECT_TRUE(store.ImWBsuchen(QStringLiteral("cuWB"), QStringLiteral("Eigenwort"), t));
     // Switching on again loads afresh.
     kit.ui.clear();
-    store.SwitchCacheWBsClick(true);
+    store.caches().SwitchCacheWBsClick(true);
     store.waitForTasks();
     EXPECT_EQ(kit.ui.dialogTexts().size(), 1);
 }
@@ -208,8 +206,8 @@ TEST(DictionaryCache, ReadersUseStatementsWhileTheLoaderRuns) {
     // The loader's first progress range comes while it loads: look up from there.
     kit.ui.onEvent([&](const ScriptedUi::Event& e) {
         if (e.kind != QLatin1String("setProgressRange") || seen.fetch_add(1) != 0) return;
-        EXPECT_EQ(store.dictionaryCacheState(), CacheState::Loading);
-        EXPECT_TRUE(store.DictionaryCacheLoaded());
+        EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Loading);
+        EXPECT_TRUE(store.caches().DictionaryCacheLoaded());
         const quint64 before = store.connection()->statementsPrepared();
         Treffer t;
         EXPECT_TRUE(store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("Haus"), t));
@@ -219,7 +217,7 @@ TEST(DictionaryCache, ReadersUseStatementsWhileTheLoaderRuns) {
     loadDictionaryCaches(store);
     kit.ui.onEvent({});
     EXPECT_GT(seen.load(), 0);
-    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Loaded);
+    EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Loaded);
 }
 
 TEST(DictionaryCache, SwitchingOffWhileLoadingEndsTheLoadCleanly) {
@@ -230,13 +228,13 @@ TEST(DictionaryCache, SwitchingOffWhileLoadingEndsTheLoadCleanly) {
     kit.ui.onEvent([&](const ScriptedUi::Event& e) {
         if (e.kind == QLatin1String("setProgressRange") && !once) {
             once = true;
-            store.SwitchCacheWBsClick(false);
+            store.caches().SwitchCacheWBsClick(false);
         }
     });
     loadDictionaryCaches(store);
     kit.ui.onEvent({});
     EXPECT_TRUE(once);
-    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
+    EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Off);
     EXPECT_TRUE(snapshot(store).headwords.isEmpty());
     EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
 }
@@ -247,35 +245,30 @@ TEST(DictionaryCache, ReopenSwitchesBothCachesOff) {
     StoreKit kit(f);
     kit.startUp();
     DataStore& store = *kit.store;
-    int dictionaryOff = 0, outlinesOff = 0;
-    store.hooks.dictionaryCacheSwitchOff = [&] { ++dictionaryOff; };
-    store.hooks.outlineCacheSwitchOff = [&] { ++outlinesOff; };
     loadDictionaryCaches(store);
-    store.SwitchCacheStenogrammeClick(true);
+    store.caches().SwitchCacheStenogrammeClick(true);
     store.waitForTasks();
-    ASSERT_EQ(store.outlineCurveCount(), 10);
+    ASSERT_EQ(store.caches().outlineCurveCount(), 10);
     store.DBsOeffnen();
-    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
-    EXPECT_EQ(store.outlineCacheState(), CacheState::Off);
-    EXPECT_EQ(store.outlineCurveCount(), 0);
-    EXPECT_EQ(dictionaryOff, 1);
-    EXPECT_EQ(outlinesOff, 1);
+    EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Off);
+    EXPECT_EQ(store.caches().outlineCacheState(), CacheState::Off);
+    EXPECT_EQ(store.caches().outlineCurveCount(), 0);
+    EXPECT_EQ(kit.dictionaryCacheSwitchOffs, 1);
+    EXPECT_EQ(kit.outlineCacheSwitchOffs, 1);
 }
 
 TEST(DictionaryCache, FailedReopenSwitchesTheCachesOffAndTheNextOpeningStartsAfresh) {
     StoreKit kit(dictionaryFixture());
     kit.startUp();
     DataStore& store = *kit.store;
-    int switchedOff = 0;
-    store.hooks.dictionaryCacheSwitchOff = [&] { ++switchedOff; };
     loadDictionaryCaches(store);
-    ASSERT_EQ(store.dictionaryCacheState(), CacheState::Loaded);
+    ASSERT_EQ(store.caches().dictionaryCacheState(), CacheState::Loaded);
 
     kit.settings.DictionaryFolderSetting = kit.brokenDictionaryFolder();
     store.DBsOeffnen();
     EXPECT_FALSE(store.DatabasesOpen());
-    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Off);
-    EXPECT_EQ(switchedOff, 1);
+    EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Off);
+    EXPECT_EQ(kit.dictionaryCacheSwitchOffs, 1);
 
     // The next user opens on another folder: its word combinations, no old transfer caches.
     const QString other = kit.tmp.path() + QStringLiteral("/anders");
@@ -292,25 +285,25 @@ TEST(DictionaryCache, EditingChangesTheLoadedCache) {
     StoreKit kit(dictionaryFixture());
     kit.startUp();
     DataStore& store = *kit.store;
-    EXPECT_TRUE(store.cacheUserHeadword(QStringLiteral("Haus"), 40));  // off: nothing to change
+    EXPECT_TRUE(store.caches().cacheUserHeadword(QStringLiteral("Haus"), 40));  // off: nothing to change
     loadDictionaryCaches(store);
-    EXPECT_TRUE(store.cacheUserHeadword(QStringLiteral("Haus"), 40));
-    EXPECT_FALSE(store.cacheUserHeadword(QStringLiteral("Haus"), 41));
-    EXPECT_TRUE(store.cacheUserHeadword(QStringLiteral("Neuwort"), 42));
-    EXPECT_TRUE(store.cacheUserNote(9, QStringLiteral("neu")));
-    EXPECT_FALSE(store.cacheUserNote(1, QStringLiteral("doppelt")));
+    EXPECT_TRUE(store.caches().cacheUserHeadword(QStringLiteral("Haus"), 40));
+    EXPECT_FALSE(store.caches().cacheUserHeadword(QStringLiteral("Haus"), 41));
+    EXPECT_TRUE(store.caches().cacheUserHeadword(QStringLiteral("Neuwort"), 42));
+    EXPECT_TRUE(store.caches().cacheUserNote(9, QStringLiteral("neu")));
+    EXPECT_FALSE(store.caches().cacheUserNote(1, QStringLiteral("doppelt")));
     TDictWBKuerzelEintrag row;
     row.nrDB = 99;
     row.Kuerzel = QStringLiteral("n-eu");
     row.Sprache = QStringLiteral("deu");
     row.Stufe1 = 1;
     row.System = 1;
-    EXPECT_TRUE(store.cacheUserRows(42, {row}).isEmpty());
+    EXPECT_TRUE(store.caches().cacheUserRows(42, {row}).isEmpty());
     Treffer t;
     EXPECT_TRUE(store.ImWBsuchen(QStringLiteral("cuWB"), QStringLiteral("Neuwort"), t));
     EXPECT_EQ(rowLines(store.StenogrammListe(rowsOf(t.TrefferNrCust, 0))),
               QStringList{QStringLiteral("CU_99;Cust;deu;;;1;;;DEK;;n-eu")});
-    store.uncacheUserHeadword(QStringLiteral("Haus"));
+    store.caches().uncacheUserHeadword(QStringLiteral("Haus"));
     const DictionaryCaches c = snapshot(store);
     EXPECT_EQ(c.headwords.value(QStringLiteral("Haus")), (TDictStichwortEintrag{1, 0}));
 }
@@ -343,12 +336,12 @@ TEST(DictionaryCacheThreads, LookupsDuringALoad) {
         }
     });
     while (done < 50) std::this_thread::yield();
-    store.SwitchCacheWBsClick(true);
+    store.caches().SwitchCacheWBsClick(true);
     store.waitForTasks();
     stop = true;
     reader.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(store.dictionaryCacheState(), CacheState::Loaded);
+    EXPECT_EQ(store.caches().dictionaryCacheState(), CacheState::Loaded);
     EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
 }
 
@@ -361,46 +354,44 @@ TEST(OutlineCache, LoadsEveryPrecomputedOutlineAsStored) {
     StoreKit kit(FixtureSql{sql, {}, {}});
     kit.startUp();
     DataStore& store = *kit.store;
-    EXPECT_FALSE(store.outlineCurve(1).has_value());  // off
-    store.SwitchCacheStenogrammeClick(true);
+    EXPECT_FALSE(store.caches().outlineCurve(1).has_value());  // off
+    store.caches().SwitchCacheStenogrammeClick(true);
     store.waitForTasks();
-    EXPECT_EQ(store.outlineCacheState(), CacheState::Loaded);
-    EXPECT_EQ(store.outlineCurveCount(), 10);
-    EXPECT_EQ(store.outlineCurve(3), QStringLiteral("m 0 0 c 1 2 3$q$3.5$"));
-    EXPECT_EQ(store.outlineCurve(10), QString());
-    EXPECT_FALSE(store.outlineCurve(11).has_value());
+    EXPECT_EQ(store.caches().outlineCacheState(), CacheState::Loaded);
+    EXPECT_EQ(store.caches().outlineCurveCount(), 10);
+    EXPECT_EQ(store.caches().outlineCurve(3), QStringLiteral("m 0 0 c 1 2 3$q$3.5$"));
+    EXPECT_EQ(store.caches().outlineCurve(10), QString());
+    EXPECT_FALSE(store.caches().outlineCurve(11).has_value());
 
     kit.ui.clear();
-    store.SwitchCacheStenogrammeClick(true);
+    store.caches().SwitchCacheStenogrammeClick(true);
     EXPECT_EQ(kit.ui.dialogTexts(), QStringList{QStringLiteral("Die Stenogrammkurven sind bereits geladen.")});
-    store.removeOutlineCurve(3);
-    EXPECT_FALSE(store.outlineCurve(3).has_value());
+    store.caches().removeOutlineCurve(3);
+    EXPECT_FALSE(store.caches().outlineCurve(3).has_value());
 
     // Off and on again reloads the whole table.
-    store.SwitchCacheStenogrammeClick(false);
-    EXPECT_EQ(store.outlineCurveCount(), 0);
-    store.SwitchCacheStenogrammeClick(true);
+    store.caches().SwitchCacheStenogrammeClick(false);
+    EXPECT_EQ(store.caches().outlineCurveCount(), 0);
+    store.caches().SwitchCacheStenogrammeClick(true);
     store.waitForTasks();
-    EXPECT_EQ(store.outlineCurve(3), QStringLiteral("m 0 0 c 1 2 3$q$3.5$"));
+    EXPECT_EQ(store.caches().outlineCurve(3), QStringLiteral("m 0 0 c 1 2 3$q$3.5$"));
 }
 
 TEST(OutlineCache, DuplicateKeyEndsTheLoadAndLeavesTheCacheOff) {
     QString sql = QStringLiteral("DROP TABLE WBInhalt; CREATE TABLE WBInhalt (lfd_Nr_Kuerzel INTEGER, Inhalt TEXT);");
     for (int i : {1, 2, 3, 2, 4, 5, 6, 7, 8, 9}) sql += QStringLiteral("INSERT INTO WBInhalt VALUES (%1, 'x');").arg(i);
     StoreKit kit(FixtureSql{sql, {}, {}});
-    int switchedOff = 0;
     kit.make();
-    kit.store->hooks.outlineCacheSwitchOff = [&] { ++switchedOff; };
     kit.startUp();
     DataStore& store = *kit.store;
     kit.ui.clear();
-    store.SwitchCacheStenogrammeClick(true);
+    store.caches().SwitchCacheStenogrammeClick(true);
     store.waitForTasks();
     EXPECT_EQ(kit.ui.dialogTexts(),
               QStringList{QStringLiteral("StenogrammeInDenCacheLaden:\nDer Datensatz [2] ist mehrfach vorhanden.")});
-    EXPECT_EQ(store.outlineCacheState(), CacheState::Off);
-    EXPECT_EQ(store.outlineCurveCount(), 0);
-    EXPECT_FALSE(store.outlineCurve(1).has_value());
-    EXPECT_EQ(switchedOff, 1);
+    EXPECT_EQ(store.caches().outlineCacheState(), CacheState::Off);
+    EXPECT_EQ(store.caches().outlineCurveCount(), 0);
+    EXPECT_FALSE(store.caches().outlineCurve(1).has_value());
+    EXPECT_EQ(kit.outlineCacheSwitchOffs, 1);
     EXPECT_EQ(kit.ui.events(QStringLiteral("setProgressBar")).back().text, QStringLiteral("hide"));
 }

@@ -65,7 +65,7 @@ inline QStringList rowLines(const QVector<store::AbbreviationRow>& rows) {
 }
 
 inline void loadDictionaryCaches(store::DataStore& store) {
-    store.SwitchCacheWBsClick(true);
+    store.caches().SwitchCacheWBsClick(true);
     store.waitForTasks();
 }
 

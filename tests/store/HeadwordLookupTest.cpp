@@ -127,7 +127,7 @@ TEST(HeadwordLookup, SameAnswersByStatementAndFromTheCache) {
     DataStore& store = *kit.store;
     const auto bySql = runLookups(store);
     loadDictionaryCaches(store);
-    ASSERT_EQ(store.dictionaryCacheState(), CacheState::Loaded);
+    ASSERT_EQ(store.caches().dictionaryCacheState(), CacheState::Loaded);
     const auto fromCache = runLookups(store);
     for (size_t i = 0; i < std::size(kLookups); ++i) {
         const Lookup& l = kLookups[i];
@@ -139,7 +139,7 @@ TEST(HeadwordLookup, SameAnswersByStatementAndFromTheCache) {
             EXPECT_EQ(main ? t.TrefferNrCust : t.TrefferNrWB, main ? 88u : 77u);  // the other number is untouched
         }
     }
-    EXPECT_EQ(store.AktuellesBuch(), kLookups[std::size(kLookups) - 1].buch);
+    EXPECT_EQ(store.lookups().AktuellesBuch(), kLookups[std::size(kLookups) - 1].buch);
     EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
 }
 
@@ -300,7 +300,7 @@ TEST(RunLookups, SameAnswersFromTheRunsOwnConnectionOnItsThreadOnly) {
     const auto cases = listCases();
     const quint64 before = statementsSoFar(store);
     {
-        DataStore::RunLookupScope run(store);
+        store::RunLookupScope run(store.lookups());
         ASSERT_TRUE(run.active());
         for (int pass = 0; pass < 2; ++pass) {  // the second pass is answered from what was remembered
             SCOPED_TRACE(pass);

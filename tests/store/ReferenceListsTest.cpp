@@ -63,12 +63,12 @@ TEST(ReferenceLists, ReplacementTableFromItsTemplateRow) {
     DataStore& store = kit.open();
     ReplacementRules table;
     table.insert(0, TErsetzung{QStringLiteral("alt"), QStringLiteral("alt")});
-    store.ErsetzungsListeFuellen(table, QStringLiteral("Tabelle_001"));
+    store.referenceLists().ErsetzungsListeFuellen(table, QStringLiteral("Tabelle_001"));
     EXPECT_EQ(table.size(), 2);
     EXPECT_EQ(table.value(1), (TErsetzung{QStringLiteral("x"), QStringLiteral("y|z")}));
-    store.ErsetzungsListeFuellen(table, QStringLiteral("Tabelle_002"));  // no such row: the table is emptied
+    store.referenceLists().ErsetzungsListeFuellen(table, QStringLiteral("Tabelle_002"));  // no such row: the table is emptied
     EXPECT_TRUE(table.isEmpty());
-    store.ErsetzungsListeFuellen(table, QStringLiteral("x' OR '1'='1"));
+    store.referenceLists().ErsetzungsListeFuellen(table, QStringLiteral("x' OR '1'='1"));
     EXPECT_TRUE(table.isEmpty());
     EXPECT_TRUE(kit.ui.dialogTexts().isEmpty());
 }
@@ -100,7 +100,7 @@ TEST(ReferenceLists, LanguagePresetsAndIndexes) {
         kit.settings.EinstSprache1 = c.sprache1;
         kit.settings.EinstSprache2 = c.sprache2;
         kit.settings.EinstSprachenAlle = c.alle;
-        kit.open().SprachListenFuellen(true);
+        kit.open().referenceLists().SprachListenFuellen(true);
         EXPECT_EQ(kit.settings.EinstSprache1, c.want1);
         EXPECT_EQ(kit.settings.EinstSprache2, c.want2);
         EXPECT_EQ(kit.languageBoxes.items.size(), c.items);
@@ -111,13 +111,13 @@ TEST(ReferenceLists, LanguagePresetsAndIndexes) {
     }
     StoreKit kit(languageFixture());
     DataStore& store = kit.open();
-    store.SprachListenFuellen(true);
+    store.referenceLists().SprachListenFuellen(true);
     EXPECT_EQ(store.lists.HauptsprachenListe,
               (QStringList{QStringLiteral("deu - German"), QStringLiteral("eng - English"),
                            QStringLiteral("fra - French"), QStringLiteral("zxx - No linguistic content")}));
     // Switching to all languages refills the boxes without reading the table.
     kit.settings.EinstSprachenAlle = QStringLiteral("A");
-    store.SprachListenFuellen(false);
+    store.referenceLists().SprachListenFuellen(false);
     EXPECT_EQ(kit.languageBoxes.items, store.lists.AlleSprachenListe);
 }
 
@@ -139,7 +139,7 @@ TEST(ReferenceLists, CountryPresets) {
         StoreKit kit(languageFixture());
         kit.settings.EinstLand = c.land;
         DataStore& store = kit.open();
-        store.LandListeFuellen();
+        store.referenceLists().LandListeFuellen();
         EXPECT_EQ(kit.settings.EinstLand, c.want);
         EXPECT_EQ(kit.countryBoxes.index, c.index);
         EXPECT_EQ(kit.countryBoxes.text, c.want);
@@ -154,7 +154,7 @@ TEST(ReferenceLists, WritingSystemsInCapitals) {
     StoreKit kit(languageFixture());
     kit.settings.EinstSchriftSystem = QStringLiteral("DEK");
     DataStore& store = kit.open();
-    store.StenoSystemListeFuellen();
+    store.referenceLists().StenoSystemListeFuellen();
     EXPECT_EQ(store.lists.WritingSystemDictionary.value(1), QStringLiteral("DEK"));
     EXPECT_EQ(store.lists.WritingSystemDictionary.value(2), QStringLiteral("STOLZE"));
     EXPECT_EQ(kit.systemBox.names, (QStringList{QStringLiteral("DEK"), QStringLiteral("STOLZE")}));
@@ -168,7 +168,7 @@ TEST(ReferenceLists, WordCombinationsOfBothDictionaries) {
     f.user = QStringLiteral("INSERT INTO cuWB (lfd_Nr, Wort) VALUES (2, 'auf_Wiedersehen'), (4, 'Übermorgen');");
     StoreKit kit(f);
     DataStore& store = kit.open();
-    store.WortverbindungenFuellen();
+    store.referenceLists().WortverbindungenFuellen();
     EXPECT_EQ(store.lists.MainWordCombinationSet, (WordCombinationSet{{QStringLiteral("guten_tag"), 3u}}));
     EXPECT_EQ(store.lists.UserWordCombinationSet, (WordCombinationSet{{QStringLiteral("auf_wiedersehen"), 2u}}));
 }
@@ -178,8 +178,8 @@ TEST(ReferenceLists, FillerErrorsCarryTheirOwnName) {
     f.data = QStringLiteral("DROP TABLE Laender; DROP TABLE StSystem;");
     StoreKit kit(f);
     DataStore& store = kit.open();
-    store.LandListeFuellen();
-    store.StenoSystemListeFuellen();
+    store.referenceLists().LandListeFuellen();
+    store.referenceLists().StenoSystemListeFuellen();
     const QStringList texts = kit.ui.dialogTexts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("LandListeFuellen:\n")));

@@ -97,7 +97,7 @@ TEST(StartupLoad, VersionMatrix) {
         } else {
             EXPECT_TRUE(kit.ui.dialogTexts().isEmpty()) << kit.ui.dialogTexts().join(QLatin1Char('|')).toStdString();
         }
-        EXPECT_EQ(kit.hookCalled(QStringLiteral("closeMainWindow")), ends);
+        EXPECT_EQ(kit.startupOutcome(), ends ? QStringLiteral("EndsProgram") : QStringLiteral("Completed"));
         EXPECT_EQ(kit.store->startupState().anyFlag(), ends);
         // The progress bar stays while the program ends, and is hidden otherwise.
         EXPECT_EQ(kit.ui.events(QStringLiteral("setProgressBar")).size(), ends ? 1u : 2u);
@@ -191,7 +191,7 @@ TEST(StartupLoad, RefusedUpgradeLeavesTheFileByteIdentical) {
     kit.open();
     kit.ui.answerOkCancel(false);
     kit.startUp();
-    EXPECT_TRUE(kit.hookCalled(QStringLiteral("closeMainWindow")));
+    EXPECT_EQ(kit.startupOutcome(), QStringLiteral("EndsProgram"));
     EXPECT_FALSE(kit.hookCalled(QStringLiteral("WortketteBilden")));
     EXPECT_TRUE(kit.store->startupState().UserDictionaryVersionIssue);
     kit.store.reset();
@@ -208,7 +208,7 @@ TEST(StartupLoad, FailedUpgradeStatementLeavesTheFileUnchangedAndEndsTheProgram)
     const QStringList texts = kit.ui.dialogTexts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[1].startsWith(QStringLiteral("CustWbStrukturAktualisieren:\n"))) << texts[1].toStdString();
-    EXPECT_TRUE(kit.hookCalled(QStringLiteral("closeMainWindow")));
+    EXPECT_EQ(kit.startupOutcome(), QStringLiteral("EndsProgram"));
     EXPECT_FALSE(kit.hookCalled(QStringLiteral("WortketteBilden")));
     kit.store.reset();
     EXPECT_EQ(fileHash(kit.path(UserDictionaryFileName)), before);
@@ -226,7 +226,7 @@ TEST(StartupLoad, NotOpenedDatabasesEndTheLoadQuietly) {
                            QStringLiteral("openFile Stenografie_WB.db3 | Hauptwörterbuch (Stenografie_WB.db3);;Alle "
                                           "Dateien (*)"),
                            QStringLiteral("message Die Auswahl wurde vom Benutzer abgebrochen."),
-                           QStringLiteral("setProgressBar hide")}));
+                           QStringLiteral("hook:startupLoadEnded NotOpened"), QStringLiteral("setProgressBar hide")}));
 }
 
 namespace {
@@ -251,6 +251,7 @@ FixtureSql listFixture() {
 
 } // namespace
 
+// The start page and the side menu of the settings are the window's to apply.
 TEST(StartupLoad, RecordedOrderOfAStartUp) {
     StoreKit kit(listFixture());
     kit.settings.EinstMaske = 2;
@@ -270,30 +271,12 @@ TEST(StartupLoad, RecordedOrderOfAStartUp) {
                               QStringLiteral("hook:countryBoxes"),
                               QStringLiteral("hook:Einstellungen_RegionenSuchen"),
                               QStringLiteral("hook:systemBox"),
-                              QStringLiteral("hook:KlappeReduzieren"),
-                              QStringLiteral("showPage 2"),
+                              QStringLiteral("hook:startupLoadEnded Completed"),
                               QStringLiteral("setProgressBar hide"),
                           }));
     EXPECT_EQ(kit.definitionsAtPreview, 2);
     EXPECT_TRUE(kit.ui.unexpected().isEmpty());
     EXPECT_EQ(kit.store->InstalledMainDictionaryVersion(), QStringLiteral("2026-01-31"));
-}
-
-TEST(StartupLoad, StartPageFollowsTheSetting) {
-    for (int page : {0, 1, 3, 4, 5, 6, -1}) {
-        SCOPED_TRACE(page);
-        StoreKit kit;
-        kit.settings.EinstMaske = page;
-        kit.startUp();
-        const auto pages = kit.ui.events(QStringLiteral("showPage"));
-        if (page >= 1 && page <= 5) {
-            ASSERT_EQ(pages.size(), 1u);
-            EXPECT_EQ(pages[0].text, QString::number(page));
-        } else {
-            EXPECT_TRUE(pages.empty());
-        }
-        EXPECT_FALSE(kit.hookCalled(QStringLiteral("KlappeReduzieren")));
-    }
 }
 
 TEST(StartupLoad, OutlineCacheIsOfferedFromTenPrecomputedOutlines) {
@@ -324,7 +307,7 @@ TEST(StartupLoad, MissingTableStopsTheLoadWithItsMessage) {
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("ZeichenDefinitionenLaden:\n")));
     EXPECT_FALSE(kit.hookCalled(QStringLiteral("WortketteBilden")));
-    EXPECT_FALSE(kit.hookCalled(QStringLiteral("closeMainWindow")));
+    EXPECT_EQ(kit.startupOutcome(), QStringLiteral("Failed"));
     EXPECT_EQ(kit.ui.events(QStringLiteral("setProgressBar")).back().text, QStringLiteral("hide"));
 }
 

@@ -35,7 +35,7 @@ public:
 
     store::DataStore& make() {
         store = std::make_unique<store::DataStore>(ui, settings, folder);
-        wireHooks(*store);
+        store->setObserver(&observer);
         return *store;
     }
 
@@ -54,33 +54,49 @@ public:
         store->waitForTasks();
     }
 
-    void wireHooks(store::DataStore& s) {
-        store::StoreHooks& h = s.hooks;
-        h.WortketteBilden = [this](const QString& code) {
-            ui.note(QStringLiteral("hook:WortketteBilden"), code);
-            definitionsAtPreview = int(store->characterDefinitions().size());
-        };
-        h.KlappeReduzieren = [this] { ui.note(QStringLiteral("hook:KlappeReduzieren")); };
-        h.Einstellungen_RegionenSuchen = [this] { ui.note(QStringLiteral("hook:Einstellungen_RegionenSuchen")); };
-        h.closeMainWindow = [this] { ui.note(QStringLiteral("hook:closeMainWindow")); };
-        h.imprintVersionText = [this](const QString& t) { ui.note(QStringLiteral("hook:imprintVersionText"), t); };
-        h.hideOutlineCacheSwitch = [this] { ui.note(QStringLiteral("hook:hideOutlineCacheSwitch")); };
-        h.dictionaryFolderLabel = [this](bool bold) {
-            ui.note(QStringLiteral("hook:dictionaryFolderLabel"), bold ? QStringLiteral("bold") : QStringLiteral("plain"));
-        };
-        h.languageBoxes = [this](const store::LanguageBoxes& b) {
-            languageBoxes = b;
-            ui.note(QStringLiteral("hook:languageBoxes"));
-        };
-        h.countryBoxes = [this](const store::CountryBoxes& b) {
-            countryBoxes = b;
-            ui.note(QStringLiteral("hook:countryBoxes"));
-        };
-        h.systemBox = [this](const store::SystemBox& b) {
-            systemBox = b;
-            ui.note(QStringLiteral("hook:systemBox"));
-        };
-        h.emptyTransferCaches = [this] { ui.note(QStringLiteral("hook:emptyTransferCaches")); };
+    // Records the store's events into the UI's event list, the cache
+    // switch-offs only as counts.
+    class RecordingObserver : public store::StoreObserver {
+    public:
+        explicit RecordingObserver(StoreKit& kit) : k(kit) {}
+        void WortketteBilden(const QString& code) override {
+            k.ui.note(QStringLiteral("hook:WortketteBilden"), code);
+            k.definitionsAtPreview = int(k.store->characterDefinitions().size());
+        }
+        void Einstellungen_RegionenSuchen() override { k.ui.note(QStringLiteral("hook:Einstellungen_RegionenSuchen")); }
+        void imprintVersionText(const QString& t) override { k.ui.note(QStringLiteral("hook:imprintVersionText"), t); }
+        void hideOutlineCacheSwitch() override { k.ui.note(QStringLiteral("hook:hideOutlineCacheSwitch")); }
+        void dictionaryFolderLabel(bool bold) override {
+            k.ui.note(QStringLiteral("hook:dictionaryFolderLabel"), bold ? QStringLiteral("bold") : QStringLiteral("plain"));
+        }
+        void languageBoxes(const store::LanguageBoxes& b) override {
+            k.languageBoxes = b;
+            k.ui.note(QStringLiteral("hook:languageBoxes"));
+        }
+        void countryBoxes(const store::CountryBoxes& b) override {
+            k.countryBoxes = b;
+            k.ui.note(QStringLiteral("hook:countryBoxes"));
+        }
+        void systemBox(const store::SystemBox& b) override {
+            k.systemBox = b;
+            k.ui.note(QStringLiteral("hook:systemBox"));
+        }
+        void emptyTransferCaches() override { k.ui.note(QStringLiteral("hook:emptyTransferCaches")); }
+        void dictionaryCacheSwitchOff() override { ++k.dictionaryCacheSwitchOffs; }
+        void outlineCacheSwitchOff() override { ++k.outlineCacheSwitchOffs; }
+        void startupLoadEnded(store::StartupOutcome outcome) override {
+            static const char* const names[] = {"Completed", "EndsProgram", "Failed", "NotOpened"};
+            k.ui.note(QStringLiteral("hook:startupLoadEnded"), QLatin1String(names[int(outcome)]));
+        }
+
+    private:
+        StoreKit& k;
+    };
+
+    // The outcome the start-up load reported last; empty when none.
+    QString startupOutcome() const {
+        const auto ended = ui.events(QStringLiteral("hook:startupLoadEnded"));
+        return ended.empty() ? QString() : ended.back().text;
     }
 
     QString path(const QString& name) const { return QDir(folder).filePath(name); }
@@ -114,11 +130,15 @@ public:
     QString folder;
     RecordingUi ui;
     SettingsValues settings;
-    std::unique_ptr<store::DataStore> store;
+    RecordingObserver observer{*this};
     int definitionsAtPreview = -1;
+    int dictionaryCacheSwitchOffs = 0;
+    int outlineCacheSwitchOffs = 0;
     store::LanguageBoxes languageBoxes;
     store::CountryBoxes countryBoxes;
     store::SystemBox systemBox;
+    // Last, so its tasks end before what they report into.
+    std::unique_ptr<store::DataStore> store;
 };
 
 inline QByteArray fileHash(const QString& path) {

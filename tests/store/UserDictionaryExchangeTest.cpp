@@ -46,10 +46,10 @@ struct Importer {
     ExchangeImportOutcome run(const store::ExchangeDocument& doc) {
         store::ExchangeImportRun r{kit.ui, kit.store->AbortRequested, pump, {}, {}, {}, {}};
         r.refreshMs = refreshMs;
-        r.cacheLoaded = [this] { return kit.store->DictionaryCacheLoaded(); };
-        r.cacheNote = [this](quint32 nr, const QString& t) { return kit.store->cacheUserNote(nr, t); };
-        r.cacheHeadword = [this](const QString& w, quint32 nr) { return kit.store->cacheUserHeadword(w, nr); };
-        r.cacheRows = [this](quint32 h, const QVector<TDictWBKuerzelEintrag>& rows) { kit.store->cacheUserRows(h, rows); };
+        r.cacheLoaded = [this] { return kit.store->caches().DictionaryCacheLoaded(); };
+        r.cacheNote = [this](quint32 nr, const QString& t) { return kit.store->caches().cacheUserNote(nr, t); };
+        r.cacheHeadword = [this](const QString& w, quint32 nr) { return kit.store->caches().cacheUserHeadword(w, nr); };
+        r.cacheRows = [this](quint32 h, const QVector<TDictWBKuerzelEintrag>& rows) { kit.store->caches().cacheUserRows(h, rows); };
         auto c = kit.store->connection();
         return store::importUserDictionary(*c, doc, r);
     }
@@ -294,11 +294,11 @@ TEST(UserDictionaryImport, TouchedHeadwordsReachTheLoadedCache) {
     StoreKit kit;
     kit.open();
     loadDictionaryCaches(*kit.store);
-    ASSERT_TRUE(kit.store->DictionaryCacheLoaded());
+    ASSERT_TRUE(kit.store->caches().DictionaryCacheLoaded());
     Importer imp(kit);
     imp.run(doc);
     bool seen = false;
-    kit.store->readDictionaryCaches([&](const store::DictionaryCaches& c) {
+    kit.store->caches().readDictionaryCaches([&](const store::DictionaryCaches& c) {
         const auto it = c.headwords.find(QStringLiteral("Straße"));
         ASSERT_NE(it, c.headwords.end());
         EXPECT_EQ(it->nrCust, 2u);

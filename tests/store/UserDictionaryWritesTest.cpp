@@ -230,7 +230,7 @@ TEST(UserDictionaryWrites, FaultBetweenTheInsertsWritesNothing) {
 
 QVector<TDictWBKuerzelEintrag> cachedRows(store::DataStore& s, quint32 h) {
     QVector<TDictWBKuerzelEintrag> rows;
-    s.readDictionaryCaches([&](const store::DictionaryCaches& c) {
+    s.caches().readDictionaryCaches([&](const store::DictionaryCaches& c) {
         for (int n = 0; const TDictWBKuerzelEintrag* e = c.userRows.find(h, n); ++n) rows.push_back(*e);
     });
     return rows;
@@ -281,7 +281,7 @@ TEST(UserDictionaryWrites, CachesSeeEveryWriteAtOnce) {
     // A new note reaches the note cache.
     const quint32 nr = writes.noteNumber(QStringLiteral("frisch")).value();
     QString cached;
-    s.readDictionaryCaches([&](const store::DictionaryCaches& c) { cached = c.userNotes.value(nr); });
+    s.caches().readDictionaryCaches([&](const store::DictionaryCaches& c) { cached = c.userNotes.value(nr); });
     EXPECT_EQ(cached, QStringLiteral("frisch"));
 }
 
@@ -308,12 +308,12 @@ TEST(UserDictionaryWrites, RowsBeyondTheCacheAreReported) {
 TEST(UserDictionaryWrites, RefreshDuringALoadRunsAfterIt) {
     test::StoreKit kit(test::dictionaryFixture());
     store::DataStore& s = kit.open();
-    s.SwitchCacheWBsClick(true);
+    s.caches().SwitchCacheWBsClick(true);
     bool ran = false;
     bool loadedWhenRun = false;
-    s.refreshDictionaryCaches([&] {
+    s.caches().refreshDictionaryCaches([&] {
         ran = true;
-        loadedWhenRun = s.dictionaryCacheState() == store::CacheState::Loaded;
+        loadedWhenRun = s.caches().dictionaryCacheState() == store::CacheState::Loaded;
     });
     s.waitForTasks();
     EXPECT_TRUE(ran);

@@ -49,9 +49,9 @@ protected:
         store->DBsOeffnen();
         store->ZeichenDefinitionenLaden();
         if (GetParam()) {
-            store->SwitchCacheWBsClick(true);
+            store->caches().SwitchCacheWBsClick(true);
             store->waitForTasks();
-            EXPECT_EQ(store->dictionaryCacheState(), store::CacheState::Loaded);
+            EXPECT_EQ(store->caches().dictionaryCacheState(), store::CacheState::Loaded);
         }
     }
 

@@ -1,4 +1,5 @@
-#include "store/DataStore.h"
+#include "store/StoreCaches.h"
+
 #include "store/Progress.h"
 #include "store/RowReading.h"
 #include "store/StoreTask.h"
@@ -11,8 +12,8 @@ const QString kCurveLoaderName = QStringLiteral("StenogrammeInDenCacheLaden");
 
 // The rows of a fixed statement, copied out before anything reaches the user.
 template <typename Row, typename Read>
-std::vector<Row> fetchAll(DataStore& store, const QString& sql, Read read) {
-    DataStore::Connection db = store.connection();
+std::vector<Row> fetchAll(StoreConnection& connection, const QString& sql, Read read) {
+    StoreConnection::Connection db = connection.connection();
     if (!db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
     std::vector<Row> rows;
     Statement st = db->prepare(sql);
@@ -51,39 +52,58 @@ void DictionaryCaches::squeeze() {
 
 // ------------------------------------------------ both loadable caches
 
+StoreCaches::StoreCaches(UiPort& ui, const StoreNotifier& notify, StoreConnection& connection, const void* taskKey)
+    : m_ui(ui), m_notify(notify), m_connection(connection), m_taskKey(taskKey) {}
+
+void StoreCaches::switchCachesOff() {
+    if (DictionaryCacheLoaded()) {
+        m_dict.switchOff();
+        m_notify([](StoreObserver& o) { o.dictionaryCacheSwitchOff(); });
+    }
+    if (OutlineCacheLoaded()) {
+        m_curves.switchOff();
+        m_notify([](StoreObserver& o) { o.outlineCacheSwitchOff(); });
+    }
+}
+
+void StoreCaches::cancelLoads() {
+    m_dict.cancel();
+    m_curves.cancel();
+}
+
 // A switch handler: on starts the loader as a task, unless the cache is on
 // already; off empties the cache and ends a running load at its next row.
 template <typename Data, typename Load>
-void DataStore::switchCache(LoadableCache<Data>& cache, bool on, const QString& handler,
+void StoreCaches::switchCache(LoadableCache<Data>& cache, bool on, const QString& handler,
                             const QString& alreadyLoaded, Load load) {
     guarded(m_ui, handler, [&] {
         if (!on) return cache.switchOff();
         const std::optional<quint64> generation = cache.beginLoad();
         if (!generation) return m_ui.message(alreadyLoaded);
-        cache.setTask(runStoreTask(this, [this, load, g = *generation] { (this->*load)(g); }));
+        cache.setTask(runStoreTask(m_taskKey, [this, load, g = *generation] { (this->*load)(g); }));
     });
 }
 
 // The end of a loader: what it read becomes the cache, or, after an error,
 // the cache goes off, empty, and its switch shows it.
 template <typename Data>
-void DataStore::endCacheLoad(LoadableCache<Data>& cache, quint64 generation, std::optional<Data> fresh,
-                             const std::function<void()>& switchOffHook) {
-    if (cache.endLoad(generation, std::move(fresh))) callHook(switchOffHook);
+void StoreCaches::endCacheLoad(LoadableCache<Data>& cache, quint64 generation, std::optional<Data> fresh,
+                             void (StoreObserver::*switchedOff)()) {
+    if (cache.endLoad(generation, std::move(fresh))) m_notify([switchedOff](StoreObserver& o) { (o.*switchedOff)(); });
     m_ui.setProgressBar(false);
 }
 
 // ---------------------------------------------------- dictionary caches
 
-void DataStore::SwitchCacheWBsClick(bool on) {
+void StoreCaches::SwitchCacheWBsClick(bool on) {
     switchCache(m_dict, on, QStringLiteral("SwitchCacheWBsClick"), QStringLiteral("Wörterbücher sind bereits geladen."),
-                &DataStore::WoerterbuecherInDenCacheLaden);
+                &StoreCaches::WoerterbuecherInDenCacheLaden);
 }
 
-void DataStore::WoerterbuecherInDenCacheLaden(quint64 generation) {
+void StoreCaches::WoerterbuecherInDenCacheLaden(quint64 generation) {
     m_ui.setProgressBar(true);
     std::optional<DictionaryCaches> fresh;
-    if (ensureOpen()) {
+    if (m_connection.ensureOpen()) {
         DictionaryCaches caches;
         if (guarded(m_ui, kLoaderName, [&] { fillDictionaryCaches(caches, generation); })) fresh = std::move(caches);
     }
@@ -98,11 +118,11 @@ void DataStore::WoerterbuecherInDenCacheLaden(quint64 generation) {
         std::lock_guard lock(m_refreshMutex);
         for (const auto& refresh : pending) refresh();
     }
-    if (failed) callHook(hooks.dictionaryCacheSwitchOff);
+    if (failed) m_notify([](StoreObserver& o) { o.dictionaryCacheSwitchOff(); });
     m_ui.setProgressBar(false);
 }
 
-void DataStore::refreshDictionaryCaches(std::function<void()> refresh) {
+void StoreCaches::refreshDictionaryCaches(std::function<void()> refresh) {
     {
         std::lock_guard lock(m_pendingMutex);
         if (m_dict.state() == CacheState::Loading) {
@@ -114,7 +134,7 @@ void DataStore::refreshDictionaryCaches(std::function<void()> refresh) {
     refresh();
 }
 
-void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
+void StoreCaches::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
     ProgressPusher progress(m_ui);
     auto rowsOf = [&](auto rows) {
         if (!rows.empty()) progress.start(int(rows.size()));
@@ -127,7 +147,8 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
     };
 
     // Headwords of both dictionaries into one map.
-    const auto mainWords = rowsOf(fetchAll<NumberedText>(*this, QStringLiteral("select * from WB"), readText("Wort")));
+    const auto mainWords =
+        rowsOf(fetchAll<NumberedText>(m_connection, QStringLiteral("select * from WB"), readText("Wort")));
     for (size_t i = 0; i < mainWords.size(); ++i) {
         if (m_dict.cancelled(generation)) return;
         const NumberedText& w = mainWords[i];
@@ -138,7 +159,8 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
             c.headwords.insert(w.text, TDictStichwortEintrag{w.nr, 0});
         progress.rowDone(int(i) + 1);
     }
-    const auto userWords = rowsOf(fetchAll<NumberedText>(*this, QStringLiteral("select * from cuWB"), readText("Wort")));
+    const auto userWords =
+        rowsOf(fetchAll<NumberedText>(m_connection, QStringLiteral("select * from cuWB"), readText("Wort")));
     for (size_t i = 0; i < userWords.size(); ++i) {
         if (m_dict.cancelled(generation)) return;
         const NumberedText& w = userWords[i];
@@ -155,7 +177,7 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
     c.headwords.squeeze();
 
     auto loadNotes = [&](NoteCache& notes, const QString& sql) {
-        const auto rows = rowsOf(fetchAll<NumberedText>(*this, sql, readText("Notiz")));
+        const auto rows = rowsOf(fetchAll<NumberedText>(m_connection, sql, readText("Notiz")));
         for (size_t i = 0; i < rows.size(); ++i) {
             if (m_dict.cancelled(generation)) return;
             if (notes.contains(rows[i].nr))
@@ -172,7 +194,7 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
     // Rows come ordered per headword with level 3, 2, 1 first; the n-th row
     // of headword h lies at h + KeyOffset(n).
     auto loadRows = [&](OutlineRowCache& cache, const QString& sql, const QString& book) {
-        const auto rows = rowsOf(fetchAll<KuerzelRowOf>(*this, sql, [](const Statement& st) {
+        const auto rows = rowsOf(fetchAll<KuerzelRowOf>(m_connection, sql, [](const Statement& st) {
             return KuerzelRowOf{rowNumber(st, "lfd_Nr_WB"), kuerzelEntry(st)};
         }));
         quint32 previous = 0;
@@ -198,7 +220,7 @@ void DataStore::fillDictionaryCaches(DictionaryCaches& c, quint64 generation) {
              QStringLiteral("Benutzerwörterbuch"));
 }
 
-bool DataStore::cacheUserHeadword(const QString& word, quint32 nrCust) {
+bool StoreCaches::cacheUserHeadword(const QString& word, quint32 nrCust) {
     bool added = true;
     m_dict.change([&](DictionaryCaches& c) {
         const auto it = c.headwords.find(word);
@@ -212,14 +234,14 @@ bool DataStore::cacheUserHeadword(const QString& word, quint32 nrCust) {
     return added;
 }
 
-void DataStore::uncacheUserHeadword(const QString& word) {
+void StoreCaches::uncacheUserHeadword(const QString& word) {
     m_dict.change([&](DictionaryCaches& c) {
         const auto it = c.headwords.find(word);
         if (it != c.headwords.end()) it->nrCust = 0;
     });
 }
 
-bool DataStore::cacheUserNote(quint32 nr, const QString& note) {
+bool StoreCaches::cacheUserNote(quint32 nr, const QString& note) {
     bool added = true;
     m_dict.change([&](DictionaryCaches& c) {
         if (c.userNotes.contains(nr))
@@ -230,7 +252,7 @@ bool DataStore::cacheUserNote(quint32 nr, const QString& note) {
     return added;
 }
 
-QVector<int> DataStore::cacheUserRows(quint32 headword, const QVector<TDictWBKuerzelEintrag>& rows) {
+QVector<int> StoreCaches::cacheUserRows(quint32 headword, const QVector<TDictWBKuerzelEintrag>& rows) {
     QVector<int> rejected;
     m_dict.change([&](DictionaryCaches& c) { rejected = c.userRows.replaceRows(headword, rows); });
     return rejected;
@@ -238,26 +260,27 @@ QVector<int> DataStore::cacheUserRows(quint32 headword, const QVector<TDictWBKue
 
 // ------------------------------------------- precomputed-outline cache
 
-void DataStore::SwitchCacheStenogrammeClick(bool on) {
+void StoreCaches::SwitchCacheStenogrammeClick(bool on) {
     switchCache(m_curves, on, QStringLiteral("SwitchCacheStenogrammeClick"),
-                QStringLiteral("Die Stenogrammkurven sind bereits geladen."), &DataStore::StenogrammeInDenCacheLaden);
+                QStringLiteral("Die Stenogrammkurven sind bereits geladen."), &StoreCaches::StenogrammeInDenCacheLaden);
 }
 
-void DataStore::StenogrammeInDenCacheLaden(quint64 generation) {
+void StoreCaches::StenogrammeInDenCacheLaden(quint64 generation) {
     m_ui.setProgressBar(true);
     std::optional<OutlineCurveCache> fresh;
-    if (ensureOpen()) {
+    if (m_connection.ensureOpen()) {
         OutlineCurveCache curves;
         if (guarded(m_ui, kCurveLoaderName, [&] { fillOutlineCurves(curves, generation); })) fresh = std::move(curves);
     }
-    endCacheLoad(m_curves, generation, std::move(fresh), hooks.outlineCacheSwitchOff);
+    endCacheLoad(m_curves, generation, std::move(fresh), &StoreObserver::outlineCacheSwitchOff);
 }
 
 // Unlike the dictionary rows, a repeated number ends the load.
-void DataStore::fillOutlineCurves(OutlineCurveCache& curves, quint64 generation) {
-    const auto rows = fetchAll<NumberedText>(*this, QStringLiteral("select * from WBInhalt"), [](const Statement& st) {
-        return NumberedText{rowNumber(st, "lfd_Nr_Kuerzel"), st.text("Inhalt")};
-    });
+void StoreCaches::fillOutlineCurves(OutlineCurveCache& curves, quint64 generation) {
+    const auto rows =
+        fetchAll<NumberedText>(m_connection, QStringLiteral("select * from WBInhalt"), [](const Statement& st) {
+            return NumberedText{rowNumber(st, "lfd_Nr_Kuerzel"), st.text("Inhalt")};
+        });
     ProgressPusher progress(m_ui);
     if (!rows.empty()) progress.start(int(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -270,7 +293,7 @@ void DataStore::fillOutlineCurves(OutlineCurveCache& curves, quint64 generation)
     curves.squeeze();
 }
 
-std::optional<QString> DataStore::outlineCurve(quint32 lfdNrKuerzel) const {
+std::optional<QString> StoreCaches::outlineCurve(quint32 lfdNrKuerzel) const {
     std::optional<QString> curve;
     m_curves.read([&](const OutlineCurveCache& c) {
         const auto it = c.constFind(lfdNrKuerzel);
@@ -279,13 +302,13 @@ std::optional<QString> DataStore::outlineCurve(quint32 lfdNrKuerzel) const {
     return curve;
 }
 
-qsizetype DataStore::outlineCurveCount() const {
+qsizetype StoreCaches::outlineCurveCount() const {
     qsizetype n = 0;
     m_curves.read([&](const OutlineCurveCache& c) { n = c.size(); });
     return n;
 }
 
-void DataStore::removeOutlineCurve(quint32 lfdNrKuerzel) {
+void StoreCaches::removeOutlineCurve(quint32 lfdNrKuerzel) {
     m_curves.change([&](OutlineCurveCache& c) { c.remove(lfdNrKuerzel); });
 }
 

@@ -10,11 +10,11 @@ cmake_minimum_required(VERSION 3.25)
 set(_forbidden
     "common:store,engine,transfer,writers,preview,wordsearch,shell"
     "engine:store,transfer,writers,preview,wordsearch,shell"
-    "store:shell"
-    "writers:shell"
-    "preview:shell"
+    "store:transfer,writers,preview,wordsearch,shell"
+    "writers:store,engine,transfer,preview,wordsearch,shell"
+    "preview:transfer,wordsearch,shell"
     "transfer:shell"
-    "wordsearch:transfer,shell")
+    "wordsearch:transfer,writers,preview,shell")
 
 if(NOT IS_DIRECTORY "${ROOT}")
   message(FATAL_ERROR "Source folder not found (ROOT=${ROOT})")

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(_errors "")
 
-# planted(<name> CHECK sql|core FILE <path under the tree> TEXT <content> PASS | FAIL <file:line>)
+# planted(<name> CHECK sql|core|layer FILE <path under the tree> TEXT <content> PASS | FAIL <file:line>)
 function(planted name)
   cmake_parse_arguments(C "PASS" "CHECK;FILE;TEXT;FAIL" "" ${ARGN})
   set(tree "${WORK}/${name}")
@@ -14,6 +14,9 @@ function(planted name)
   if(C_CHECK STREQUAL "sql")
     execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} "-DDIRS=src;tools" "-DEXEMPT=src/store;tools/datagen"
                             -P ${CHECKS}/CheckSqlInStore.cmake
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  elseif(C_CHECK STREQUAL "layer")
+    execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} -P ${CHECKS}/CheckLayerIncludes.cmake
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   else()
     # The tree stands for src/: the core folders lie right under it.
@@ -100,6 +103,20 @@ planted(core_clean CHECK core FILE engine/Outline.cpp PASS TEXT [=[
 ]=])
 planted(core_shell_may CHECK core FILE shell/Window.cpp PASS TEXT [=[
 #include <QWidget>
+]=])
+
+# ---------------------------------------------------------- the layer check
+planted(layer_up CHECK layer FILE wordsearch/Proposal.cpp FAIL wordsearch/Proposal.cpp TEXT [=[
+#include "wordsearch/Proposal.h"
+#include "transfer/TextSplitter.h"
+]=])
+planted(layer_writers_store CHECK layer FILE writers/pdf/Page.cpp FAIL writers/pdf/Page.cpp TEXT [=[
+#include "store/DataStore.h"
+]=])
+planted(layer_down CHECK layer FILE transfer/Choice.cpp PASS TEXT [=[
+#include "wordsearch/Proposal.h"
+#include "store/DataStore.h"
+#include "writers/common/WriterText.h"
 ]=])
 
 if(_errors)

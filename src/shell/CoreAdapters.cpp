@@ -67,15 +67,14 @@ public:
         return QString();
     }
 
-    QFuture<void> SwitchCacheWBsClick(bool on) override {
-        m_store.SwitchCacheWBsClick(on);
-        return m_store.dictionaryCacheTask();
+    void SwitchCacheWBsClick(bool on) override { m_store.SwitchCacheWBsClick(on); }
+    void SwitchCacheStenogrammeClick(bool on) override { m_store.SwitchCacheStenogrammeClick(on); }
+    void beginShutdown() override {
+        m_store.AbortRequested = true;
+        m_store.cancelTasks();
     }
-    QFuture<void> SwitchCacheStenogrammeClick(bool on) override {
-        m_store.SwitchCacheStenogrammeClick(on);
-        return m_store.outlineCacheTask();
-    }
-    void beginShutdown() override { m_store.AbortRequested = true; }
+    bool waitForTasks(int ms) override { return m_store.waitForTasks(ms); }
+    bool tasksRunning() const override { return m_store.tasksRunning(); }
 
     store::DataStore* dataStore() override { return &m_store; }
     preview::WordPreview* wordPreview() override { return &m_preview; }

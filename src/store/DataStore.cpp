@@ -2,10 +2,11 @@
 
 #include "common/Constants.h"
 
-#include "store/StoreTask.h"
-
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace qw::store {
 namespace {
@@ -79,7 +80,12 @@ DataStore::Connection DataStore::connection() { return Connection(*this); }
 // ------------------------------------------------------------ DataStore
 
 DataStore::DataStore(UiPort& ui, SettingsValues& settings, QString programFolder)
-    : m_ui(ui), m_settings(settings), m_programFolder(withTrailingSeparator(std::move(programFolder))) {}
+    : m_ui(ui), m_settings(settings), m_programFolder(withTrailingSeparator(std::move(programFolder))),
+      m_startupTask(AbortRequested) {
+    m_startupTask.reportTo(m_ui, QStringLiteral("ZeichenDefinitionenLaden"));
+    m_dict.loader().reportTo(m_ui, QStringLiteral("WoerterbuecherInDenCacheLaden"));
+    m_curves.loader().reportTo(m_ui, QStringLiteral("StenogrammeInDenCacheLaden"));
+}
 
 DataStore::~DataStore() {
     // Running cache loads stop at their next row.
@@ -89,11 +95,23 @@ DataStore::~DataStore() {
     m_db.reset();
 }
 
-void DataStore::waitForTasks() {
-    m_startupTask.waitForFinished();
-    dictionaryCacheTask().waitForFinished();
-    outlineCacheTask().waitForFinished();
-    taskOrderAcquire(this);
+void DataStore::cancelTasks() {
+    if (!m_startupTask.isFinished()) m_startupTask.cancel();
+    m_dict.loader().cancel();
+    m_curves.loader().cancel();
+}
+
+bool DataStore::waitForTasks(int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    auto left = [&] { return timeoutMs < 0 ? -1 : int(std::max<qint64>(0, timeoutMs - clock.elapsed())); };
+    for (TaskOwner* task : {&m_startupTask, &m_dict.loader(), &m_curves.loader()})
+        if (!task->wait(left())) return false;
+    return true;
+}
+
+bool DataStore::tasksRunning() const {
+    return !m_startupTask.isFinished() || !m_dict.loader().isFinished() || !m_curves.loader().isFinished();
 }
 
 QString DataStore::dictionaryFolder() const {
@@ -265,9 +283,8 @@ QString DataStore::TextBereinigen(const QString& text, CleanMode mode) const {
     return store::TextBereinigen(text, mode, lists.BraceEscapeList);
 }
 
-QFuture<void> DataStore::startStartupLoad() {
-    m_startupTask = runStoreTask(this, [this] { ZeichenDefinitionenLaden(); });
-    return m_startupTask;
+void DataStore::startStartupLoad() {
+    m_startupTask.start([this] { ZeichenDefinitionenLaden(); });
 }
 
 StartupState DataStore::startupState() const {

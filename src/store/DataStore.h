@@ -10,7 +10,6 @@
 #include "store/ReferenceLists.h"
 #include "store/TextCleaning.h"
 
-#include <QFuture>
 #include <QString>
 
 #include <atomic>
@@ -106,7 +105,8 @@ class DataStore {
 public:
     // programFolder holds the data file (a trailing separator is added when missing).
     DataStore(UiPort& ui, SettingsValues& settings, QString programFolder);
-    // Waits for the store's tasks; the shell begins the UI port's shutdown first.
+    // Cancels the store's tasks and waits for them; the shell begins the UI
+    // port's shutdown first.
     ~DataStore();
     DataStore(const DataStore&) = delete;
     DataStore& operator=(const DataStore&) = delete;
@@ -154,11 +154,16 @@ public:
 
     // ------------------------------------------------------------- start-up
 
-    // Starts ZeichenDefinitionenLaden on the thread pool (task slot 0).
-    QFuture<void> startStartupLoad();
+    // Starts ZeichenDefinitionenLaden as the store's start-up task.
+    void startStartupLoad();
     // Waits until the start-up load and both cache loaders have ended; what
-    // they did is then visible to the caller.
-    void waitForTasks();
+    // they did is then visible to the caller. With a timeout (ms) it may
+    // return before: false then.
+    bool waitForTasks(int timeoutMs = -1);
+    // Asks the start-up load (AbortRequested) and both cache loaders to end.
+    void cancelTasks();
+    // Whether one of the three tasks still runs.
+    bool tasksRunning() const;
     // The start-up load: version checks, upgrade, definitions, lists, start page.
     void ZeichenDefinitionenLaden();
     StartupState startupState() const;
@@ -188,7 +193,6 @@ public:
     // The switch is on (the caches are loading or loaded).
     bool DictionaryCacheLoaded() const { return m_dict.state() != CacheState::Off; }
     CacheState dictionaryCacheState() const { return m_dict.state(); }
-    QFuture<void> dictionaryCacheTask() const { return m_dict.task(); }
 
     // Runs read(caches) under the cache's read lock when the caches are
     // loaded; false (and read not called) otherwise.
@@ -218,7 +222,6 @@ public:
     void SwitchCacheStenogrammeClick(bool on);
     bool OutlineCacheLoaded() const { return m_curves.state() != CacheState::Off; }
     CacheState outlineCacheState() const { return m_curves.state(); }
-    QFuture<void> outlineCacheTask() const { return m_curves.task(); }
     // The precomputed outline of a WBKuerzel row, when the cache is loaded and holds it.
     std::optional<QString> outlineCurve(quint32 lfdNrKuerzel) const;
     qsizetype outlineCurveCount() const;
@@ -344,7 +347,7 @@ private:
     std::atomic<bool> m_outlineCacheOffered{true};
     CharacterDefinitionCache m_characters;
 
-    QFuture<void> m_startupTask;
+    TaskOwner m_startupTask;  // cancels through AbortRequested
 
     LoadableCache<DictionaryCaches> m_dict;
     LoadableCache<OutlineCurveCache> m_curves;

@@ -1,7 +1,6 @@
 #include "store/DataStore.h"
 #include "store/Progress.h"
 #include "store/RowReading.h"
-#include "store/StoreTask.h"
 
 namespace qw::store {
 namespace {
@@ -60,7 +59,7 @@ void DataStore::switchCache(LoadableCache<Data>& cache, bool on, const QString& 
         if (!on) return cache.switchOff();
         const std::optional<quint64> generation = cache.beginLoad();
         if (!generation) return m_ui.message(alreadyLoaded);
-        cache.setTask(runStoreTask(this, [this, load, g = *generation] { (this->*load)(g); }));
+        cache.loader().start([this, load, g = *generation] { (this->*load)(g); });
     });
 }
 

@@ -248,7 +248,8 @@ TEST(WordPreview, StartUpLoadDrawsTheFirstPreview) {
     WordPreview preview(ui, dir.path(), s);
     preview.ArbeitsText = QStringLiteral("Haus");
     data.hooks.WortketteBilden = preview.startupHook();
-    data.startStartupLoad().waitForFinished();
+    data.startStartupLoad();
+    data.waitForTasks();
     EXPECT_EQ(built, QStringList{QStringLiteral(".P")});
     EXPECT_EQ(preview.ArbeitsText, QStringLiteral(" "));
     const QStringList lines = pageLines(dir.filePath(PreviewFileName));

@@ -209,7 +209,7 @@ void QtUi::openWithDesktop(const QString& fileOrUrl) {
     runOnMain([&] {
         if (m_dialogs) return m_dialogs->openWithDesktop(fileOrUrl);
         // A target no program takes would seem to do nothing: say where it is.
-        openOnDesktop(fileOrUrl, &m_context, [this](const QString& message) { information(message); });
+        m_desktop.open(fileOrUrl, &m_context, [this](const QString& message) { information(message); });
     });
 }
 

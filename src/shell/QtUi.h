@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/UiPort.h"
+#include "shell/Desktop.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -76,6 +77,7 @@ private:
     void flush(Throttled<T>& t, Deliver deliver);
 
     QObject m_context;   // receiver of the queued calls; they die with the port
+    DesktopOpener m_desktop;  // after the context, so it ends before it
     QPointer<QWidget> m_window;
     UiPort* m_dialogs = nullptr;
     std::atomic<bool> m_shuttingDown{false};

@@ -354,6 +354,7 @@ void MainWindow::FormDestroy() {
         std::fflush(nullptr);
         std::_Exit(0);
     }
+    // The fixed pause of the destruction before anything is released.
     QThread::msleep(100);
 
     if (m_transferPage) {

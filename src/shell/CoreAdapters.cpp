@@ -47,15 +47,14 @@ public:
         return store::readTemplateProlog(*connection, QStringLiteral("TextZuSVG"));
     }
 
-    QFuture<void> SwitchCacheWBsClick(bool on) override {
-        m_store.caches().SwitchCacheWBsClick(on);
-        return m_store.caches().dictionaryCacheTask();
+    void SwitchCacheWBsClick(bool on) override { m_store.caches().SwitchCacheWBsClick(on); }
+    void SwitchCacheStenogrammeClick(bool on) override { m_store.caches().SwitchCacheStenogrammeClick(on); }
+    void beginShutdown() override {
+        m_store.AbortRequested = true;
+        m_store.cancelTasks();
     }
-    QFuture<void> SwitchCacheStenogrammeClick(bool on) override {
-        m_store.caches().SwitchCacheStenogrammeClick(on);
-        return m_store.caches().outlineCacheTask();
-    }
-    void beginShutdown() override { m_store.AbortRequested = true; }
+    bool waitForTasks(int ms) override { return m_store.waitForTasks(ms); }
+    bool tasksRunning() const override { return m_store.tasksRunning(); }
 
     store::DataStore* dataStore() override { return &m_store; }
     preview::WordPreview* wordPreview() override { return &m_preview; }

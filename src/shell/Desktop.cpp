@@ -14,12 +14,16 @@
 #include <cstring>
 #include <exception>
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <thread>
 
 extern char** environ;
 
@@ -85,7 +89,41 @@ QString openFailedMessage(const QString& fileOrUrl) {
            QDir::toNativeSeparators(fileOrUrl);
 }
 
-void openOnDesktop(const QString& fileOrUrl, QObject* context, std::function<void(const QString&)> failed) {
+DesktopOpener::DesktopOpener() : m_stopFd(::eventfd(0, EFD_CLOEXEC)) {
+    m_watchers.setCancelAction([this] {
+        const std::uint64_t one = 1;
+        if (m_stopFd >= 0) (void)!::write(m_stopFd, &one, sizeof one);
+    });
+}
+
+DesktopOpener::~DesktopOpener() {
+    m_watchers.cancel();
+    m_watchers.wait();
+    if (m_stopFd >= 0) ::close(m_stopFd);
+}
+
+namespace {
+
+// Waits for the opener to end, or for the owner's end (false then: the
+// opener is left to itself).
+bool waitForOpener(pid_t pid, int stopFd, int& status) {
+    const int pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidFd >= 0 && stopFd >= 0) {
+        pollfd fds[2] = {{pidFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        int n = 0;
+        while ((n = ::poll(fds, 2, -1)) < 0 && errno == EINTR) {
+        }
+        ::close(pidFd);
+        if (n > 0 && (fds[1].revents & POLLIN)) return false;
+    } else if (pidFd >= 0) {
+        ::close(pidFd);
+    }
+    return ::waitpid(pid, &status, 0) == pid;
+}
+
+} // namespace
+
+void DesktopOpener::open(const QString& fileOrUrl, QObject* context, std::function<void(const QString&)> failed) {
     const bool isUrl = fileOrUrl.contains(QStringLiteral("://"));
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
@@ -93,23 +131,23 @@ void openOnDesktop(const QString& fileOrUrl, QObject* context, std::function<voi
         if (!QDesktopServices::openUrl(url) && failed) failed(openFailedMessage(fileOrUrl));
         return;
     }
-    // The opener's exit status tells whether a program took the target; it
-    // may run as long as the viewer does, so it is waited for on a thread of
-    // its own, and the viewer outlives the program.
     const QByteArray exe = opener.toLocal8Bit();
     const QByteArray arg = fileOrUrl.toLocal8Bit();
     QPointer<QObject> guard(context);
-    std::thread([exe, arg, guard, failed, fileOrUrl] {
+    const int stopFd = m_stopFd;
+    m_watchers.start([exe, arg, guard, failed, fileOrUrl, stopFd] {
         char* argv[] = {const_cast<char*>(exe.constData()), const_cast<char*>(arg.constData()), nullptr};
         pid_t pid = 0;
         int status = 0;
-        bool ok = ::posix_spawn(&pid, exe.constData(), nullptr, nullptr, argv, environ) == 0;
-        if (ok) ok = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (ok || !failed) return;
+        if (::posix_spawn(&pid, exe.constData(), nullptr, nullptr, argv, environ) == 0) {
+            if (!waitForOpener(pid, stopFd, status)) return;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        }
+        if (!failed) return;
         const QString message = openFailedMessage(fileOrUrl);
         if (QObject* c = guard.data())
             QMetaObject::invokeMethod(c, [guard, failed, message] { if (guard) failed(message); }, Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 } // namespace qw::shell

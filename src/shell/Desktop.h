@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TaskOwner.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,11 +24,27 @@ void reportUnexpectedEnds();
 // when no catalogue was found.
 bool installGermanTranslations(QCoreApplication& app);
 
-// Opens a file or web address with the desktop's associated program. When
-// that fails (no opener, no viewer for the type), failed gets the message
-// to show, naming where the file is; it is called on the calling thread's
-// event loop, the object given as context still alive.
-void openOnDesktop(const QString& fileOrUrl, QObject* context, std::function<void(const QString& message)> failed);
+// Opens files and web addresses with the desktop's associated program.
+// The opener's exit status tells whether a program took the target; it may
+// run as long as the viewer does, so each is watched on a thread of the
+// owner. Its end stops the watching (opener and viewer live on) and joins
+// those threads.
+class DesktopOpener {
+public:
+    DesktopOpener();
+    ~DesktopOpener();
+    DesktopOpener(const DesktopOpener&) = delete;
+    DesktopOpener& operator=(const DesktopOpener&) = delete;
+
+    // When opening fails (no opener, no viewer for the type), failed gets
+    // the message to show, naming where the file is; it is called on the
+    // calling thread's event loop, the object given as context still alive.
+    void open(const QString& fileOrUrl, QObject* context, std::function<void(const QString& message)> failed);
+
+private:
+    int m_stopFd = -1;  // readable once the owner ends
+    TaskOwner m_watchers;
+};
 
 // The message for a target the desktop could not open.
 QString openFailedMessage(const QString& fileOrUrl);

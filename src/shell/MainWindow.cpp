@@ -32,7 +32,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +44,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 #include <cstdlib>
@@ -107,23 +105,23 @@ void MainWindow::FormCreate() {
         m_settingsPage->setUpFromSettings();
 
         makeStore();
+        for (TaskOwner& slot : StartupTasks) {
+            slot.shareCancelFlag(AbortRequested());
+            slot.reportTo(m_ui, QStringLiteral("startInSlot"));
+        }
+        TransferTaskSlot.shareCancelFlag(AbortRequested());
+        TransferTaskSlot.reportTo(m_ui, QStringLiteral("TextUebertragen"));
         makeTransfer();
         wireSettingsPage();
         if (m_store) {
             m_store->DBsOeffnen();
             StoreAccess* store = m_store.get();
-            startInSlot(0, [store] { store->ZeichenDefinitionenLaden(); });
+            startInSlot(0, [store] { store->ZeichenDefinitionenLaden(); }, [this] { startupLoadFinished(); });
             // The word preview reads the page's option controls at every drawing.
             if (preview::WordPreview* wp = m_store->wordPreview()) {
                 WordSearchPage* page = m_wordSearchPage;
                 wp->services().controls = [page] { return page->controls(); };
             }
-            auto* loaded = new QFutureWatcher<void>(this);
-            connect(loaded, &QFutureWatcher<void>::finished, this, [this, loaded] {
-                startupLoadFinished();
-                loaded->deleteLater();
-            });
-            loaded->setFuture(StartupTasks[0]);
         }
         writeEmptyPreview();
 
@@ -209,7 +207,7 @@ bool MainWindow::connectionInUse() const {
     // The update check (slot 6) uses no database.
     for (size_t i = 0; i < StartupTasks.size(); ++i)
         if (i != 6 && !StartupTasks[i].isFinished()) return true;
-    return !TransferTaskSlot.isFinished() || m_dictionariesPage->busy();
+    return !TransferTaskSlot.isFinished() || (m_store && m_store->tasksRunning()) || m_dictionariesPage->busy();
 }
 
 void MainWindow::startUpdateCheck() {
@@ -220,17 +218,16 @@ void MainWindow::startUpdateCheck() {
     state.hinweis = m_settings.EinstUpdateHinweis;
     state.programVersion = ProgramVersion;
     state.offlineManualPath = m_settings.OfflineManualPath;
-    QFuture<void> startup = StartupTasks[0];
+    TaskOwner* startup = &StartupTasks[0];
     StoreAccess* access = m_store.get();
     UpdateCheckHost host{
         m_ui, [this](const UpdateNotes& n) { showUpdateNotes(LayoutHauptmenueFuss, n, m_ui); },
         [this](const QString& key, const QDate& d) {
             SettingsWriter(m_settingsFilePath, m_ui).IniDateiSchreiben_Datum(QStringLiteral("Update"), key, d);
         },
-        [startup, access]() mutable {
+        [startup, access] {
             // The start-up load reads the installed version.
-            QFuture<void> f = startup;
-            f.waitForFinished();
+            startup->wait();
             store::DataStore* ds = access ? access->dataStore() : nullptr;
             return ds ? ds->InstalledMainDictionaryVersion() : QString();
         }};
@@ -279,43 +276,47 @@ void MainWindow::wireUiPort() {
 
 // --------------------------------------------------------------- shutdown
 
-bool MainWindow::waitForTasks(int ms) {
-    auto running = [this] {
-        for (const auto& f : StartupTasks)
-            if (!f.isFinished()) return true;
-        return !TransferTaskSlot.isFinished();
-    };
+// Ends the background work in order: the transfer, then the window's
+// tasks, then the store's own. Each is asked to cancel and waited for
+// until the common deadline; calls they make on the main thread meanwhile
+// return at once, as the port is shutting down. Gives what did not end in
+// time, empty when everything did.
+QString MainWindow::endTasks(int ms) {
     QElapsedTimer clock;
     clock.start();
-    // Tasks may be waiting for the main thread: keep serving those calls,
-    // which return at once now that the port is shutting down.
-    while (running() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        QThread::msleep(2);
+    auto left = [&] { return int(std::max<qint64>(0, ms - clock.elapsed())); };
+    TransferTaskSlot.cancel();
+    if (!TransferTaskSlot.wait(left())) return QStringLiteral("die Übertragung");
+    for (TaskOwner& slot : StartupTasks) slot.cancel();
+    for (size_t i = 0; i < StartupTasks.size(); ++i)
+        if (!StartupTasks[i].wait(left())) return QStringLiteral("die Aufgabe %1 des Fensters").arg(i);
+    if (m_store) {
+        m_store->beginShutdown();
+        if (!m_store->waitForTasks(left())) return QStringLiteral("eine Aufgabe der Datenbank");
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return !running();
+    return {};
 }
 
 void MainWindow::FormDestroy() {
     hide();
     m_ui.beginShutdown();
-    AbortRequested() = true;
-    if (m_store) m_store->beginShutdown();
     if (m_transferPage) m_transferPage->TimerWortSuchenFremdaufruf->stop();
-    const bool ended = waitForTasks(m_ctx.shutdownWaitMs);
+    const QString stuck = endTasks(m_ctx.shutdownWaitMs);
     // The book folder goes on either way out.
     const QString temp = m_programFolder + TempFolderName;
     if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
-    if (!ended) {
+    if (!stuck.isEmpty()) {
         // A task that does not end would use the window, the store or the
         // connection after they are gone. Every setting is saved when it
         // changes, the output files are replaced whole and the databases
         // roll back an unfinished write when next opened, so the process
         // ends here rather than free them under it.
+        std::fprintf(stderr, "Quillwerk: %s ist nach %d ms nicht beendet; das Programm endet sofort.\n",
+                     stuck.toLocal8Bit().constData(), m_ctx.shutdownWaitMs);
         std::fflush(nullptr);
         std::_Exit(0);
     }
+    // The fixed pause of the destruction before anything is released.
     QThread::msleep(100);
 
     if (m_transferPage) {
@@ -328,15 +329,18 @@ void MainWindow::FormDestroy() {
     delete m_wordSearchEditing;
     m_wordSearchEditing = nullptr;
     m_transfer.reset();
+    // The slots' cancel flag is the store's.
+    for (TaskOwner& slot : StartupTasks) slot.shareCancelFlag(m_ownAbort);
+    TransferTaskSlot.shareCancelFlag(m_ownAbort);
     m_store.reset();
 }
 
-void MainWindow::startInSlot(int slot, std::function<void()> body) {
-    StartupTasks[size_t(slot)] = QtConcurrent::run(QThreadPool::globalInstance(), std::move(body));
+void MainWindow::startInSlot(int slot, std::function<void()> body, std::function<void()> finished) {
+    StartupTasks[size_t(slot)].start(std::move(body), std::move(finished));
 }
 
 void MainWindow::startTransferTask(std::function<void()> body) {
-    TransferTaskSlot = QtConcurrent::run(QThreadPool::globalInstance(), std::move(body));
+    TransferTaskSlot.start(std::move(body));
 }
 
 // ----------------------------------------------------------------- window
@@ -529,15 +533,13 @@ QWidget* MainWindow::buildMainMenuPage() {
     host.SwitchCacheWBsClick = [this](bool on) {
         guarded(m_ui, QStringLiteral("SwitchCacheWBsClick"), [&] {
             if (!m_store) return;
-            auto task = m_store->SwitchCacheWBsClick(on);
-            if (task.isValid()) StartupTasks[1] = task;
+            m_store->SwitchCacheWBsClick(on);
         });
     };
     host.SwitchCacheStenogrammeClick = [this](bool on) {
         guarded(m_ui, QStringLiteral("SwitchCacheStenogrammeClick"), [&] {
             if (!m_store) return;
-            auto task = m_store->SwitchCacheStenogrammeClick(on);
-            if (task.isValid()) StartupTasks[2] = task;
+            m_store->SwitchCacheStenogrammeClick(on);
         });
     };
     m_mainMenuPage = new MainMenuPage(LayoutKontent, std::move(host));

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/Settings.h"
+#include "common/TaskOwner.h"
 #include "shell/AppContext.h"
 #include "shell/QtUi.h"
 #include "transfer/TransferSettings.h"
 
-#include <QFuture>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -64,10 +64,12 @@ public:
     MainMenuPage* mainMenuPage() { return m_mainMenuPage; }
     std::atomic<bool>& AbortRequested();
 
-    // Task slots: eight for the loaders and filters, one for the transfer.
-    std::array<QFuture<void>, 8> StartupTasks;
-    QFuture<void> TransferTaskSlot;
-    void startInSlot(int slot, std::function<void()> body);
+    // Task slots: eight for the start-up load, the update check and the
+    // filters (1 and 2 stay free: the store owns its cache loaders), one for
+    // the transfer. Their cancel raises AbortRequested.
+    std::array<TaskOwner, 8> StartupTasks;
+    TaskOwner TransferTaskSlot;
+    void startInSlot(int slot, std::function<void()> body, std::function<void()> finished = {});
     void startTransferTask(std::function<void()> body);
 
     // Page switching.
@@ -164,7 +166,7 @@ private:
     void writeEmptyPreview();
     Status LeereVorschauSchreiben();
     void WebBrowserSurce_HellDunkel();
-    bool waitForTasks(int ms);
+    QString endTasks(int ms);
     void transferHandOver();
     void startupLoadFinished();
 

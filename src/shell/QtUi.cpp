@@ -14,7 +14,15 @@ namespace qw::shell {
 
 QtUi::QtUi(QWidget* window) : m_window(window) {}
 
-QtUi::~QtUi() { m_shuttingDown = true; }
+QtUi::~QtUi() { beginShutdown(); }
+
+void QtUi::beginShutdown() {
+    {
+        std::lock_guard lock(m_callMutex);
+        m_shuttingDown = true;
+    }
+    m_callChanged.notify_all();
+}
 
 bool QtUi::isMainThread() const { return QThread::currentThread() == qApp->thread(); }
 
@@ -26,7 +34,29 @@ void QtUi::runOnMain(const std::function<void()>& fn) {
         return;
     }
     Q_ASSERT_X(heldDatabaseLocks() == 0, "runOnMain", "waiting for the main thread while holding a database lock");
-    QMetaObject::invokeMethod(&m_context, [this, &fn] { if (!m_shuttingDown) fn(); }, Qt::BlockingQueuedConnection);
+    // The caller waits until the call has run, or until shutdown begins
+    // before it has started: a waiting task is then let go, so the main
+    // thread can wait for the task without serving its calls.
+    auto call = std::make_shared<MainCall>();
+    QMetaObject::invokeMethod(
+        &m_context,
+        [this, call, &fn] {
+            {
+                std::lock_guard lock(m_callMutex);
+                if (call->abandoned || m_shuttingDown) return;
+                call->started = true;
+            }
+            fn();
+            {
+                std::lock_guard lock(m_callMutex);
+                call->done = true;
+            }
+            m_callChanged.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(m_callMutex);
+    m_callChanged.wait(lock, [&] { return call->done || (m_shuttingDown && !call->started); });
+    call->abandoned = !call->done;
 }
 
 int QtUi::box(int icon, const QString& text, int buttons, int defaultButton) {
@@ -179,7 +209,7 @@ void QtUi::openWithDesktop(const QString& fileOrUrl) {
     runOnMain([&] {
         if (m_dialogs) return m_dialogs->openWithDesktop(fileOrUrl);
         // A target no program takes would seem to do nothing: say where it is.
-        openOnDesktop(fileOrUrl, &m_context, [this](const QString& message) { information(message); });
+        m_desktop.open(fileOrUrl, &m_context, [this](const QString& message) { information(message); });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/UiPort.h"
+#include "shell/Desktop.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -8,6 +9,8 @@
 #include <QWidget>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace qw::shell {
@@ -20,7 +23,8 @@ public:
     explicit QtUi(QWidget* window = nullptr);
     ~QtUi() override;
 
-    void beginShutdown() { m_shuttingDown = true; }
+    // From now on calls from tasks return at once, also those waiting already.
+    void beginShutdown();
     // Message boxes, file dialogs and desktop calls go to this port instead
     // of real dialogs (tests); still called on the main thread.
     void setDialogs(UiPort* dialogs) { m_dialogs = dialogs; }
@@ -73,9 +77,19 @@ private:
     void flush(Throttled<T>& t, Deliver deliver);
 
     QObject m_context;   // receiver of the queued calls; they die with the port
+    DesktopOpener m_desktop;  // after the context, so it ends before it
     QPointer<QWidget> m_window;
     UiPort* m_dialogs = nullptr;
     std::atomic<bool> m_shuttingDown{false};
+
+    // The state of one call from a task; guarded by m_callMutex.
+    struct MainCall {
+        bool started = false;
+        bool done = false;
+        bool abandoned = false;  // the caller was let go: the call must not run
+    };
+    std::mutex m_callMutex;
+    std::condition_variable m_callChanged;
 
     std::mutex m_pendingMutex;
     Throttled<int> m_value;

@@ -4,7 +4,6 @@
 #include "common/Settings.h"
 #include "common/UiPort.h"
 
-#include <QFuture>
 #include <QString>
 
 #include <atomic>
@@ -40,13 +39,20 @@ public:
     // missing. A failed query is an error.
     virtual Result<QString> LeereVorschauProlog() = 0;
 
-    // The two switches of the main menu. A switch turned on that starts its
-    // loader returns the loader's task for its slot.
-    virtual QFuture<void> SwitchCacheWBsClick(bool on) = 0;
-    virtual QFuture<void> SwitchCacheStenogrammeClick(bool on) = 0;
+    // The two switches of the main menu; a switch turned on starts its
+    // loader as a task of the store.
+    virtual void SwitchCacheWBsClick(bool on) = 0;
+    virtual void SwitchCacheStenogrammeClick(bool on) = 0;
 
-    // Asks the store's own work to end before the program does.
+    // Asks the store's own tasks to end before the program does.
     virtual void beginShutdown() {}
+    // Waits at most ms for the store's own tasks; false when one still runs.
+    virtual bool waitForTasks(int ms) {
+        (void)ms;
+        return true;
+    }
+    // Whether one of the store's own tasks still runs.
+    virtual bool tasksRunning() const { return false; }
 
     // The core behind the word-search page; null when none is built in.
     virtual store::DataStore* dataStore() { return nullptr; }

@@ -1,6 +1,8 @@
 #include "store/DataStore.h"
 
-#include "store/StoreTask.h"
+#include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace qw::store {
 
@@ -8,8 +10,11 @@ DataStore::DataStore(UiPort& ui, SettingsValues& settings, QString programFolder
     : lists(m_lists.lists), m_ui(ui), m_settings(settings),
       m_connection(ui, settings, m_notify, std::move(programFolder),
                    StoreConnection::Reopening{[this] { afterReopen(); }, [this] { m_caches.switchCachesOff(); }}),
-      m_caches(ui, m_notify, m_connection, this), m_lists(ui, settings, m_notify, m_connection, AbortRequested),
-      m_lookups(ui, m_connection, m_caches, m_lists.lists, AbortRequested) {}
+      m_caches(ui, m_notify, m_connection), m_lists(ui, settings, m_notify, m_connection, AbortRequested),
+      m_lookups(ui, m_connection, m_caches, m_lists.lists, AbortRequested),
+      m_startupTask(AbortRequested) {
+    m_startupTask.reportTo(m_ui, QStringLiteral("ZeichenDefinitionenLaden"));
+}
 
 DataStore::~DataStore() {
     // Running cache loads stop at their next row.
@@ -18,11 +23,23 @@ DataStore::~DataStore() {
     m_connection.close();
 }
 
-void DataStore::waitForTasks() {
-    m_startupTask.waitForFinished();
-    m_caches.dictionaryCacheTask().waitForFinished();
-    m_caches.outlineCacheTask().waitForFinished();
-    taskOrderAcquire(this);
+void DataStore::cancelTasks() {
+    if (!m_startupTask.isFinished()) m_startupTask.cancel();
+    m_caches.dictionaryLoader().cancel();
+    m_caches.outlineLoader().cancel();
+}
+
+bool DataStore::waitForTasks(int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    auto left = [&] { return timeoutMs < 0 ? -1 : int(std::max<qint64>(0, timeoutMs - clock.elapsed())); };
+    for (TaskOwner* task : {&m_startupTask, &m_caches.dictionaryLoader(), &m_caches.outlineLoader()})
+        if (!task->wait(left())) return false;
+    return true;
+}
+
+bool DataStore::tasksRunning() const {
+    return !m_startupTask.isFinished() || !m_caches.dictionaryLoader().isFinished() || !m_caches.outlineLoader().isFinished();
 }
 
 void DataStore::afterReopen() {
@@ -34,9 +51,8 @@ void DataStore::afterReopen() {
     m_notify([](StoreObserver& o) { o.emptyTransferCaches(); });
 }
 
-QFuture<void> DataStore::startStartupLoad() {
-    m_startupTask = runStoreTask(this, [this] { ZeichenDefinitionenLaden(); });
-    return m_startupTask;
+void DataStore::startStartupLoad() {
+    m_startupTask.start([this] { ZeichenDefinitionenLaden(); });
 }
 
 StartupState DataStore::startupState() const {

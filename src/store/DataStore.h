@@ -4,6 +4,7 @@
 #include "common/DictionaryEntries.h"
 #include "common/NodeKuerzel.h"
 #include "common/Settings.h"
+#include "common/TaskOwner.h"
 #include "common/UiPort.h"
 #include "store/Database.h"
 #include "store/HeadwordLookup.h"
@@ -13,7 +14,6 @@
 #include "store/StoreObserver.h"
 #include "store/TextCleaning.h"
 
-#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -40,7 +40,8 @@ class DataStore {
 public:
     // programFolder holds the data file (a trailing separator is added when missing).
     DataStore(UiPort& ui, SettingsValues& settings, QString programFolder);
-    // Waits for the store's tasks; the shell begins the UI port's shutdown first.
+    // Cancels the store's tasks and waits for them; the shell begins the UI
+    // port's shutdown first.
     ~DataStore();
     DataStore(const DataStore&) = delete;
     DataStore& operator=(const DataStore&) = delete;
@@ -83,11 +84,16 @@ public:
 
     // ------------------------------------------------------------- start-up
 
-    // Starts ZeichenDefinitionenLaden on the thread pool (task slot 0).
-    QFuture<void> startStartupLoad();
+    // Starts ZeichenDefinitionenLaden as the store's start-up task.
+    void startStartupLoad();
     // Waits until the start-up load and both cache loaders have ended; what
-    // they did is then visible to the caller.
-    void waitForTasks();
+    // they did is then visible to the caller. With a timeout (ms) it may
+    // return before: false then.
+    bool waitForTasks(int timeoutMs = -1);
+    // Asks the start-up load (AbortRequested) and both cache loaders to end.
+    void cancelTasks();
+    // Whether one of the three tasks still runs.
+    bool tasksRunning() const;
     // The start-up load: version checks, upgrade, definitions, lists; its
     // outcome goes to the observer.
     void ZeichenDefinitionenLaden();
@@ -136,7 +142,7 @@ private:
     std::atomic<bool> m_outlineCacheOffered{true};
     CharacterDefinitionCache m_characters;
 
-    QFuture<void> m_startupTask;
+    TaskOwner m_startupTask;  // cancels through AbortRequested
 };
 
 } // namespace qw::store

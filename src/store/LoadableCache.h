@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QFuture>
+#include "common/TaskOwner.h"
+
+#include <QtGlobal>
 
 #include <atomic>
 #include <mutex>
@@ -20,6 +22,8 @@ enum class CacheState { Off, Loading, Loaded };
 template <typename Data>
 class LoadableCache {
 public:
+    LoadableCache() { m_loader.setCancelAction([this] { cancel(); }); }
+
     CacheState state() const { return m_state.load(); }
 
     // Runs fn(data) under the read lock when loaded; false (fn not run) otherwise.
@@ -82,23 +86,16 @@ public:
     // Ends a running load without touching the data (at shutdown).
     void cancel() { ++m_generation; }
 
-    // The task slot of the loader.
-    QFuture<void> task() const {
-        std::lock_guard lock(m_taskMutex);
-        return m_task;
-    }
-    void setTask(QFuture<void> task) {
-        std::lock_guard lock(m_taskMutex);
-        m_task = std::move(task);
-    }
+    // The owner of the loader's task; its cancel ends a running load.
+    TaskOwner& loader() { return m_loader; }
+    const TaskOwner& loader() const { return m_loader; }
 
 private:
     mutable std::shared_mutex m_mutex;
     Data m_data;
     std::atomic<CacheState> m_state{CacheState::Off};
     std::atomic<quint64> m_generation{0};
-    mutable std::mutex m_taskMutex;
-    QFuture<void> m_task;
+    TaskOwner m_loader;  // last: its end waits for the load
 };
 
 } // namespace qw::store

@@ -2,7 +2,6 @@
 
 #include "store/Progress.h"
 #include "store/RowReading.h"
-#include "store/StoreTask.h"
 
 namespace qw::store {
 namespace {
@@ -52,8 +51,11 @@ void DictionaryCaches::squeeze() {
 
 // ------------------------------------------------ both loadable caches
 
-StoreCaches::StoreCaches(UiPort& ui, const StoreNotifier& notify, StoreConnection& connection, const void* taskKey)
-    : m_ui(ui), m_notify(notify), m_connection(connection), m_taskKey(taskKey) {}
+StoreCaches::StoreCaches(UiPort& ui, const StoreNotifier& notify, StoreConnection& connection)
+    : m_ui(ui), m_notify(notify), m_connection(connection) {
+    m_dict.loader().reportTo(m_ui, QStringLiteral("WoerterbuecherInDenCacheLaden"));
+    m_curves.loader().reportTo(m_ui, QStringLiteral("StenogrammeInDenCacheLaden"));
+}
 
 void StoreCaches::switchCachesOff() {
     if (DictionaryCacheLoaded()) {
@@ -80,7 +82,7 @@ void StoreCaches::switchCache(LoadableCache<Data>& cache, bool on, const QString
         if (!on) return cache.switchOff();
         const std::optional<quint64> generation = cache.beginLoad();
         if (!generation) return m_ui.message(alreadyLoaded);
-        cache.setTask(runStoreTask(m_taskKey, [this, load, g = *generation] { (this->*load)(g); }));
+        cache.loader().start([this, load, g = *generation] { (this->*load)(g); });
     });
 }
 

@@ -6,7 +6,6 @@
 #include "store/StoreConnection.h"
 #include "store/StoreObserver.h"
 
-#include <QFuture>
 #include <QString>
 #include <QVector>
 
@@ -32,8 +31,7 @@ struct DictionaryCaches {
 // a task of its own when its switch is turned on.
 class StoreCaches {
 public:
-    // taskKey orders the loader tasks for the owner's wait on them.
-    StoreCaches(UiPort& ui, const StoreNotifier& notify, StoreConnection& connection, const void* taskKey);
+    StoreCaches(UiPort& ui, const StoreNotifier& notify, StoreConnection& connection);
     StoreCaches(const StoreCaches&) = delete;
     StoreCaches& operator=(const StoreCaches&) = delete;
 
@@ -44,7 +42,9 @@ public:
     // The switch is on (the caches are loading or loaded).
     bool DictionaryCacheLoaded() const { return m_dict.state() != CacheState::Off; }
     CacheState dictionaryCacheState() const { return m_dict.state(); }
-    QFuture<void> dictionaryCacheTask() const { return m_dict.task(); }
+    // The owner of the loader task (cancel, wait, finished).
+    TaskOwner& dictionaryLoader() { return m_dict.loader(); }
+    const TaskOwner& dictionaryLoader() const { return m_dict.loader(); }
 
     // Runs read(caches) under the cache's read lock when the caches are
     // loaded; false (and read not called) otherwise.
@@ -74,7 +74,8 @@ public:
     void SwitchCacheStenogrammeClick(bool on);
     bool OutlineCacheLoaded() const { return m_curves.state() != CacheState::Off; }
     CacheState outlineCacheState() const { return m_curves.state(); }
-    QFuture<void> outlineCacheTask() const { return m_curves.task(); }
+    TaskOwner& outlineLoader() { return m_curves.loader(); }
+    const TaskOwner& outlineLoader() const { return m_curves.loader(); }
     // The precomputed outline of a WBKuerzel row, when the cache is loaded and holds it.
     std::optional<QString> outlineCurve(quint32 lfdNrKuerzel) const;
     qsizetype outlineCurveCount() const;
@@ -103,7 +104,6 @@ private:
     UiPort& m_ui;
     const StoreNotifier& m_notify;
     StoreConnection& m_connection;
-    const void* m_taskKey;
 
     LoadableCache<DictionaryCaches> m_dict;
     LoadableCache<OutlineCurveCache> m_curves;

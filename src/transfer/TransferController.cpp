@@ -4,29 +4,22 @@
 #include "transfer/Questions.h"
 #include "transfer/TransferMask.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
 namespace qw::transfer {
 
 TransferController::TransferController(TransferSession& session, UiPort& ui, TransferMask& mask, TransferData& data,
                                        TransferStages stages, QString ausgabeOrdner)
     : m_session(session), m_ui(ui), m_mask(mask), m_data(data), m_stages(std::move(stages)),
-      m_ausgabeOrdner(std::move(ausgabeOrdner)) {}
-
-TransferController::~TransferController() {
-    if (m_task.isValid()) {
-        m_session.AbortRequested = true;
-        m_task.waitForFinished();
-    }
+      m_ausgabeOrdner(std::move(ausgabeOrdner)), m_task(m_session.AbortRequested) {
+    m_task.reportTo(m_ui, QStringLiteral("TextUebertragen"));
 }
 
-bool TransferController::laeuft() const { return m_task.isValid() && !m_task.isFinished(); }
+TransferController::~TransferController() = default;
+
+bool TransferController::laeuft() const { return !m_task.isFinished(); }
 
 RunErgebnis TransferController::warten() {
-    if (!m_task.isValid()) return RunErgebnis{RunEnde::Fertig};
-    m_task.waitForFinished();
-    return m_task.result();
+    m_task.wait();
+    return m_ergebnis;
 }
 
 bool TransferController::request(TransferSettings::Ausgabe a) {
@@ -69,8 +62,10 @@ bool TransferController::CacheLeeren() {
 }
 
 bool TransferController::startTask() {
-    m_task = QtConcurrent::run(QThreadPool::globalInstance(), [this] {
-        return TextUebertragen(TransferRunDeps{m_session, m_ui, m_mask, m_data, m_stages, {}, m_ausgabeOrdner});
+    // A run that ends by an exception reads as an error.
+    m_ergebnis = RunErgebnis{RunEnde::Fehler};
+    m_task.start([this] {
+        m_ergebnis = TextUebertragen(TransferRunDeps{m_session, m_ui, m_mask, m_data, m_stages, {}, m_ausgabeOrdner});
     });
     return true;
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "common/TaskOwner.h"
 #include "transfer/TransferRun.h"
-
-#include <QFuture>
 
 #include <functional>
 
 namespace qw::transfer {
 
-// Starts transfer runs as tasks on the thread pool, one at a time, and
-// answers the output buttons of the transfer page (main thread).
+// Starts transfer runs as tasks, one at a time, and answers the output
+// buttons of the transfer page (main thread). Its end cancels a running
+// run (AbortRequested) and waits for it.
 class TransferController {
 public:
     TransferController(TransferSession& session, UiPort& ui, TransferMask& mask, TransferData& data,
@@ -61,7 +61,8 @@ private:
     TransferData& m_data;
     TransferStages m_stages;
     QString m_ausgabeOrdner;
-    QFuture<RunErgebnis> m_task;  // the transfer's task slot
+    RunErgebnis m_ergebnis{RunEnde::Fertig};  // of the last run, written by its task
+    TaskOwner m_task;  // the transfer's task slot; last, so it ends before the rest
 };
 
 } // namespace qw::transfer

@@ -253,7 +253,8 @@ TEST(WordPreview, StartUpLoadDrawsTheFirstPreview) {
         void WortketteBilden(const QString& code) override { preview.startupPreview(code); }
     } observer(preview);
     data.setObserver(&observer);
-    data.startStartupLoad().waitForFinished();
+    data.startStartupLoad();
+    data.waitForTasks();
     EXPECT_EQ(built, QStringList{QStringLiteral(".P")});
     EXPECT_EQ(preview.ArbeitsText, QStringLiteral(" "));
     const QStringList lines = pageLines(dir.filePath(PreviewFileName));

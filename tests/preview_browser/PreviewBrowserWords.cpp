@@ -54,7 +54,8 @@ CharacterDefinitionCache bundledDefinitions(const QString& dataFolder, UiPort& u
     }
     static SettingsValues settings;
     store::DataStore data(ui, settings, folder.path());
-    data.startStartupLoad().waitForFinished();
+    data.startStartupLoad();
+    data.waitForTasks();
     return data.characterDefinitions();
 }
 

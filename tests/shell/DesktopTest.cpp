@@ -303,11 +303,12 @@ TEST(Desktop, AFileTheDesktopCannotOpenIsNamedWithItsPlace) {
     };
     qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
     QObject context;
+    shell::DesktopOpener desktop;
     const QString file = bin.path() + QStringLiteral("/Text.pdf");
     for (const int status : {3, 0}) {
         opener(status);
         QStringList messages;
-        shell::openOnDesktop(file, &context, [&](const QString& m) { messages << m; });
+        desktop.open(file, &context, [&](const QString& m) { messages << m; });
         waitUntil([&] { return !messages.isEmpty(); }, status == 0 ? 1500 : 5000);
         if (status == 0) {
             EXPECT_TRUE(messages.isEmpty());
@@ -319,6 +320,34 @@ TEST(Desktop, AFileTheDesktopCannotOpenIsNamedWithItsPlace) {
     }
     qputenv("PATH", path);
     EXPECT_TRUE(shell::openFailedMessage(QStringLiteral("https://x.example/a.htm")).contains(QStringLiteral("https://x.example/a.htm")));
+}
+
+// An opener that runs as long as its viewer does is no reason to wait at
+// the end: the owner stops watching it at once, and it lives on.
+TEST(Desktop, TheEndOfTheOpenerOwnerDoesNotWaitForARunningViewer) {
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    const QString mark = bin.path() + QStringLiteral("/viewer-ended");
+    QFile f(bin.path() + QStringLiteral("/xdg-open"));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write("#!/bin/sh\nsleep 2\ntouch '" + mark.toLocal8Bit() + "'\nexit 3\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    QObject context;
+    QStringList messages;
+    QElapsedTimer clock;
+    {
+        shell::DesktopOpener desktop;
+        desktop.open(bin.path() + QStringLiteral("/Text.pdf"), &context, [&](const QString& m) { messages << m; });
+        QThread::msleep(100);
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+    qputenv("PATH", path);
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(mark); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST(Desktop, QtsOwnDialogsSpeakGerman) {

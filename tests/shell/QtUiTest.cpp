@@ -1,11 +1,14 @@
 #include "shell/QtUi.h"
 
+#include "common/TaskOwner.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -85,6 +88,27 @@ TEST(QtDialogs, AfterShutdownBegunNothingIsShownAndNothingSaysYes) {
     task.waitForFinished();
     EXPECT_FALSE(ran);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A task already waiting for the main thread when the shutdown begins is
+// let go without the main thread serving its call, and the call never runs
+// later: the main thread can wait for the task without an event loop.
+TEST(QtDialogs, ATaskWaitingForTheMainThreadIsLetGoWhenTheShutdownBegins) {
+    shell::QtUi ui;
+    std::atomic<bool> asked{false};
+    std::atomic<bool> ran{false};
+    TaskOwner task;
+    task.start([&] {
+        asked = true;
+        ui.runOnMain([&] { ran = true; });
+    });
+    while (!asked) QThread::msleep(1);
+    QThread::msleep(20);  // the task is inside its call now
+    EXPECT_FALSE(task.wait(50));
+    ui.beginShutdown();
+    EXPECT_TRUE(task.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
 }
 
 TEST(QtDialogs, CallsFromATaskRunOnTheMainThreadAndWait) {

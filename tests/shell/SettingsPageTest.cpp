@@ -141,7 +141,7 @@ TEST(SettingsPage, DictionaryPickerReopensOrRefusesWhileATaskRuns) {
     f.dialogs.answerOpenFile(chosen);
     p->ComboBoxEinstUIDatenpfad->showPopup();
     release = true;
-    w->StartupTasks[5].waitForFinished();
+    w->StartupTasks[5].wait();
     EXPECT_TRUE(f.ini().isEmpty());
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
     EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Die Wörterbücher können nicht gewechselt werden")));

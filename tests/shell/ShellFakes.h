@@ -82,12 +82,13 @@ public:
         if (!prologError.isEmpty()) return Result<QString>::failure(prologError);
         return prolog;
     }
-    QFuture<void> SwitchCacheWBsClick(bool on) override { switches.append(on ? "WB an" : "WB aus"); return {}; }
-    QFuture<void> SwitchCacheStenogrammeClick(bool on) override {
-        switches.append(on ? "St an" : "St aus");
-        return {};
+    void SwitchCacheWBsClick(bool on) override { switches.append(on ? "WB an" : "WB aus"); }
+    void SwitchCacheStenogrammeClick(bool on) override { switches.append(on ? "St an" : "St aus"); }
+    void beginShutdown() override {
+        shutdownBegun = true;
+        if (onShutdown) onShutdown();
     }
-    void beginShutdown() override { shutdownBegun = true; }
+    bool waitForTasks(int ms) override { return onWait ? onWait(ms) : true; }
 
     UiPort& ui;
     SettingsValues& settings;
@@ -102,6 +103,9 @@ public:
     QString prologError;
     QStringList switches;
     std::function<void(FakeStore&)> startupBody;
+    // The store's own tasks at shutdown: asked to end, then waited for.
+    std::function<void()> onShutdown;
+    std::function<bool(int ms)> onWait;
 };
 
 // A transfer whose run is scripted: by default it shows the panel, writes
@@ -168,6 +172,8 @@ struct ShellFixture {
     FakeTransfer* transfer = nullptr;
     int wordSearchRequests = 0;
     std::function<void(FakeStore&)> startupBody;
+    std::function<void()> storeShutdown;
+    std::function<bool(int ms)> storeWait;
     std::function<void(FakeTransfer&)> transferBody;
     QString prolog = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>");
     QString prologError;
@@ -184,6 +190,8 @@ struct ShellFixture {
         ctx.storeFactory = [this](UiPort& ui, SettingsValues& s, const QString&, store::StoreObserver& o) {
             auto st = std::make_unique<FakeStore>(ui, s, o);
             st->startupBody = startupBody;
+            st->onShutdown = storeShutdown;
+            st->onWait = storeWait;
             st->prolog = prolog;
             st->prologError = prologError;
             store = st.get();

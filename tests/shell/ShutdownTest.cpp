@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <mutex>
+
 using namespace qw;
 using namespace qw::test;
 
@@ -85,6 +87,61 @@ TEST(Shutdown, ATaskThatIgnoresTheCancelForAWhileIsWaitedFor) {
     EXPECT_LT(clock.elapsed(), 3000);
 }
 
+// Closing the window ends the transfer and the window's tasks before the
+// store is asked to end its own and waited for, whichever of the first two
+// takes longer to stop.
+TEST(Shutdown, TheTransferAndTheWindowsTasksEndBeforeTheStoresOwn) {
+    struct Case {
+        const char* name;
+        int transferLingersMs;
+        int taskLingersMs;
+        QStringList order;
+    };
+    const QString transfer = QStringLiteral("Übertragung beendet");
+    const QString task = QStringLiteral("Aufgabe beendet");
+    const QStringList store{QStringLiteral("Datenbank: abbrechen"), QStringLiteral("Datenbank: warten")};
+    for (const Case& c : {Case{"slow transfer", 200, 0, QStringList{task, transfer} + store},
+                          Case{"slow window task", 0, 200, QStringList{transfer, task} + store}}) {
+        SCOPED_TRACE(c.name);
+        ShellFixture f;
+        std::mutex m;
+        QStringList order;
+        auto note = [&](const QString& what) {
+            std::lock_guard lock(m);
+            order << what;
+        };
+        int storeWaitMs = -1;
+        f.storeShutdown = [&] { note(store[0]); };
+        f.storeWait = [&](int ms) {
+            storeWaitMs = ms;
+            note(store[1]);
+            return true;
+        };
+        f.transferBody = [&](FakeTransfer& t) {
+            while (!t.parts.abort) QThread::msleep(1);
+            QThread::msleep(c.transferLingersMs);
+            note(transfer);
+        };
+        {
+            auto w = f.start();
+            QW_WAIT_FOR(f.store->startupDone);
+            std::atomic<bool>& abort = w->AbortRequested();
+            w->startInSlot(5, [&] {
+                while (!abort) QThread::msleep(1);
+                QThread::msleep(c.taskLingersMs);
+                note(task);
+            });
+            w->PanelTextUebertragenZeigen();
+            w->transferPage()->ButtonPDF_MTUE->click();
+            QW_WAIT_FOR(f.transfer->runs == 1);
+        }
+        EXPECT_EQ(order, c.order);
+        // The store gets what is left of the common wait.
+        EXPECT_GE(storeWaitMs, 0);
+        EXPECT_LE(storeWaitMs, f.shutdownWaitMs);
+    }
+}
+
 // A task that never ends would use the window, the store or the connection
 // after they are freed: once the wait is over the process ends at once,
 // without freeing them, and as a normal end.
@@ -103,5 +160,5 @@ TEST(ShutdownDeathTest, ATaskThatNeverEndsIsLeftToTheEndOfTheProcess) {
             }
             std::exit(3);  // not reached: the window's end ends the process
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0), "die Aufgabe 0 des Fensters ist nach 200 ms nicht beendet");
 }

@@ -10,7 +10,20 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace qw::test {
 
@@ -24,21 +37,70 @@ struct ToolRun {
 
 inline bool toolInstalled(const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
 
+// Started with posix_spawn rather than QProcess: QProcess's child runs on
+// the parent's memory before its exec, through functions the thread checker
+// intercepts, which leaves the checker blind to the parent's locks for the
+// rest of the test.
 inline ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 60000) {
     ToolRun r;
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(10000)) return r;
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) return r;
+    std::vector<QByteArray> bytes{QFile::encodeName(path)};
+    for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) argv.push_back(b.data());
+    argv.push_back(nullptr);
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return r;
+    if (::pipe2(err, O_CLOEXEC) != 0) return ::close(out[0]), ::close(out[1]), r;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (spawned != 0) return ::close(out[0]), ::close(err[0]), r;
     r.started = true;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    QByteArray* sinks[2] = {&r.out, &r.err};
+    QElapsedTimer clock;
+    clock.start();
+    int open = 2;
+    bool timedOut = false;
+    while (open > 0) {
+        const int left = int(timeoutMs - clock.elapsed());
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        if (::poll(fds, 2, left) < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !fds[i].revents) continue;
+            char buffer[65536];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, n);
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (pollfd& f : fds)
+        if (f.fd >= 0) ::close(f.fd);
+    if (timedOut) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) {
         r.err = "timed out";
         return r;
     }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
 

@@ -25,6 +25,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace qw;
@@ -154,6 +155,53 @@ TEST(StreamedWriters, JobsAreTakenInTheOrderGiven) {
             EXPECT_EQ(work.take(), i * i);
         }
         EXPECT_EQ(work.pending(), 0u);
+    }
+}
+
+// Pieces come in order, building runs only a few pieces ahead of taking, a
+// stop leaves the later pieces unbuilt and a failed piece comes out on the
+// caller's thread.
+TEST(StreamedWriters, PiecesAreBuiltAheadAndTakenInOrder) {
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        std::atomic<int> built{0};
+        std::atomic<int> mostAhead{0};
+        std::atomic<int> taken{0};
+        auto make = [&](int i) {
+            ++built;
+            int ahead = i - taken;
+            for (int seen = mostAhead; ahead > seen && !mostAhead.compare_exchange_weak(seen, ahead);) {
+            }
+            return QByteArray::number(i);
+        };
+        QByteArray all;
+        EXPECT_TRUE(buildInOrder(200, threads, make, [&](int i, QByteArray& piece) {
+            EXPECT_EQ(piece, QByteArray::number(i));
+            all += piece + ',';
+            ++taken;
+            return true;
+        }));
+        EXPECT_EQ(taken, 200);
+        EXPECT_TRUE(all.startsWith("0,1,2,3,") && all.endsWith(",198,199,"));
+        EXPECT_LE(mostAhead, 3 * threads);
+
+        built = 0;
+        taken = 0;
+        EXPECT_FALSE(buildInOrder(200, threads, make, [&](int i, QByteArray&) {
+            ++taken;
+            return i < 9;
+        }));
+        EXPECT_EQ(taken, 10);
+        EXPECT_LE(built, 10 + 3 * threads);
+
+        EXPECT_THROW(buildInOrder(
+                         50, threads,
+                         [](int i) {
+                             if (i == 17) throw std::runtime_error("kaputt");
+                             return QByteArray(1, 'x');
+                         },
+                         [](int, QByteArray&) { return true; }),
+                     std::runtime_error);
     }
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QByteArray>
+
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
-#include <future>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -14,7 +19,9 @@ namespace qw::writers {
 // results are taken in the order the jobs were given. With one thread each
 // job runs at once, on the caller's thread. A job's exception comes out of
 // take(). Jobs not yet started when the object ends are dropped, so a job
-// may refer to anything that outlives the object.
+// may refer to anything that outlives the object; its end waits for the
+// jobs that run and joins its threads. Results are handed over under the
+// object's lock, which orders them for the race checker as well.
 template <class T>
 class OrderedWork {
 public:
@@ -36,15 +43,17 @@ public:
     int threads() const { return m_threads.empty() ? 1 : int(m_threads.size()); }
 
     void submit(std::function<T()> job) {
-        std::packaged_task<T()> task(std::move(job));
-        m_results.push_back(task.get_future());
+        auto slot = std::make_shared<Slot>();
+        m_results.push_back(slot);
         if (m_threads.empty()) {
-            task();
+            run(*slot, job);
+            slot->done = true;
             return;
         }
         {
             std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(task));
+            slot->job = std::move(job);
+            m_jobs.push_back(std::move(slot));
         }
         m_wake.notify_one();
     }
@@ -52,37 +61,86 @@ public:
     // Results given but not yet taken.
     size_t pending() const { return m_results.size(); }
     bool frontReady() const {
-        return !m_results.empty() &&
-               m_results.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (m_results.empty()) return false;
+        std::lock_guard lock(m_mutex);
+        return m_results.front()->done;
     }
     // The oldest result not yet taken; waits for it.
     T take() {
-        std::future<T> f = std::move(m_results.front());
+        std::shared_ptr<Slot> slot = std::move(m_results.front());
         m_results.pop_front();
-        return f.get();
+        {
+            std::unique_lock lock(m_mutex);
+            m_finished.wait(lock, [&] { return slot->done; });
+        }
+        if (slot->error) std::rethrow_exception(slot->error);
+        return std::move(*slot->value);
     }
 
 private:
+    struct Slot {
+        std::function<T()> job;
+        std::optional<T> value;
+        std::exception_ptr error;
+        bool done = false;  // under the lock once threads run
+    };
+
+    static void run(Slot& slot, const std::function<T()>& job) {
+        try {
+            slot.value.emplace(job());
+        } catch (...) {
+            slot.error = std::current_exception();
+        }
+    }
+
     void work() {
         for (;;) {
-            std::packaged_task<T()> task;
+            std::shared_ptr<Slot> slot;
             {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
                 if (m_stop) return;
-                task = std::move(m_jobs.front());
+                slot = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
-            task();
+            run(*slot, slot->job);
+            {
+                std::lock_guard lock(m_mutex);
+                slot->job = nullptr;
+                slot->done = true;
+            }
+            m_finished.notify_all();
         }
     }
 
     std::vector<std::thread> m_threads;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::packaged_task<T()>> m_jobs;
-    std::deque<std::future<T>> m_results;
+    std::condition_variable m_finished;
+    std::deque<std::shared_ptr<Slot>> m_jobs;     // under the lock
+    std::deque<std::shared_ptr<Slot>> m_results;  // the caller's
     bool m_stop = false;
 };
+
+// Pieces of a document built on several threads and taken in their order on
+// the caller's thread, so a file is written front to back while later pieces
+// are still being built. Building stays at most a few pieces ahead of taking.
+// make(i) builds piece i (on any thread; it must touch nothing shared);
+// take(i, piece) gets them in order, on the caller's thread, and returns false
+// to stop: no later piece is taken then. Returns whether every piece was taken.
+inline bool buildInOrder(int count, int threads, const std::function<QByteArray(int)>& make,
+                         const std::function<bool(int, QByteArray&)>& take) {
+    threads = std::clamp(threads, 1, std::max(1, count));
+    OrderedWork<QByteArray> work(threads);
+    const int ahead = threads == 1 ? 1 : 3 * threads;
+    int given = 0;
+    for (int i = 0; i < count; ++i) {
+        for (; given < count && given < i + ahead; ++given)
+            work.submit([&make, k = given] { return make(k); });
+        QByteArray piece = work.take();
+        if (!take(i, piece)) return false;
+    }
+    return true;
+}
 
 } // namespace qw::writers

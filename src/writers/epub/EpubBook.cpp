@@ -12,7 +12,7 @@
 #include "writers/epub/EpubNavigation.h"
 #include "writers/epub/EpubPackage.h"
 #include "writers/epub/EpubSections.h"
-#include "writers/html/OrderedPieces.h"
+#include "writers/common/OrderedWork.h"
 #include "writers/html/ReflowBody.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/html/HtmlContents.h"
-#include "writers/html/OrderedPieces.h"
+#include "writers/common/OrderedWork.h"
 #include "writers/html/ReflowBody.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 static void BM_FixedTwoDecimals(benchmark::State& state) {
     double v = 12.345;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qw::num::fixed(v, 2));
+        benchmark::DoNotOptimize(qw::num::fixed(v, 2, qw::num::RoundMode::HalfEven));
         v += 0.01;
     }
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 using namespace qw::engine;
+namespace num = qw::num;
 
 TEST(PathText, WritesFixedNumbersWithHalvesAwayFromZero) {
     const struct {
@@ -29,7 +30,7 @@ TEST(PathText, WritesFixedNumbersWithHalvesAwayFromZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(fixedHalfAway(c.value, c.decimals), QString::fromLatin1(c.text));
+        EXPECT_EQ(num::fixed(c.value, c.decimals, num::RoundMode::HalfAwayFromZero), QString::fromLatin1(c.text));
     }
 }
 
@@ -76,12 +77,12 @@ TEST(PathText, PlainDecimalsReadAndRoundAsTheGeneralForm) {
     for (int i = 0; i < 100000; ++i) {
         const double v = i % 3 == 0 ? double(float(values(rng))) : values(rng) / double(1 + i % 1000);
         const int decimals = int(rng() % 10);
-        const double expected = *qw::num::parseDouble(fixedHalfAway(v, decimals));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(roundHalfAway(v, decimals)), std::bit_cast<std::uint64_t>(expected))
+        const double expected = *qw::num::parseDouble(num::fixed(v, decimals, num::RoundMode::HalfAwayFromZero));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(num::roundFixed(v, decimals, num::RoundMode::HalfAwayFromZero)), std::bit_cast<std::uint64_t>(expected))
             << v << " " << decimals;
         QString appended = QStringLiteral("x");
-        appendFixedHalfAway(appended, v, decimals);
-        EXPECT_EQ(appended, QLatin1Char('x') + fixedHalfAway(v, decimals));
+        num::appendFixed(appended, v, decimals, num::RoundMode::HalfAwayFromZero);
+        EXPECT_EQ(appended, QLatin1Char('x') + num::fixed(v, decimals, num::RoundMode::HalfAwayFromZero));
     }
 }
 
@@ -145,7 +146,7 @@ TEST(PathText, MarginFieldNames) {
 }
 
 TEST(LocalePathText, NumbersIgnoreTheLocale) {
-    EXPECT_EQ(fixedHalfAway(1.5, 2), QStringLiteral("1.50"));
+    EXPECT_EQ(num::fixed(1.5, 2, num::RoundMode::HalfAwayFromZero), QStringLiteral("1.50"));
     EXPECT_EQ(readNumber(u"1.5"), 1.5f);
     EXPECT_EQ(gen15(0.5f), QStringLiteral("0.5"));
 }

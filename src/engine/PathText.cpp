@@ -278,22 +278,21 @@ Result<std::vector<PathPair>> readPairs(QStringView body) {
 
 Result<std::vector<OutlineGroup>> readOutlinePath(QStringView path) {
     std::vector<OutlineGroup> out;
-    for (QStringView group : path.split(QLatin1Char('|'))) {
-        if (group.trimmed().isEmpty()) continue;
-        auto head = readGroupHead(group);
+    for (const GroupText& text : OutlinePath(path)) {
+        if (text.text.trimmed().isEmpty()) continue;
+        auto head = readGroupHead(text.text);
         if (!head.ok()) return Result<std::vector<OutlineGroup>>::failure(head.error());
         OutlineGroup g;
         g.head = head->head.toString();
         g.envelope = g.head == QLatin1String("idz");
         g.start = head->start;
-        QStringView body = head->body;
-        if (g.envelope) {
-            body = body.trimmed();
-            if (body.endsWith(QLatin1Char('z'))) body.chop(1);
+        SegmentWalker walk(head.value());
+        PathSegment s;
+        while (walk.next(s)) {
+            const int n = s.kind == PathSegment::Kind::Cubic ? 3 : s.kind == PathSegment::Kind::Line ? 1 : 0;
+            g.pairs.insert(g.pairs.end(), s.p, s.p + n);
         }
-        auto pairs = readPairs(body);
-        if (!pairs.ok()) return Result<std::vector<OutlineGroup>>::failure(pairs.error());
-        g.pairs = std::move(pairs.value());
+        if (walk.failed()) return Result<std::vector<OutlineGroup>>::failure(walk.error());
         out.push_back(std::move(g));
     }
     return out;

@@ -1,5 +1,6 @@
 #include "common/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -239,17 +240,15 @@ void appendChars(QByteArray& out, const char* p, int n) { out.append(p, qsizetyp
 template <class Out>
 void appendFixedTo(Out& out, double v, int decimals, RoundMode mode, Zeros zeros) {
     if (!std::isfinite(v)) {
-        const QString g = general(v);
-        const QByteArray latin = g.toLatin1();
+        const QByteArray latin = general(v).toLatin1();
         appendChars(out, latin.constData(), int(latin.size()));
         return;
     }
-    if (decimals < 0) decimals = 0;
     char buf[kRoom];
     std::string slow;
     const char* p = nullptr;
     int n = 0;
-    fixedChars(buf, slow, v, decimals, mode, p, n);
+    fixedChars(buf, slow, v, std::max(decimals, 0), mode, p, n);
     if (zeros == Zeros::Trim) trimZeros(p, n);
     appendChars(out, p, n);
 }
@@ -257,9 +256,14 @@ void appendFixedTo(Out& out, double v, int decimals, RoundMode mode, Zeros zeros
 } // namespace
 
 QString fixed(double v, int decimals, RoundMode mode, Zeros zeros) {
-    QString out;
-    appendFixedTo(out, v, decimals, mode, zeros);
-    return out;
+    if (!std::isfinite(v)) return general(v);
+    char buf[kRoom];
+    std::string slow;
+    const char* p = nullptr;
+    int n = 0;
+    fixedChars(buf, slow, v, std::max(decimals, 0), mode, p, n);
+    if (zeros == Zeros::Trim) trimZeros(p, n);
+    return QString::fromLatin1(p, qsizetype(n));
 }
 
 void appendFixed(QString& out, double v, int decimals, RoundMode mode, Zeros zeros) {

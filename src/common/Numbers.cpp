@@ -48,7 +48,7 @@ void dropMinusOfZero(std::string& s) {
 
 // Halves to even on the binary value: to_chars. False when the text does
 // not fit the room.
-bool halfEvenFast(char* buf, double v, int decimals, const char*& p, int& n) {
+[[gnu::noinline]] bool halfEvenFast(char* buf, double v, int decimals, const char*& p, int& n) {
     const auto r = std::to_chars(buf, buf + kRoom, v, std::chars_format::fixed, decimals);
     if (r.ec != std::errc()) return false;
     p = buf;
@@ -74,7 +74,7 @@ std::string halfEvenSlow(double v, int decimals) {
 // rounding when it is below 1e9 and not within 1e-6 of a half: the product
 // is exact to far better than that there. Other values take the exact
 // expansion.
-bool halfAwayFast(char* buf, double v, int decimals, const char*& p, int& n) {
+inline bool halfAwayFast(char* buf, double v, int decimals, const char*& p, int& n) {
     if (decimals > 9) return false;
     const double scaled = std::fabs(v) * kPow10[decimals];
     if (!(scaled < 1e9)) return false;
@@ -122,7 +122,7 @@ std::string halfAwaySlow(double v, int decimals) {
 // Halves away from zero on the 15 significant digits from to_chars, cut
 // after `decimals`, on the stack for values below 1e21 and up to 40
 // decimals.
-bool digits15Fast(char* buf, double v, int decimals, const char*& p, int& n) {
+[[gnu::noinline]] bool digits15Fast(char* buf, double v, int decimals, const char*& p, int& n) {
     if (decimals > 40 || !(std::fabs(v) < 1e21)) return false;
     char kept[kRoom];  // at most 21 + 1 + 40 digits
     int k = 0;
@@ -207,22 +207,23 @@ std::string digits15Slow(double v, int decimals) {
     return out;
 }
 
-// The fixed text of a finite value: in buf when it fits, else in slow.
-void fixedChars(char* buf, std::string& slow, double v, int decimals, RoundMode mode, const char*& p, int& n) {
-    bool fast = false;
+// The fixed text of a finite value in buf; false when it needs the slow form.
+inline bool fastChars(char* buf, double v, int decimals, RoundMode mode, const char*& p, int& n) {
     switch (mode) {
-    case RoundMode::HalfEven: fast = halfEvenFast(buf, v, decimals, p, n); break;
-    case RoundMode::HalfAwayFromZero: fast = halfAwayFast(buf, v, decimals, p, n); break;
-    case RoundMode::HalfAwayOn15Digits: fast = digits15Fast(buf, v, decimals, p, n); break;
+    case RoundMode::HalfEven: return halfEvenFast(buf, v, decimals, p, n);
+    case RoundMode::HalfAwayFromZero: return halfAwayFast(buf, v, decimals, p, n);
+    case RoundMode::HalfAwayOn15Digits: return digits15Fast(buf, v, decimals, p, n);
     }
-    if (fast) return;
+    return false;
+}
+
+std::string slowChars(double v, int decimals, RoundMode mode) {
     switch (mode) {
-    case RoundMode::HalfEven: slow = halfEvenSlow(v, decimals); break;
-    case RoundMode::HalfAwayFromZero: slow = halfAwaySlow(v, decimals); break;
-    case RoundMode::HalfAwayOn15Digits: slow = digits15Slow(v, decimals); break;
+    case RoundMode::HalfEven: return halfEvenSlow(v, decimals);
+    case RoundMode::HalfAwayFromZero: return halfAwaySlow(v, decimals);
+    case RoundMode::HalfAwayOn15Digits: break;
     }
-    p = slow.data();
-    n = int(slow.size());
+    return digits15Slow(v, decimals);
 }
 
 void trimZeros(const char* p, int& n) {
@@ -237,33 +238,54 @@ void trimZeros(const char* p, int& n) {
 void appendChars(QString& out, const char* p, int n) { out.append(QLatin1StringView(p, qsizetype(n))); }
 void appendChars(QByteArray& out, const char* p, int n) { out.append(p, qsizetype(n)); }
 
+void trimmed(const char* p, int& n, Zeros zeros) {
+    if (zeros == Zeros::Trim) trimZeros(p, n);
+}
+
+// Values the stack forms leave: long texts, NaN and infinities.
 template <class Out>
-void appendFixedTo(Out& out, double v, int decimals, RoundMode mode, Zeros zeros) {
+[[gnu::noinline]] void appendSlow(Out& out, double v, int decimals, RoundMode mode, Zeros zeros) {
     if (!std::isfinite(v)) {
         const QByteArray latin = general(v).toLatin1();
         appendChars(out, latin.constData(), int(latin.size()));
         return;
     }
+    const std::string slow = slowChars(v, decimals, mode);
+    int n = int(slow.size());
+    trimmed(slow.data(), n, zeros);
+    appendChars(out, slow.data(), n);
+}
+
+template <class Out>
+void appendFixedTo(Out& out, double v, int decimals, RoundMode mode, Zeros zeros) {
+    if (decimals < 0) decimals = 0;
     char buf[kRoom];
-    std::string slow;
     const char* p = nullptr;
     int n = 0;
-    fixedChars(buf, slow, v, std::max(decimals, 0), mode, p, n);
-    if (zeros == Zeros::Trim) trimZeros(p, n);
-    appendChars(out, p, n);
+    if (std::isfinite(v) && fastChars(buf, v, decimals, mode, p, n)) {
+        trimmed(p, n, zeros);
+        appendChars(out, p, n);
+        return;
+    }
+    appendSlow(out, v, decimals, mode, zeros);
 }
 
 } // namespace
 
 QString fixed(double v, int decimals, RoundMode mode, Zeros zeros) {
     if (!std::isfinite(v)) return general(v);
+    decimals = std::max(decimals, 0);
     char buf[kRoom];
-    std::string slow;
     const char* p = nullptr;
     int n = 0;
-    fixedChars(buf, slow, v, std::max(decimals, 0), mode, p, n);
-    if (zeros == Zeros::Trim) trimZeros(p, n);
-    return QString::fromLatin1(p, qsizetype(n));
+    if (fastChars(buf, v, decimals, mode, p, n)) {
+        trimmed(p, n, zeros);
+        return QString::fromLatin1(p, qsizetype(n));
+    }
+    const std::string slow = slowChars(v, decimals, mode);
+    n = int(slow.size());
+    trimmed(slow.data(), n, zeros);
+    return QString::fromLatin1(slow.data(), qsizetype(n));
 }
 
 void appendFixed(QString& out, double v, int decimals, RoundMode mode, Zeros zeros) {
@@ -296,7 +318,11 @@ double roundFixed(double v, int decimals, RoundMode mode) {
     std::string slow;
     const char* p = nullptr;
     int n = 0;
-    fixedChars(buf, slow, v, decimals, mode, p, n);
+    if (!fastChars(buf, v, decimals, mode, p, n)) {
+        slow = slowChars(v, decimals, mode);
+        p = slow.data();
+        n = int(slow.size());
+    }
     double r = v;
     const auto res = std::from_chars(p, p + n, r, std::chars_format::fixed);
     if (res.ec != std::errc()) return v;

@@ -63,7 +63,7 @@ Status KoordinatenEndpunkte(QStringView kurve, PunkteFeld& EndPunkte, int* store
     if (!head.ok()) return Status::failure(head.error());
     // The end points of the last group's cubics.
     std::vector<Punkt> points;
-    SegmentWalker walk(head->body, PathSegment::Kind::Cubic, head->start);
+    SegmentWalker walk(head->body, PathSegment::Kind::Cubic, head->start, SegmentWalker::Points::EndsOnly);
     PathSegment s;
     while (walk.next(s)) {
         const PathPair end = s.end();
@@ -78,7 +78,8 @@ Status KoordinatenEndpunkte(QStringView kurve, PunkteFeld& EndPunkte, int* store
 
 Status KoordinatenAnfangspunkte(QStringView kurve1, PunkteFeld& AnfangsPunkte, int StartAnzahl, int* stored) {
     if (stored) *stored = 1;
-    SegmentWalker walk(kurve1, PathSegment::Kind::Cubic, PathPair{AnfangsPunkte[1].x, AnfangsPunkte[1].y});
+    SegmentWalker walk(kurve1, PathSegment::Kind::Cubic, PathPair{AnfangsPunkte[1].x, AnfangsPunkte[1].y},
+                       SegmentWalker::Points::EndsOnly);
     PathSegment s;
     const int last = std::min(StartAnzahl, MaxJointPoints);
     for (int k = 2; k <= last && walk.next(s); ++k) {

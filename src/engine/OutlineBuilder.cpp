@@ -35,12 +35,11 @@ float tanMaxJoint() {
     return t;
 }
 
-// Whole cubic segments of a stroke body, up to the first broken one.
+// Whole cubic segments of a stroke body, their numbers unread.
 int segmentCount(QStringView path) {
     SegmentWalker walk(path, PathSegment::Kind::Cubic);
-    PathSegment s;
     int n = 0;
-    while (walk.next(s)) ++n;
+    while (walk.skip()) ++n;
     return n;
 }
 
@@ -558,8 +557,9 @@ Status OutlineBuilder::joinPart(TclsTeilzeichen& part, const TclsTeilzeichen& pr
     Punkt c2 = j.p2 - j.p1;
     if (V > 1) {
         PathSegment s;
-        for (int i = 0; i < V - 1; ++i)
-            if (!head.next(s)) return Status::failure(head.failed() ? head.error() : QStringLiteral("Der Pfad endet vorzeitig."));
+        for (int i = 0; i < V - 2; ++i) head.skip();
+        if (!head.next(s))
+            return Status::failure(head.failed() ? head.error() : QStringLiteral("Der Pfad endet vorzeitig."));
         const PathPair control = s.p[1];
         const Punkt& before = AnfangsPunkte[size_t(V - 1)];
         c2 = Punkt{before.x + control.x - j.p1.x, before.y + control.y - j.p1.y};

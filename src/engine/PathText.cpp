@@ -186,8 +186,26 @@ SegmentWalker::SegmentWalker(const GroupHead& group)
       m_kind(group.command == QLatin1Char('l') ? PathSegment::Kind::Line : PathSegment::Kind::Cubic),
       m_current(group.start), m_move(true) {}
 
-SegmentWalker::SegmentWalker(QStringView body, PathSegment::Kind kind, PathPair start)
-    : m_tokens(body), m_kind(kind), m_current(start) {}
+SegmentWalker::SegmentWalker(QStringView body, PathSegment::Kind kind, PathPair start, Points points)
+    : m_tokens(body), m_kind(kind), m_current(start), m_points(points) {}
+
+bool SegmentWalker::skip() {
+    if (failed()) return false;
+    if (m_move) {
+        m_move = false;
+        return true;
+    }
+    const int count = m_kind == PathSegment::Kind::Cubic ? 3 : 1;
+    for (int i = 0; i < count; ++i) {
+        if (m_tokens.next().isEmpty()) {
+            if (i == 0) return false;
+            m_endedEarly = true;
+            return fail(pathEndsEarly());
+        }
+        ++m_pairs;
+    }
+    return true;
+}
 
 bool SegmentWalker::fail(const QString& error) {
     m_error = error;
@@ -218,6 +236,10 @@ bool SegmentWalker::next(PathSegment& s) {
             return fail(pathEndsEarly());
         }
         ++m_pairs;
+        if (m_points == Points::EndsOnly && i + 1 < count) {
+            s.p[i] = PathPair{};
+            continue;
+        }
         auto pair = readPair(token);
         if (!pair.ok()) return fail(pair.error());
         s.p[i] = pair.value();

@@ -155,12 +155,18 @@ public:
     // A group read by readGroupHead: its move-to point, then its body: cubic
     // segments after "c", lines after "l" (a "z" among them closes).
     explicit SegmentWalker(const GroupHead& group);
+    // Which points of a cubic are read: all, or the end only (the controls
+    // are then passed over unread and left zero).
+    enum class Points { All, EndsOnly };
     // A body of relative pairs after a point, three to a segment for cubics,
     // without a move-to segment of its own.
-    SegmentWalker(QStringView body, PathSegment::Kind kind, PathPair start = {});
+    SegmentWalker(QStringView body, PathSegment::Kind kind, PathPair start = {}, Points points = Points::All);
 
     // The next segment; false at the end and when the text breaks off.
     bool next(PathSegment& s);
+    // Passes over the next segment without reading its numbers (the current
+    // point stays); false at the end and when it is cut short.
+    bool skip();
     bool failed() const { return !m_error.isEmpty(); }
     const QString& error() const { return m_error; }
     // The text ended inside a segment (error() is "Der Pfad endet vorzeitig.").
@@ -175,6 +181,7 @@ private:
     TokenReader m_tokens;
     PathSegment::Kind m_kind;
     PathPair m_current;
+    Points m_points = Points::All;
     bool m_move = false;
     bool m_endedEarly = false;
     int m_pairs = 0;

@@ -237,6 +237,22 @@ TEST(PathText, SegmentWalkerStopsAtBrokenText) {
         EXPECT_EQ(walk.error(), QString::fromUtf8(c.error));
         EXPECT_FALSE(walk.next(s));  // stays stopped
     }
+    // Passing over segments and reading ends only leave the controls unread.
+    {
+        SegmentWalker skipping(u"1,1 x,2 3,3 4,4", K::Cubic);
+        EXPECT_TRUE(skipping.skip());
+        EXPECT_FALSE(skipping.skip());
+        EXPECT_TRUE(skipping.endedEarly());
+        SegmentWalker ends(u"x,1 y,2 3,3 1,1 1,1 -1,0.5", K::Cubic, PathPair{1, 1}, SegmentWalker::Points::EndsOnly);
+        PathSegment s;
+        ASSERT_TRUE(ends.next(s));
+        EXPECT_EQ(s.end().x, 4);
+        ASSERT_TRUE(ends.next(s));
+        EXPECT_EQ(s.end().x, 3);
+        EXPECT_EQ(s.end().y, 4.5f);
+        EXPECT_FALSE(ends.next(s));
+        EXPECT_FALSE(ends.failed());
+    }
     // What follows the segments read is left as written.
     SegmentWalker walk(u"1,1 2,2 3,3  4,4 5,5 6,6", K::Cubic);
     PathSegment s;

@@ -285,8 +285,6 @@ Result<PathPair> PairReader::next() {
     return readPair(token);
 }
 
-bool PairReader::skip() { return !m_tokens.next().isEmpty(); }
-
 Result<std::vector<PathPair>> readPairs(QStringView body) {
     std::vector<PathPair> out;
     PairReader reader(body);

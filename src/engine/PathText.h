@@ -124,8 +124,6 @@ public:
     explicit PairReader(QStringView body) : m_tokens(body) {}
     bool atEnd() { return m_tokens.atEnd(); }
     Result<PathPair> next();
-    // Skips one token (an unread control point); false at the end.
-    bool skip();
 
 private:
     TokenReader m_tokens;

@@ -72,7 +72,8 @@ bool smoothJoint(const KoordinatenListe& P, int k) {
     const clsKoordinaten& out = P[size_t(k + 1)];
     const float s1 = (at.Yabs - in.Yabs) / nz(at.Xabs - in.Xabs);
     const float s2 = (out.Yabs - in.Yabs) / nz(out.Xabs - in.Xabs);
-    if (!(std::fabs(num::roundFixed(double(s1 - s2), 6, num::RoundMode::HalfAwayFromZero)) < double(SteigungsToleranz))) return false;
+    const double slopeChange = num::roundFixed(double(s1 - s2), 6, num::RoundMode::HalfAwayFromZero);
+    if (!(std::fabs(slopeChange) < double(SteigungsToleranz))) return false;
     if (!(std::fabs(L(k - 1) / nz(L(k - 1) + L(k + 1)) - 0.5f) < HenkelVerhaeltnisToleranz)) return false;
     const float inner = L(k - 1) + L(k - 2);
     if (!(std::fabs(inner / nz(inner + L(k + 1) + L(k + 2)) - 0.5f) < HenkelVerhaeltnisToleranz)) return false;

@@ -565,8 +565,9 @@ Status OutlineBuilder::joinPart(TclsTeilzeichen& part, const TclsTeilzeichen& pr
         c2 = Punkt{before.x + control.x - j.p1.x, before.y + control.y - j.p1.y};
     }
     const QString rest = head.rest().toString();
-    if (part.HakenSchlaufe.contains(QLatin1Char('a'))) c2.x = float(num::roundFixed(double(c2.x - kHookSmall), 6, num::RoundMode::HalfAwayFromZero));
-    if (part.HakenSchlaufe.contains(QLatin1Char('A'))) c2.x = float(num::roundFixed(double(c2.x - kHookLarge), 6, num::RoundMode::HalfAwayFromZero));
+    auto round6 = [](float v) { return float(num::roundFixed(double(v), 6, num::RoundMode::HalfAwayFromZero)); };
+    if (part.HakenSchlaufe.contains(QLatin1Char('a'))) c2.x = round6(c2.x - kHookSmall);
+    if (part.HakenSchlaufe.contains(QLatin1Char('A'))) c2.x = round6(c2.x - kHookLarge);
 
     KerningVerbindungslinie_pruefen(teil, part, j.p1.x, j.p1.y, j.p2.x, j.p2.y);
 

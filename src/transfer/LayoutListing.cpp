@@ -17,7 +17,8 @@ QString layoutListing(const qw::StenogrammAbsaetze& absaetze, float zeilenbreite
                                     : w.Verzeichnis != 0     ? QStringLiteral("[Verzeichnis]")
                                                              : listingText(w.KeyStenogrammListe);
                 out += QStringList{QString::number(i), QString::number(z), QString::number(k),
-                                   num::fixed(double(w.Xpos), 2, num::RoundMode::HalfEven), num::fixed(double(w.Breite), 2, num::RoundMode::HalfEven), key}
+                                   num::fixed(double(w.Xpos), 2, num::RoundMode::HalfEven),
+                                   num::fixed(double(w.Breite), 2, num::RoundMode::HalfEven), key}
                            .join(QLatin1Char('\t'));
                 out += QLatin1Char('\n');
             }

@@ -1,5 +1,6 @@
 #include "engine/CharacterData.h"
 
+#include "common/Numbers.h"
 #include "common/EinWortType.h"
 #include "engine/JointFinding.h"
 #include "engine/Kerning.h"
@@ -21,12 +22,15 @@ DefinitionField truthField(const char* n, bool NodeKuerzel::*m) { return {n, K::
 bool isSkipPath(const QString& path) { return path.compare(QLatin1String("<SKIP>"), Qt::CaseInsensitive) == 0; }
 
 Result<int> countSegments(const QString& path) {
-    auto pairs = readPairs(path);
-    if (!pairs.ok()) return Result<int>::failure(pairs.error());
-    if (pairs->size() % 3 != 0)
-        return Result<int>::failure(QStringLiteral("%1 Koordinatenpaare sind keine ganzen Kurvensegmente.")
-                                        .arg(pairs->size()));
-    return int(pairs->size() / 3);
+    SegmentWalker walk(path, PathSegment::Kind::Cubic);
+    PathSegment s;
+    int segments = 0;
+    while (walk.next(s)) ++segments;
+    if (walk.endedEarly())
+        return Result<int>::failure(
+            QStringLiteral("%1 Koordinatenpaare sind keine ganzen Kurvensegmente.").arg(walk.pairsRead()));
+    if (walk.failed()) return Result<int>::failure(walk.error());
+    return segments;
 }
 
 } // namespace
@@ -101,17 +105,15 @@ Result<std::vector<PathPair>> sampleStrokes(const std::vector<StrokeSpec>& strok
     std::vector<PathPair> out;
     const int steps = std::max(1, samplesPerSegment);
     for (const StrokeSpec& s : strokes) {
-        auto pairs = readPairs(s.path);
-        if (!pairs.ok()) return Result<std::vector<PathPair>>::failure(pairs.error());
-        if (pairs->size() % 3 != 0)
-            return Result<std::vector<PathPair>>::failure(QStringLiteral("Der Pfad endet vorzeitig."));
-        const std::vector<PathPair>& rel = pairs.value();
         double x0 = s.startX, y0 = s.startY;
         out.push_back({s.startX, s.startY});
-        for (size_t i = 0; i + 2 < rel.size(); i += 3) {
-            const double x1 = x0 + rel[i].x, y1 = y0 + rel[i].y;
-            const double x2 = x0 + rel[i + 1].x, y2 = y0 + rel[i + 1].y;
-            const double x3 = x0 + rel[i + 2].x, y3 = y0 + rel[i + 2].y;
+        SegmentWalker walk(s.path, PathSegment::Kind::Cubic);
+        PathSegment seg;
+        while (walk.next(seg)) {
+            const PathPair* rel = seg.p;
+            const double x1 = x0 + rel[0].x, y1 = y0 + rel[0].y;
+            const double x2 = x0 + rel[1].x, y2 = y0 + rel[1].y;
+            const double x3 = x0 + rel[2].x, y3 = y0 + rel[2].y;
             for (int k = 1; k <= steps; ++k) {
                 const double t = double(k) / steps, u = 1.0 - t;
                 const double bx = u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3;
@@ -121,6 +123,7 @@ Result<std::vector<PathPair>> sampleStrokes(const std::vector<StrokeSpec>& strok
             x0 = x3;
             y0 = y3;
         }
+        if (walk.failed()) return Result<std::vector<PathPair>>::failure(walk.error());
     }
     return out;
 }
@@ -192,12 +195,7 @@ void setDefinitionMargins(NodeKuerzel& d, const StepMargins& m) {
 
 QString writePathText(const std::vector<PathPair>& pairs, int decimals) {
     auto number = [decimals](float v) {
-        QString s = fixedHalfAway(double(v), decimals);
-        if (s.contains(QLatin1Char('.'))) {
-            while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-            if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-        }
-        return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+        return num::fixed(double(v), decimals, num::RoundMode::HalfAwayFromZero, num::Zeros::Trim);
     };
     QStringList parts;
     for (const PathPair& p : pairs) parts << number(p.x) + QLatin1Char(',') + number(p.y);

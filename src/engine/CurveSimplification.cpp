@@ -1,5 +1,6 @@
 #include "engine/CurveSimplification.h"
 
+#include "common/Numbers.h"
 #include "engine/Kerning.h"
 #include "engine/PathText.h"
 
@@ -71,7 +72,8 @@ bool smoothJoint(const KoordinatenListe& P, int k) {
     const clsKoordinaten& out = P[size_t(k + 1)];
     const float s1 = (at.Yabs - in.Yabs) / nz(at.Xabs - in.Xabs);
     const float s2 = (out.Yabs - in.Yabs) / nz(out.Xabs - in.Xabs);
-    if (!(std::fabs(roundHalfAway(double(s1 - s2), 6)) < double(SteigungsToleranz))) return false;
+    const double slopeChange = num::roundFixed(double(s1 - s2), 6, num::RoundMode::HalfAwayFromZero);
+    if (!(std::fabs(slopeChange) < double(SteigungsToleranz))) return false;
     if (!(std::fabs(L(k - 1) / nz(L(k - 1) + L(k + 1)) - 0.5f) < HenkelVerhaeltnisToleranz)) return false;
     const float inner = L(k - 1) + L(k - 2);
     if (!(std::fabs(inner / nz(inner + L(k + 1) + L(k + 2)) - 0.5f) < HenkelVerhaeltnisToleranz)) return false;
@@ -127,16 +129,16 @@ QString writeBack(const QString& head, const KoordinatenListe& P) {
     out.reserve(qsizetype(P.size()) * 12 + head.size() + 8);
     out += head;
     out += QLatin1StringView("m ");
-    appendFmt2(out, P[0].Xrel);
+    num::appendFixed(out, double(P[0].Xrel), 2, num::RoundMode::HalfAwayFromZero);
     out += QLatin1Char(',');
-    appendFmt2(out, P[0].Yrel);
+    num::appendFixed(out, double(P[0].Yrel), 2, num::RoundMode::HalfAwayFromZero);
     out += QLatin1StringView(" c");
     for (size_t k = 1; k < P.size(); ++k) {
         if (P[k].PArt == QLatin1Char('L')) continue;
         out += QLatin1Char(' ');
-        appendFmt2(out, P[k].Xrel);
+        num::appendFixed(out, double(P[k].Xrel), 2, num::RoundMode::HalfAwayFromZero);
         out += QLatin1Char(',');
-        appendFmt2(out, P[k].Yrel);
+        num::appendFixed(out, double(P[k].Yrel), 2, num::RoundMode::HalfAwayFromZero);
     }
     out.replace(QStringLiteral(" 0.00,0.00 0.00,0.00 0.00,0.00 "), QStringLiteral(" "));
     return out;
@@ -154,20 +156,20 @@ Status readPoints(PathPair start, QStringView body, KoordinatenListe& Punkte) {
     first.Xrel = start.x;
     first.Yrel = start.y;
     Punkte.push_back(first);
-    PairReader reader(body);
-    while (!reader.atEnd()) {
-        auto pair = reader.next();
-        if (!pair.ok()) return Status::failure(pair.error());
-        clsKoordinaten p;
-        p.Loeschen = true;
-        p.Xrel = pair->x;
-        p.Yrel = pair->y;
-        const size_t k = Punkte.size();
-        if (Punkte[k - 1].PArt == QLatin1Char('P')) p.PArt = QLatin1Char('A');
-        else p.PArt = Punkte[k - 2].PArt != QLatin1Char('P') ? QLatin1Char('P') : QLatin1Char('A');
-        Punkte.push_back(p);
+    // Each cubic gives two control points ('A') and its end ('P').
+    SegmentWalker walk(body, PathSegment::Kind::Cubic, start);
+    PathSegment s;
+    while (walk.next(s)) {
+        for (int i = 0; i < 3; ++i) {
+            clsKoordinaten p;
+            p.Loeschen = true;
+            p.Xrel = s.p[i].x;
+            p.Yrel = s.p[i].y;
+            p.PArt = i == 2 ? QLatin1Char('P') : QLatin1Char('A');
+            Punkte.push_back(p);
+        }
     }
-    if ((Punkte.size() - 1) % 3 != 0) return Status::failure(pathEndsEarly());
+    if (walk.failed()) return Status::failure(walk.error());
     Punkte.back().Loeschen = false;
     return success();
 }
@@ -453,8 +455,8 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
     // A partial word of placeholder strokes only has no path: nothing to merge.
     if (Teilwort.Kurve.isEmpty()) return;
     std::vector<GroupHead> moved;
-    for (QStringView group : QStringView(Teilwort.Kurve).split(QLatin1Char('|'))) {
-        auto head = readGroupHead(group);
+    for (const GroupText& group : OutlinePath(Teilwort.Kurve)) {
+        auto head = readGroupHead(group.text);
         if (!head.ok() || head->command.isNull()) {
             messages.methodError(QStringLiteral("TeilwortInsWort"),
                                  head.ok() ? QStringLiteral("Der Pfad endet vorzeitig.") : head.error());
@@ -469,11 +471,11 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
         // as a number read back from that text.
         const double y = double(BaselineY + g.start.y);
         std::optional<float> movedY;
-        const double rounded = roundHalfAway(y, 6);
+        const double rounded = num::roundFixed(y, 6, num::RoundMode::HalfAwayFromZero);
         if (std::fabs(y) < 1e3) movedY = float(rounded);
         QString yText;
         if (!movedY) {
-            yText = fixedHalfAway(y, 6);
+            yText = num::fixed(y, 6, num::RoundMode::HalfAwayFromZero);
             movedY = readNumber(yText);
         }
         Result<QString> simplified = Result<QString>::failure(QString());
@@ -492,8 +494,8 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
     }
     if (!Teilwort.KurveFett.isEmpty()) {
         QStringList extra;
-        for (QStringView g : QStringView(Teilwort.KurveFett).mid(1).split(QLatin1Char('|'))) {
-            auto rewritten = KurvenOptimierung(g, false, KurvenKoordinaten);
+        for (const GroupText& g : OutlinePath(QStringView(Teilwort.KurveFett).mid(1))) {
+            auto rewritten = KurvenOptimierung(g.text, false, KurvenKoordinaten);
             if (!rewritten.ok()) messages.methodError(QStringLiteral("KurvenOptimierung"), rewritten.error());
             else extra << rewritten.value();
         }

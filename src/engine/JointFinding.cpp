@@ -59,28 +59,17 @@ void endWalk(int& EndIndex, int StartIndex, int& LetztesEnde, const PunkteFeld& 
 
 Status KoordinatenEndpunkte(QStringView kurve, PunkteFeld& EndPunkte, int* stored) {
     if (stored) *stored = 0;
-    const qsizetype bar = kurve.lastIndexOf(QLatin1Char('|'));
-    const QStringView group = bar >= 0 ? kurve.mid(bar + 1) : kurve;
-    auto head = readGroupHead(group);
+    auto head = readGroupHead(OutlinePath(kurve).lastGroup().text);
     if (!head.ok()) return Status::failure(head.error());
-    Punkt current{head->start.x, head->start.y};
+    // The end points of the last group's cubics.
     std::vector<Punkt> points;
-    PairReader reader(head->body);
-    Status result;
-    while (!reader.atEnd()) {
-        if (!reader.skip() || !reader.skip()) {
-            result = Status::failure(QStringLiteral("Der Pfad endet vorzeitig."));
-            break;
-        }
-        auto p = reader.next();
-        if (!p.ok()) {
-            result = Status::failure(p.error());
-            break;
-        }
-        current.x += p->x;
-        current.y += p->y;
-        points.push_back(current);
+    SegmentWalker walk(head->body, PathSegment::Kind::Cubic, head->start, SegmentWalker::Points::EndsOnly);
+    PathSegment s;
+    while (walk.next(s)) {
+        const PathPair end = s.end();
+        points.push_back(Punkt{end.x, end.y});
     }
+    const Status result = walk.failed() ? Status::failure(walk.error()) : Status();
     const int n = int(std::min<size_t>(points.size(), MaxJointPoints));
     for (int k = 1; k <= n; ++k) EndPunkte[size_t(k)] = points[points.size() - size_t(k)];
     if (stored) *stored = n;
@@ -89,18 +78,16 @@ Status KoordinatenEndpunkte(QStringView kurve, PunkteFeld& EndPunkte, int* store
 
 Status KoordinatenAnfangspunkte(QStringView kurve1, PunkteFeld& AnfangsPunkte, int StartAnzahl, int* stored) {
     if (stored) *stored = 1;
-    Punkt current = AnfangsPunkte[1];
-    PairReader reader(kurve1);
+    SegmentWalker walk(kurve1, PathSegment::Kind::Cubic, PathPair{AnfangsPunkte[1].x, AnfangsPunkte[1].y},
+                       SegmentWalker::Points::EndsOnly);
+    PathSegment s;
     const int last = std::min(StartAnzahl, MaxJointPoints);
-    for (int k = 2; k <= last && !reader.atEnd(); ++k) {
-        if (!reader.skip() || !reader.skip()) return Status::failure(QStringLiteral("Der Pfad endet vorzeitig."));
-        auto p = reader.next();
-        if (!p.ok()) return Status::failure(p.error());
-        current.x += p->x;
-        current.y += p->y;
-        AnfangsPunkte[size_t(k)] = current;
+    for (int k = 2; k <= last && walk.next(s); ++k) {
+        const PathPair end = s.end();
+        AnfangsPunkte[size_t(k)] = Punkt{end.x, end.y};
         if (stored) *stored = k;
     }
+    if (walk.failed()) return Status::failure(walk.error());
     return success();
 }
 

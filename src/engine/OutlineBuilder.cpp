@@ -1,5 +1,6 @@
 #include "engine/OutlineBuilder.h"
 
+#include "common/Numbers.h"
 #include "common/Constants.h"
 #include "engine/Kerning.h"
 #include "engine/Notation.h"
@@ -34,11 +35,12 @@ float tanMaxJoint() {
     return t;
 }
 
+// Whole cubic segments of a stroke body, their numbers unread.
 int segmentCount(QStringView path) {
-    TokenReader tokens(path);
+    SegmentWalker walk(path, PathSegment::Kind::Cubic);
     int n = 0;
-    while (!tokens.next().isEmpty()) ++n;
-    return n / 3;
+    while (walk.skip()) ++n;
+    return n;
 }
 
 // Drops the last n blank-separated tokens of a path (and the blanks before them).
@@ -549,19 +551,23 @@ Status OutlineBuilder::joinPart(TclsTeilzeichen& part, const TclsTeilzeichen& pr
         appendGen15(teil.Kurve, x, c1->y);
     }
 
-    TokenReader head(part.Kurve1);
+    // The part's stroke after the joint: its segments from the V-th on, the
+    // V-th's second control point taken over by the joining segment.
+    SegmentWalker head(part.Kurve1, PathSegment::Kind::Cubic);
     Punkt c2 = j.p2 - j.p1;
     if (V > 1) {
-        for (int i = 0; i < 1 + 3 * (V - 2); ++i) head.next();
-        auto control = readPair(head.next());
-        if (!control.ok()) return Status::failure(control.error());
-        head.next();
+        PathSegment s;
+        for (int i = 0; i < V - 2; ++i) head.skip();
+        if (!head.next(s))
+            return Status::failure(head.failed() ? head.error() : QStringLiteral("Der Pfad endet vorzeitig."));
+        const PathPair control = s.p[1];
         const Punkt& before = AnfangsPunkte[size_t(V - 1)];
-        c2 = Punkt{before.x + control->x - j.p1.x, before.y + control->y - j.p1.y};
+        c2 = Punkt{before.x + control.x - j.p1.x, before.y + control.y - j.p1.y};
     }
     const QString rest = head.rest().toString();
-    if (part.HakenSchlaufe.contains(QLatin1Char('a'))) c2.x = float(roundHalfAway(double(c2.x - kHookSmall), 6));
-    if (part.HakenSchlaufe.contains(QLatin1Char('A'))) c2.x = float(roundHalfAway(double(c2.x - kHookLarge), 6));
+    auto round6 = [](float v) { return float(num::roundFixed(double(v), 6, num::RoundMode::HalfAwayFromZero)); };
+    if (part.HakenSchlaufe.contains(QLatin1Char('a'))) c2.x = round6(c2.x - kHookSmall);
+    if (part.HakenSchlaufe.contains(QLatin1Char('A'))) c2.x = round6(c2.x - kHookLarge);
 
     KerningVerbindungslinie_pruefen(teil, part, j.p1.x, j.p1.y, j.p2.x, j.p2.y);
 

@@ -20,36 +20,6 @@ QString pathEndsEarly() { return QStringLiteral("Der Pfad endet vorzeitig."); }
 
 constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
-QString digitsText(bool negative, std::uint64_t scaled, int decimals) {
-    std::string digits = std::to_string(scaled);
-    if (int(digits.size()) <= decimals) digits.insert(0, size_t(decimals + 1 - int(digits.size())), '0');
-    if (decimals > 0) digits.insert(digits.size() - size_t(decimals), 1, '.');
-    if (negative && scaled != 0) digits.insert(0, 1, '-');
-    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
-}
-
-// Decimal expansion rounded by hand, for values where the scaled double
-// cannot decide the rounding.
-QString exactHalfAway(double v, int decimals) {
-    const bool negative = std::signbit(v);
-    char buf[1200];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, decimals + 40);
-    std::string s(buf, r.ptr);
-    const size_t dot = s.find('.');
-    std::string kept = s.substr(0, dot) + s.substr(dot + 1, size_t(decimals));
-    const bool up = s[dot + 1 + size_t(decimals)] >= '5';
-    if (up) {
-        int i = int(kept.size()) - 1;
-        while (i >= 0 && kept[size_t(i)] == '9') kept[size_t(i--)] = '0';
-        if (i < 0) kept.insert(0, 1, '1');
-        else ++kept[size_t(i)];
-    }
-    bool zero = kept.find_first_not_of('0') == std::string::npos;
-    if (decimals > 0) kept.insert(kept.size() - size_t(decimals), 1, '.');
-    if (negative && !zero) kept.insert(0, 1, '-');
-    return QString::fromLatin1(kept.data(), qsizetype(kept.size()));
-}
-
 } // namespace
 
 // Plain decimals ("-12.25"): at most 15 digits, at most 8 of them after the
@@ -145,74 +115,6 @@ void appendGen15(QString& out, float x, float y) {
     appendGen15(out, y);
 }
 
-QString fixedHalfAway(double v, int decimals) {
-    if (!std::isfinite(v)) return num::general(v);
-    if (decimals < 0) decimals = 0;
-    if (decimals <= 9) {
-        const double scaled = std::fabs(v) * kPow10[decimals];
-        if (scaled < 1e9) {
-            const double whole = std::floor(scaled);
-            const double frac = scaled - whole;
-            // The product is exact to far better than 1e-6 here, so only a
-            // near tie needs the exact expansion.
-            if (std::fabs(frac - 0.5) > 1e-6)
-                return digitsText(std::signbit(v), std::uint64_t(frac > 0.5 ? whole + 1 : whole), decimals);
-        }
-    }
-    return exactHalfAway(v, decimals);
-}
-
-void appendFixedHalfAway(QString& out, double v, int decimals) {
-    if (std::isfinite(v) && decimals >= 0 && decimals <= 9) {
-        const double scaled = std::fabs(v) * kPow10[decimals];
-        if (scaled < 1e9) {
-            const double whole = std::floor(scaled);
-            const double frac = scaled - whole;
-            if (std::fabs(frac - 0.5) > 1e-6) {
-                auto n = std::uint64_t(frac > 0.5 ? whole + 1 : whole);
-                const bool negative = std::signbit(v) && n != 0;
-                char buf[32];
-                char* end = buf + sizeof buf;
-                char* p = end;
-                for (int i = 0; i < decimals; ++i) {
-                    *--p = char('0' + n % 10);
-                    n /= 10;
-                }
-                if (decimals > 0) *--p = '.';
-                do {
-                    *--p = char('0' + n % 10);
-                    n /= 10;
-                } while (n != 0);
-                if (negative) *--p = '-';
-                out.append(QLatin1StringView(p, qsizetype(end - p)));
-                return;
-            }
-        }
-    }
-    out += fixedHalfAway(v, decimals);
-}
-
-double roundHalfAway(double v, int decimals) {
-    if (!std::isfinite(v)) return v;
-    if (decimals >= 0 && decimals <= 9) {
-        // The same rounding as the text form; an integer below 1e9 over an
-        // exact power of ten is the double the text reads back as.
-        const double scaled = std::fabs(v) * kPow10[decimals];
-        if (scaled < 1e9) {
-            const double whole = std::floor(scaled);
-            const double frac = scaled - whole;
-            if (std::fabs(frac - 0.5) > 1e-6) {
-                const double n = frac > 0.5 ? whole + 1 : whole;
-                if (n == 0) return 0.0;
-                const double r = n / kPow10[decimals];
-                return std::signbit(v) ? -r : r;
-            }
-        }
-    }
-    const auto text = fixedHalfAway(v, decimals);
-    return num::parseDouble(text).value_or(v);
-}
-
 void TokenReader::skipBlanks() {
     while (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char(' ')) ++m_pos;
 }
@@ -234,15 +136,126 @@ QStringView TokenReader::rest() {
     return m_text.mid(m_pos);
 }
 
+GroupText splitGroupText(QStringView group) {
+    GroupText g;
+    g.text = group;
+    g.data = group;
+    if (group.startsWith(QLatin1String("id"))) {
+        const qsizetype blank = group.indexOf(QLatin1Char(' '));
+        if (blank < 0) {
+            g.head = group;
+            g.data = QStringView();
+            g.headOnly = true;
+        } else {
+            g.head = group.left(blank);
+            g.data = group.mid(blank + 1);
+        }
+    }
+    return g;
+}
+
+OutlinePath::iterator::iterator(QStringView text, qsizetype start) : m_text(text), m_start(start) {
+    if (m_start <= m_text.size()) {
+        m_end = m_text.indexOf(QLatin1Char('|'), m_start);
+        if (m_end < 0) m_end = m_text.size();
+    }
+}
+
+OutlinePath::iterator& OutlinePath::iterator::operator++() {
+    *this = iterator(m_text, m_end + 1);
+    return *this;
+}
+
+GroupText OutlinePath::lastGroup() const {
+    const qsizetype bar = m_text.lastIndexOf(QLatin1Char('|'));
+    return splitGroupText(bar >= 0 ? m_text.mid(bar + 1) : m_text);
+}
+
+PathPair PathSegment::end() const {
+    switch (kind) {
+    case Kind::Move: return p[0];
+    case Kind::Line: return PathPair{from.x + p[0].x, from.y + p[0].y};
+    case Kind::Cubic: return PathPair{from.x + p[2].x, from.y + p[2].y};
+    case Kind::Close: break;
+    }
+    return from;
+}
+
+SegmentWalker::SegmentWalker(const GroupHead& group)
+    : m_tokens(group.body),
+      m_kind(group.command == QLatin1Char('l') ? PathSegment::Kind::Line : PathSegment::Kind::Cubic),
+      m_current(group.start), m_move(true) {}
+
+SegmentWalker::SegmentWalker(QStringView body, PathSegment::Kind kind, PathPair start, Points points)
+    : m_tokens(body), m_kind(kind), m_current(start), m_points(points) {}
+
+bool SegmentWalker::skip() {
+    if (failed()) return false;
+    if (m_move) {
+        m_move = false;
+        return true;
+    }
+    const int count = m_kind == PathSegment::Kind::Cubic ? 3 : 1;
+    for (int i = 0; i < count; ++i) {
+        if (m_tokens.next().isEmpty()) {
+            if (i == 0) return false;
+            m_endedEarly = true;
+            return fail(pathEndsEarly());
+        }
+        ++m_pairs;
+    }
+    return true;
+}
+
+bool SegmentWalker::fail(const QString& error) {
+    m_error = error;
+    return false;
+}
+
+bool SegmentWalker::next(PathSegment& s) {
+    if (failed()) return false;
+    s.from = m_current;
+    if (m_move) {
+        m_move = false;
+        s.kind = PathSegment::Kind::Move;
+        s.p[0] = m_current;
+        return true;
+    }
+    QStringView token = m_tokens.next();
+    if (token.isEmpty()) return false;
+    if (m_kind == PathSegment::Kind::Line && token == QLatin1String("z")) {
+        s.kind = PathSegment::Kind::Close;
+        return true;
+    }
+    s.kind = m_kind;
+    const int count = m_kind == PathSegment::Kind::Cubic ? 3 : 1;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) token = m_tokens.next();
+        if (token.isEmpty()) {
+            m_endedEarly = true;
+            return fail(pathEndsEarly());
+        }
+        ++m_pairs;
+        if (m_points == Points::EndsOnly && i + 1 < count) {
+            s.p[i] = PathPair{};
+            continue;
+        }
+        auto pair = readPair(token);
+        if (!pair.ok()) return fail(pair.error());
+        s.p[i] = pair.value();
+    }
+    const PathPair d = s.p[count - 1];
+    m_current.x += d.x;
+    m_current.y += d.y;
+    return true;
+}
+
 Result<GroupHead> readGroupHead(QStringView group) {
     GroupHead g;
-    QStringView text = group;
-    if (text.startsWith(QLatin1String("id"))) {
-        const qsizetype blank = text.indexOf(QLatin1Char(' '));
-        if (blank < 0) return Result<GroupHead>::failure(pathEndsEarly());
-        g.head = text.left(blank);
-        text = text.mid(blank + 1);
-    }
+    const GroupText parts = splitGroupText(group);
+    if (parts.headOnly) return Result<GroupHead>::failure(pathEndsEarly());
+    g.head = parts.head;
+    QStringView text = parts.data;
     TokenReader tokens(text);
     const QStringView m = tokens.next();
     if (m.isEmpty()) return Result<GroupHead>::failure(pathEndsEarly());
@@ -272,8 +285,6 @@ Result<PathPair> PairReader::next() {
     return readPair(token);
 }
 
-bool PairReader::skip() { return !m_tokens.next().isEmpty(); }
-
 Result<std::vector<PathPair>> readPairs(QStringView body) {
     std::vector<PathPair> out;
     PairReader reader(body);
@@ -287,22 +298,21 @@ Result<std::vector<PathPair>> readPairs(QStringView body) {
 
 Result<std::vector<OutlineGroup>> readOutlinePath(QStringView path) {
     std::vector<OutlineGroup> out;
-    for (QStringView group : path.split(QLatin1Char('|'))) {
-        if (group.trimmed().isEmpty()) continue;
-        auto head = readGroupHead(group);
+    for (const GroupText& text : OutlinePath(path)) {
+        if (text.text.trimmed().isEmpty()) continue;
+        auto head = readGroupHead(text.text);
         if (!head.ok()) return Result<std::vector<OutlineGroup>>::failure(head.error());
         OutlineGroup g;
         g.head = head->head.toString();
         g.envelope = g.head == QLatin1String("idz");
         g.start = head->start;
-        QStringView body = head->body;
-        if (g.envelope) {
-            body = body.trimmed();
-            if (body.endsWith(QLatin1Char('z'))) body.chop(1);
+        SegmentWalker walk(head.value());
+        PathSegment s;
+        while (walk.next(s)) {
+            const int n = s.kind == PathSegment::Kind::Cubic ? 3 : s.kind == PathSegment::Kind::Line ? 1 : 0;
+            g.pairs.insert(g.pairs.end(), s.p, s.p + n);
         }
-        auto pairs = readPairs(body);
-        if (!pairs.ok()) return Result<std::vector<OutlineGroup>>::failure(pairs.error());
-        g.pairs = std::move(pairs.value());
+        if (walk.failed()) return Result<std::vector<OutlineGroup>>::failure(walk.error());
         out.push_back(std::move(g));
     }
     return out;

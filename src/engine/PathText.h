@@ -42,17 +42,6 @@ QString gen15(PathPair p);
 void appendGen15(QString& out, float v);
 void appendGen15(QString& out, float x, float y);
 
-// Fixed notation, halves rounded away from zero, "." as separator and no
-// minus sign before a value that rounds to zero.
-QString fixedHalfAway(double v, int decimals);
-inline QString fmt2(float v) { return fixedHalfAway(double(v), 2); }
-// The same text appended to out.
-void appendFixedHalfAway(QString& out, double v, int decimals);
-inline void appendFmt2(QString& out, float v) { appendFixedHalfAway(out, double(v), 2); }
-
-// v rounded to the given number of decimals, halves away from zero.
-double roundHalfAway(double v, int decimals);
-
 // Walks the blank-separated tokens of a text; runs of blanks count as one
 // separator.
 class TokenReader {
@@ -68,6 +57,49 @@ private:
     void skipBlanks();
     QStringView m_text;
     qsizetype m_pos = 0;
+};
+
+// One stroke group as written, its head split off; nothing is copied.
+struct GroupText {
+    QStringView text;       // the whole group
+    QStringView head;       // "id…" up to its blank; empty when the group has none
+    QStringView data;       // after the head's blank ("m x,y c …"); the whole group without a head
+    bool headOnly = false;  // "id…" with no blank and so no data
+};
+
+// Splits the head off a group: a group starting with "id" has a head up to
+// its first blank.
+GroupText splitGroupText(QStringView group);
+
+// An outline path text: stroke groups separated by "|". Walking it yields
+// every group in order, empty ones too (an empty text is one empty group).
+class OutlinePath {
+public:
+    explicit OutlinePath(QStringView text) : m_text(text) {}
+
+    class iterator {
+    public:
+        GroupText operator*() const { return splitGroupText(m_text.mid(m_start, m_end - m_start)); }
+        iterator& operator++();
+        bool operator==(const iterator& o) const { return m_start == o.m_start; }
+        bool operator!=(const iterator& o) const { return m_start != o.m_start; }
+
+    private:
+        friend class OutlinePath;
+        iterator(QStringView text, qsizetype start);
+        QStringView m_text;
+        qsizetype m_start = 0;
+        qsizetype m_end = 0;
+    };
+
+    iterator begin() const { return iterator(m_text, 0); }
+    iterator end() const { return iterator(m_text, m_text.size() + 1); }
+    // The group after the last "|".
+    GroupText lastGroup() const;
+    QStringView text() const { return m_text; }
+
+private:
+    QStringView m_text;
 };
 
 // The parts of one stroke group up to its command.
@@ -92,11 +124,66 @@ public:
     explicit PairReader(QStringView body) : m_tokens(body) {}
     bool atEnd() { return m_tokens.atEnd(); }
     Result<PathPair> next();
-    // Skips one token (an unread control point); false at the end.
-    bool skip();
 
 private:
     TokenReader m_tokens;
+};
+
+// One segment of a stroke group. Points are as written: the move-to point
+// absolute, the points of lines and cubics relative to `from`, the point
+// the segment starts at (the move-to point plus the ends before it, summed
+// as floats).
+struct PathSegment {
+    enum class Kind { Move, Line, Cubic, Close };
+    Kind kind = Kind::Move;
+    PathPair from;
+    PathPair p[3];  // Move: p[0]; Line: p[0], the end; Cubic: p[0], p[1] the controls, p[2] the end
+    PathPair end() const;  // the absolute end point (for Close: `from`)
+};
+
+// Walks the segments of a group or of a body of relative pairs, reading
+// each number as it comes; a broken text stops it with an error.
+//
+//     SegmentWalker walk(*head);
+//     PathSegment s;
+//     while (walk.next(s)) { ... }
+//     if (walk.failed()) return failure(walk.error());
+class SegmentWalker {
+public:
+    // A group read by readGroupHead: its move-to point, then its body: cubic
+    // segments after "c", lines after "l" (a "z" among them closes).
+    explicit SegmentWalker(const GroupHead& group);
+    // Which points of a cubic are read: all, or the end only (the controls
+    // are then passed over unread and left zero).
+    enum class Points { All, EndsOnly };
+    // A body of relative pairs after a point, three to a segment for cubics,
+    // without a move-to segment of its own.
+    SegmentWalker(QStringView body, PathSegment::Kind kind, PathPair start = {}, Points points = Points::All);
+
+    // The next segment; false at the end and when the text breaks off.
+    bool next(PathSegment& s);
+    // Passes over the next segment without reading its numbers (the current
+    // point stays); false at the end and when it is cut short.
+    bool skip();
+    bool failed() const { return !m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
+    // The text ended inside a segment (error() is "Der Pfad endet vorzeitig.").
+    bool endedEarly() const { return m_endedEarly; }
+    // Pairs read so far, those of a segment cut short included.
+    int pairsRead() const { return m_pairs; }
+    // The text after the last segment read, without leading blanks.
+    QStringView rest() { return m_tokens.rest(); }
+
+private:
+    bool fail(const QString& error);
+    TokenReader m_tokens;
+    PathSegment::Kind m_kind;
+    PathPair m_current;
+    Points m_points = Points::All;
+    bool m_move = false;
+    bool m_endedEarly = false;
+    int m_pairs = 0;
+    QString m_error;
 };
 
 // One stroke group of a finished outline path, for readers outside the

@@ -1,5 +1,6 @@
 #include "engine/PdfPath.h"
 
+#include "common/Numbers.h"
 #include "engine/CurveSimplification.h"
 #include "engine/Kerning.h"
 #include "engine/PathText.h"
@@ -39,7 +40,7 @@ QString pdfStrokeWidthText(bool bold, float Prozent) {
     const float b = Prozent != 0.0f ? 1.0f + Prozent * 0.01f : 1.0f;
     const float factor = 1.0f / ((PdfScale + 1.0f) / 2.0f);
     const float w = (bold ? StrichstaerkeFett : StrichstaerkeNormal) * factor * b;
-    return fmt2(w);
+    return num::fixed(double(w), 2, num::RoundMode::HalfAwayFromZero);
 }
 
 Result<QString> KurvenInPdfUmrechnen(QStringView Gruppe) {
@@ -57,16 +58,16 @@ Result<QString> KurvenInPdfUmrechnen(QStringView Gruppe) {
     }
     QString out = colourOperator(head.value());
     out.reserve(out.size() + qsizetype(points.size()) * 14 + 16);
-    appendFmt2(out, points[0].Xabs);
+    num::appendFixed(out, double(points[0].Xabs), 2, num::RoundMode::HalfAwayFromZero);
     out += QLatin1Char(' ');
-    appendFmt2(out, points[0].Yabs);
+    num::appendFixed(out, double(points[0].Yabs), 2, num::RoundMode::HalfAwayFromZero);
     out += QLatin1StringView(" m\n");
     int s = 1;
     for (size_t k = 1; k < points.size(); ++k) {
         const clsKoordinaten& p = points[k];
-        appendFmt2(out, p.Xabs);
+        num::appendFixed(out, double(p.Xabs), 2, num::RoundMode::HalfAwayFromZero);
         out += QLatin1Char(' ');
-        appendFmt2(out, p.Yabs);
+        num::appendFixed(out, double(p.Yabs), 2, num::RoundMode::HalfAwayFromZero);
         if (p.PArt != QLatin1Char('P')) {
             out += QLatin1Char(' ');
         } else if (s < 4) {
@@ -87,9 +88,9 @@ void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages) {
     QStringView path(Wort.Kurve);
     const qsizetype envelopeEnd = path.indexOf(QLatin1String("z|"));
     if (envelopeEnd >= 1) path = path.mid(envelopeEnd + 2);
-    for (QStringView group : path.split(QLatin1Char('|'))) {
-        if (group.trimmed().isEmpty()) continue;
-        auto ops = KurvenInPdfUmrechnen(group);
+    for (const GroupText& group : OutlinePath(path)) {
+        if (group.text.trimmed().isEmpty()) continue;
+        auto ops = KurvenInPdfUmrechnen(group.text);
         if (!ops.ok()) messages.methodError(QStringLiteral("KurvenInPdfUmrechnen"), ops.error());
         else text += ops.value();
     }

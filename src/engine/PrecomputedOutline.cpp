@@ -1,5 +1,6 @@
 #include "engine/PrecomputedOutline.h"
 
+#include "common/Numbers.h"
 #include "common/GermanText.h"
 #include "engine/LineEndSplit.h"
 #include "engine/OutlineBuilder.h"
@@ -55,7 +56,7 @@ WordColour wordColour(int colour, bool bold, float KiStrichstaerke, int widthDec
     c.pdfColour = coloured ? QLatin1String(strokes[colour - 1]) : QStringLiteral("0 0 0 RG");
     const float f = KiStrichstaerke != 0.0f ? 1.0f + KiStrichstaerke * 0.01f : 1.0f;
     const float base = bold ? StrichstaerkeFett : StrichstaerkeNormal;
-    c.width = fixedHalfAway(double(base * 2.0f / (1.0f + PdfScale) * f), widthDecimals);
+    c.width = num::fixed(double(base * 2.0f / (1.0f + PdfScale) * f), widthDecimals, num::RoundMode::HalfAwayFromZero);
     if (bold) c.head = c.head.isEmpty() ? QStringLiteral("idf") : c.head + QLatin1Char('f');
     if (!c.head.isEmpty()) c.head += QLatin1Char(' ');
     return c;

@@ -1,5 +1,6 @@
 #include "engine/WordBoundaries.h"
 
+#include "common/Numbers.h"
 #include "engine/Kerning.h"
 #include "engine/PathText.h"
 
@@ -63,13 +64,14 @@ void KerningGrenzenNeuFestlegen(EinWortType& Wort, float KerningVersatzX) {
 }
 
 void WortWolkeBerechnen(EinWortType& Wort) {
+    auto n2 = [](float v) { return num::fixed(double(v), 2, num::RoundMode::HalfAwayFromZero); };
     QString text;
     float px = 0, py = 0;
     auto add = [&](float x, float y) {
         if (text.isEmpty()) {
-            text = QStringLiteral("idz m ") + fmt2(x) + QLatin1Char(',') + fmt2(y) + QStringLiteral(" l");
+            text = QStringLiteral("idz m ") + n2(x) + QLatin1Char(',') + n2(y) + QStringLiteral(" l");
         } else {
-            text += QLatin1Char(' ') + fmt2(x - px) + QLatin1Char(',') + fmt2(y - py);
+            text += QLatin1Char(' ') + n2(x - px) + QLatin1Char(',') + n2(y - py);
         }
         px = x;
         py = y;

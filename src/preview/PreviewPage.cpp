@@ -3,7 +3,7 @@
 #include "common/Files.h"
 #include "common/Numbers.h"
 #include "common/UiPort.h"
-#include "writers/common/WriterNumbers.h"
+#include "engine/PathText.h"
 #include "writers/common/WriterText.h"
 #include "writers/svg/SvgKuerzen.h"
 
@@ -17,11 +17,11 @@ namespace {
 // from zero, as in the documents.
 QString general(double v) { return num::general(v, 15); }
 QString general(float v) { return num::general(double(v), 15); }
-QString fixed2(double v) { return writers::fmt::fixed(v, 2); }
+QString fixed2(double v) { return num::fixed(v, 2, num::RoundMode::HalfAwayOn15Digits); }
 
 // The products of the zoom table: two decimals, halves away from zero.
 float zoomProduct(float value, double factor) {
-    return float(writers::fmt::roundHalfAway(double(value) * factor, 2));
+    return float(num::roundFixed(double(value) * factor, 2, num::RoundMode::HalfAwayOn15Digits));
 }
 
 QString quoted(const QString& value) { return QLatin1Char('"') + value + QLatin1Char('"'); }
@@ -201,15 +201,11 @@ QString cloudPointList(const EinWortType& outline) {
 
 QString outlinePathLine(const QString& Kurve) {
     QString line;
-    const QStringList groups = Kurve.split(QLatin1Char('|'));
-    for (const QString& group : groups) {
+    for (const engine::GroupText& group : engine::OutlinePath(Kurve)) {
         QString attributes = QStringLiteral(" ");
-        QString data = group;
-        if (group.startsWith(QLatin1String("id"))) {
-            const qsizetype blank = group.indexOf(QLatin1Char(' '));
-            const QString token = blank < 0 ? group : group.left(blank);
-            data = blank < 0 ? QString() : group.mid(blank + 1);
-            attributes = QStringLiteral(" id=") + quoted(writers::xmlEscape(token.mid(2))) + QLatin1Char(' ');
+        const QString data = group.data.toString();
+        if (!group.head.isEmpty()) {
+            attributes = QStringLiteral(" id=") + quoted(writers::xmlEscape(group.head.mid(2).toString())) + QLatin1Char(' ');
             attributes.replace(QLatin1Char('_'), QLatin1Char(' '));
         }
         // Path texts hold letters, digits and signs only; escaping keeps the

@@ -6,7 +6,7 @@
 namespace qw::transfer {
 
 QString layoutListing(const qw::StenogrammAbsaetze& absaetze, float zeilenbreite) {
-    QString out = QStringLiteral("#Zeilenbreite\t") + num::fixed(double(zeilenbreite), 2) +
+    QString out = QStringLiteral("#Zeilenbreite\t") + num::fixed(double(zeilenbreite), 2, num::RoundMode::HalfEven) +
                   QStringLiteral("\n#Absatz\tZeile\tWort\tXpos\tBreite\tSchluessel\n");
     for (size_t i = 0; i < absaetze.size(); ++i) {
         for (size_t z = 0; z < absaetze[i].size(); ++z) {
@@ -17,7 +17,8 @@ QString layoutListing(const qw::StenogrammAbsaetze& absaetze, float zeilenbreite
                                     : w.Verzeichnis != 0     ? QStringLiteral("[Verzeichnis]")
                                                              : listingText(w.KeyStenogrammListe);
                 out += QStringList{QString::number(i), QString::number(z), QString::number(k),
-                                   num::fixed(double(w.Xpos), 2), num::fixed(double(w.Breite), 2), key}
+                                   num::fixed(double(w.Xpos), 2, num::RoundMode::HalfEven),
+                                   num::fixed(double(w.Breite), 2, num::RoundMode::HalfEven), key}
                            .join(QLatin1Char('\t'));
                 out += QLatin1Char('\n');
             }

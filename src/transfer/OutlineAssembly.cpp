@@ -4,6 +4,7 @@
 #include "common/TextWidth.h"
 #include "engine/LineEndSplit.h"
 #include "engine/OutlineBuilder.h"
+#include "engine/PathText.h"
 #include "engine/PdfPath.h"
 #include "engine/PrecomputedOutline.h"
 #include "engine/WordBoundaries.h"
@@ -40,22 +41,25 @@ Status textbreitenFestlegen(RunContext& ctx, const TextMeasurer& measurer,
 QString moveCommandsShifted(const QString& path, float d) {
     QString out;
     out.reserve(path.size() + 16);
-    qsizetype i = 0;
-    const qsizetype n = path.size();
-    while (i < n) {
-        const QChar c = path[i];
-        const bool commandStart = i == 0 || path[i - 1] == QLatin1Char(' ') || path[i - 1] == QLatin1Char('|');
-        if (c == QLatin1Char('m') && commandStart) {
-            const qsizetype comma = path.indexOf(QLatin1Char(','), i + 1);
-            const auto x = comma < 0 ? std::nullopt : num::parseDouble(QStringView(path).mid(i + 1, comma - i - 1));
+    bool first = true;
+    for (const engine::GroupText& g : engine::OutlinePath(path)) {
+        if (!first) out += QLatin1Char('|');
+        first = false;
+        if (!g.head.isEmpty()) {
+            out += g.head;
+            if (g.headOnly) continue;
+            out += QLatin1Char(' ');
+        }
+        QStringView data = g.data;
+        if (data.startsWith(QLatin1Char('m'))) {
+            const qsizetype comma = data.indexOf(QLatin1Char(','));
+            const auto x = comma < 0 ? std::nullopt : num::parseDouble(data.mid(1, comma - 1));
             if (x) {
-                out += QStringLiteral("m ") + num::fixed(double(float(*x) + d), 2);
-                i = comma;
-                continue;
+                out += QStringLiteral("m ") + num::fixed(double(float(*x) + d), 2, num::RoundMode::HalfEven);
+                data = data.mid(comma);
             }
         }
-        out += c;
-        ++i;
+        out += data;
     }
     return out;
 }

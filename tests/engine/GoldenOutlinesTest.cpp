@@ -1,5 +1,6 @@
 #include "engine/OutlineBuilder.h"
 
+#include "common/Numbers.h"
 #include "engine/PathText.h"
 #include "engine/PdfPath.h"
 #include "GoldenCodes.h"
@@ -81,7 +82,7 @@ QString marginsText(const EinWortType& w) {
     for (int n = MinHeightStep; n <= MaxHeightStep; ++n) {
         const float a = margins::A(w, n), e = margins::E(w, n);
         if (a != 0.0f || e != 0.0f)
-            out << QStringLiteral("%1:%2/%3").arg(n).arg(fixedHalfAway(a, 4), fixedHalfAway(e, 4));
+            out << QStringLiteral("%1:%2/%3").arg(n).arg(num::fixed(a, 4, num::RoundMode::HalfAwayFromZero), num::fixed(e, 4, num::RoundMode::HalfAwayFromZero));
     }
     return out.join(QLatin1Char(' '));
 }
@@ -186,7 +187,7 @@ TEST(GoldenOutlines, PathWidthAndMarginsAreLocked) {
         SCOPED_TRACE(g.code);
         const EinWortType w = buildGolden(g);
         EXPECT_EQ(w.Kurve, QString::fromUtf8(g.kurve));
-        EXPECT_EQ(fixedHalfAway(w.Breite, 4), QString::fromUtf8(g.breite));
+        EXPECT_EQ(num::fixed(w.Breite, 4, num::RoundMode::HalfAwayFromZero), QString::fromUtf8(g.breite));
         EXPECT_EQ(marginsText(w), QString::fromUtf8(g.margins));
     }
 }

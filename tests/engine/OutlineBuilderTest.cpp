@@ -1,5 +1,6 @@
 #include "engine/OutlineBuilder.h"
 
+#include "common/Numbers.h"
 #include "common/Constants.h"
 #include "support/doubles/ScriptedUi.h"
 #include "engine/Notation.h"
@@ -291,7 +292,7 @@ TEST(OutlineBuilder, OneCharacterStartsAtItsStartPointPlusTheGap) {
         Harness h;
         ASSERT_TRUE(h.build(QString::fromUtf8(c.code)).ok());
         EXPECT_EQ(groups(h.result.Kurve).size(), 1);
-        EXPECT_EQ(fmt2(firstMove(h.result.Kurve).x), fmt2(c.x));
+        EXPECT_EQ(num::fixed(double(firstMove(h.result.Kurve).x), 2, num::RoundMode::HalfAwayFromZero), num::fixed(double(c.x), 2, num::RoundMode::HalfAwayFromZero));
     }
 }
 
@@ -306,7 +307,7 @@ TEST(OutlineBuilder, UnconnectedPartStartsAfterTheBreakGap) {
     const float first = readGroupHead(g[0])->start.x;
     const float second = readGroupHead(g[1])->start.x;
     // g = 4.5617 - min(E + A) = 4.5617 - 4.0867 = 0.475; origins 0.475 and 0.475 + 1.6625
-    EXPECT_EQ(fmt2(second - first), fmt2(1.6625f));
+    EXPECT_EQ(num::fixed(double(second - first), 2, num::RoundMode::HalfAwayFromZero), num::fixed(double(1.6625f), 2, num::RoundMode::HalfAwayFromZero));
 }
 
 TEST(OutlineBuilder, SteepJointsAreFlattenedTo62Degrees) {
@@ -412,7 +413,7 @@ TEST(OutlineBuilder, LeadingPointMovesBeforeTheFirstCharacter) {
         Harness h;
         ASSERT_TRUE(h.build(QString::fromUtf8(c.code)).ok());
         EXPECT_EQ(groups(h.result.Kurve).size(), 1);
-        EXPECT_EQ(fmt2(firstMove(h.result.Kurve).x), QString::fromUtf8(c.x));
+        EXPECT_EQ(num::fixed(double(firstMove(h.result.Kurve).x), 2, num::RoundMode::HalfAwayFromZero), QString::fromUtf8(c.x));
     }
 }
 

@@ -1,9 +1,8 @@
 #include "engine/PathText.h"
 
 #include "common/EinWortType.h"
-#include "support/QtPrinters.h"
-
 #include "common/Numbers.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,10 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace qw::engine;
+namespace num = qw::num;
 
 TEST(PathText, WritesFixedNumbersWithHalvesAwayFromZero) {
     const struct {
@@ -29,7 +30,7 @@ TEST(PathText, WritesFixedNumbersWithHalvesAwayFromZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(fixedHalfAway(c.value, c.decimals), QString::fromLatin1(c.text));
+        EXPECT_EQ(num::fixed(c.value, c.decimals, num::RoundMode::HalfAwayFromZero), QString::fromLatin1(c.text));
     }
 }
 
@@ -76,12 +77,12 @@ TEST(PathText, PlainDecimalsReadAndRoundAsTheGeneralForm) {
     for (int i = 0; i < 100000; ++i) {
         const double v = i % 3 == 0 ? double(float(values(rng))) : values(rng) / double(1 + i % 1000);
         const int decimals = int(rng() % 10);
-        const double expected = *qw::num::parseDouble(fixedHalfAway(v, decimals));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(roundHalfAway(v, decimals)), std::bit_cast<std::uint64_t>(expected))
+        const double expected = *qw::num::parseDouble(num::fixed(v, decimals, num::RoundMode::HalfAwayFromZero));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(num::roundFixed(v, decimals, num::RoundMode::HalfAwayFromZero)), std::bit_cast<std::uint64_t>(expected))
             << v << " " << decimals;
         QString appended = QStringLiteral("x");
-        appendFixedHalfAway(appended, v, decimals);
-        EXPECT_EQ(appended, QLatin1Char('x') + fixedHalfAway(v, decimals));
+        num::appendFixed(appended, v, decimals, num::RoundMode::HalfAwayFromZero);
+        EXPECT_EQ(appended, QLatin1Char('x') + num::fixed(v, decimals, num::RoundMode::HalfAwayFromZero));
     }
 }
 
@@ -130,6 +131,135 @@ TEST(PathText, ReadsWholeOutlinePathsForOtherReaders) {
     EXPECT_EQ(headColour(groups->at(2).head), 3);
 }
 
+TEST(PathText, OutlinePathYieldsEveryGroupWithItsHead) {
+    struct Group { const char* head; const char* data; bool headOnly; };
+    const struct {
+        const char16_t* path;
+        std::vector<Group> groups;
+    } cases[] = {
+        {u"", {{"", "", false}}},
+        {u"m 1,2 c 0,0 1,1 2,0", {{"", "m 1,2 c 0,0 1,1 2,0", false}}},
+        {u"idz m 0,38 l 0,4 z|idrf m 1,2 c 0,0 1,1 2,0",
+         {{"idz", "m 0,38 l 0,4 z", false}, {"idrf", "m 1,2 c 0,0 1,1 2,0", false}}},
+        {u"|idXX|", {{"", "", false}, {"idXX", "", true}, {"", "", false}}},
+        {u"idm m 1,2", {{"idm", "m 1,2", false}}},   // "m" as a colour letter stays in the head
+        {u"i m 1,2", {{"", "i m 1,2", false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.path).toStdString());
+        std::vector<Group> got;
+        QStringList texts;
+        for (const GroupText& g : OutlinePath(c.path)) {
+            texts << g.text.toString();
+            const QByteArray head = g.head.toLatin1(), data = g.data.toLatin1();
+            ASSERT_LT(got.size(), c.groups.size());
+            const Group& want = c.groups[got.size()];
+            EXPECT_EQ(head, QByteArray(want.head));
+            EXPECT_EQ(data, QByteArray(want.data));
+            EXPECT_EQ(g.headOnly, want.headOnly);
+            got.push_back(want);
+        }
+        EXPECT_EQ(got.size(), c.groups.size());
+        EXPECT_EQ(texts.join(QLatin1Char('|')), QString::fromUtf16(c.path));
+        EXPECT_EQ(OutlinePath(c.path).lastGroup().text.toString(), texts.last());
+    }
+}
+
+TEST(PathText, SegmentWalkerYieldsTypedSegments) {
+    using K = PathSegment::Kind;
+    struct Seg { K kind; float fromX, fromY, endX, endY; };
+    const struct {
+        const char16_t* group;
+        std::vector<Seg> segments;
+    } cases[] = {
+        {u"idz m 1,2 l 3,4 5,6 z",
+         {{K::Move, 1, 2, 1, 2}, {K::Line, 1, 2, 4, 6}, {K::Line, 4, 6, 9, 12}, {K::Close, 9, 12, 9, 12}}},
+        {u"m 0,0 c 1,1 2,2 3,3  1,0 1,0 1.5,-0.5",
+         {{K::Move, 0, 0, 0, 0}, {K::Cubic, 0, 0, 3, 3}, {K::Cubic, 3, 3, 4.5f, 2.5f}}},
+        {u"m 7,8", {{K::Move, 7, 8, 7, 8}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.group).toStdString());
+        auto head = readGroupHead(c.group);
+        ASSERT_TRUE(head.ok()) << head.error().toStdString();
+        SegmentWalker walk(head.value());
+        PathSegment s;
+        size_t i = 0;
+        while (walk.next(s)) {
+            ASSERT_LT(i, c.segments.size());
+            const Seg& want = c.segments[i++];
+            EXPECT_EQ(s.kind, want.kind) << i;
+            EXPECT_EQ(s.from.x, want.fromX) << i;
+            EXPECT_EQ(s.from.y, want.fromY) << i;
+            EXPECT_EQ(s.end().x, want.endX) << i;
+            EXPECT_EQ(s.end().y, want.endY) << i;
+        }
+        EXPECT_FALSE(walk.failed()) << walk.error().toStdString();
+        EXPECT_EQ(i, c.segments.size());
+    }
+    // The control points of a cubic are relative to its start, as written.
+    SegmentWalker body(u"1,2 3,4 5,6 7,8 9,10 11,12", K::Cubic, PathPair{100, 200});
+    PathSegment s;
+    ASSERT_TRUE(body.next(s));
+    ASSERT_TRUE(body.next(s));
+    EXPECT_EQ(s.p[0].x, 7);
+    EXPECT_EQ(s.p[1].y, 10);
+    EXPECT_EQ(s.from.x, 105);
+    EXPECT_EQ(s.end().y, 218);
+    EXPECT_FALSE(body.next(s));
+    EXPECT_FALSE(body.failed());
+}
+
+TEST(PathText, SegmentWalkerStopsAtBrokenText) {
+    using K = PathSegment::Kind;
+    const struct {
+        const char16_t* body;
+        int segments;
+        bool endedEarly;
+        int pairs;
+        const char* error;
+    } cases[] = {
+        {u"1,1 2,2", 0, true, 2, "Der Pfad endet vorzeitig."},
+        {u"1,1 2,2 3,3 4,4", 1, true, 4, "Der Pfad endet vorzeitig."},
+        {u"1,1 x,2 3,3", 0, false, 2, "'x' ist keine gültige Zahl."},
+        {u"1,1 2,2 3,3 z", 1, false, 4, "'z' ist kein Koordinatenpaar."},  // no closing a cubic body
+        {u"1,1 2,2 3,3 ", 1, false, 3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.body).toStdString());
+        SegmentWalker walk(c.body, K::Cubic);
+        PathSegment s;
+        int n = 0;
+        while (walk.next(s)) ++n;
+        EXPECT_EQ(n, c.segments);
+        EXPECT_EQ(walk.endedEarly(), c.endedEarly);
+        EXPECT_EQ(walk.pairsRead(), c.pairs);
+        EXPECT_EQ(walk.error(), QString::fromUtf8(c.error));
+        EXPECT_FALSE(walk.next(s));  // stays stopped
+    }
+    // Passing over segments and reading ends only leave the controls unread.
+    {
+        SegmentWalker skipping(u"1,1 x,2 3,3 4,4", K::Cubic);
+        EXPECT_TRUE(skipping.skip());
+        EXPECT_FALSE(skipping.skip());
+        EXPECT_TRUE(skipping.endedEarly());
+        SegmentWalker ends(u"x,1 y,2 3,3 1,1 1,1 -1,0.5", K::Cubic, PathPair{1, 1}, SegmentWalker::Points::EndsOnly);
+        PathSegment s;
+        ASSERT_TRUE(ends.next(s));
+        EXPECT_EQ(s.end().x, 4);
+        ASSERT_TRUE(ends.next(s));
+        EXPECT_EQ(s.end().x, 3);
+        EXPECT_EQ(s.end().y, 4.5f);
+        EXPECT_FALSE(ends.next(s));
+        EXPECT_FALSE(ends.failed());
+    }
+    // What follows the segments read is left as written.
+    SegmentWalker walk(u"1,1 2,2 3,3  4,4 5,5 6,6", K::Cubic);
+    PathSegment s;
+    ASSERT_TRUE(walk.next(s));
+    EXPECT_EQ(walk.rest().toString(), QStringLiteral("4,4 5,5 6,6"));
+}
+
 TEST(PathText, MarginFieldNames) {
     EXPECT_EQ(qw::margins::fieldName(QLatin1Char('K'), 0, QLatin1Char('A')), QStringLiteral("K0A"));
     EXPECT_EQ(qw::margins::fieldName(QLatin1Char('R'), -6, QLatin1Char('E')), QStringLiteral("R_6E"));
@@ -145,7 +275,7 @@ TEST(PathText, MarginFieldNames) {
 }
 
 TEST(LocalePathText, NumbersIgnoreTheLocale) {
-    EXPECT_EQ(fixedHalfAway(1.5, 2), QStringLiteral("1.50"));
+    EXPECT_EQ(num::fixed(1.5, 2, num::RoundMode::HalfAwayFromZero), QStringLiteral("1.50"));
     EXPECT_EQ(readNumber(u"1.5"), 1.5f);
     EXPECT_EQ(gen15(0.5f), QStringLiteral("0.5"));
 }

@@ -5,7 +5,7 @@
 #include "engine/OutlineBuilder.h"
 #include "preview/EnginePreviewServices.h"
 #include "support/FixtureCharacterSet.h"
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 
 using namespace qw;
 using namespace qw::test;
@@ -60,7 +60,7 @@ TEST(EngineDrawnPreview, PagesCarryTheBuiltOutline) {
             const QStringList lines = pageLines(file);
             EXPECT_TRUE(lines.contains(outlinePathLine(w.Kurve)));
             // The kerning marks follow the built margins: step 0's left mark is K0A long.
-            EXPECT_GT(countContaining(lines, QStringLiteral(" h ") + writers::fmt::fixed(double(w.K0A), 2) +
+            EXPECT_GT(countContaining(lines, QStringLiteral(" h ") + num::fixed(double(w.K0A), 2, num::RoundMode::HalfAwayOn15Digits) +
                                                  QStringLiteral("\" />")),
                       0);
             QByteArray err, png;

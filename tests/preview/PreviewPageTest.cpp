@@ -5,7 +5,6 @@
 
 #include "common/Numbers.h"
 #include "preview/PreviewPage.h"
-#include "writers/common/WriterNumbers.h"
 #include "writers/svg/SvgKuerzen.h"
 
 #include <QRegularExpression>
@@ -233,11 +232,11 @@ TEST(PreviewPage, KerningMarksAndBoundaryDots) {
         const double x = 206.25;
         for (int k = 0; k < 17; ++k) {
             const int n = 10 - k;
-            const QString y = writers::fmt::fixed(72.5 - 4.75 * n, 2);
-            EXPECT_EQ(marks[68 + 4 * k + 1], QStringLiteral("d=\"m ") + writers::fmt::fixed(x + double(margins::RA(w, n)), 2) +
+            const QString y = num::fixed(72.5 - 4.75 * n, 2, num::RoundMode::HalfAwayOn15Digits);
+            EXPECT_EQ(marks[68 + 4 * k + 1], QStringLiteral("d=\"m ") + num::fixed(x + double(margins::RA(w, n)), 2, num::RoundMode::HalfAwayOn15Digits) +
                                                  QLatin1Char(',') + y + QStringLiteral(" h 0.00\" />"));
             EXPECT_EQ(marks[68 + 4 * k + 3], QStringLiteral("d=\"m ") +
-                                                 writers::fmt::fixed(x + 12.5 + double(margins::RE(w, n)), 2) + QLatin1Char(',') +
+                                                 num::fixed(x + 12.5 + double(margins::RE(w, n)), 2, num::RoundMode::HalfAwayOn15Digits) + QLatin1Char(',') +
                                                  y + QStringLiteral(" h 0.00\" />"));
         }
     }

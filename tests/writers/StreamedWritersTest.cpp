@@ -3,12 +3,11 @@
 // reused, and the same documents whether their parts are made on one
 // thread or on several.
 
-#include "writers/common/NumberBytes.h"
+#include "common/Numbers.h"
 #include "writers/common/OrderedWork.h"
 #include "writers/common/OutlineSymbol.h"
 #include "writers/common/OutputFile.h"
 #include "writers/common/StreamedFile.h"
-#include "writers/common/WriterNumbers.h"
 #include "writers/common/WriterTables.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfDocument.h"
@@ -77,19 +76,19 @@ TEST(StreamedWriters, NumberBytesAreTheNumberTexts) {
     const double fixedCases[] = {0, -0.0, 0.005, -0.005, 0.004999, 2.25, -2.25, 1.005, 9.995, 99.995, -99.995,
                                  123456.789, 1e14, 0.1 + 0.2, 47.5, -47.5, 999999.9999999, 5e-324, 1e20};
     for (const double v : fixedCases)
-        for (int d = 0; d <= 6; ++d) EXPECT_EQ(fmt::fixedBytes(v, d), fmt::fixed(v, d).toLatin1()) << v << " " << d;
+        for (int d = 0; d <= 6; ++d) EXPECT_EQ(num::fixedBytes(v, d, num::RoundMode::HalfAwayOn15Digits), num::fixed(v, d, num::RoundMode::HalfAwayOn15Digits).toLatin1()) << v << " " << d;
     QRandomGenerator random(25);
     for (int i = 0; i < 200000; ++i) {
         const double scale = std::pow(10.0, random.bounded(-4, 7));
         const double v = (random.generateDouble() * 2 - 1) * scale;
         const float f = float(v);
         const int d = random.bounded(0, 7);
-        ASSERT_EQ(fmt::fixedBytes(v, d), fmt::fixed(v, d).toLatin1()) << v << " " << d;
-        ASSERT_EQ(fmt::fixedBytes(double(f), 2), fmt::fixed(double(f), 2).toLatin1()) << f;
+        ASSERT_EQ(num::fixedBytes(v, d, num::RoundMode::HalfAwayOn15Digits), num::fixed(v, d, num::RoundMode::HalfAwayOn15Digits).toLatin1()) << v << " " << d;
+        ASSERT_EQ(num::fixedBytes(double(f), 2, num::RoundMode::HalfAwayOn15Digits), num::fixed(double(f), 2, num::RoundMode::HalfAwayOn15Digits).toLatin1()) << f;
     }
     QByteArray n;
-    fmt::appendInt(n, -2147483648LL);
-    fmt::appendInt(n, 0);
+    num::appendInt(n, -2147483648LL);
+    num::appendInt(n, 0);
     EXPECT_EQ(n, QByteArray("-21474836480"));
 }
 

@@ -1,6 +1,6 @@
 #include "WriterHarness.h"
 
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/svg/SvgPageLayout.h"
 #include "support/QtPrinters.h"
@@ -293,7 +293,7 @@ TEST(SvgPageLayout, LogoMovesToANewPageWhenThreeLinesNoLongerFit) {
         h.textLines(c.lines, [](clsStenogrammWort& w) { w.FussZ = true; });
         const Body b = h.run();
         const QString logo = QStringLiteral("<use x=\"212.00\" y=\"%1\" xlink:href=\"#QWLogo\" />")
-                                 .arg(fmt::fixed(c.wantLogoPage * 901 - 38 * 2.75, 2));
+                                 .arg(num::fixed(c.wantLogoPage * 901 - 38 * 2.75, 2, num::RoundMode::HalfAwayOn15Digits));
         EXPECT_TRUE(b.text().contains(logo)) << b.text().toStdString();
         EXPECT_EQ(b.pageNumbers().size(), c.wantLogoPage - 1);
         EXPECT_DOUBLE_EQ(b.lastY, c.wantLogoPage * 901 - 9.5);

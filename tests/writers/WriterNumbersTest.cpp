@@ -1,9 +1,11 @@
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
+#include "writers/common/OutlineSymbol.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 using namespace qw::writers;
+namespace num = qw::num;
 
 // Named Locale* so the suite also runs under de_DE.UTF-8.
 TEST(LocaleWriterNumbers, FixedRoundsHalfAwayFromZeroOnTheDecimalText) {
@@ -17,21 +19,21 @@ TEST(LocaleWriterNumbers, FixedRoundsHalfAwayFromZeroOnTheDecimalText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.v << " @" << c.decimals);
-        EXPECT_EQ(fmt::fixed(c.v, c.decimals), QString::fromLatin1(c.want));
+        EXPECT_EQ(num::fixed(c.v, c.decimals, num::RoundMode::HalfAwayOn15Digits), QString::fromLatin1(c.want));
     }
 }
 
 TEST(LocaleWriterNumbers, StrokeFormAndIntegers) {
-    EXPECT_EQ(fmt::stroke(0.7), QStringLiteral("0.7"));
-    EXPECT_EQ(fmt::stroke(1.0), QStringLiteral("1"));
-    EXPECT_EQ(fmt::stroke(1.1 * 1.05), QStringLiteral("1.155"));
-    EXPECT_EQ(fmt::stroke(0.7 * double(1.05f)), QStringLiteral("0.735"));
-    EXPECT_EQ(fmt::stroke(0.123456), QStringLiteral("0.12346"));
-    EXPECT_EQ(fmt::stroke(-0.000001), QStringLiteral("0"));
-    EXPECT_EQ(fmt::roundHalfEven(498.0), 498);
-    EXPECT_EQ(fmt::roundHalfEven(363.5), 364);
-    EXPECT_EQ(fmt::roundHalfEven(2.5), 2);
-    EXPECT_EQ(fmt::roundHalfEven(-1.5), -2);
-    EXPECT_DOUBLE_EQ(fmt::roundHalfAway(731 * 0.666, 2), 486.85);
-    EXPECT_DOUBLE_EQ(fmt::roundHalfAway(10 * 0.333, 2), 3.33);
+    EXPECT_EQ(strokeWidthText(0.7), QStringLiteral("0.7"));
+    EXPECT_EQ(strokeWidthText(1.0), QStringLiteral("1"));
+    EXPECT_EQ(strokeWidthText(1.1 * 1.05), QStringLiteral("1.155"));
+    EXPECT_EQ(strokeWidthText(0.7 * double(1.05f)), QStringLiteral("0.735"));
+    EXPECT_EQ(strokeWidthText(0.123456), QStringLiteral("0.12346"));
+    EXPECT_EQ(strokeWidthText(-0.000001), QStringLiteral("0"));
+    EXPECT_EQ(num::roundHalfEven(498.0), 498);
+    EXPECT_EQ(num::roundHalfEven(363.5), 364);
+    EXPECT_EQ(num::roundHalfEven(2.5), 2);
+    EXPECT_EQ(num::roundHalfEven(-1.5), -2);
+    EXPECT_DOUBLE_EQ(num::roundFixed(731 * 0.666, 2, num::RoundMode::HalfAwayOn15Digits), 486.85);
+    EXPECT_DOUBLE_EQ(num::roundFixed(10 * 0.333, 2, num::RoundMode::HalfAwayOn15Digits), 3.33);
 }

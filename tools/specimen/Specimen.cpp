@@ -16,6 +16,10 @@
 namespace qw::specimen {
 namespace {
 
+// Sheet coordinates, halves to even as printf writes them.
+QString n0(double v) { return num::fixed(v, 0, num::RoundMode::HalfEven); }
+QString n2(double v) { return num::fixed(v, 2, num::RoundMode::HalfEven); }
+
 using datagen::DictionaryEntry;
 using datagen::SignSource;
 
@@ -190,7 +194,7 @@ QString pageSvg(const Sheet& sheet, size_t first, size_t count, int page, int pa
     QString s;
     s += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     s += QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\">\n")
-             .arg(num::fixed(kPageWidth, 0), num::fixed(height, 0));
+             .arg(n0(kPageWidth), n0(height));
     s += QStringLiteral("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
     s += QStringLiteral("<style>.o{fill:none;stroke:#000000;stroke-width:0.7;stroke-linecap:round;stroke-linejoin:round}"
                         ".b{stroke:#808080;stroke-width:0.15}.h{stroke:#b8b8b8;stroke-width:0.12;stroke-dasharray:1,1}"
@@ -201,13 +205,13 @@ QString pageSvg(const Sheet& sheet, size_t first, size_t count, int page, int pa
         const double base = p.y + kBaseInCell;
         auto line = [&](double step, const char* cls) {
             s += QStringLiteral("<line class=\"%1\" x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%3\"/>\n")
-                     .arg(QString::fromLatin1(cls), num::fixed(p.x + 1, 2), num::fixed(base - kStep * step, 2), num::fixed(p.x + p.w - 1, 2));
+                     .arg(QString::fromLatin1(cls), n2(p.x + 1), n2(base - kStep * step), n2(p.x + p.w - 1));
         };
         line(0, "b");
         for (double step : {-2.0, 2.0, 4.0}) line(step, "h");
         if (p.outline.ok()) {
             // The outline's base line lies at y 47.5 of its own frame.
-            s += QStringLiteral("<g transform=\"translate(%1,%2)\">").arg(num::fixed(p.x + 4, 2), num::fixed(base - kOutlineBase, 2));
+            s += QStringLiteral("<g transform=\"translate(%1,%2)\">").arg(n2(p.x + 4), n2(base - kOutlineBase));
             for (const QString& group : p.outline->Kurve.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
                 QString d = group;
                 if (d.startsWith(QLatin1String("id"))) d = d.mid(d.indexOf(QLatin1Char(' ')) + 1);
@@ -216,12 +220,12 @@ QString pageSvg(const Sheet& sheet, size_t first, size_t count, int page, int pa
             s += QStringLiteral("</g>\n");
         } else {
             s += QStringLiteral("<text class=\"e\" x=\"%1\" y=\"%2\">%3</text>\n")
-                     .arg(num::fixed(p.x + 3, 2), num::fixed(base - 2, 2), escaped(p.outline.error().left(60)));
+                     .arg(n2(p.x + 3), n2(base - 2), escaped(p.outline.error().left(60)));
         }
         s += QStringLiteral("<text class=\"l\" x=\"%1\" y=\"%2\">%3</text>\n")
-                 .arg(num::fixed(p.x + 2, 2), num::fixed(p.y + kCellHeight - 8, 2), escaped(p.item->label));
+                 .arg(n2(p.x + 2), n2(p.y + kCellHeight - 8), escaped(p.item->label));
         s += QStringLiteral("<text class=\"c\" x=\"%1\" y=\"%2\">%3</text>\n")
-                 .arg(num::fixed(p.x + 2, 2), num::fixed(p.y + kCellHeight - 4, 2), escaped(p.item->code));
+                 .arg(n2(p.x + 2), n2(p.y + kCellHeight - 4), escaped(p.item->code));
     }
     s += QStringLiteral("</svg>\n");
     return s;

@@ -1,6 +1,7 @@
 #include "writers/common/OutlineSymbol.h"
 
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
+#include "engine/PathText.h"
 #include "writers/common/WriterText.h"
 #include "writers/svg/SvgKuerzen.h"
 
@@ -16,20 +17,19 @@ QString hook(const SymbolStyle& style, const QString& name) {
 }
 
 QString strokeNumber(const SymbolStyle& style, double v) {
-    return style.strokeNumber == SymbolStyle::StrokeNumber::Short ? fmt::stroke(v) : fmt::fixed(v, 5);
+    return style.strokeNumber == SymbolStyle::StrokeNumber::Short ? strokeWidthText(v) : num::fixed(v, 5, num::RoundMode::HalfAwayOn15Digits);
 }
 
 QString strokeStyle(const SymbolStyle& style, double v) {
     return QStringLiteral(" style=\"stroke-width:") + strokeNumber(style, v) + QStringLiteral(";\" ");
 }
 
-QString pathElement(QString group, float strichstaerke, const SymbolStyle& style) {
+QString pathElement(const engine::GroupText& groupText, float strichstaerke, const SymbolStyle& style) {
     QString attributes;
     QString id;
-    if (group.startsWith(QLatin1String("id"))) {
-        const qsizetype blank = group.indexOf(QLatin1Char(' '));
-        id = blank < 0 ? group.mid(2) : group.mid(2, blank - 2);
-        group = blank < 0 ? QString() : group.mid(blank + 1);
+    QString group = groupText.data.toString();
+    if (!groupText.head.isEmpty()) {
+        id = groupText.head.mid(2).toString();
         // An empty id would be an invalid, repeated attribute: leave it out.
         if (!id.isEmpty()) {
             attributes = QLatin1Char(' ') + hook(style, xmlEscape(id)) + QLatin1Char(' ');
@@ -51,9 +51,15 @@ QString pathElement(QString group, float strichstaerke, const SymbolStyle& style
 
 } // namespace
 
+QString strokeWidthText(double v) {
+    const double r = num::roundFixed(v, 5, num::RoundMode::HalfAwayOn15Digits);
+    if (r == 0.0) return QStringLiteral("0");
+    return num::general(r, 15);
+}
+
 QString strokeGroupPaths(const QString& kurve, float strichstaerke, const SymbolStyle& style) {
     QString out;
-    for (const QString& group : kurve.split(QLatin1Char('|'))) out += pathElement(group, strichstaerke, style);
+    for (const engine::GroupText& group : engine::OutlinePath(kurve)) out += pathElement(group, strichstaerke, style);
     return out;
 }
 
@@ -62,12 +68,12 @@ QString outlineSymbol(const TSVGStenoListeEintrag& row, const QString& plainWord
     if (!row.StenoKey.contains(QLatin1String("_##p1"))) {
         // Without a plain-word width the text keeps its own size.
         const double s = row.BreiteW > 0 ? double(row.BreiteN) / (double(row.BreiteW) * 1.36) : 1.0;
-        line += QStringLiteral("<text x=\"0\" y=\"45\" transform=\"scale(") + fmt::fixed(s, 3) + QStringLiteral(",1)\" ") +
+        line += QStringLiteral("<text x=\"0\" y=\"45\" transform=\"scale(") + num::fixed(s, 3, num::RoundMode::HalfAwayOn15Digits) + QStringLiteral(",1)\" ") +
                 hook(style, QStringLiteral("ht")) + QLatin1Char('>') + plainWordMarkup + QStringLiteral("</text><g>") +
                 QStringLiteral("<title>") + plainWordMarkup + QStringLiteral("</title>");
     } else {
         const double d = (double(row.BreiteN) - double(row.BreiteW)) / 2;
-        line += QStringLiteral("<text x=\"") + fmt::fixed(d, 3) + QStringLiteral("\" y=\"57.25\" ") +
+        line += QStringLiteral("<text x=\"") + num::fixed(d, 3, num::RoundMode::HalfAwayOn15Digits) + QStringLiteral("\" y=\"57.25\" ") +
                 hook(style, QStringLiteral("ut")) + QLatin1Char('>') + plainWordMarkup + QStringLiteral("</text><g>");
     }
     line += strokeGroupPaths(row.Kurve, row.Strichstaerke, style);

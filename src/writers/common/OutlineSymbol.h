@@ -14,6 +14,11 @@ struct SymbolStyle {
     StrokeNumber strokeNumber = StrokeNumber::Short;
 };
 
+// The short stroke width: rounded half away from zero to five decimals on
+// its decimal text, then written with up to 15 significant digits and no
+// trailing zeros ("0.7", "1").
+QString strokeWidthText(double v);
+
 // The path elements of a screen path: one per stroke group (groups split
 // at "|"). A group head "idX " gives the hook X ("_" as a blank; an empty X
 // gives none); a stroke factor adds the stroke width, 1.1 x factor for a

@@ -3,7 +3,7 @@
 #include "common/GermanText.h"
 #include "common/OutlineGeometry.h"
 #include "common/TextWidth.h"
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 
 #include <algorithm>
 #include <limits>
@@ -90,8 +90,8 @@ QString titleElement(const WriterInput& in) {
 
 MeasuredText measureText(const WriterInput& in, const QString& text, int size) {
     MeasuredText m;
-    if (in.measurer) m.width = int(fmt::roundHalfEven(in.measurer->width(text, size)));
-    m.height = int(fmt::roundHalfEven(size * ArialLineHeight));
+    if (in.measurer) m.width = int(num::roundHalfEven(in.measurer->width(text, size)));
+    m.height = int(num::roundHalfEven(size * ArialLineHeight));
     return m;
 }
 
@@ -106,7 +106,7 @@ ZoomScale zoomScale(int level, int linesPerPage, int zeile1Y, int boxHoehe) {
     case 9: {
         if (boxHoehe <= 0) return {};
         const double f = (linesPerPage * LinePitch + zeile1Y + 16.15) / boxHoehe;
-        const double r = fmt::roundHalfAway(f, 3);
+        const double r = num::roundFixed(f, 3, num::RoundMode::HalfAwayOn15Digits);
         int size = 8;
         if (r > 1.6) size = 13;
         else if (r > 1.4) size = 11;

@@ -1,6 +1,6 @@
 #include "writers/html/ReflowBody.h"
 
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 
@@ -164,7 +164,7 @@ bool ReflowBody::wordBox(const clsStenogrammWort& w) {
         Tail t;
         float x = 0;
         appendBoxTail(w, variant, m_style.mode, t.text, x);
-        t.x = x == 0 ? QStringLiteral("0") : fmt::fixed(x, 2);
+        t.x = x == 0 ? QStringLiteral("0") : num::fixed(x, 2, num::RoundMode::HalfAwayOn15Digits);
         tail = m_tails.insert(tailKey, std::move(t));
     }
     box += tail->text;

@@ -1,7 +1,7 @@
 #include "writers/html/WordBoxes.h"
 
 #include "common/GermanText.h"
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -48,14 +48,14 @@ ZoomRow zoomRow(int level) {
 }
 
 QString singleFixed(double v, int decimals) {
-    if (!std::isfinite(v)) return fmt::fixed(v, decimals);
+    if (!std::isfinite(v)) return num::fixed(v, decimals, num::RoundMode::HalfAwayOn15Digits);
     // Cut the value to eight significant digits first; fixed() then rounds
     // that decimal text half away from zero.
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 7);
     double eight = v;
     std::from_chars(buf, r.ptr, eight);
-    return fmt::fixed(eight, decimals);
+    return num::fixed(eight, decimals, num::RoundMode::HalfAwayOn15Digits);
 }
 
 void HTML_mwt_mit_ZoomAkt(QString& text, int zoom, UnitMode mode) {

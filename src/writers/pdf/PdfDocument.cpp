@@ -5,8 +5,7 @@
 #include "writers/common/Ansi.h"
 #include "writers/common/OutputFile.h"
 #include "writers/common/StreamedFile.h"
-#include "writers/common/NumberBytes.h"
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfGeometry.h"
@@ -125,8 +124,8 @@ void Writer::rahmenFestlegen() {
     const ZoomScale zoom = zoomScale(s.TransferZoomLevel, s.LinesPerPage, t.Zeile1Y, t.BoxHoehe);
     m_r.z = zoom.scaled ? float(1.0 / zoom.f) : 1.0f;
     m_g.FussSchriftgroesse = zoom.footerSize;
-    m_r.W = zoom.scaled ? fmt::roundHalfAway(t.Breite * zoom.f, 2) : t.Breite;
-    const double seitenhoehe = zoom.scaled ? fmt::roundHalfAway(t.Hoehe * zoom.f, 2) : t.Hoehe;
+    m_r.W = zoom.scaled ? num::roundFixed(t.Breite * zoom.f, 2, num::RoundMode::HalfAwayOn15Digits) : t.Breite;
+    const double seitenhoehe = zoom.scaled ? num::roundFixed(t.Hoehe * zoom.f, 2, num::RoundMode::HalfAwayOn15Digits) : t.Hoehe;
     m_r.L = seitenhoehe + 1;
     m_r.Zeile1Y = t.Zeile1Y;
     m_r.Zeilenbreite = s.Zeilenbreite;
@@ -217,7 +216,7 @@ WriterOutcome Writer::run() {
     int erste = 0;
     for (const TSVGStenoListeEintrag& row : m_in.stenoListe) {
         QByteArray woerterbuch = "<</Type/XObject/Subtype/Form/BBox[0 -28 ";
-        fmt::appendInt(woerterbuch, row.Breite);
+        num::appendInt(woerterbuch, row.Breite);
         woerterbuch += " 48]/Matrix[1 0 0 -1 0 0]";
         const int nummer = m_objekte.reservieren();
         if (auftrag.empty()) erste = nummer;

@@ -1,6 +1,6 @@
 #include "writers/pdf/PdfGeometry.h"
 
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 
 namespace qw::writers {
 namespace {
@@ -67,7 +67,7 @@ void PDF_MediaBoxFestlegen(QString& text, const QString& pageFormat, const QStri
 void PDF_ContentFormatFestlegen(QString& text, float zoomFactor, const QString& pageFormat,
                                 const QString& pageOrientation) {
     const float s = PdfScale * zoomFactor;
-    const QString scale = fmt::fixed(double(s), 6);
+    const QString scale = num::fixed(double(s), 6, num::RoundMode::HalfAwayOn15Digits);
     text = pdfSeitenformat(pageFormat, pageOrientation).contentBase + scale + QStringLiteral(" 0 0 ") + scale +
            QStringLiteral(" 0 0 cm");
 }

@@ -1,7 +1,7 @@
 #include "writers/pdf/PdfObjects.h"
 
 #include "common/UiPort.h"
-#include "writers/common/NumberBytes.h"
+#include "common/Numbers.h"
 #include "writers/common/StreamedFile.h"
 
 namespace qw::writers {
@@ -9,7 +9,7 @@ namespace {
 
 QByteArray kopfzeile(int nummer) {
     QByteArray t;
-    fmt::appendInt(t, nummer);
+    num::appendInt(t, nummer);
     t += " 0 obj\n";
     return t;
 }

@@ -2,8 +2,7 @@
 
 #include "common/OutlineGeometry.h"
 #include "writers/common/Ansi.h"
-#include "writers/common/NumberBytes.h"
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfGeometry.h"
 
@@ -12,7 +11,7 @@ namespace {
 
 const QByteArray kMarke = "1 0 0 -1 22.6772 60.00 cm 1 0 0 1 0 0 cm 1 0 0 1 1 48.5 cm /F1 Do";
 
-void n2(QByteArray& out, double v) { fmt::appendFixed(out, v, 2); }
+void n2(QByteArray& out, double v) { num::appendFixed(out, v, 2, num::RoundMode::HalfAwayOn15Digits); }
 
 QByteArray literal(const QString& text) {
     QByteArray t = windows1252(text);
@@ -26,11 +25,11 @@ QByteArray literal(const QString& text) {
 void fussText(QByteArray& R, const PdfSeitenRahmen& r, double x, int xStellen, double y, int yStellen,
               const QString& text) {
     R += "1 0 0 -1 0 0 cm BT /Font1 ";
-    fmt::appendInt(R, r.FussSchriftgroesse);
+    num::appendInt(R, r.FussSchriftgroesse);
     R += " Tf ";
-    fmt::appendFixed(R, x, xStellen);
+    num::appendFixed(R, x, xStellen, num::RoundMode::HalfAwayOn15Digits);
     R += ' ';
-    fmt::appendFixed(R, y, yStellen);
+    num::appendFixed(R, y, yStellen, num::RoundMode::HalfAwayOn15Digits);
     R += " Td (";
     R += literal(text);
     R += ") Tj ET";

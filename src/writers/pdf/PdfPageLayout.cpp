@@ -1,7 +1,7 @@
 #include "writers/pdf/PdfPageLayout.h"
 
 #include "common/UiPort.h"
-#include "writers/common/NumberBytes.h"
+#include "common/Numbers.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfGeometry.h"
@@ -14,7 +14,7 @@ namespace qw::writers {
 namespace {
 
 
-void n2(QByteArray& out, double v) { fmt::appendFixed(out, v, 2); }
+void n2(QByteArray& out, double v) { num::appendFixed(out, v, 2, num::RoundMode::HalfAwayOn15Digits); }
 
 class Layout {
 public:
@@ -230,8 +230,8 @@ void Layout::guideLines(const clsStenogrammWort& first, const clsStenogrammWort&
         x1 = first.Xpos;
         x2 = double(last.Xpos) + double(last.Breite) + 1;
     }
-    const QByteArray a = fmt::fixedBytes(x1 - hPrev, 2);
-    const QByteArray b = fmt::fixedBytes(x2 - hPrev, 2);
+    const QByteArray a = num::fixedBytes(x1 - hPrev, 2, num::RoundMode::HalfAwayOn15Digits);
+    const QByteArray b = num::fixedBytes(x2 - hPrev, 2, num::RoundMode::HalfAwayOn15Digits);
     auto strecke = [&](double y, const char* ende) {
         R += a;
         R += ' ';
@@ -266,9 +266,9 @@ bool Layout::reference(const clsStenogrammWort& w, double Z) {
             m_c = 0;
         }
         page.S += "/F";
-        fmt::appendInt(page.S, *at);
+        num::appendInt(page.S, *at);
         page.S += ' ';
-        fmt::appendInt(page.S, entry->PdfID);
+        num::appendInt(page.S, entry->PdfID);
         page.S += " 0 R";
         ++m_c;
     }
@@ -283,7 +283,7 @@ bool Layout::reference(const clsStenogrammWort& w, double Z) {
     page.R += ' ';
     n2(page.R, m_Y);
     page.R += " cm /F";
-    fmt::appendInt(page.R, *at);
+    num::appendInt(page.R, *at);
     page.R += " Do";
     return true;
 }

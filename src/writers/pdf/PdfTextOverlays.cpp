@@ -1,7 +1,7 @@
 #include "writers/pdf/PdfTextOverlays.h"
 
 #include "writers/common/Ansi.h"
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 #include "writers/common/WriterTables.h"
 #include "writers/common/WriterText.h"
 
@@ -10,7 +10,7 @@
 namespace qw::writers {
 namespace {
 
-QString n4(float v) { return fmt::fixed(double(v), 4); }
+QString n4(float v) { return num::fixed(double(v), 4, num::RoundMode::HalfAwayOn15Digits); }
 
 } // namespace
 
@@ -89,7 +89,7 @@ QString kurvePdfMitText(const QString& key, const QString& kurvePdf, float Breit
 
 void pdfTextlagenZumischen(WriterInput& in) {
     for (TSVGStenoListeEintrag& row : in.stenoListe) {
-        if (row.Breite == 0) row.Breite = qint32(fmt::roundHalfEven(row.BreiteN)) + 1;
+        if (row.Breite == 0) row.Breite = qint32(num::roundHalfEven(row.BreiteN)) + 1;
         row.KurvePDF = kurvePdfMitText(row.StenoKey, row.KurvePDF, row.BreiteN, row.BreiteW, in.clean);
     }
     in.svgStenoListe = svgStenoListeOf(in.stenoListe);

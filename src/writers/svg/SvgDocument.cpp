@@ -5,7 +5,7 @@
 #include "writers/common/OrderedWork.h"
 #include "writers/common/OutputFile.h"
 #include "writers/common/StreamedFile.h"
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/svg/SvgPageLayout.h"
@@ -20,7 +20,7 @@ namespace {
 
 const QString kMethod = QStringLiteral("TextUebertragenSVG");
 
-QString n2(double v) { return fmt::fixed(v, 2); }
+QString n2(double v) { return num::fixed(v, 2, num::RoundMode::HalfAwayOn15Digits); }
 
 // Fills the size placeholders from the first line on, until a line has
 // closed the box group (###BOX_HOEHE###) and one the document group
@@ -76,8 +76,8 @@ WriterOutcome write(WriterInput& in) {
     kopf << QStringLiteral("width=\"###DOC_BREITE###\"") << QStringLiteral("height=\"###DOC_HOEHE###\"");
 
     const ZoomScale zoom = zoomScale(s.TransferZoomLevel, s.LinesPerPage, t.Zeile1Y, t.BoxHoehe);
-    const double W = zoom.scaled ? fmt::roundHalfAway(t.BoxBreite * zoom.f, 2) : t.BoxBreite;
-    const double boxHeight = zoom.scaled ? fmt::roundHalfAway(t.BoxHoehe * zoom.f, 2) : t.BoxHoehe;
+    const double W = zoom.scaled ? num::roundFixed(t.BoxBreite * zoom.f, 2, num::RoundMode::HalfAwayOn15Digits) : t.BoxBreite;
+    const double boxHeight = zoom.scaled ? num::roundFixed(t.BoxHoehe * zoom.f, 2, num::RoundMode::HalfAwayOn15Digits) : t.BoxHoehe;
     g.FussSchriftgroesse = zoom.footerSize;
     const double H = boxHeight + 1;
     const MeasuredText digits = measureText(in, QStringLiteral("000"), g.FussSchriftgroesse);
@@ -92,7 +92,7 @@ WriterOutcome write(WriterInput& in) {
     QString style = t.Stil_Zeichen;
     style.replace(QStringLiteral("###FONT-FUSS###"), QString::number(g.FussSchriftgroesse));
     DateiPuffer << style;
-    const QString N = QString::number(fmt::roundHalfEven(W - 2));
+    const QString N = QString::number(num::roundHalfEven(W - 2));
     DateiPuffer << QStringLiteral("<symbol id=\"Lh\" ><path d=\"m 0,0 ") + N + QStringLiteral(",0\" id=\"lh\" /></symbol>");
     DateiPuffer << QStringLiteral("<symbol id=\"Lg\" ><path d=\"m 0,0 ") + N + QStringLiteral(",0\" id=\"lg\" /></symbol>");
 
@@ -168,7 +168,7 @@ WriterOutcome write(WriterInput& in) {
     appendLineUtf8CrLf(zeilen, QStringLiteral("</svg>"));
     schreiben();
 
-    const double m = zoom.scaled ? fmt::roundHalfAway(10 * zoom.f, 2) : 10;
+    const double m = zoom.scaled ? num::roundFixed(10 * zoom.f, 2, num::RoundMode::HalfAwayOn15Digits) : 10;
     g.ProgressTeilMax = 0;
     progress.step(QStringLiteral("Schritt 11:"));
     progress.step(QStringLiteral("Schritt 12:"));

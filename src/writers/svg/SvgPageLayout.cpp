@@ -2,8 +2,7 @@
 
 #include "common/OutlineGeometry.h"
 #include "common/UiPort.h"
-#include "writers/common/NumberBytes.h"
-#include "writers/common/WriterNumbers.h"
+#include "common/Numbers.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 
@@ -11,7 +10,7 @@ namespace qw::writers {
 namespace {
 
 
-void n2(QByteArray& out, double v) { fmt::appendFixed(out, v, 2); }
+void n2(QByteArray& out, double v) { num::appendFixed(out, v, 2, num::RoundMode::HalfAwayOn15Digits); }
 
 class Layout {
 public:
@@ -148,7 +147,7 @@ bool Layout::writeWord(int i, int j, int k, int lead, int last) {
     m_L += "\" y=\"";
     n2(m_L, yBase - BaselineY);
     m_L += "\" xlink:href=\"#id";
-    fmt::appendInt(m_L, entry->NeueID);
+    num::appendInt(m_L, entry->NeueID);
     m_L += "\" />";
     if (m_n == 20) {
         flush();
@@ -281,7 +280,7 @@ double Layout::logoAndCredit() {
     const QString credit = s.CreatorCaption + QLatin1Char(' ') + s.CreatorByLine;
     const double W = m_g.W;
     const double H = m_g.H;
-    const double w = double(fmt::roundHalfEven(measureText(m_in, credit, size).width * TexthoeheFaktor));
+    const double w = double(num::roundHalfEven(measureText(m_in, credit, size).width * TexthoeheFaktor));
     if (s.LogoFlag) {
         double logoY = 0;
         if (paged()) {
@@ -311,7 +310,7 @@ double Layout::logoAndCredit() {
         text((W - w) / 2, lastY, credit);
     } else {
         const MeasuredText m1 = measureText(m_in, s.CreatorCaption, size);
-        const double w1 = double(fmt::roundHalfEven(m1.width * TexthoeheFaktor));
+        const double w1 = double(num::roundHalfEven(m1.width * TexthoeheFaktor));
         double y1 = 0;
         if (paged()) {
             y1 = m_p * H - (m1.height * 1.5 + 9.5);
@@ -321,7 +320,7 @@ double Layout::logoAndCredit() {
         }
         text((W - w1) / 2, y1, s.CreatorCaption);
         const MeasuredText m2 = measureText(m_in, s.CreatorByLine, size);
-        const double w2 = double(fmt::roundHalfEven(m2.width * TexthoeheFaktor));
+        const double w2 = double(num::roundHalfEven(m2.width * TexthoeheFaktor));
         lastY = paged() ? m_p * H - 9.5 : y(m_p, m_z) + 2.0 * m2.height;
         text((W - w2) / 2, lastY, s.CreatorByLine);
     }

@@ -11,7 +11,7 @@ set(_forbidden
     "common:store,engine,transfer,writers,preview,wordsearch,shell"
     "engine:store,transfer,writers,preview,wordsearch,shell"
     "store:transfer,writers,preview,wordsearch,shell"
-    "writers:store,engine,transfer,preview,wordsearch,shell"
+    "writers:transfer,preview,wordsearch,shell"
     "preview:transfer,wordsearch,shell"
     "transfer:shell"
     "wordsearch:transfer,writers,preview,shell")

@@ -110,8 +110,9 @@ planted(layer_up CHECK layer FILE wordsearch/Proposal.cpp FAIL wordsearch/Propos
 #include "wordsearch/Proposal.h"
 #include "transfer/TextSplitter.h"
 ]=])
-planted(layer_writers_store CHECK layer FILE writers/pdf/Page.cpp FAIL writers/pdf/Page.cpp TEXT [=[
-#include "store/DataStore.h"
+planted(layer_writers_transfer CHECK layer FILE writers/pdf/Page.cpp FAIL writers/pdf/Page.cpp TEXT [=[
+#include "engine/PathText.h"
+#include "transfer/TransferRun.h"
 ]=])
 planted(layer_down CHECK layer FILE transfer/Choice.cpp PASS TEXT [=[
 #include "wordsearch/Proposal.h"

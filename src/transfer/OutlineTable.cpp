@@ -62,6 +62,28 @@ QString stenoKeyOf(const QString& layoutKey) {
     return k;
 }
 
+namespace {
+
+// The fields of a used-outline row that both the table and the list take
+// from the count and the built outline.
+TSVGStenoListeEintrag rowOf(const QString& K, const clsSvgStenosZahl& z, const EinWortType& g) {
+    TSVGStenoListeEintrag e;
+        e.StenoKey = stenoKeyOf(K);
+        e.Anzahl = z.Anzahl;
+        e.WortID = z.WortID;
+        e.Breite = int(std::nearbyint(g.Breite)) + 1;
+        e.BreiteN = g.Breite;
+        e.BreiteW = z.Stichwortbreite;
+        e.Grundlinie = z.Grundlinie;
+        e.Hilfslinie = z.Hilfslinie;
+        e.OhneLinie = z.OhneLinie;
+        e.Strichstaerke = g.Strichstaerke;
+        e.Kurve = g.Kurve;
+    return e;
+}
+
+} // namespace
+
 Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingabe& in,
                                                            const std::function<bool()>& weiter) {
     using R = Result<std::vector<TSVGStenoListeEintrag>>;
@@ -72,19 +94,8 @@ Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingab
         const clsSvgStenosZahl& z = it.value();
         const auto g = in.kurven.constFind(K);
         if (g == in.kurven.constEnd()) return R::failure(QStringLiteral("Für [%1] wurde kein Stenogramm gebaut.").arg(K));
-        TSVGStenoListeEintrag e;
+        TSVGStenoListeEintrag e = rowOf(K, z, *g);
         e.lfd_Nr = qint64(rows.size()) + 1;
-        e.StenoKey = stenoKeyOf(K);
-        e.Anzahl = z.Anzahl;
-        e.WortID = z.WortID;
-        e.Breite = int(std::nearbyint(g->Breite)) + 1;
-        e.BreiteN = g->Breite;
-        e.BreiteW = z.Stichwortbreite;
-        e.Grundlinie = z.Grundlinie;
-        e.Hilfslinie = z.Hilfslinie;
-        e.OhneLinie = z.OhneLinie;
-        e.Strichstaerke = g->Strichstaerke;
-        e.Kurve = g->Kurve;
         // The drawing shared with the built outline; the writer puts the
         // overlay in front.
         if (in.pdf) {
@@ -124,18 +135,7 @@ Status stenoListeSchreiben(store::Database& db, const TabellenEingabe& in, const
         const auto g = in.kurven.constFind(K);
         if (g == in.kurven.constEnd())
             return Status::failure(QStringLiteral("Für [%1] wurde kein Stenogramm gebaut.").arg(K));
-        TSVGStenoListeEintrag e;
-        e.StenoKey = stenoKeyOf(K);
-        e.Anzahl = z.Anzahl;
-        e.WortID = z.WortID;
-        e.Breite = int(std::nearbyint(g->Breite)) + 1;
-        e.BreiteN = g->Breite;
-        e.BreiteW = z.Stichwortbreite;
-        e.Grundlinie = z.Grundlinie;
-        e.Hilfslinie = z.Hilfslinie;
-        e.OhneLinie = z.OhneLinie;
-        e.Strichstaerke = g->Strichstaerke;
-        e.Kurve = g->Kurve;
+        TSVGStenoListeEintrag e = rowOf(K, z, *g);
         e.KurvePDF = in.pdf ? writers::kurvePdfMitText(K, pdfZeichnungText(*g), g->Breite, z.Stichwortbreite, in.bereinigen)
                             : QStringLiteral(" ");
         if (Status s = table.add(e); !s.ok()) return s;

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -57,13 +58,17 @@ QW_GUI_SCENARIO(close_by_menu) {
     qw::gui::ProgramFolder folder;
     if (!folder.valid()) return fail("no program folder");
     // The points to click, from a window of the same code and size here.
-    QPoint cacheSwitch, menuButton, quit;
+    QPoint cacheSwitch, menuButton, quit, spot;
+    int spotGray = 0;
     {
         qw::gui::Session replica(folder.path());
         if (!replica.started) return fail("start-up load did not finish");
         auto& w = *replica.window;
         cacheSwitch = centreIn(w.SwitchCacheWBs);
         menuButton = centreIn(w.ButtonHauptmenue);
+        // A free spot of the page, to tell the window from its dimming layer.
+        spot = QPoint(w.width() / 8, w.height() / 2);
+        spotGray = qGray(w.grab().toImage().pixel(spot));
         w.MultiViewKlappmenue->showMaster();
         qw::gui::serve(100);
         quit = centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeBeenden")));
@@ -92,14 +97,21 @@ QW_GUI_SCENARIO(close_by_menu) {
         return !window.isEmpty() || !running();
     }, 30000);
     if (window.isEmpty()) return stopProgram(), fail("no window");
-    // The start-up load blocks the window behind its dimming layer for a moment.
-    qw::gui::serve(4000);
+    // A task (the start-up load, the cache load) dims the window and takes
+    // its clicks until it ends; a slow build may need many seconds.
+    QWidget probe;
+    auto undimmed = [&] {
+        const QImage shot = grabForeign(&probe, window);
+        return shot.valid(spot) && std::abs(qGray(shot.pixel(spot)) - spotGray) <= 8;
+    };
+    qw::gui::serve(500);
+    if (!qw::gui::waitFor(undimmed, 120000)) return stopProgram(), fail("the start-up load did not end");
 
     if (!clickAt(window, cacheSwitch)) return stopProgram(), fail("click on the cache switch");
-    qw::gui::serve(6000);
+    qw::gui::serve(500);
+    if (!qw::gui::waitFor(undimmed, 120000)) return stopProgram(), fail("the cache load did not end");
     if (!clickAt(window, menuButton)) return stopProgram(), fail("click on the menu button");
     qw::gui::serve(300);
-    QWidget probe;
     grabForeign(&probe, window).save(out + QStringLiteral("/close_menu.png"));
     QElapsedTimer clock;
     clock.start();

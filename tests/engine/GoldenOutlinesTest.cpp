@@ -4,6 +4,7 @@
 #include "engine/PathText.h"
 #include "engine/PdfPath.h"
 #include "GoldenCodes.h"
+#include "support/ExternalTools.h"
 #include "support/FixtureCharacterSet.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <vector>
@@ -229,10 +229,10 @@ TEST(GoldenOutlines, RenderedForALook) {
         svg.write(svgOf(w, QString::fromUtf8(g.code)).toUtf8());
         svg.close();
         QFile::remove(base + QStringLiteral(".png"));
-        QProcess p;
-        p.start(rsvg, {QStringLiteral("-o"), base + QStringLiteral(".png"), base + QStringLiteral(".svg")});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const test::ToolRun p =
+            test::runTool(rsvg, {QStringLiteral("-o"), base + QStringLiteral(".png"), base + QStringLiteral(".svg")}, 30000);
+        ASSERT_TRUE(p.finished);
+        EXPECT_EQ(p.exitCode, 0) << p.err.toStdString();
         QFile png(base + QStringLiteral(".png"));
         ASSERT_TRUE(png.open(QIODevice::ReadOnly));
         EXPECT_TRUE(png.read(8).startsWith("\x89PNG"));

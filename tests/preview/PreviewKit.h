@@ -10,6 +10,7 @@
 #include "preview/WordPreview.h"
 #include "store/Database.h"
 #include "store/TextCleaning.h"
+#include "support/ExternalTools.h"
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
@@ -18,7 +19,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -94,18 +94,11 @@ inline QByteArray svgElement(const QString& path) {
 // Runs a tool with input on stdin; the exit code, or -1 when it did not run.
 inline int runTool(const QString& program, const QStringList& args, const QByteArray& input,
                    QByteArray* out = nullptr, QByteArray* err = nullptr) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(10000)) return -1;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        return -1;
-    }
-    if (out) *out = p.readAllStandardOutput();
-    if (err) *err = p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const ToolRun r = runTool(program, args, 60000, &input);
+    if (!r.finished) return -1;
+    if (out) *out = r.out;
+    if (err) *err = r.err;
+    return r.exitCode;
 }
 
 } // namespace qw::test

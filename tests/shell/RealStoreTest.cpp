@@ -1,5 +1,6 @@
 #include "ShellFakes.h"
 
+#include "support/ExternalTools.h"
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
 
@@ -7,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "preview/WordPreview.h"
@@ -223,10 +223,10 @@ TEST(RealStore, PreviewButtonRunsTheTransferAndShowsItsDrawing) {
     // The drawing holds one outline per word and is well-formed XML.
     const QByteArray svg = f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg"));
     EXPECT_GE(svg.count("<use"), 3) << svg.left(400).toStdString();
-    QProcess xmllint;
-    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")});
-    ASSERT_TRUE(xmllint.waitForFinished(20000));
-    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    const ToolRun xmllint =
+        runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")}, 20000);
+    ASSERT_TRUE(xmllint.finished);
+    EXPECT_EQ(xmllint.exitCode, 0) << xmllint.err.toStdString();
 
     // The cache button asks with the run's numbers; no keeps, yes empties.
     f.dialogs.clear();

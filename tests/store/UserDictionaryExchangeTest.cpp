@@ -3,8 +3,8 @@
 
 #include "store/DictionaryStatistics.h"
 #include "store/UserDictionaryExchange.h"
+#include "support/ExternalTools.h"
 
-#include <QProcess>
 #include <QSaveFile>
 
 namespace qw::test {
@@ -35,10 +35,7 @@ QByteArray readAll(const QString& path) {
 }
 
 QByteArray dump(const QString& dbFile) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {dbFile, QStringLiteral(".dump")});
-    p.waitForFinished(20000);
-    return p.readAllStandardOutput();
+    return runTool(QStringLiteral("sqlite3"), {dbFile, QStringLiteral(".dump")}, 20000).out;
 }
 
 struct Importer {

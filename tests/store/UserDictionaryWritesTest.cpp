@@ -1,9 +1,9 @@
 #include "StoreKit.h"
 #include "DictionaryFixture.h"
 #include "store/UserDictionaryWrites.h"
+#include "support/ExternalTools.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -357,20 +357,16 @@ TEST(UserDictionaryWrites, KilledSaveLeavesAllOrNothing) {
         const qint64 words = before.number(QStringLiteral("SELECT count(*) FROM cuWB"));
         before.db.reset();
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QW_PAUSED_SAVE_FOLDER"), folder);
-        env.insert(QStringLiteral("QW_PAUSED_SAVE_STEP"), QString::fromLatin1(step));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=UserDictionaryWrites.PausedSaveChild")});
-        ASSERT_TRUE(child.waitForStarted());
+        test::SpawnedChild child(QCoreApplication::applicationFilePath(),
+                                 {QStringLiteral("--gtest_filter=UserDictionaryWrites.PausedSaveChild")},
+                                 {{"QW_PAUSED_SAVE_FOLDER", QFile::encodeName(folder)}, {"QW_PAUSED_SAVE_STEP", step}});
+        ASSERT_TRUE(child.started());
         const QString marker = folder + QStringLiteral("/paused");
         for (int i = 0; i < 300 && !QFile::exists(marker); ++i) QThread::msleep(50);
-        ASSERT_TRUE(QFile::exists(marker)) << child.readAll().toStdString();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        ASSERT_TRUE(QFile::exists(marker)) << child.output().toStdString();
+        child.kill();
+        child.waitForEnd(30000);
+        EXPECT_TRUE(child.crashed());
 
         // Opening reads the journal the killed process left and rolls it back.
         auto opened = store::Database::open(k.userFile(), store::Database::Mode::ReadWrite);

@@ -4,15 +4,18 @@
 // headless Chromium, qpdf, ...) from tests.
 
 #include <QByteArray>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <chrono>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -29,6 +32,7 @@ namespace qw::test {
 
 struct ToolRun {
     bool started = false;
+    bool finished = false;  // ended within the time allowed
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
@@ -37,28 +41,46 @@ struct ToolRun {
 
 inline bool toolInstalled(const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
 
-// Started with posix_spawn rather than QProcess: QProcess's child runs on
-// the parent's memory before its exec, through functions the thread checker
-// intercepts, which leaves the checker blind to the parent's locks for the
-// rest of the test.
-inline ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 60000) {
+// The arguments of a child as posix_spawn takes them.
+struct SpawnArgs {
+    SpawnArgs(const QString& path, const QStringList& args) {
+        bytes.push_back(QFile::encodeName(path));
+        for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
+        for (QByteArray& b : bytes) argv.push_back(b.data());
+        argv.push_back(nullptr);
+    }
+    std::vector<QByteArray> bytes;
+    std::vector<char*> argv;
+};
+
+// Children are started with posix_spawn rather than QProcess: QProcess's
+// child runs on the parent's memory before its exec, through functions the
+// thread checker intercepts, which leaves the checker blind to the parent's
+// locks for the rest of the test.
+//
+// Runs a tool to its end and collects its output; input, when given, is its
+// standard input (otherwise it shares the test's).
+inline ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 60000,
+                       const QByteArray* input = nullptr) {
     ToolRun r;
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty()) return r;
-    std::vector<QByteArray> bytes{QFile::encodeName(path)};
-    for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes) argv.push_back(b.data());
-    argv.push_back(nullptr);
+    SpawnArgs argv(path, args);
+    QTemporaryFile in;
+    if (input) {
+        if (!in.open() || in.write(*input) != input->size() || !in.flush()) return r;
+    }
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return r;
     if (::pipe2(err, O_CLOEXEC) != 0) return ::close(out[0]), ::close(out[1]), r;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    const QByteArray inName = QFile::encodeName(in.fileName());
+    if (input) posix_spawn_file_actions_addopen(&actions, 0, inName.constData(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, argv.argv[0], &actions, nullptr, argv.argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
@@ -100,9 +122,78 @@ inline ToolRun runTool(const QString& program, const QStringList& args, int time
         r.err = "timed out";
         return r;
     }
+    r.finished = true;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+// A child the test watches while it runs, may kill, and waits for. Its
+// standard output and error go to one file; env adds to or replaces
+// variables of the test's environment.
+class SpawnedChild {
+public:
+    SpawnedChild(const QString& program, const QStringList& args,
+                 const std::vector<std::pair<QByteArray, QByteArray>>& env = {}) {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty() || !log_.open()) return;
+        SpawnArgs argv(path, args);
+        std::vector<QByteArray> vars;
+        for (char** e = environ; *e; ++e) {
+            const QByteArray var(*e);
+            bool replaced = false;
+            for (const auto& [name, value] : env) replaced = replaced || var.startsWith(name + '=');
+            if (!replaced) vars.push_back(var);
+        }
+        for (const auto& [name, value] : env) vars.push_back(name + '=' + value);
+        std::vector<char*> envp;
+        for (QByteArray& v : vars) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, log_.handle(), 1);
+        posix_spawn_file_actions_adddup2(&actions, log_.handle(), 2);
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, argv.argv[0], &actions, nullptr, argv.argv.data(), envp.data()) == 0) pid_ = pid;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~SpawnedChild() {
+        if (running()) kill(), waitForEnd(10000);
+    }
+    SpawnedChild(const SpawnedChild&) = delete;
+    SpawnedChild& operator=(const SpawnedChild&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Reaps the child once it has ended.
+    bool running() {
+        if (!started() || ended_) return false;
+        int status = 0;
+        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) ended_ = true, status_ = status;
+        return r == 0 || (r < 0 && errno == EINTR);
+    }
+    void kill() {
+        if (running()) ::kill(pid_, SIGKILL);
+    }
+    bool waitForEnd(int timeoutMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (running() && clock.elapsed() < timeoutMs) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return started() && ended_;
+    }
+    // Ended by a signal rather than by exiting.
+    bool crashed() const { return ended_ && WIFSIGNALED(status_); }
+    int exitCode() const { return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+    QByteArray output() const {
+        QFile f(log_.fileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryFile log_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
+};
 
 // xmllint exits 0 even on namespace errors: a clean file prints nothing.
 inline ToolRun xmllint(const QString& file) { return runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file}); }

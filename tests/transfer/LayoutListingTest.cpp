@@ -1,9 +1,9 @@
 #include "support/QtPrinters.h"
+#include "support/ExternalTools.h"
 #include "support/TestPaths.h"
 #include "transfer/LayoutListing.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -41,13 +41,13 @@ TEST(LayoutListing, RowsOfEveryPlacedEntry) {
 TEST(LayoutListing, SampleTextMatchesTheCheckedInListing) {
     QFile expected(dataFile("beispiel.layout.tsv"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    QProcess cli;
-    cli.start(test::programDir() + QStringLiteral("/quillwerk-cli"),
-              {QStringLiteral("layout"), dataFile("beispiel.qw"), QStringLiteral("--format"), QStringLiteral("A4_1SeiteH"),
-               QStringLiteral("--level"), QStringLiteral("1"), QStringLiteral("--mode"), QStringLiteral("auto")});
-    ASSERT_TRUE(cli.waitForFinished(60000));
-    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-    const QString listing = QString::fromUtf8(cli.readAllStandardOutput());
+    const test::ToolRun cli = test::runTool(
+        test::programDir() + QStringLiteral("/quillwerk-cli"),
+        {QStringLiteral("layout"), dataFile("beispiel.qw"), QStringLiteral("--format"), QStringLiteral("A4_1SeiteH"),
+         QStringLiteral("--level"), QStringLiteral("1"), QStringLiteral("--mode"), QStringLiteral("auto")});
+    ASSERT_TRUE(cli.finished);
+    EXPECT_EQ(cli.exitCode, 0) << cli.err.toStdString();
+    const QString listing = QString::fromUtf8(cli.out);
     EXPECT_EQ(listing, QString::fromUtf8(expected.readAll()));
     // The sample's compounds are written by the rules as one connected outline
     // each: no split point, so no line-end split variant.
@@ -62,10 +62,9 @@ TEST(LayoutListing, DeveloperToolRefusesBadArguments) {
                                     QStringList{QStringLiteral("layout"), QStringLiteral("a.qw"), QStringLiteral("--level"),
                                                 QStringLiteral("0")}}) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
-        QProcess cli;
-        cli.start(test::programDir() + QStringLiteral("/quillwerk-cli"), args);
-        ASSERT_TRUE(cli.waitForFinished(30000));
-        EXPECT_EQ(cli.exitCode(), 2);
+        const test::ToolRun cli = test::runTool(test::programDir() + QStringLiteral("/quillwerk-cli"), args, 30000);
+        ASSERT_TRUE(cli.finished);
+        EXPECT_EQ(cli.exitCode, 2);
     }
 }
 

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 #include <QRegularExpression>
 #include <QSet>
@@ -332,18 +331,16 @@ TEST(TransferRealRun, KilledEpubRunKeepsTheOldBook) {
     const QStringList args{QStringLiteral("run"), file, QStringLiteral("--level"), QStringLiteral("1"),
                            QStringLiteral("--mode"), QStringLiteral("auto"), QStringLiteral("--epub"),
                            QStringLiteral("--out"), out.path()};
-    QProcess p;
-    p.start(cli(), args);
-    ASSERT_TRUE(p.waitForStarted(10000));
+    test::SpawnedChild p(cli(), args);
+    ASSERT_TRUE(p.started());
     QElapsedTimer clock;
     clock.start();
     // Killed as soon as the book is being built.
-    while (!QFileInfo::exists(folder + QStringLiteral("/mimetype")) && p.state() != QProcess::NotRunning &&
-           clock.elapsed() < 120000)
+    while (!QFileInfo::exists(folder + QStringLiteral("/mimetype")) && p.running() && clock.elapsed() < 120000)
         QThread::msleep(1);
-    ASSERT_NE(p.state(), QProcess::NotRunning) << "the run ended before the book was begun";
+    ASSERT_TRUE(p.running()) << "the run ended before the book was begun";
     p.kill();
-    p.waitForFinished(10000);
+    p.waitForEnd(10000);
     const auto bytes = [&] {
         QFile f(book);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -1,11 +1,11 @@
 #include "support/QtPrinters.h"
+#include "support/ExternalTools.h"
 #include "support/TestPaths.h"
 #include "transfer/SplitListing.h"
 #include "transfer/TextFiles.h"
 #include "transfer/TextSplitter.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,11 @@ TEST(SplitListing, SampleTextMatchesTheCheckedInListing) {
 }
 
 TEST(SplitListing, DeveloperToolPrintsTheSameListing) {
-    QProcess cli;
-    cli.start(test::programDir() + QStringLiteral("/quillwerk-cli"),
-              {QStringLiteral("split"), dataFile("steuerzeichen.qw")});
-    ASSERT_TRUE(cli.waitForFinished(30000));
-    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()), expectedListing());
+    const test::ToolRun cli = test::runTool(test::programDir() + QStringLiteral("/quillwerk-cli"),
+                                            {QStringLiteral("split"), dataFile("steuerzeichen.qw")}, 30000);
+    ASSERT_TRUE(cli.finished);
+    EXPECT_EQ(cli.exitCode, 0) << cli.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(cli.out), expectedListing());
 }
 
 TEST(SplitListing, EscapesInvisibleCharacters) {

@@ -2,11 +2,11 @@
 
 #include "store/Database.h"
 #include "support/QtPrinters.h"
+#include "support/ExternalTools.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,14 +45,14 @@ TEST(StoreTransferData, LanguagesAndTemplates) {
 // The developer command runs a whole transfer on the bundled data.
 TEST(DeveloperRunCommand, RunsOnTheBundledData) {
     QTemporaryDir outDir;
-    QProcess cli;
-    cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
-              {QStringLiteral("run"), qw::test::sourceDir() + QStringLiteral("/tests/transfer/data/steuerzeichen.qw"),
-               QStringLiteral("--level"), QStringLiteral("2"), QStringLiteral("--pdf"), QStringLiteral("--mode"),
-               QStringLiteral("skip"), QStringLiteral("--out"), outDir.path()});
-    ASSERT_TRUE(cli.waitForFinished(60000));
-    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
-    EXPECT_EQ(cli.exitCode(), 0) << out.toStdString() << cli.readAllStandardError().toStdString();
+    const qw::test::ToolRun cli = qw::test::runTool(
+        qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+        {QStringLiteral("run"), qw::test::sourceDir() + QStringLiteral("/tests/transfer/data/steuerzeichen.qw"),
+         QStringLiteral("--level"), QStringLiteral("2"), QStringLiteral("--pdf"), QStringLiteral("--mode"),
+         QStringLiteral("skip"), QStringLiteral("--out"), outDir.path()});
+    ASSERT_TRUE(cli.finished);
+    const QString out = QString::fromUtf8(cli.out);
+    EXPECT_EQ(cli.exitCode, 0) << out.toStdString() << cli.err.toStdString();
     EXPECT_TRUE(out.startsWith(QStringLiteral("Schritt 1: 0/15\n"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("paragraphs: 15, parts: 164"))) << out.toStdString();
 }
@@ -78,15 +78,15 @@ TEST(DeveloperRunCommand, AnswersQuestionsByItsMode) {
     };
     for (const Case c : {Case{"omit", 5}, Case{"skip", 2}, Case{"auto", 2}}) {
         SCOPED_TRACE(c.mode);
-        QProcess cli;
-        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
-                  {QStringLiteral("run"), text, QStringLiteral("--data"), folder, QStringLiteral("--mode"),
-                   QString::fromLatin1(c.mode)});
-        ASSERT_TRUE(cli.waitForFinished(60000));
-        const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+        const qw::test::ToolRun cli =
+            qw::test::runTool(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+                              {QStringLiteral("run"), text, QStringLiteral("--data"), folder, QStringLiteral("--mode"),
+                               QString::fromLatin1(c.mode)});
+        ASSERT_TRUE(cli.finished);
+        const QString out = QString::fromUtf8(cli.out);
         EXPECT_TRUE(out.contains(QStringLiteral("paragraphs: 2, parts: 7, runs: %1\n").arg(c.runs))) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("Schritt 5:"))) << out.toStdString();
-        EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("gibt es nicht")));
+        EXPECT_TRUE(QString::fromUtf8(cli.err).contains(QStringLiteral("gibt es nicht")));
     }
 }
 
@@ -97,10 +97,9 @@ TEST(DeveloperRunCommand, RefusesBadArguments) {
                                     QStringList{QStringLiteral("run"), QStringLiteral("a.qw"), QStringLiteral("--level"),
                                                 QStringLiteral("4")}}) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
-        QProcess cli;
-        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"), args);
-        ASSERT_TRUE(cli.waitForFinished(30000));
-        EXPECT_EQ(cli.exitCode(), 2);
+        const qw::test::ToolRun cli = qw::test::runTool(qw::test::programDir() + QStringLiteral("/quillwerk-cli"), args, 30000);
+        ASSERT_TRUE(cli.finished);
+        EXPECT_EQ(cli.exitCode, 2);
     }
 }
 
@@ -116,14 +115,13 @@ TEST(DeveloperRunCommand, HtmlAndEpubAreWrittenAsByTheirOwnButtons) {
         f.write("Haus\r\n&&x &&ns Haus Baum\r\nBaum\r\n");
     }
     auto run = [&](const QString& out, const QStringList& formats) {
-        QProcess cli;
-        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
-                  QStringList{QStringLiteral("run"), text, QStringLiteral("--mode"), QStringLiteral("auto"),
-                              QStringLiteral("--out"), out} +
-                      formats);
-        EXPECT_TRUE(cli.waitForFinished(60000));
-        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-        return QString::fromUtf8(cli.readAllStandardOutput());
+        const qw::test::ToolRun cli = qw::test::runTool(
+            qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+            QStringList{QStringLiteral("run"), text, QStringLiteral("--mode"), QStringLiteral("auto"), QStringLiteral("--out"), out} +
+                formats);
+        EXPECT_TRUE(cli.finished);
+        EXPECT_EQ(cli.exitCode, 0) << cli.err.toStdString();
+        return QString::fromUtf8(cli.out);
     };
     const QString alone = tmp.filePath(QStringLiteral("html"));
     const QString both = tmp.filePath(QStringLiteral("beide"));
@@ -153,13 +151,14 @@ TEST(DeveloperRunCommand, RefusesReflowingWithPagedFormats) {
     for (const Pair p : {Pair{"--html", "--svg"}, Pair{"--html", "--pdf"}, Pair{"--epub", "--svg"},
                          Pair{"--pdf", "--epub"}}) {
         SCOPED_TRACE(std::string(p.first) + " " + p.second);
-        QProcess cli;
-        cli.start(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
-                  {QStringLiteral("run"), text, QString::fromLatin1(p.first), QString::fromLatin1(p.second),
-                   QStringLiteral("--out"), outDir.path()});
-        ASSERT_TRUE(cli.waitForFinished(30000));
-        EXPECT_EQ(cli.exitCode(), 2);
-        EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError())
+        const qw::test::ToolRun cli =
+            qw::test::runTool(qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+                              {QStringLiteral("run"), text, QString::fromLatin1(p.first), QString::fromLatin1(p.second),
+                               QStringLiteral("--out"), outDir.path()},
+                              30000);
+        ASSERT_TRUE(cli.finished);
+        EXPECT_EQ(cli.exitCode, 2);
+        EXPECT_TRUE(QString::fromUtf8(cli.err)
                         .contains(QStringLiteral("--html and --epub cannot be combined with --svg or --pdf")));
         EXPECT_EQ(QDir(outDir.path()).entryList(QDir::Files), QStringList());
     }

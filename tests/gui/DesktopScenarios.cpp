@@ -197,31 +197,6 @@ QW_GUI_SCENARIO(overlay_escape) {
 
 namespace {
 
-QString xdotool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    qw::gui::waitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
-    if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-QPoint centreIn(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
-
-bool clickAt(const QString& window, QPoint at) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                        QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                                        QStringLiteral("1")});
-    qw::gui::waitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
-    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
-    std::fprintf(stderr, "xdotool: state %d status %d code %d %s\n", int(p.state()), int(p.exitStatus()), p.exitCode(), p.readAllStandardError().constData());
-    return false;
-}
-
-QImage grabForeign(QWidget* any, const QString& window) {
-    return any->screen()->grabWindow(WId(window.toULongLong())).toImage();
-}
-
 int webEngineChildren(qint64 pid) {
     QProcess p;
     p.start(QStringLiteral("pgrep"), {QStringLiteral("-c"), QStringLiteral("-P"), QString::number(pid),
@@ -244,84 +219,55 @@ QW_GUI_SCENARIO(root_start) {
         qw::gui::Session replica(folder.path());
         if (!replica.started) return fail("start-up load did not finish");
         auto& w = *replica.window;
-        tileText = centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen")));
-        tileSearch = centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonWortSuchen")));
-        menuButton = centreIn(w.ButtonHauptmenue);
+        tileText = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen")));
+        tileSearch = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonWortSuchen")));
+        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
         w.showPage(Page::Transfer);
         w.MultiViewKlappmenue->showMaster();
         qw::gui::serve(100);
-        menuHome = centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeHauptmenue")));
+        menuHome = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeHauptmenue")));
     }
-
-    QTemporaryDir dir;
-    const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    for (const char* name : {"Quillwerk", "Stenografie_Daten.db3", "Stenografie_WB.db3", "Stenografie_WB_Custom.db3"})
-        if (!QFile::copy(bin + QLatin1String(name), dir.path() + QLatin1Char('/') + QLatin1String(name)))
-            return fail("copy", QLatin1String(name));
-    QFile::setPermissions(dir.path() + QStringLiteral("/Quillwerk"), QFile::ReadOwner | QFile::ExeOwner);
 
     // Only what a login shell on the display has: no variable of the browser or its sandbox.
     QProcessEnvironment env;
     const QProcessEnvironment here = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "XAUTHORITY", "PATH", "HOME", "LANG"})
         if (here.contains(QLatin1String(name))) env.insert(QLatin1String(name), here.value(QLatin1String(name)));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(dir.path());
-    program.start(dir.path() + QStringLiteral("/Quillwerk"), {});
-    if (!program.waitForStarted(10000)) return fail("not started");
-    const qint64 pid = program.processId();
-    auto running = [&] { return program.state() == QProcess::Running; };
-    auto stopProgram = [&] {
-        program.terminate();
-        if (!program.waitForFinished(10000)) program.kill(), program.waitForFinished();
-    };
-
+    qw::gui::BuiltProgram program;
+    if (const QString failed = program.start(&env); !failed.isEmpty()) return fail("start:", failed);
     // The window is made again when the first browser view appears, so it
     // is looked up before every click.
-    QString window;
-    auto findWindow = [&](int ms) {
-        window.clear();
-        qw::gui::waitFor([&] {
-            window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Quillwerk$")})
-                         .section(QLatin1Char('\n'), 0, 0);
-            return !window.isEmpty() || !running();
-        }, ms);
-        return !window.isEmpty();
-    };
-    if (!findWindow(30000)) return stopProgram(), fail("no window", QString::fromLocal8Bit(program.readAllStandardError()));
+    if (!program.findWindow(30000)) return program.stop(), fail("no window", program.errors());
     // The start-up load blocks the window behind its dimming layer for a moment.
     qw::gui::serve(4000);
-    QWidget probe;
-    const QImage menu = grabForeign(&probe, window);
+    const QImage menu = program.grab();
     menu.save(out + QStringLiteral("/root_hauptmenue.png"));
 
-    if (!clickAt(window, tileText)) return stopProgram(), fail("click on the transfer tile");
+    if (!program.clickAt(tileText)) return program.stop(), fail("click on the transfer tile");
     qw::gui::serve(5000);
-    if (!running()) return fail("ended on the transfer page", QString::fromLocal8Bit(program.readAllStandardError()));
-    if (!findWindow(5000)) return stopProgram(), fail("no window on the transfer page");
-    const QImage transfer = grabForeign(&probe, window);
+    if (!program.running()) return fail("ended on the transfer page", program.errors());
+    if (!program.findWindow(5000)) return program.stop(), fail("no window on the transfer page");
+    const QImage transfer = program.grab();
     transfer.save(out + QStringLiteral("/root_uebertragen.png"));
-    if (transfer == menu) return stopProgram(), fail("the transfer tile did not open its page");
-    if (webEngineChildren(pid) == 0) return stopProgram(), fail("the preview's browser did not start");
+    if (transfer == menu) return program.stop(), fail("the transfer tile did not open its page");
+    if (webEngineChildren(program.pid()) == 0) return program.stop(), fail("the preview's browser did not start");
 
-    if (!clickAt(window, menuButton)) return stopProgram(), fail("click on the menu button");
+    if (!program.clickAt(menuButton)) return program.stop(), fail("click on the menu button");
     qw::gui::serve(500);
-    findWindow(5000);
-    if (!clickAt(window, menuHome)) return stopProgram(), fail("click on the main-menu entry");
+    program.findWindow(5000);
+    if (!program.clickAt(menuHome)) return program.stop(), fail("click on the main-menu entry");
     qw::gui::serve(1000);
-    findWindow(5000);
-    if (!clickAt(window, tileSearch)) return stopProgram(), fail("click on the word-search tile");
+    program.findWindow(5000);
+    if (!program.clickAt(tileSearch)) return program.stop(), fail("click on the word-search tile");
     qw::gui::serve(4000);
-    if (!running()) return fail("ended on the word-search page", QString::fromLocal8Bit(program.readAllStandardError()));
-    if (!findWindow(5000)) return stopProgram(), fail("no window on the word-search page");
-    const QImage search = grabForeign(&probe, window);
+    if (!program.running()) return fail("ended on the word-search page", program.errors());
+    if (!program.findWindow(5000)) return program.stop(), fail("no window on the word-search page");
+    const QImage search = program.grab();
     search.save(out + QStringLiteral("/root_wortsuche.png"));
-    if (search == menu || search == transfer) return stopProgram(), fail("the word-search tile did not open its page");
+    if (search == menu || search == transfer) return program.stop(), fail("the word-search tile did not open its page");
 
-    stopProgram();
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    program.stop();
+    const QString errors = program.errors();
     // The note comes once as root and never otherwise.
     const int notes = int(errors.count(QStringLiteral("Sandbox der eingebetteten Vorschau")));
     if (notes != (::geteuid() == 0 ? 1 : 0)) return fail("the sandbox note is not given as it should:", errors);

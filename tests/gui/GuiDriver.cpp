@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace qw::gui {
 
 void serve(int ms) {
@@ -46,6 +49,83 @@ ProgramFolder::~ProgramFolder() = default;
 QString ProgramFolder::path() const { return m_impl->dir.path() + QLatin1Char('/'); }
 
 bool ProgramFolder::valid() const { return m_impl->ok; }
+
+QPoint centreIn(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
+
+namespace {
+
+// Runs xdotool while serving events and gives its output; with ok, says
+// whether it succeeded and reports a failure.
+QString xdotoolOutput(const QStringList& args, int ms, bool* ok = nullptr) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    waitFor([&] { return p.state() == QProcess::NotRunning; }, ms);
+    if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+    const bool fine = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (ok && !fine)
+        std::fprintf(stderr, "xdotool: status %d code %d %s\n", int(p.exitStatus()), p.exitCode(),
+                     p.readAllStandardError().constData());
+    if (ok) *ok = fine;
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+BuiltProgram::~BuiltProgram() {
+    if (m_process.state() != QProcess::NotRunning) stop();
+}
+
+QString BuiltProgram::start(const QProcessEnvironment* env) {
+    if (!m_dir.isValid()) return QStringLiteral("no scratch folder");
+    const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString to = m_dir.path() + QLatin1Char('/');
+    for (const char* name : {"Quillwerk", "Stenografie_Daten.db3", "Stenografie_WB.db3", "Stenografie_WB_Custom.db3"})
+        if (!QFile::copy(bin + QLatin1String(name), to + QLatin1String(name)))
+            return QStringLiteral("copy ") + QLatin1String(name);
+    QFile::setPermissions(to + QStringLiteral("Quillwerk"), QFile::ReadOwner | QFile::ExeOwner);
+    if (env) m_process.setProcessEnvironment(*env);
+    m_process.setWorkingDirectory(m_dir.path());
+    m_process.start(to + QStringLiteral("Quillwerk"), {});
+    if (!m_process.waitForStarted(10000)) return QStringLiteral("not started");
+    return {};
+}
+
+bool BuiltProgram::findWindow(int ms) {
+    m_window.clear();
+    waitFor([&] {
+        m_window = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                  QString::number(pid()), QStringLiteral("--name"), QStringLiteral("^Quillwerk$")},
+                                 15000)
+                       .section(QLatin1Char('\n'), 0, 0);
+        return !m_window.isEmpty() || !running();
+    }, ms);
+    return !m_window.isEmpty();
+}
+
+bool BuiltProgram::clickAt(QPoint at) {
+    bool ok = false;
+    xdotoolOutput({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(at.x()),
+                   QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")},
+                  10000, &ok);
+    return ok;
+}
+
+QImage BuiltProgram::grab() const {
+    QWidget probe;
+    return probe.screen()->grabWindow(WId(m_window.toULongLong())).toImage();
+}
+
+bool BuiltProgram::waitUndimmed(QPoint spot, int gray, int ms) {
+    return waitFor([&] {
+        const QImage shot = grab();
+        return shot.valid(spot) && std::abs(qGray(shot.pixel(spot)) - gray) <= 8;
+    }, ms);
+}
+
+void BuiltProgram::stop() {
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) m_process.kill(), m_process.waitForFinished();
+}
 
 bool XInput::run(const QStringList& args) {
     QProcess p;

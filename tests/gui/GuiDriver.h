@@ -8,7 +8,12 @@
 #include "shell/MainWindow.h"
 #include "support/FixtureDatabases.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QWidget>
 
@@ -52,6 +57,41 @@ public:
 private:
     bool run(const QStringList& args);
     QString m_error;
+};
+
+// The centre of a widget in its window's coordinates.
+QPoint centreIn(QWidget* w);
+
+// The built program, started from a scratch copy of its program folder and
+// driven from outside through the X server.
+class BuiltProgram {
+public:
+    BuiltProgram() = default;
+    ~BuiltProgram();
+    // Copies the program and its database files and starts it; env replaces
+    // the environment when given. Empty on success, else what failed.
+    QString start(const QProcessEnvironment* env = nullptr);
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // Looks up its visible main window (the window may be made anew, so
+    // look before each click); false when none showed within ms.
+    bool findWindow(int ms);
+    // Clicks at a point of the window found last.
+    bool clickAt(QPoint at);
+    // The X server's pixels of the window found last.
+    QImage grab() const;
+    // Waits until the pixel at spot has the grey value of the window without
+    // its dimming layer (a task dims the window and takes its clicks).
+    bool waitUndimmed(QPoint spot, int gray, int ms);
+    // Ends it: terminate, then kill when it does not end.
+    void stop();
+    qint64 pid() const { return m_process.processId(); }
+    QProcess& process() { return m_process; }
+    QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_window;
 };
 
 // The X server's pixels of a top-level window, saved as PNG.

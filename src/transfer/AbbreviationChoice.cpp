@@ -370,6 +370,8 @@ private:
             p.StenoNr = it->StenoNr;
             return;
         }
+        // Left out by an answer that holds for the word's other occurrences.
+        if (it == m_sammlung.end() && p.Bemerkung.isEmpty() && m_ausgelassen.contains(key)) return verwerfen(p);
         const int eigene = eigeneStufe(p);
         const int stufe = stufeVon(p);
         if (it == m_sammlung.end())
@@ -385,6 +387,14 @@ private:
         p.IsWort = false;
     }
 
+    // A sign or a lone letter: no word to put to the user. It is drawn by
+    // the code the rules or the replacement tables give it, else by the
+    // omission sign.
+    static bool keinWort(const clsKettenwort& p) {
+        return !p.IsWort || (p.Text.size() == 1 || (p.Text.size() == 2 && p.Text[0].isHighSurrogate()));
+    }
+    bool fragend() const { return m_modus == Fragen || m_modus == EinzelnEntscheiden; }
+
     // ImmerGleich of an entry: a part with its own level keeps it only as a punctuation sign.
     static bool immerGleich(bool aktuell, int eigene, const QString& text) {
         if (eigene == 0) return aktuell;
@@ -399,7 +409,7 @@ private:
 
     // The stored answer for the position, read on the main thread; without
     // one the question is recorded and the run ends (none returned).
-    std::optional<Antwort> antwort(int i, int k, bool auswahl) {
+    std::optional<Antwort> antwort(int i, int k, bool auswahl, int stufe) {
         std::optional<Antwort> a;
         const QString key = fremdAufrufSchluessel(i, k);
         const bool gelesen = m_ctx.onMain([&] {
@@ -409,6 +419,7 @@ private:
         if (a || !gelesen) return a;  // a cancel asked for meanwhile stays
         m_s.FremdaufrufAbsatzNr = i;
         m_s.FremdaufrufWortNr = k;
+        m_s.FrageStufe = stufe;
         m_s.KiVariationGesichert = m_s.split.KiVariation;
         const KettenAbsatz& absatz = m_s.wortketten[size_t(i)];
         Stenokuerzel_abfragen(
@@ -437,10 +448,16 @@ private:
         const QVector<store::AbbreviationRow>& rows = f.rows;
         std::optional<Chosen> chosen;
         if (rows.isEmpty()) {
-            if (m_modus == Fragen || m_modus == EinzelnEntscheiden) {
-                const auto a = antwort(i, k, false);
+            if (fragend() && keinWort(at(i, k))) {
+                const QString code = raten(at(i, k), stufe);
+                if (m_ctx.aborted()) return;
+                if (code.isEmpty()) return verwerfen(at(i, k));  // no omission sign: left out unasked
+                chosen = answered(code);
+            } else if (fragend()) {
+                // The answer holds for the word's other occurrences: later
+                // ones have no outlines to choose from either.
+                const auto a = antwort(i, k, false, stufe);
                 if (!a) return;
-                aktuellImmerGleich = a->immerGleich;
                 const QString code = a->kuerzel.isEmpty() ? auslassung() : a->kuerzel;
                 if (!code.isEmpty()) chosen = answered(code);
             } else if (m_modus == Uebergehen) {
@@ -450,12 +467,22 @@ private:
         } else if (rows.size() == 1 || !mehrdeutig(rows[0], rows[1])) {
             chosen = Chosen{rows[0].code, rows[0].id()};
         } else {
-            const auto a = antwort(i, k, true);
+            const auto a = antwort(i, k, true, stufe);
             if (!a) return;
-            // None of the outlines chosen: the part is left out, in every mode.
-            if (a->kuerzel.isEmpty()) return verwerfen(at(i, k));
             aktuellImmerGleich = a->immerGleich;
-            chosen = answered(a->kuerzel);
+            if (!a->kuerzel.isEmpty()) {
+                chosen = answered(a->kuerzel);
+            } else if (m_modus != AutomatischesStenogramm) {
+                // None of the outlines chosen: the omission sign, or the part
+                // left out without one; remembered as a choice would be.
+                const QString code = auslassung();
+                if (!code.isEmpty()) {
+                    chosen = answered(code);
+                } else {
+                    if (a->immerGleich && at(i, k).Bemerkung.isEmpty()) m_ausgelassen.insert(key);
+                    return verwerfen(at(i, k));
+                }
+            }
         }
         if (!chosen && m_modus == AutomatischesStenogramm) {
             const QString code = raten(at(i, k), stufe);
@@ -492,8 +519,11 @@ private:
             aktuellImmerGleich = at(i, k).Bemerkung.isEmpty();
             if (!f.rows.isEmpty()) {
                 kuerzel = f.rows.last().code;
-            } else if (m_modus == Fragen || m_modus == EinzelnEntscheiden) {
-                const auto a = antwort(i, k, false);
+            } else if (fragend() && keinWort(at(i, k))) {
+                kuerzel = raten(at(i, k), stufe);
+                if (m_ctx.aborted()) return;
+            } else if (fragend()) {
+                const auto a = antwort(i, k, false, stufe);
                 if (!a) return;
                 kuerzel = a->kuerzel;
                 aktuellImmerGleich = a->immerGleich;
@@ -502,7 +532,7 @@ private:
                 if (m_ctx.aborted()) return;
             }
         } else {
-            const auto a = antwort(i, k, true);
+            const auto a = antwort(i, k, true, stufe);
             if (!a) return;
             kuerzel = a->kuerzel;
             aktuellImmerGleich = a->immerGleich;
@@ -543,6 +573,7 @@ private:
     QSet<QString> m_gesehen;             // keys seen ahead
     const bool m_anfangsLeer = m_sammlung.isEmpty();
     QHash<QString, int> m_anfragen;      // request numbers by anfrageSchluessel
+    QSet<QString> m_ausgelassen;         // keys left out by a remembered empty choice
     int m_anfrage = -1;                  // the current part's request
     Vorrat m_vorrat;                     // last: its helpers end first
 };

@@ -1,5 +1,6 @@
 #include "ShellFakes.h"
 
+#include "support/DrawnOutlines.h"
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
 
@@ -17,7 +18,6 @@
 
 #include "common/GermanText.h"
 #include "common/IniFile.h"
-#include "engine/OutlineBuilder.h"
 #include "shell/ComboEdit.h"
 #include "shell/Icons.h"
 #include "store/DataStore.h"
@@ -26,9 +26,6 @@
 #include "transfer/TransferSession.h"
 #include "wordsearch/ListFilters.h"
 #include "wordsearch/WordSearch.h"
-#include "writers/common/OutlineSymbol.h"
-
-#include <QRegularExpression>
 
 using namespace qw;
 using namespace qw::test;
@@ -101,34 +98,14 @@ struct PageFixture {
     }
     QHash<QString, QString> answered;
 
-    // The stroke paths of a code's outline as the preview writes them, the
-    // word envelope left out.
+    // The stroke paths of a code's outline as the preview writes them.
     QString outlineOf(const QString& code) const {
-        engine::OutlineBuilder b(w->store()->dataStore()->characterDefinitions(), nullptr);
-        EinWortType wort;
-        QString c = code;
-        EXPECT_TRUE(b.WoerterbuchZuKurve(wort, c, 0, 0).ok()) << code.toStdString();
-        return withoutEnvelope(writers::strokeGroupPaths(wort.Kurve, 0));
+        const QString paths = outlinePaths(w->store()->dataStore()->characterDefinitions(), code);
+        EXPECT_FALSE(paths.isEmpty()) << code.toStdString();
+        return paths;
     }
-    static QString withoutEnvelope(QString paths) {
-        static const QRegularExpression envelope(QStringLiteral("<path id=\"z\"[^>]*/>"));
-        return paths.remove(envelope);
-    }
-    // What the preview draws for a word: per symbol whose title is the word,
-    // its paths and how often it is placed.
-    QHash<QString, int> drawn(const QString& word) const {
-        const QString t = QString::fromUtf8(svg());
-        const QString title = QStringLiteral("<title>") + word + QStringLiteral("</title>");
-        QHash<QString, int> out;
-        for (qsizetype at = t.indexOf(title); at >= 0; at = t.indexOf(title, at + 1)) {
-            const qsizetype symbol = t.lastIndexOf(QStringLiteral("<symbol id=\""), at) + 12;
-            const QString id = t.mid(symbol, t.indexOf(QLatin1Char('"'), symbol) - symbol);
-            const qsizetype from = at + title.size();
-            const QString paths = withoutEnvelope(t.mid(from, t.indexOf(QStringLiteral("</g>"), from) - from));
-            out[paths] += int(t.count(QStringLiteral("xlink:href=\"#") + id + QLatin1Char('"')));
-        }
-        return out;
-    }
+    // Per outline drawn for the word, how often it is placed.
+    QHash<QString, int> drawn(const QString& word) const { return drawnOutlines(QString::fromUtf8(svg()), word); }
     // The word drawn so many times with the outline of code, and with no other.
     void expectDrawnAs(const QString& word, const QString& code, int occurrences) const {
         SCOPED_TRACE(word.toStdString() + " as " + code.toStdString());
@@ -630,4 +607,18 @@ TEST(WordSearchPage, AChoiceIsListedAtTheTransfersLevel) {
     EXPECT_FALSE(f.asking());
     EXPECT_EQ(f.drawn(QStringLiteral("Haus.")).size(), 1);
     EXPECT_EQ(f.drawn(QStringLiteral("Haus.")).value(f.outlineOf(QStringLiteral("h s(#)&punkt"))), 1);
+}
+
+// Signs and lone letters of a man page are no words to ask about: drawn by
+// the character set's sign where it has one, else by the omission sign.
+TEST(WordSearchPage, SignsAndLoneLettersAreNotAsked) {
+    PageFixture f;
+    f.preview(QStringLiteral("ls -l | grep k"));
+    const QStringList asked = f.answerAll(false);
+    EXPECT_FALSE(f.asking());
+    for (const QString& t : {QStringLiteral("|"), QStringLiteral("-"), QStringLiteral("l"), QStringLiteral("k")})
+        EXPECT_FALSE(asked.contains(t)) << asked.join(QLatin1Char(' ')).toStdString();
+    f.expectDrawnAs(QStringLiteral("k"), QStringLiteral("k"), 1);
+    f.expectDrawnAs(QStringLiteral("|"), QStringLiteral("&p3"), 1);
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
 }

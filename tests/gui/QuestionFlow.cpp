@@ -201,6 +201,14 @@ QW_GUI_SCENARIO(question_repeated_word) {
     serve(1500);
     const int placeholder = previewInk(s);
     if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/repeated_word_placeholder.png"))) return fail("no screenshot");
+    // A compound of headwords has no rows either: its proposal is drawn at once.
+    if (!x.click(page->ComboEditSuchfeld, page->ComboEditSuchfeld->rect().center() + QPoint(20, 0)) ||
+        !x.key(QStringLiteral("ctrl+a")) || !x.type(QStringLiteral("undaber")) || !x.key(QStringLiteral("Return")))
+        return fail("input failed", x.lastError());
+    int compoundInk = 0;
+    if (!waitFor([&] { return (compoundInk = previewInk(s)) > 3 * placeholder + 40; }, 8000))
+        return fail("the compound's proposal is not drawn", QStringLiteral("ink %1").arg(compoundInk));
+    if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/repeated_word_compound.png"))) return fail("no screenshot");
 
     const QString sentence = QStringLiteral("Der Kwakkelbaer kam, und der Kwakkelbaer ging.");
     const QString word = QStringLiteral("Kwakkelbaer");
@@ -234,7 +242,8 @@ QW_GUI_SCENARIO(question_repeated_word) {
     if (const int failed = answerAll(s, x, again, none)) return failed;
     if (!again.isEmpty()) return fail("asked again", again.join(QLatin1Char(' ')));
     if (const int failed = drawnAsAnswered(s, sentence, answered)) return failed;
-    std::printf("placeholder ink %d, proposal ink %d; %lld questions answered\n", placeholder, proposalInk,
+    std::printf("placeholder ink %d, compound ink %d, proposal ink %d; %lld questions answered\n", placeholder,
+                compoundInk, proposalInk,
                 static_cast<long long>(asked.size()));
     for (const QString& t : s.dialogs.dialogTexts()) std::printf("dialog: %s\n", qPrintable(t.left(200)));
     return 0;

@@ -297,8 +297,7 @@ void NotePanel::nichtsGewaehlt() {
 
 void NotePanel::PanelKommentarVerbergen() {
     TimerKommentarSuchen->stop();
-    const auto chosen = m_host.chosen;
-    if (chosen) chosen(NoteNumber, AktuelleNotiz);
+    if (m_host.chosen) m_host.chosen(NoteNumber, AktuelleNotiz);
     m_bisherigeNr = 0;
     m_bisherigeNotiz.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "common/GermanText.h"
 #include "common/UiPort.h"
+#include "engine/OutlineBuilder.h"
 #include "store/DataStore.h"
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/OutlineKey.h"
@@ -102,7 +103,9 @@ public:
     // tables; the omission code when that guesses nothing either. Empty
     // when cancelled.
     QString raten(const Anfrage& r) const {
-        const QString text = text::trimBlanks(r.text);
+        QString text = text::trimBlanks(r.text);
+        // A character of literal text is guessed as the character it stands for.
+        if (text.size() >= 3 && text.startsWith(QChar(0xD5)) && text.endsWith(QChar(0xF5))) text = text.mid(1, text.size() - 2);
         const QString regel = wordsearch::regelKuerzel(text);
         if (!regel.isEmpty()) return regel;
         wordsearch::VorschlagsAnfrage a;
@@ -387,11 +390,9 @@ private:
         p.IsWort = false;
     }
 
-    // A sign or a lone letter: no word to put to the user. It is drawn by
-    // the code the rules or the replacement tables give it, else by the
-    // omission sign.
+    // A sign or a lone letter: no word to put to the user.
     static bool keinWort(const clsKettenwort& p) {
-        return !p.IsWort || (p.Text.size() == 1 || (p.Text.size() == 2 && p.Text[0].isHighSurrogate()));
+        return !p.IsWort || p.Text.size() == 1;
     }
     bool fragend() const { return m_modus == Fragen || m_modus == EinzelnEntscheiden; }
 
@@ -431,6 +432,18 @@ private:
         return std::nullopt;
     }
 
+    // A sign or a lone letter, unasked: the guessed code when the character
+    // set draws it, else the omission sign; empty when cancelled.
+    QString zeichenKuerzel(const clsKettenwort& p, int stufe) {
+        const QString code = raten(p, stufe);
+        if (code.isEmpty() || code == auslassung()) return code;
+        engine::OutlineBuilder probe(m_store.characterDefinitions(), nullptr);
+        EinWortType wort;
+        QString kuerzel = code;
+        if (probe.WoerterbuchZuKurve(wort, kuerzel, 0, 0).ok() && probe.messages().count() == 0) return code;
+        return auslassung();
+    }
+
     // Mode 3: the guessed code; empty when cancelled.
     QString raten(const clsKettenwort& p, int stufe) {
         Antworten& a = antworten(p, stufe);
@@ -449,7 +462,7 @@ private:
         std::optional<Chosen> chosen;
         if (rows.isEmpty()) {
             if (fragend() && keinWort(at(i, k))) {
-                const QString code = raten(at(i, k), stufe);
+                const QString code = zeichenKuerzel(at(i, k), stufe);
                 if (m_ctx.aborted()) return;
                 if (code.isEmpty()) return verwerfen(at(i, k));  // no omission sign: left out unasked
                 chosen = answered(code);
@@ -520,7 +533,7 @@ private:
             if (!f.rows.isEmpty()) {
                 kuerzel = f.rows.last().code;
             } else if (fragend() && keinWort(at(i, k))) {
-                kuerzel = raten(at(i, k), stufe);
+                kuerzel = zeichenKuerzel(at(i, k), stufe);
                 if (m_ctx.aborted()) return;
             } else if (fragend()) {
                 const auto a = antwort(i, k, false, stufe);

@@ -56,10 +56,11 @@ TEST_F(AbbreviationChoice, ChoiceRules) {
         {"own level 2 looks up at level 2", "²Gabe ²Misch", 3, 1, {}, "Gabe=hoch2#g1 | Misch=hoch2#m2"},
         {"signs and brace tokens", "[Haus] {{A}}", 1, 1, {}, "ÐHausð=ka(#)h-au-s#kz | ÕAõ=a-lit"},
         {"a row with an empty code", "Nix", 1, 1, {}, "Nix="},
-        // Asking: a sign or a lone letter without rows is drawn unasked, as
-        // an automatic outline (here without replacement tables: the omission sign).
+        // Asking: a sign or a lone letter without rows is drawn unasked, by
+        // the automatic outline where the character set draws it, else by
+        // the omission sign (here, without signs, always).
         {"a sign and a lone letter, unasked", "Haus | k §", 1, 0, {}, "Haus=h-au-s | |=&p3 | k=&p3 | §=&p3"},
-        {"a sign and a lone letter, word by word", "Haus | ü", 1, 2, {}, "Haus=h-au-s | |=&p3 | ü=.P .i+F"},
+        {"a sign and a lone letter, word by word", "Haus | ü", 1, 2, {}, "Haus=h-au-s | |=&p3 | ü=&p3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

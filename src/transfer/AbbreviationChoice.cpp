@@ -7,6 +7,7 @@
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/Questions.h"
+#include "transfer/TextSplitter.h"
 #include "transfer/TransferRun.h"
 #include "wordsearch/Proposal.h"
 #include "wordsearch/RuleWriter.h"
@@ -105,7 +106,8 @@ public:
     QString raten(const Anfrage& r) const {
         QString text = text::trimBlanks(r.text);
         // A character of literal text is guessed as the character it stands for.
-        if (text.size() >= 3 && text.startsWith(QChar(0xD5)) && text.endsWith(QChar(0xF5))) text = text.mid(1, text.size() - 2);
+        if (text.size() >= 3 && text.startsWith(ErsatzGeschweiftAuf) && text.endsWith(ErsatzGeschweiftZu))
+            text = text.mid(1, text.size() - 2);
         const QString regel = wordsearch::regelKuerzel(text);
         if (!regel.isEmpty()) return regel;
         wordsearch::VorschlagsAnfrage a;

@@ -66,6 +66,20 @@ public:
         }
     }
     bool KuerzelFehler() const override { return m_kuerzelFehler || m_kuerzelFehlerUebergabe; }
+    bool kuerzelZeichenbar(const QString& code) const override {
+        // Without a UI port the builder shows nothing; its flags are its own.
+        std::atomic<bool> fehler{false};
+        std::atomic<bool> abbruch{false};
+        engine::OutlineBuilder probe(m_store.characterDefinitions(), nullptr,
+                                     engine::BuilderFlags{&fehler, &fehler, &abbruch});
+        engine::BuilderSettings modes = m_previewBuilder.settings();
+        modes.StenogrammKontrolleAktiv = false;
+        probe.setSettings(modes);
+        EinWortType wort;
+        QString kuerzel = code;
+        const Status s = probe.WoerterbuchZuKurve(wort, kuerzel, 0, 0);
+        return s.ok() && !fehler && probe.messages().count() == 0;
+    }
 
 private:
     // Declared before the builder, which points at them.

@@ -561,6 +561,7 @@ QWidget* MainWindow::buildWordSearchPage() {
                               m_transfer && m_transfer->HandOverMode());
     };
     host.KuerzelFehler = [this] { return m_store && m_store->KuerzelFehler(); };
+    host.kuerzelZeichenbar = [this](const QString& code) { return m_store && m_store->kuerzelZeichenbar(code); };
     host.handOverMode = [this] { return m_transfer && m_transfer->HandOverMode(); };
     host.frageAnzeige = [this] { return m_transfer ? m_transfer->frageAnzeige() : transfer::FrageAnzeige{}; };
     host.transferSprache1 = [this] { return m_transferPage->ComboEditSprache1_MTUE->currentText(); };

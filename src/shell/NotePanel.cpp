@@ -229,6 +229,8 @@ void NotePanel::keyPressEvent(QKeyEvent* e) {
             KommentarNeuUebernehmen();
         else if (ButtonKommentarBisher->isEnabled())
             KommentarBisherUebernehmen();
+        else
+            nichtsGewaehlt();
         return;
     default: QWidget::keyPressEvent(e);
     }
@@ -261,6 +263,7 @@ void NotePanel::KommentarBisherUebernehmen() {
     guarded(m_ui, QStringLiteral("KommentarBisherUebernehmen"), [&] {
         const int row = StringGridKommentar->currentRow();
         const QTableWidgetItem* nrItem = row >= 0 ? StringGridKommentar->item(row, 0) : nullptr;
+        if (!nrItem) return nichtsGewaehlt();  // the list was refilled meanwhile
         bool ok = false;
         const quint32 nr = nrItem ? nrItem->text().toUInt(&ok) : 0;
         if (!ok) throw Failure(QStringLiteral("Die Nummer des Kommentars ist keine ganze Zahl."));
@@ -275,13 +278,28 @@ void NotePanel::KommentarOhneUebernehmen() {
     guarded(m_ui, QStringLiteral("KommentarOhneUebernehmen"), [&] {
         NoteNumber = 0;
         AktuelleNotiz.clear();
+        // Esc also presses this button: a note the row has goes only when the user says so.
+        if (m_bisherigeNr != 0 &&
+            !m_ui.askYesNo(QStringLiteral("Der Eintrag hat den Kommentar [") + m_bisherigeNotiz +
+                           QStringLiteral("].\n\nSoll der Kommentar entfernt werden?"))) {
+            NoteNumber = m_bisherigeNr;
+            AktuelleNotiz = m_bisherigeNotiz;
+        }
         PanelKommentarVerbergen();
     });
+}
+
+void NotePanel::nichtsGewaehlt() {
+    m_ui.information(QStringLiteral("Bitte geben Sie einen neuen Kommentar ein oder wählen Sie einen bisherigen "
+                                    "aus der Liste.\n\nOhne Kommentar speichern Sie mit [Ohne Kommentar] (Esc)."));
+    EditKommentar->setFocus();
 }
 
 void NotePanel::PanelKommentarVerbergen() {
     TimerKommentarSuchen->stop();
     if (m_host.chosen) m_host.chosen(NoteNumber, AktuelleNotiz);
+    m_bisherigeNr = 0;
+    m_bisherigeNotiz.clear();
 }
 
 } // namespace qw::shell

@@ -41,6 +41,13 @@ public:
     void setChosen(std::function<void(quint32 noteNumber, const QString& note)> chosen) { m_host.chosen = std::move(chosen); }
     void setFilterFlags(wordsearch::FilterFlags* flags) { m_host.flags = flags; }
 
+    // The note of the row being changed (0 for a new entry or a row without
+    // one): taking no note then asks before the link goes.
+    void setBisherigeNotiz(quint32 nr, const QString& text) {
+        m_bisherigeNr = nr;
+        m_bisherigeNotiz = text;
+    }
+
     void PanelKommentarZeigen();
     void EditKommentarTyping();
     void MaskeWortSuchen_KommentarSuchen();
@@ -71,9 +78,13 @@ private:
     void StringGridKommentarSelectCell(int row);
     void setShadow(ColorRect* r, bool on);
     void PanelKommentarVerbergen();
+    // A choice with nothing typed and nothing chosen: what the user can do.
+    void nichtsGewaehlt();
 
     UiPort& m_ui;
     NotePanelHost m_host;
+    quint32 m_bisherigeNr = 0;
+    QString m_bisherigeNotiz;
 };
 
 } // namespace qw::shell

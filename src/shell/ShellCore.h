@@ -65,6 +65,12 @@ public:
     }
     // The preview engine's error flag of its last build (either mode).
     virtual bool KuerzelFehler() const { return false; }
+    // Whether the preview engine, in its current modes, draws the code
+    // without an error; tried quietly, nothing is shown.
+    virtual bool kuerzelZeichenbar(const QString& code) const {
+        (void)code;
+        return false;
+    }
 };
 
 // Builds the store on the program folder; the store tells observer, on the

@@ -109,6 +109,22 @@ WordSearchEditing::WordSearchEditing(QObject* parent, UiPort& ui, SettingsValues
     connect(m_page.ComboEditLand, &QComboBox::currentTextChanged, this, [this] { ComboEditLandChange(); });
     // A row loaded into the mask brings its country, and so its regions.
     m_page.ComboEditLandChange = [this] { ComboEditLandChange(); };
+    // The start button asks for the word list as Enter does.
+    m_page.WortlisteEingrenzen = [this] {
+        guarded(m_ui, QStringLiteral("ButtonWortSuchenStartClick"), [&] {
+            if (m_suchfeld) m_suchfeld->selectIndex(-1);
+            wordListRequest();
+        });
+    };
+    // A question's word had no list filtered for it.
+    m_page.WortlisteZuruecksetzen = [this] {
+        TimerWortSuchen->stop();
+        if (m_suchfeld) {
+            m_suchfeld->hidePopup();
+            m_suchfeld->setItems({});
+        }
+        LabelErgebnisAnzahl->setText(QStringLiteral("0"));
+    };
 }
 
 void WordSearchEditing::watchTransferLanguages(QComboBox* sprache1, QComboBox* sprache2) {
@@ -139,6 +155,7 @@ wordsearch::EntryMask WordSearchEditing::mask() const {
     m.stufe2 = m_page.CheckBoxStufe2->isChecked();
     m.stufe3 = m_page.CheckBoxStufe3->isChecked();
     m.selectedOutlineId = m_page.SelectedOutlineId;
+    m.loadedHeadword = m_page.GitterStichwort;
     return m;
 }
 
@@ -165,6 +182,7 @@ void WordSearchEditing::MaskeWortSuchen_StenokuerzelNeu_Vorbereitung() {
         m_page.ButtonEintragSpeichern->setEnabled(false);
         m_page.ButtonEintragNeu->setEnabled(true);
         m_page.AktuelleNotiz = QStringLiteral("...");
+        m_notes.setBisherigeNotiz(0, QString());
         if (m_host.showNotePanel) m_host.showNotePanel();
     });
 }
@@ -181,6 +199,8 @@ void WordSearchEditing::MaskeWortSuchen_StenokuerzelAendern_Vorbereitung() {
         mode = wordsearch::EntryMode::Change;
         m_page.ButtonEintragSpeichern->setEnabled(true);
         m_page.ButtonEintragNeu->setEnabled(false);
+        // The row's note stays unless the user asks for it to go.
+        m_notes.setBisherigeNotiz(m_page.GeladeneNotizNr, m_page.AktuelleNotiz);
         m_page.AktuelleNotiz = QStringLiteral("...");
         if (m_host.showNotePanel) m_host.showNotePanel();
     });
@@ -267,14 +287,9 @@ bool WordSearchEditing::keyDown(wordsearch::KeyField field, QKeyEvent* e) {
     const wordsearch::KeyCommand k = wordsearch::keyCommand(field, wordsearch::virtualKey(e->key()), alt, ctrl, types);
     const QString name = field == wordsearch::KeyField::Suchfeld ? QStringLiteral("ComboEditSuchfeldKeyDown")
                                                                   : QStringLiteral("EditStenokuerzelKeyDown");
-    // Enter goes on to the field's own handler: the search or the control outline.
-    if (k.action == wordsearch::KeyAction::Search) {
-        guarded(m_ui, name, [&] {
-            wordListRequest();
-            if (m_suchfeld) m_suchfeld->selectIndex(-1);
-        });
-        return false;
-    }
+    // Enter goes on to the field's own handler: the search (which asks for
+    // the word list, as the start button does) or the control outline.
+    if (k.action == wordsearch::KeyAction::Search) return false;
     if (k.action == wordsearch::KeyAction::Kontrolle) return false;
     if (k.action == wordsearch::KeyAction::MarkWhite) {
         m_page.RectangleSuchfeld->setFillColor(White);

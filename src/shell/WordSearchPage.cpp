@@ -358,6 +358,7 @@ void WordSearchPage::connectHandlers() {
     connect(ButtonWortSuchenStart, &QToolButton::clicked, this, [this] { ButtonWortSuchenStartClick(); });
     connect(ComboEditSuchfeld, &QLineEdit::returnPressed, this, [this] { ButtonWortSuchenStartClick(); });
     connect(ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { ButtonWortSuchenAbbruchClick(); });
+    connect(ComboEditSuchfeld, &QLineEdit::textEdited, this, [this] { suchfeldGeaendert(); });
     connect(ButtonUntenAusblenden, &QToolButton::clicked, this, [this] { LayoutUntenEinAusblenden(); });
     connect(StringGridStenokuerzel, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) {
@@ -429,6 +430,31 @@ void WordSearchPage::zeichnen(const QString& code) {
     wp->WortketteBilden(code);
 }
 
+void WordSearchPage::vorschlagZeichnen(const QString& vorschlag, const QString& wort) {
+    preview::WordPreview* wp = m_host.wordPreview ? m_host.wordPreview() : nullptr;
+    const QString code = text::trimBlanks(vorschlag);
+    // The proposal is drawn at once where the engine can draw it; what it
+    // cannot draw the check reports when the user asks for it.
+    if (m_host.previewModes) m_host.previewModes(false);
+    if (!code.isEmpty() && code != Placeholder && m_host.kuerzelZeichenbar && m_host.kuerzelZeichenbar(code)) {
+        if (wp) wp->ArbeitsText = wort.isEmpty() ? QStringLiteral(" ") : wort;
+        zeichnen(code);
+        return;
+    }
+    if (wp) wp->ArbeitsText = QStringLiteral(" ");
+    zeichnen(Placeholder);
+}
+
+void WordSearchPage::suchfeldGeaendert() {
+    // The loaded row belongs to the headword the grid lists: once the field
+    // shows another word, a change would be written to that row.
+    if (SelectedOutlineId.isEmpty() || handOver()) return;
+    if (wordsearch::suchtextBereinigen(ComboEditSuchfeld->text()) == GitterStichwort) return;
+    SelectedOutlineId.clear();
+    GeladeneNotizNr = 0;
+    ButtonEintragSpeichern->setEnabled(false);
+}
+
 void WordSearchPage::vorschauLaden() {
     preview::WordPreview* wp = m_host.wordPreview ? m_host.wordPreview() : nullptr;
     if (!wp) return;
@@ -498,7 +524,16 @@ void WordSearchPage::zeigen() {
             b->show();
         ButtonWortSuchenStart->setEnabled(true);
         CheckBoxZufall->show();
+        // What the last question left: its rules' line and the list's counter.
+        if (m_nachFrage) {
+            m_nachFrage = false;
+            LabelRegelKuerzel->hide();
+            if (WortlisteZuruecksetzen) WortlisteZuruecksetzen();
+        }
     } else {
+        m_nachFrage = true;
+        LabelRegelKuerzel->hide();
+        if (WortlisteZuruecksetzen) WortlisteZuruecksetzen();
         const transfer::FrageAnzeige f = m_host.frageAnzeige ? m_host.frageAnzeige() : transfer::FrageAnzeige{};
         GridPanelLayoutWoerterLinksRechts->show();
         if (untenZugeklappt()) LayoutUntenEinAusblenden();
@@ -521,14 +556,16 @@ void WordSearchPage::zeigen() {
             CheckBoxZufall->setChecked(false);
         }
         CheckBoxZufall->hide();
-        // Until entries can be saved the question is answered with the
-        // field's code as well, and the answer can be kept for the run.
+        // An unknown word is answered with the field's code as well, or with a
+        // saved entry; its answer holds for the word's other occurrences, so
+        // only a choice can be kept or not.
         CheckBoxAuswahlMerken->setChecked(false);
-        CheckBoxAuswahlMerken->show();
+        CheckBoxAuswahlMerken->setVisible(f.auswahl);
         ButtonAuswahlKurztext->show();
+        // Both kinds of question are searched at the level the transfer asks for.
+        WortSucheStufe = std::clamp(f.stufe, 1, 3);
+        setStufenKaesten(wordsearch::Stufen{WortSucheStufe == 1, WortSucheStufe == 2, WortSucheStufe == 3});
         if (!f.auswahl) {
-            WortSucheStufe = std::clamp(f.stufe, 1, 3);
-            setStufenKaesten(wordsearch::Stufen{WortSucheStufe == 1, WortSucheStufe == 2, WortSucheStufe == 3});
             for (auto* b : {ButtonRautenLoeschen, ButtonKuerzelPruefen, ButtonStenoKontrolle, ButtonNeuKurztext})
                 b->show();
             ButtonNeuKurztext->setEnabled(false);
@@ -545,6 +582,7 @@ void WordSearchPage::zeigen() {
 void WordSearchPage::ButtonWortSuchenStartClick() {
     guarded(m_ui, QStringLiteral("ButtonWortSuchenStartClick"), [&] {
         StringGridStenokuerzel->setCurrentCell(-1, -1);
+        if (WortlisteEingrenzen) WortlisteEingrenzen();
         LabelKuerzelIndex->setText(QStringLiteral("0/0"));
         MaskeWortSuchen_StichwortSuchen();
     });
@@ -560,6 +598,7 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
     guarded(m_ui, QStringLiteral("MWS_StichwortSuchen"), [&] {
         const bool h = handOver();
         const bool choose = chooseMode();
+        m_auswahlLeer = false;
         MaskeWortSuchen_StatusSichern();
         wordsearch::SuchAnfrage a;
         a.text = ComboEditSuchfeld->text();
@@ -585,17 +624,21 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
             StringGridStenokuerzel->setRowCount(0);
         }
         SelectedOutlineId.clear();
+        GitterStichwort.clear();
+        GeladeneNotizNr = 0;
         setEntryButtons(false, false, false);
         ButtonNeuKurztext->setEnabled(false);
         m_checkPassed = false;
 
         store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
         preview::WordPreview* wp = m_host.wordPreview ? m_host.wordPreview() : nullptr;
-        const QString trimmed = wordsearch::suchtextBereinigen(a.text);
+        bool gekuerzt = false;
+        const QString trimmed = wordsearch::suchtextBereinigen(a.text, &gekuerzt);
         ComboEditSuchfeld->setEnabled(true);
         ComboEditSuchfeld->setText(trimmed);
         ComboEditSuchfeld->setCursorPosition(0);
         if (h) ComboEditSuchfeld->setEnabled(false);
+        if (gekuerzt) m_ui.information(wordsearch::SuchtextZuLang);
         if (wp) wp->ArbeitsText = trimmed.isEmpty() ? QStringLiteral(" ") : trimmed;
         if (!trimmed.isEmpty()) LabelStartposition->show();
 
@@ -636,11 +679,17 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
         AktuelleNotiz = r.notiz;
         if (r.stufenKaesten && (h || r.zeilen.isEmpty())) setStufenKaesten(*r.stufenKaesten);
         if (!r.zeilen.isEmpty()) {
+            GitterStichwort = r.suchtext;
             fillGrid(r.zeilen);
             StringGridStenokuerzel->setCurrentCell(r.auswahl, wordsearch::SpalteKuerzel);
         } else {
-            if (wp) wp->ArbeitsText = QStringLiteral(" ");
-            zeichnen(Placeholder);
+            // Nothing to choose from: the question is answered as for an unknown word.
+            if (choose) {
+                m_auswahlLeer = true;
+                for (auto* b : {ButtonRautenLoeschen, ButtonKuerzelPruefen, ButtonStenoKontrolle, ButtonNeuKurztext})
+                    b->show();
+            }
+            vorschlagZeichnen(r.vorschlag, trimmed);
             vorschauLaden();
         }
         if (r.markenSetzen) {
@@ -655,7 +704,7 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
             EditStenokuerzel->setText(r.vorschlag);
             const bool any = !text::isBlank(r.vorschlag);
             for (auto* b : {ButtonRautenLoeschen, ButtonKuerzelPruefen, ButtonStenoKontrolle}) b->setEnabled(any);
-            if (choose) EditStenokuerzel->setEnabled(false);
+            if (feldGesperrt()) EditStenokuerzel->setEnabled(false);
             // The rule writer's code beside the proposal, where the two differ.
             const QString rule = regelKuerzel ? regelKuerzel(trimmed) : QString();
             if (!rule.isEmpty() && text::trimBlanks(rule) != text::trimBlanks(r.vorschlag)) {
@@ -666,7 +715,7 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
         EditStenokuerzel->setEnabled(true);
         EditStenokuerzel->setFocus(Qt::OtherFocusReason);
         EditStenokuerzel->setCursorPosition(0);
-        if (choose) EditStenokuerzel->setEnabled(false);
+        if (feldGesperrt()) EditStenokuerzel->setEnabled(false);
         LabelStartposition->hide();
     });
     m_searching = false;
@@ -741,6 +790,7 @@ void WordSearchPage::StringGridStenokuerzel_StenogrammErstellen(int row) {
         if (!idItem) return;
         const QString id = idItem->text();
         SelectedOutlineId = id;
+        GeladeneNotizNr = 0;
         store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
         if (!s) return;
         const auto loaded = wordsearch::zeileLaden(*s, id);
@@ -829,6 +879,7 @@ void WordSearchPage::StringGridStenokuerzel_StenogrammErstellen(int row) {
         }
         if (regionWarnung) m_ui.warning(QStringLiteral("Bitte wählen Sie eine gültige Region aus!"));
         AktuelleNotiz = z.notiz;
+        GeladeneNotizNr = z.notizNr;
 
         if (preview::WordPreview* wp = m_host.wordPreview ? m_host.wordPreview() : nullptr)
             wp->ArbeitsText = ComboEditSuchfeld->text().isEmpty() ? QStringLiteral(" ") : ComboEditSuchfeld->text();
@@ -840,7 +891,7 @@ void WordSearchPage::StringGridStenokuerzel_StenogrammErstellen(int row) {
         EditStenokuerzel->setFocus(Qt::OtherFocusReason);
         EditStenokuerzel->setText(AuswahlKuerzel);
         EditStenokuerzel->setCursorPosition(0);
-        if (chooseMode()) EditStenokuerzel->setEnabled(false);
+        if (feldGesperrt()) EditStenokuerzel->setEnabled(false);
     });
 }
 
@@ -852,7 +903,7 @@ void WordSearchPage::MaskeWortSuchen_StenogrammKontrolle() {
         StenokuerzelSelStart = EditStenokuerzel->cursorPosition();
         RectangleStenokuerzel->setFillColor(0);
         const QString code = wordsearch::kontrollKuerzel(EditStenokuerzel->text());
-        if (chooseMode()) EditStenokuerzel->setEnabled(false);
+        if (feldGesperrt()) EditStenokuerzel->setEnabled(false);
         if (m_host.AbortRequested) m_host.AbortRequested() = false;
         KuerzelFehler = false;
         m_checkPassed = false;
@@ -925,7 +976,7 @@ void WordSearchPage::ButtonAuswahlKurztextClick() {
     guarded(m_ui, QStringLiteral("ButtonAuswahlKurztextClick"), [&] {
         if (!handOver() || !m_host.ButtonAuswahlKurztextClick) return;
         QString code = AuswahlKuerzel;
-        if (!chooseMode()) {
+        if (!feldGesperrt()) {
             // The field's code, once it has been drawn without an error.
             code = text::trimBlanks(EditStenokuerzel->text());
             if (!code.isEmpty()) {

@@ -47,6 +47,8 @@ struct WordSearchPageHost {
     std::function<void(bool kontrolle)> previewModes;
     // Whether the last preview failed on the code (the engine's error flag).
     std::function<bool()> KuerzelFehler;
+    // Whether the preview engine draws a code without an error (tried quietly).
+    std::function<bool(const QString& code)> kuerzelZeichenbar;
     // The pending question of the transfer; none outside a hand-over.
     std::function<bool()> handOverMode;
     std::function<transfer::FrageAnzeige()> frageAnzeige;
@@ -189,6 +191,19 @@ public:
     std::function<QString(const QString& wort)> regelKuerzel;
     // Refills ComboBoxRegion for the country of ComboEditLand.
     std::function<void()> ComboEditLandChange;
+    // The word-list filter for the search field's text (the start button's
+    // request), and the reset of the list's counter when the page shows a
+    // question or the first page after one.
+    std::function<void()> WortlisteEingrenzen;
+    std::function<void()> WortlisteZuruecksetzen;
+    // The headword whose rows the grid lists (the search text); empty while
+    // the grid is empty.
+    QString GitterStichwort;
+    // The note number of the row loaded last; 0 for none.
+    quint32 GeladeneNotizNr = 0;
+    // A choice whose list stayed empty is answered as an unknown word: with
+    // the field's checked code.
+    bool auswahlOhneZeilen() const { return m_auswahlLeer; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -207,6 +222,10 @@ private:
     QStringList sprachListe() const;
     bool handOver() const;
     bool chooseMode() const;
+    // The field is locked: a choice among listed outlines.
+    bool feldGesperrt() const { return chooseMode() && !m_auswahlLeer; }
+    void vorschlagZeichnen(const QString& vorschlag, const QString& wort);
+    void suchfeldGeaendert();
     template <typename Body>
     void keepingMark(Body&& body);
 
@@ -219,6 +238,8 @@ private:
     bool m_searching = false;
     bool m_checkPassed = false;
     bool m_untenZu = false;
+    bool m_auswahlLeer = false;
+    bool m_nachFrage = false;  // the page shows what a question left
 };
 
 } // namespace qw::shell

@@ -2,10 +2,12 @@
 
 #include "common/GermanText.h"
 #include "common/UiPort.h"
+#include "engine/OutlineBuilder.h"
 #include "store/DataStore.h"
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/Questions.h"
+#include "transfer/TextSplitter.h"
 #include "transfer/TransferRun.h"
 #include "wordsearch/Proposal.h"
 #include "wordsearch/RuleWriter.h"
@@ -102,7 +104,10 @@ public:
     // tables; the omission code when that guesses nothing either. Empty
     // when cancelled.
     QString raten(const Anfrage& r) const {
-        const QString text = text::trimBlanks(r.text);
+        QString text = text::trimBlanks(r.text);
+        // A character of literal text is guessed as the character it stands for.
+        if (text.size() >= 3 && text.startsWith(ErsatzGeschweiftAuf) && text.endsWith(ErsatzGeschweiftZu))
+            text = text.mid(1, text.size() - 2);
         const QString regel = wordsearch::regelKuerzel(text);
         if (!regel.isEmpty()) return regel;
         wordsearch::VorschlagsAnfrage a;
@@ -370,6 +375,8 @@ private:
             p.StenoNr = it->StenoNr;
             return;
         }
+        // Left out by an answer that holds for the word's other occurrences.
+        if (it == m_sammlung.end() && p.Bemerkung.isEmpty() && m_ausgelassen.contains(key)) return verwerfen(p);
         const int eigene = eigeneStufe(p);
         const int stufe = stufeVon(p);
         if (it == m_sammlung.end())
@@ -385,6 +392,12 @@ private:
         p.IsWort = false;
     }
 
+    // A sign or a lone letter: no word to put to the user.
+    static bool keinWort(const clsKettenwort& p) {
+        return !p.IsWort || p.Text.size() == 1;
+    }
+    bool fragend() const { return m_modus == Fragen || m_modus == EinzelnEntscheiden; }
+
     // ImmerGleich of an entry: a part with its own level keeps it only as a punctuation sign.
     static bool immerGleich(bool aktuell, int eigene, const QString& text) {
         if (eigene == 0) return aktuell;
@@ -399,7 +412,7 @@ private:
 
     // The stored answer for the position, read on the main thread; without
     // one the question is recorded and the run ends (none returned).
-    std::optional<Antwort> antwort(int i, int k, bool auswahl) {
+    std::optional<Antwort> antwort(int i, int k, bool auswahl, int stufe) {
         std::optional<Antwort> a;
         const QString key = fremdAufrufSchluessel(i, k);
         const bool gelesen = m_ctx.onMain([&] {
@@ -409,6 +422,7 @@ private:
         if (a || !gelesen) return a;  // a cancel asked for meanwhile stays
         m_s.FremdaufrufAbsatzNr = i;
         m_s.FremdaufrufWortNr = k;
+        m_s.FrageStufe = stufe;
         m_s.KiVariationGesichert = m_s.split.KiVariation;
         const KettenAbsatz& absatz = m_s.wortketten[size_t(i)];
         Stenokuerzel_abfragen(
@@ -418,6 +432,18 @@ private:
         m_s.HandOverMode = true;
         m_s.ChooseOutlineMode = auswahl;
         return std::nullopt;
+    }
+
+    // A sign or a lone letter, unasked: the guessed code when the character
+    // set draws it, else the omission sign; empty when cancelled.
+    QString zeichenKuerzel(const clsKettenwort& p, int stufe) {
+        const QString code = raten(p, stufe);
+        if (code.isEmpty() || code == auslassung()) return code;
+        engine::OutlineBuilder probe(m_store.characterDefinitions(), nullptr);
+        EinWortType wort;
+        QString kuerzel = code;
+        if (probe.WoerterbuchZuKurve(wort, kuerzel, 0, 0).ok() && probe.messages().count() == 0) return code;
+        return auslassung();
     }
 
     // Mode 3: the guessed code; empty when cancelled.
@@ -437,10 +463,16 @@ private:
         const QVector<store::AbbreviationRow>& rows = f.rows;
         std::optional<Chosen> chosen;
         if (rows.isEmpty()) {
-            if (m_modus == Fragen || m_modus == EinzelnEntscheiden) {
-                const auto a = antwort(i, k, false);
+            if (fragend() && keinWort(at(i, k))) {
+                const QString code = zeichenKuerzel(at(i, k), stufe);
+                if (m_ctx.aborted()) return;
+                if (code.isEmpty()) return verwerfen(at(i, k));  // no omission sign: left out unasked
+                chosen = answered(code);
+            } else if (fragend()) {
+                // The answer holds for the word's other occurrences: later
+                // ones have no outlines to choose from either.
+                const auto a = antwort(i, k, false, stufe);
                 if (!a) return;
-                aktuellImmerGleich = a->immerGleich;
                 const QString code = a->kuerzel.isEmpty() ? auslassung() : a->kuerzel;
                 if (!code.isEmpty()) chosen = answered(code);
             } else if (m_modus == Uebergehen) {
@@ -450,12 +482,22 @@ private:
         } else if (rows.size() == 1 || !mehrdeutig(rows[0], rows[1])) {
             chosen = Chosen{rows[0].code, rows[0].id()};
         } else {
-            const auto a = antwort(i, k, true);
+            const auto a = antwort(i, k, true, stufe);
             if (!a) return;
-            // None of the outlines chosen: the part is left out, in every mode.
-            if (a->kuerzel.isEmpty()) return verwerfen(at(i, k));
             aktuellImmerGleich = a->immerGleich;
-            chosen = answered(a->kuerzel);
+            if (!a->kuerzel.isEmpty()) {
+                chosen = answered(a->kuerzel);
+            } else if (m_modus != AutomatischesStenogramm) {
+                // None of the outlines chosen: the omission sign, or the part
+                // left out without one; remembered as a choice would be.
+                const QString code = auslassung();
+                if (!code.isEmpty()) {
+                    chosen = answered(code);
+                } else {
+                    if (a->immerGleich && at(i, k).Bemerkung.isEmpty()) m_ausgelassen.insert(key);
+                    return verwerfen(at(i, k));
+                }
+            }
         }
         if (!chosen && m_modus == AutomatischesStenogramm) {
             const QString code = raten(at(i, k), stufe);
@@ -492,8 +534,11 @@ private:
             aktuellImmerGleich = at(i, k).Bemerkung.isEmpty();
             if (!f.rows.isEmpty()) {
                 kuerzel = f.rows.last().code;
-            } else if (m_modus == Fragen || m_modus == EinzelnEntscheiden) {
-                const auto a = antwort(i, k, false);
+            } else if (fragend() && keinWort(at(i, k))) {
+                kuerzel = zeichenKuerzel(at(i, k), stufe);
+                if (m_ctx.aborted()) return;
+            } else if (fragend()) {
+                const auto a = antwort(i, k, false, stufe);
                 if (!a) return;
                 kuerzel = a->kuerzel;
                 aktuellImmerGleich = a->immerGleich;
@@ -502,7 +547,7 @@ private:
                 if (m_ctx.aborted()) return;
             }
         } else {
-            const auto a = antwort(i, k, true);
+            const auto a = antwort(i, k, true, stufe);
             if (!a) return;
             kuerzel = a->kuerzel;
             aktuellImmerGleich = a->immerGleich;
@@ -543,6 +588,7 @@ private:
     QSet<QString> m_gesehen;             // keys seen ahead
     const bool m_anfangsLeer = m_sammlung.isEmpty();
     QHash<QString, int> m_anfragen;      // request numbers by anfrageSchluessel
+    QSet<QString> m_ausgelassen;         // keys left out by a remembered empty choice
     int m_anfrage = -1;                  // the current part's request
     Vorrat m_vorrat;                     // last: its helpers end first
 };

@@ -49,7 +49,7 @@ FrageAnzeige frageAnzeige(const TransferSession& s) {
     a.links = joined(c, 1, 4) + QStringLiteral(" ...");
     a.rechts = QStringLiteral("... ") + joined(c, 5, 4);
     a.auswahl = s.ChooseOutlineMode;
-    a.stufe = s.settings.UebertragungsStufe;
+    a.stufe = s.FrageStufe >= 1 && s.FrageStufe <= 3 ? s.FrageStufe : s.settings.UebertragungsStufe;
     if (s.ChooseOutlineMode) {
         a.titel = QStringLiteral("Stenogramm auswählen...");
         a.farbeHell = GruenHell;

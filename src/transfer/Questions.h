@@ -47,7 +47,7 @@ struct FrageAnzeige {
     quint32 farbeHell = 0;     // header colour (ARGB) of the light theme
     quint32 farbeDunkel = 0;   // ... and of the dark theme
     bool auswahlMerkenZeigen = false;  // the check box "Auswahl merken", shown unticked
-    int stufe = 1;             // without choice: the level box to tick
+    int stufe = 1;             // the level the page searches at and ticks: the asked part's
 };
 FrageAnzeige frageAnzeige(const TransferSession& session);
 

@@ -119,6 +119,7 @@ struct TransferSession {
     bool ChooseOutlineMode = false;  // choose one of several outlines
     int FremdaufrufAbsatzNr = -1;
     int FremdaufrufWortNr = -1;
+    int FrageStufe = 0;  // the level the asked part is looked up at; 0: the transfer's
     QStringList ContextWords;
     // Headword number of the last lookup of a part; 0: in no dictionary.
     quint32 UebergabeNrWB = 0;

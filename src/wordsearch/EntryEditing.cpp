@@ -3,6 +3,7 @@
 #include "common/Constants.h"
 #include "common/GermanText.h"
 #include "common/Numbers.h"
+#include "wordsearch/WordSearch.h"
 
 #include <limits>
 
@@ -51,6 +52,12 @@ std::optional<FailedCheck> checkNewEntry(const EntryMask& m, const store::Refere
 }
 
 std::optional<FailedCheck> checkChangedEntry(const EntryMask& m, const store::ReferenceLists& lists) {
+    if (m.loadedHeadword && !m.selectedOutlineId.isEmpty() && suchtextBereinigen(m.word) != *m.loadedHeadword)
+        return FailedCheck{DialogKind::Information,
+                           QStringLiteral("Der gewählte Eintrag gehört zum Stichwort [") + *m.loadedHeadword +
+                               QStringLiteral("], das Suchfeld zeigt [") + text::trimBlanks(m.word) +
+                               QStringLiteral("].\n\nBitte suchen Sie das Wort, bevor Sie einen Eintrag ändern."),
+                           FocusTarget::Suchfeld};
     if (isMainDictionaryId(m.selectedOutlineId))
         return FailedCheck{DialogKind::Information,
                            QStringLiteral("Einträge aus dem Standard-Wörterbuch können nicht geändert werden."),

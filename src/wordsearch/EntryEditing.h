@@ -24,6 +24,9 @@ struct EntryMask {
     bool stufe2 = false;
     bool stufe3 = false;
     QString selectedOutlineId;  // "CU_" or "WB_" and the row number; empty for none
+    // The headword whose rows the grid lists, when the mask knows it: a
+    // change is refused while the search field shows another word.
+    std::optional<QString> loadedHeadword;
 };
 
 // Where a failed check sends the focus.

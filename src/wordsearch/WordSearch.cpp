@@ -21,10 +21,15 @@ QString spracheVon(const QString& box) { return text::lower(box.left(3)); }
 
 } // namespace
 
-QString suchtextBereinigen(const QString& text) {
+QString suchtextBereinigen(const QString& text, bool* gekuerzt) {
     QString t = text::trimBlanks(text);
     while (t.endsWith(QLatin1Char('_'))) t.chop(1);
-    return t;
+    if (gekuerzt) *gekuerzt = false;
+    if (t.size() <= MaxSuchLaenge) return t;
+    if (gekuerzt) *gekuerzt = true;
+    // Never half a character.
+    t.truncate(t[MaxSuchLaenge - 1].isHighSurrogate() ? MaxSuchLaenge - 1 : MaxSuchLaenge);
+    return suchtextBereinigen(t);
 }
 
 QList<QStringList> gitterZeilen(const QVector<store::AbbreviationRow>& rows) {
@@ -51,7 +56,9 @@ SuchErgebnis stichwortSuchen(store::DataStore& store, const SuchAnfrage& a, cons
                              const VorschlagsFortschritt& fortschritt) {
     SuchErgebnis r;
     r.status = a.status;
-    r.WortSucheStufe = a.WortSucheStufe;
+    // A question is searched at the level the transfer asks for, whichever
+    // level the page was left at.
+    r.WortSucheStufe = a.handOver ? std::clamp(a.UebertragungsStufe, 1, 3) : a.WortSucheStufe;
     if (!a.handOver) {
         if (hoechsteStufe(a.status) == 0) {
             r.status[0] = true;
@@ -60,7 +67,7 @@ SuchErgebnis stichwortSuchen(store::DataStore& store, const SuchAnfrage& a, cons
             r.WortSucheStufe = hoechsteStufe(a.status);
         }
     }
-    r.suchtext = suchtextBereinigen(a.text);
+    r.suchtext = suchtextBereinigen(a.text, &r.gekuerzt);
     if (r.suchtext.isEmpty()) {
         r.leer = true;
         r.stufenKaesten = nurStufe(1);
@@ -159,6 +166,7 @@ Result<std::optional<GeladeneZeile>> zeileLaden(store::DataStore& store, const Q
     g.land = e.Land;
     g.region = e.Region;
     g.kuerzel = e.Kuerzel;
+    g.notizNr = e.Notiz;
     if (e.Notiz != 0) {
         const auto note = store::readNote(*db, dictionary, e.Notiz);
         if (!note.ok()) return R::failure(note.error());

@@ -44,16 +44,24 @@ enum GitterSpalte {
 
 using Stufen = std::array<bool, 3>;
 
+// The longest text the search takes, as the transfer caps its words: the
+// search tries every part of its text, so a pasted paragraph would hold the
+// window for seconds.
+constexpr qsizetype MaxSuchLaenge = 100;
+inline const QString SuchtextZuLang =
+    QStringLiteral("Das Wort ist länger als 100 Zeichen und wird auf diese Länge begrenzt.");
+
 // The search field's text as the search takes it: characters up to U+0020
-// removed at both ends, then trailing "_".
-QString suchtextBereinigen(const QString& text);
+// removed at both ends, then trailing "_"; a longer text is cut to
+// MaxSuchLaenge characters (gekuerzt says so).
+QString suchtextBereinigen(const QString& text, bool* gekuerzt = nullptr);
 
 // What one word search is run with: the page's state at its start.
 struct SuchAnfrage {
     QString text;                 // the search field as typed
     bool handOver = false;        // the page serves a question of the transfer
-    int WortSucheStufe = 3;       // the level as the page left it (hand-over: as the page switch set it)
-    int UebertragungsStufe = 1;   // the transfer's level, which a hand-over leaves behind
+    int WortSucheStufe = 3;       // the level as the page left it (normal mode)
+    int UebertragungsStufe = 1;   // the level the question asks for: a hand-over searches and lists at it
     bool StufeBeachten = false;   // as the last search or transfer left it
     Stufen status{true, false, false};  // the snapshot of the three level boxes
     QString sprache;              // the page's language box (normal mode)
@@ -64,6 +72,7 @@ struct SuchAnfrage {
 // What the search found and what the page shows for it.
 struct SuchErgebnis {
     QString suchtext;             // the trimmed text: the field and ArbeitsText
+    bool gekuerzt = false;        // the text was cut to MaxSuchLaenge
     bool leer = false;            // the text was empty: no lookups
     QString vorschlag;            // the proposed code when the grid stays empty
     QString notiz = QStringLiteral("...");  // AktuelleNotiz
@@ -100,6 +109,7 @@ struct GeladeneZeile {
     QString region;
     QString kuerzel;
     QString notiz = QStringLiteral("...");
+    quint32 notizNr = 0;  // the row's note number; 0 for none
 };
 
 // Reads the row of a grid id ("WB_n" or "CU_n", prefix in any case) from

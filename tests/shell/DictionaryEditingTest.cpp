@@ -103,16 +103,35 @@ TEST(DictionaryEditing, NewChangeAndDeleteThroughTheMask) {
     ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
     EXPECT_EQ(f.page->StringGridStenokuerzel->item(0, 0)->text().left(3), QStringLiteral("CU_"));
 
-    // A change of the selected row, saved without a note.
+    // A change of the selected row, saved with Esc: the row's note goes
+    // only when the user says so.
+    const QString question = QStringLiteral("Der Eintrag hat den Kommentar [eine Notiz].\n\nSoll der Kommentar entfernt werden?");
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "kept");
+        f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
+        f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+        f.checkedCode(remove ? QStringLiteral("s iz .ung .e") : QStringLiteral("s iz .ung .i"));
+        ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
+        f.page->ButtonEintragSpeichern->click();
+        ASSERT_TRUE(f.panelOpen());
+        f.dialogs.clear();
+        f.dialogs.answerYesNo(remove);
+        QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+        EXPECT_FALSE(f.panelOpen());
+        EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{question});
+        EXPECT_EQ(f.one(QStringLiteral("SELECT Kuerzel || '|' || lfd_Nr_Notiz FROM cuWBKuerzel")),
+                  remove ? QStringLiteral("s iz .ung .e|0") : QStringLiteral("s iz .ung .i|1"));
+    }
+    // A row without a note asks nothing.
+    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
     f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
-    f.checkedCode(QStringLiteral("s iz .ung .e"));
-    ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
+    f.checkedCode(QStringLiteral("s iz .ung .o"));
     f.page->ButtonEintragSpeichern->click();
     ASSERT_TRUE(f.panelOpen());
+    f.dialogs.clear();
     QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
     EXPECT_FALSE(f.panelOpen());
-    EXPECT_EQ(f.one(QStringLiteral("SELECT Kuerzel || '|' || lfd_Nr_Notiz FROM cuWBKuerzel")),
-              QStringLiteral("s iz .ung .e|0"));
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());
     EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWBKuerzel")), QStringLiteral("1"));
 
     // Delete: No keeps the row, Yes removes it with its headword; the note stays.
@@ -148,6 +167,19 @@ TEST(DictionaryEditing, NotePanelChoices) {
     QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
     EXPECT_TRUE(f.panelOpen());
     EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{QStringLiteral("Bitte geben Sie einen Kommentar ein.")});
+    // Enter on the panel with nothing typed and nothing chosen says what to do.
+    f.dialogs.clear();
+    QTest::keyClick(f.notes, Qt::Key_Return);
+    EXPECT_TRUE(f.panelOpen());
+    ASSERT_EQ(f.dialogs.dialogTexts().size(), 1);
+    EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("Bitte geben Sie einen neuen Kommentar ein")));
+    // So does the list's button when nothing in the list is chosen.
+    f.dialogs.clear();
+    f.notes->ButtonKommentarBisher->setEnabled(true);
+    f.notes->ButtonKommentarBisher->click();
+    EXPECT_TRUE(f.panelOpen());
+    EXPECT_EQ(f.dialogs.dialogTexts().size(), 1);
+    f.dialogs.clear();
     QTest::keyClicks(f.notes->EditKommentar, QStringLiteral("Plural"));
     QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
     EXPECT_FALSE(f.panelOpen());
@@ -179,6 +211,45 @@ TEST(DictionaryEditing, NotePanelChoices) {
     }
     EXPECT_EQ(f.one(QStringLiteral("SELECT group_concat(Notiz, '|') FROM (SELECT Notiz FROM cuWBNotizen ORDER BY lfd_Nr)")),
               QStringLiteral("Plural|plural"));
+}
+
+// A save writes only to the row of the word the search field shows.
+TEST(DictionaryEditing, ASaveGoesOnlyToTheRowOfTheWordShown) {
+    EditFixture f;
+    f.search(QStringLiteral("Sitzung"));
+    f.checkedCode(QStringLiteral("s iz .ung"));
+    f.page->ButtonEintragNeu->click();
+    ASSERT_TRUE(f.panelOpen());
+    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
+    ASSERT_FALSE(f.page->SelectedOutlineId.isEmpty());
+
+    // Another word typed into the search field, without Enter: the loaded
+    // row is let go, and the checked code can only be a new entry.
+    f.page->ComboEditSuchfeld->setFocus();
+    f.page->ComboEditSuchfeld->selectAll();
+    QTest::keyClicks(f.page->ComboEditSuchfeld, QStringLiteral("Apfelkuchen"));
+    f.checkedCode(QStringLiteral("a pf"));
+    EXPECT_TRUE(f.page->SelectedOutlineId.isEmpty());
+    EXPECT_FALSE(f.page->ButtonEintragSpeichern->isEnabled());
+    EXPECT_TRUE(f.page->ButtonEintragNeu->isEnabled());
+
+    // The row picked again in the grid: the change is refused while the
+    // field shows another word.
+    f.dialogs.clear();
+    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
+    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    f.checkedCode(QStringLiteral("a pf"));
+    ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
+    f.page->ButtonEintragSpeichern->click();
+    EXPECT_FALSE(f.panelOpen());
+    ASSERT_EQ(f.dialogs.dialogTexts().size(), 1);
+    EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("Der gewählte Eintrag gehört zum Stichwort [Sitzung]")))
+        << f.dialogs.dialogTexts()[0].toStdString();
+    EXPECT_TRUE(f.page->ComboEditSuchfeld->hasFocus());
+    EXPECT_EQ(f.one(QStringLiteral("SELECT group_concat(w.Wort || '=' || k.Kuerzel, '|') FROM cuWB w JOIN cuWBKuerzel k "
+                                   "ON k.lfd_Nr_WB = w.lfd_Nr")),
+              QStringLiteral("Sitzung=s iz .ung"));
 }
 
 TEST(DictionaryEditing, ChecksBeforeSavingAndLeavingTheLanguageFields) {

@@ -1,5 +1,6 @@
 #include "ShellFakes.h"
 
+#include "support/DrawnOutlines.h"
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
 
@@ -15,11 +16,16 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/GermanText.h"
 #include "common/IniFile.h"
+#include "shell/ComboEdit.h"
 #include "shell/Icons.h"
+#include "store/DataStore.h"
 #include "store/Database.h"
 #include "shell/WordSearchPage.h"
 #include "transfer/TransferSession.h"
+#include "wordsearch/ListFilters.h"
+#include "wordsearch/WordSearch.h"
 
 using namespace qw;
 using namespace qw::test;
@@ -73,15 +79,43 @@ struct PageFixture {
         EXPECT_TRUE(runEnded());
     }
     bool asking() const { return w->transferRunner()->HandOverMode(); }
+    // The light word preview page as last written.
+    QByteArray wordPage() const {
+        QFile f(folder() + QStringLiteral("Stenografie_SVG.htm"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QByteArray svg() const {
         QFile f(w->transferPreviewPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Answers with what the page proposes and waits for the new run.
+    // Answers with what the page proposes (or the row it loaded) and waits
+    // for the new run; the code answered is kept under the word.
     void answer(bool merken) {
+        answered[page->ComboEditSuchfeld->text()] = text::trimBlanks(page->EditStenokuerzel->text());
         page->CheckBoxAuswahlMerken->setChecked(merken);
         page->ButtonAuswahlKurztext->click();
         EXPECT_TRUE(runEnded());
+    }
+    QHash<QString, QString> answered;
+
+    // The stroke paths of a code's outline as the preview writes them.
+    QString outlineOf(const QString& code) const {
+        const QString paths = outlinePaths(w->store()->dataStore()->characterDefinitions(), code);
+        EXPECT_FALSE(paths.isEmpty()) << code.toStdString();
+        return paths;
+    }
+    // Per outline drawn for the word, how often it is placed.
+    QHash<QString, int> drawn(const QString& word) const { return drawnOutlines(QString::fromUtf8(svg()), word); }
+    // The word drawn so many times with the outline of code, and with no other.
+    void expectDrawnAs(const QString& word, const QString& code, int occurrences) const {
+        SCOPED_TRACE(word.toStdString() + " as " + code.toStdString());
+        const QHash<QString, int> d = drawn(word);
+        const QString expected = outlineOf(code);
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(d.value(expected), occurrences) << svg().toStdString();
+        int all = 0;
+        for (int n : d) all += n;
+        EXPECT_EQ(all, occurrences);
     }
     // Answers every question so; the words asked, in order.
     QStringList answerAll(bool merken) {
@@ -157,27 +191,120 @@ TEST(WordSearchPage, AnUnknownWordIsAskedWithItsContextAndTheProposalAnswersIt) 
     EXPECT_EQ(f.w->CurrentPanel(), f.w->transferPage());
     EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
     EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
-    EXPECT_GE(f.svg().count("<path"), 1);
+    ASSERT_EQ(f.answered.value(QStringLiteral("Sitzung")), proposal);
+    f.expectDrawnAs(QStringLiteral("Sitzung"), proposal, 1);
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
 }
 
-TEST(WordSearchPage, AuswahlMerkenAnswersTheSameWordLaterInTheRun) {
+// An answer to an unknown word holds for its other occurrences: both are
+// drawn with the answered code, and a later run asks nothing about it.
+TEST(WordSearchPage, AnUnknownWordsAnswerHoldsForItsOtherOccurrences) {
     PageFixture f;
+    const QString text = QStringLiteral("Der Kwakkelbaer kam, und der Kwakkelbaer ging.");
+    const QString word = QStringLiteral("Kwakkelbaer");
+    f.preview(text);
+    QStringList asked;
+    while (f.asking() && asked.size() < 20) {
+        asked << f.page->ComboEditSuchfeld->text();
+        // Nothing to remember for an unknown word.
+        EXPECT_EQ(f.page->CheckBoxAuswahlMerken->isVisible(), f.w->transferRunner()->frageAnzeige().auswahl);
+        f.answer(false);
+    }
+    EXPECT_EQ(asked.count(word), 1) << asked.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(f.asking());
+    f.expectDrawnAs(word, f.answered.value(word), 2);
+
+    // The next request at the level asks nothing again.
+    f.preview(text);
+    EXPECT_FALSE(f.asking()) << f.page->ComboEditSuchfeld->text().toStdString();
+    f.expectDrawnAs(word, f.answered.value(word), 2);
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
+}
+
+// A choice that finds no outlines to list (the word is in no dictionary,
+// its first occurrence marked with its own level) is answered as an
+// unknown word: the field is open, its checked code answers.
+TEST(WordSearchPage, AChoiceWithoutRowsIsAnsweredByTheFieldsCode) {
+    PageFixture f;
+    const QString word = QStringLiteral("Kwakkelbaer");
+    f.preview(QStringLiteral("²Kwakkelbaer kam, und Kwakkelbaer ging."));
+    QStringList asked;
+    while (f.asking() && !f.w->transferRunner()->frageAnzeige().auswahl && asked.size() < 20) {
+        asked << f.page->ComboEditSuchfeld->text();
+        f.answer(false);
+    }
+    ASSERT_TRUE(f.asking()) << asked.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(f.page->ComboEditSuchfeld->text(), word);
+    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Stenogramm auswählen..."));
+    EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 0);
+    EXPECT_TRUE(f.page->auswahlOhneZeilen());
+    EXPECT_TRUE(f.page->EditStenokuerzel->isEnabled());
+    EXPECT_FALSE(f.page->EditStenokuerzel->text().isEmpty());
+    EXPECT_TRUE(f.page->ButtonStenoKontrolle->isVisible());
+    EXPECT_TRUE(f.page->CheckBoxAuswahlMerken->isVisible());
+    // A typed code answers, once the engine draws it.
+    const QString code = QStringLiteral("k w a k");
+    f.page->EditStenokuerzel->setText(code);
+    f.answer(true);
+    f.answerAll(false);
+    EXPECT_FALSE(f.asking());
+    const QHash<QString, int> d = f.drawn(word);
+    EXPECT_EQ(d.value(f.outlineOf(code)), 1);
+    EXPECT_EQ(d.value(f.outlineOf(QStringLiteral("hoch2#") + f.answered.value(word))), 0);
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
+}
+
+// "Auswahl merken" decides whether a choice holds for the word's later
+// occurrences; ticked with no outline chosen, the omission sign holds for
+// them.
+TEST(WordSearchPage, AuswahlMerkenAnswersTheSameWordLaterInTheRun) {
+    PageFixture f(QStringLiteral(
+        "INSERT INTO cuWB (lfd_Nr, Wort) VALUES (901, 'Sitzung'), (902, 'Beratung');"
+        "INSERT INTO cuWBKuerzel (lfd_Nr, lfd_Nr_WB, lfd_Nr_Notiz, lfd_Nr_System, Stufe1, Stufe2, Stufe3, Kuerzel, "
+        "Sprache, Land, Region, Engine, KzID, Aenderung, StandardWB) VALUES "
+        "(901, 901, 0, 1, -1, 0, 0, 's it', 'deu', ' ', ' ', 'de', 'A1B2C3D4E5F6', '2024-03-27 10:00:00', ' '),"
+        "(902, 901, 0, 1, -1, 0, 0, 's it #.zu#ng', 'deu', ' ', ' ', 'de', 'A1B2C3D4E5F7', '2024-03-27 10:00:00', ' '),"
+        "(903, 902, 0, 1, -1, 0, 0, '', 'deu', ' ', ' ', 'de', 'A1B2C3D4E5F8', '2024-03-27 10:00:00', ' '),"
+        "(904, 902, 0, 1, -1, 0, 0, 'b er', 'deu', ' ', ' ', 'de', 'A1B2C3D4E5F9', '2024-03-27 10:00:00', ' ');"));
     const QString text = QStringLiteral("Die Sitzung beginnt. Die Sitzung endet.");
+    const QString word = QStringLiteral("Sitzung");
     // Without it the second occurrence is asked again.
     f.preview(text);
     QStringList asked = f.answerAll(false);
-    EXPECT_EQ(asked.count(QStringLiteral("Sitzung")), 2) << asked.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(asked.count(word), 2) << asked.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(f.asking());
+    f.expectDrawnAs(word, QStringLiteral("s it"), 2);
 
-    // Kept for the run: one question for it (on emptied working caches,
-    // which keep what earlier runs found).
+    // Kept for the run: one question for it (on emptied working caches).
     f.w->transferRunner()->ArbeitsCachesLeeren();
     f.preview(text);
-    asked = f.answerAll(true);
-    EXPECT_EQ(asked.count(QStringLiteral("Sitzung")), 1) << asked.join(QLatin1Char(' ')).toStdString();
+    asked.clear();
+    while (f.asking() && asked.size() < 20) {
+        asked << f.page->ComboEditSuchfeld->text();
+        if (asked.last() == word) f.page->StringGridStenokuerzel->setCurrentCell(1, 10);
+        f.answer(true);
+    }
+    EXPECT_EQ(asked.count(word), 1) << asked.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(f.asking());
-    EXPECT_GE(f.svg().count("<path"), 1);
+    f.expectDrawnAs(word, QStringLiteral("s it #.zu#ng"), 2);
+
+    // No outline chosen, remembered: the omission sign for every occurrence,
+    // asked once. (The headword's first row has no code, so the search lists
+    // none and the field is open: emptied, it answers nothing.)
+    f.preview(QStringLiteral("Beratung und Beratung und Beratung"));
+    asked.clear();
+    while (f.asking() && asked.size() < 20) {
+        asked << f.page->ComboEditSuchfeld->text();
+        if (asked.last() == QStringLiteral("Beratung")) {
+            EXPECT_TRUE(f.w->transferRunner()->frageAnzeige().auswahl);
+            EXPECT_TRUE(f.page->auswahlOhneZeilen());
+            f.page->EditStenokuerzel->clear();
+        }
+        f.answer(true);
+    }
+    EXPECT_EQ(asked.count(QStringLiteral("Beratung")), 1) << asked.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(f.asking());
+    f.expectDrawnAs(QStringLiteral("Beratung"), QStringLiteral("&p3"), 3);
 }
 
 TEST(WordSearchPage, CancelAndEscEndTheQuestionWithoutANewRun) {
@@ -368,4 +495,130 @@ TEST(WordSearchPage, ThePreviewBuildsWithTheTransfersHandlingOfWordsWithoutOutli
     f.page->MaskeWortSuchen_StenogrammKontrolle();
     EXPECT_EQ(f.dialogs.dialogTexts().size(), 1);
     EXPECT_TRUE(f.page->KuerzelFehler);
+}
+
+// A proposal the engine can draw is drawn at once, in a question and in a
+// normal search, as the check would draw it; one it cannot draw leaves the
+// placeholder and shows no message until the user asks for the check.
+TEST(WordSearchPage, AProposalIsDrawnAtOnce) {
+    PageFixture f;
+    f.w->PanelWortSuchenZeigen();
+    f.page->EditStenokuerzel->clear();
+    f.page->MaskeWortSuchen_StenogrammKontrolle();
+    const QByteArray placeholder = f.wordPage();
+    ASSERT_FALSE(placeholder.isEmpty());
+    auto drawnAsChecked = [&] {
+        const QByteArray shown = f.wordPage();
+        EXPECT_FALSE(f.page->EditStenokuerzel->text().isEmpty());
+        EXPECT_NE(shown, placeholder);
+        f.page->MaskeWortSuchen_StenogrammKontrolle();
+        EXPECT_EQ(shown, f.wordPage());
+    };
+
+    // A compound of headwords: no rows, the proposal drawn.
+    f.page->ComboEditSuchfeld->setText(QStringLiteral("undaber"));
+    f.page->ButtonWortSuchenStart->click();
+    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 0);
+    drawnAsChecked();
+
+    // A proposal the engine cannot draw.
+    f.dialogs.clear();
+    f.page->ComboEditSuchfeld->setText(QStringLiteral("Qqq"));
+    f.page->ButtonWortSuchenStart->click();
+    EXPECT_EQ(f.page->EditStenokuerzel->text(), QStringLiteral("qqq"));
+    EXPECT_EQ(f.wordPage(), placeholder);
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
+
+    // The question of an unknown word.
+    f.preview(QStringLiteral("Die Sitzung wurde vertagt."));
+    ASSERT_TRUE(f.asking());
+    EXPECT_EQ(f.page->ComboEditSuchfeld->text(), QStringLiteral("Sitzung"));
+    drawnAsChecked();
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
+}
+
+// The start button asks for the word list as Enter does; a question leaves
+// neither its count nor its rules' line on the page shown after it.
+TEST(WordSearchPage, TheStartButtonRefreshesTheWordListAndAQuestionLeavesNothingBehind) {
+    PageFixture f;
+    f.w->PanelWortSuchenZeigen();
+    auto* list = qobject_cast<shell::ComboEdit*>(f.page->ComboEditSuchfeld);
+    auto* counter = f.w->findChild<QLabel*>(QStringLiteral("LabelErgebnisAnzahl"));
+    ASSERT_TRUE(list && counter);
+    f.page->ComboEditSuchfeld->setText(QStringLiteral("aber"));
+    f.page->ButtonWortSuchenStart->click();
+    ASSERT_TRUE(waitUntil([&] { return list->items().contains(QStringLiteral("aber")); }, 5000));
+    EXPECT_EQ(counter->text(), wordsearch::positionText(list->currentIndex(), list->count()));
+    EXPECT_NE(counter->text(), QStringLiteral("0"));
+
+    f.preview(QStringLiteral("Die Sitzung wurde vertagt."));
+    ASSERT_TRUE(f.asking());
+    EXPECT_EQ(counter->text(), QStringLiteral("0"));
+    EXPECT_TRUE(list->items().isEmpty());
+    EXPECT_FALSE(f.page->LabelRegelKuerzel->isHidden());  // the rules write the word otherwise
+    f.page->ButtonWortSuchenAbbruch->click();
+    ASSERT_FALSE(f.asking());
+    f.w->PanelWortSuchenZeigen();
+    EXPECT_TRUE(f.page->LabelRegelKuerzel->isHidden());
+    EXPECT_EQ(counter->text(), QStringLiteral("0"));
+}
+
+// A pasted paragraph is cut to the length of a transfer's word, with the
+// transfer's message.
+TEST(WordSearchPage, APastedParagraphIsCutWithAMessage) {
+    PageFixture f;
+    f.w->PanelWortSuchenZeigen();
+    f.page->ComboEditSuchfeld->setText(QStringLiteral("Die Sitzung des Ausschusses wurde vertagt. ").repeated(25));
+    f.page->ButtonWortSuchenStart->click();
+    EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{wordsearch::SuchtextZuLang});
+    EXPECT_EQ(f.page->ComboEditSuchfeld->text().size(), 100);
+    EXPECT_FALSE(f.page->EditStenokuerzel->text().isEmpty());
+}
+
+// A choice is listed at the level the transfer asks for, not at the level
+// an earlier question left the page at.
+TEST(WordSearchPage, AChoiceIsListedAtTheTransfersLevel) {
+    PageFixture f(QStringLiteral(
+        "INSERT INTO cuWB (lfd_Nr, Wort) VALUES (901, 'Haus');"
+        "INSERT INTO cuWBKuerzel (lfd_Nr, lfd_Nr_WB, lfd_Nr_Notiz, lfd_Nr_System, Stufe1, Stufe2, Stufe3, Kuerzel, "
+        "Sprache, Land, Region, Engine, KzID, Aenderung, StandardWB) VALUES "
+        "(901, 901, 0, 1, 0, 0, -1, 'h', 'deu', ' ', ' ', 'de', 'A1B2C3D4E5F6', '2024-03-27 10:00:00', ' '),"
+        "(902, 901, 0, 1, 0, 0, -1, 'h s', 'deu', ' ', ' ', 'de', 'A1B2C3D4E5F7', '2024-03-27 10:00:00', ' ');"));
+    // A question at level 1 first.
+    f.preview(QStringLiteral("Kwakkelbaer"));
+    ASSERT_TRUE(f.asking());
+    f.answerAll(false);
+    ASSERT_FALSE(f.asking());
+
+    f.w->transferPage()->TrackBarStenoStufe_MTUE->setValue(3);
+    f.preview(QStringLiteral("Ein Haus."));
+    while (f.asking() && f.page->ComboEditSuchfeld->text() != QStringLiteral("Haus")) f.answer(false);
+    ASSERT_TRUE(f.asking());
+    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Stenogramm auswählen..."));
+    EXPECT_TRUE(f.page->CheckBoxStufe3->isChecked());
+    QStringList ids;
+    for (int r = 0; r < f.page->StringGridStenokuerzel->rowCount(); ++r)
+        ids << f.page->StringGridStenokuerzel->item(r, 0)->text();
+    ASSERT_TRUE(ids.contains(QStringLiteral("CU_902"))) << ids.join(QLatin1Char(' ')).toStdString();
+    f.page->StringGridStenokuerzel->setCurrentCell(int(ids.indexOf(QStringLiteral("CU_902"))), 10);
+    EXPECT_EQ(f.page->AuswahlKuerzel, QStringLiteral("h s"));
+    f.answer(false);
+    f.answerAll(false);
+    EXPECT_FALSE(f.asking());
+    EXPECT_EQ(f.drawn(QStringLiteral("Haus.")).size(), 1);
+    EXPECT_EQ(f.drawn(QStringLiteral("Haus.")).value(f.outlineOf(QStringLiteral("h s(#)&punkt"))), 1);
+}
+
+// Signs and lone letters of a man page are no words to ask about: drawn by
+// the character set's sign where it has one, else by the omission sign.
+TEST(WordSearchPage, SignsAndLoneLettersAreNotAsked) {
+    PageFixture f;
+    f.preview(QStringLiteral("ls -l | grep k"));
+    const QStringList asked = f.answerAll(false);
+    EXPECT_FALSE(f.asking());
+    for (const QString& t : {QStringLiteral("|"), QStringLiteral("-"), QStringLiteral("l"), QStringLiteral("k")})
+        EXPECT_FALSE(asked.contains(t)) << asked.join(QLatin1Char(' ')).toStdString();
+    f.expectDrawnAs(QStringLiteral("k"), QStringLiteral("k"), 1);
+    f.expectDrawnAs(QStringLiteral("|"), QStringLiteral("&p3"), 1);
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
 }

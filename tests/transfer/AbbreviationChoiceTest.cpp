@@ -56,6 +56,11 @@ TEST_F(AbbreviationChoice, ChoiceRules) {
         {"own level 2 looks up at level 2", "²Gabe ²Misch", 3, 1, {}, "Gabe=hoch2#g1 | Misch=hoch2#m2"},
         {"signs and brace tokens", "[Haus] {{A}}", 1, 1, {}, "ÐHausð=ka(#)h-au-s#kz | ÕAõ=a-lit"},
         {"a row with an empty code", "Nix", 1, 1, {}, "Nix="},
+        // Asking: a sign or a lone letter without rows is drawn unasked, by
+        // the automatic outline where the character set draws it, else by
+        // the omission sign (here, without signs, always).
+        {"a sign and a lone letter, unasked", "Haus | k §", 1, 0, {}, "Haus=h-au-s | |=&p3 | k=&p3 | §=&p3"},
+        {"a sign and a lone letter, word by word", "Haus | ü", 1, 2, {}, "Haus=h-au-s | |=&p3 | ü=&p3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,12 +113,15 @@ TEST_F(AbbreviationChoice, ModeAndOmissionStyle) {
         QString parts;      // for the unknown word Qq
         QString origin;
         bool warning;
+        QString zwei;       // the ambiguous word answered with nothing
     };
     const Case cases[] = {
-        {0, 0, "Qq=&p3", "X", false}, {0, 1, "Qq=&fz", "X", false}, {0, 2, "", "", true},
-        {1, 0, "Qq=&p3", "&p3", false}, {1, 1, "Qq=&fz", "&fz", false}, {1, 2, "", "", false},
-        {2, 0, "Qq=&p3", "X", false}, {2, 1, "Qq=&fz", "X", false}, {2, 2, "", "", false},
-        {3, 0, "Qq=&p3", "X", false}, {3, 1, "Qq=&fz", "X", false}, {3, 2, "", "", false},
+        {0, 0, "Qq=&p3", "X", false, "Zwei=&p3"}, {0, 1, "Qq=&fz", "X", false, "Zwei=&fz"}, {0, 2, "", "", true, ""},
+        {1, 0, "Qq=&p3", "&p3", false, "Zwei=&p3"}, {1, 1, "Qq=&fz", "&fz", false, "Zwei=&fz"}, {1, 2, "", "", false, ""},
+        {2, 0, "Qq=&p3", "X", false, "Zwei=&p3"}, {2, 1, "Qq=&fz", "X", false, "Zwei=&fz"}, {2, 2, "", "", false, ""},
+        // Mode 3 guesses what the user left open.
+        {3, 0, "Qq=&p3", "X", false, "Zwei=zw .ei"}, {3, 1, "Qq=&fz", "X", false, "Zwei=zw .ei"},
+        {3, 2, "", "", false, "Zwei=zw .ei"},
     };
     const QString warning = QStringLiteral("Für [Qq] wurde kein Stenokürzel gefunden/festgelegt!");
     for (const Case& c : cases) {
@@ -129,11 +137,15 @@ TEST_F(AbbreviationChoice, ModeAndOmissionStyle) {
         EXPECT_EQ(r.ui.dialogTexts(), c.warning ? QStringList{warning} : QStringList());
         EXPECT_FALSE(r.session.HandOverMode);
 
-        // An ambiguous word answered with nothing is left out, in every mode.
+        // An ambiguous word answered with nothing gets the omission sign, or
+        // is left out without one; the answer, remembered, holds for its
+        // later occurrences, which are not asked about.
         r.ui.clear();
-        r.press(QStringLiteral("Zwei Haus"), 1, c.mode, c.style, answers({{"0_0", Leer}}));
-        EXPECT_EQ(r.parts(), QStringLiteral("Haus=h-au-s"));
-        EXPECT_FALSE(r.hasEntry(QStringLiteral("Zwei")));
+        r.press(QStringLiteral("Zwei Haus Zwei"), 1, c.mode, c.style, answers({{"0_0", Leer}}));
+        EXPECT_FALSE(r.session.HandOverMode);
+        const QString zwei = c.zwei.isEmpty() ? QString() : c.zwei + QStringLiteral(" | ");
+        EXPECT_EQ(r.parts(), zwei + QStringLiteral("Haus=h-au-s") + (c.zwei.isEmpty() ? QString() : QStringLiteral(" | ") + c.zwei));
+        EXPECT_EQ(r.hasEntry(QStringLiteral("Zwei")), !c.zwei.isEmpty());
         EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
     }
 }
@@ -165,12 +177,14 @@ TEST_F(AbbreviationChoice, KnownKeys) {
          "hoch2#h-au-s"},
         {"marked after unmarked with a note", "Haus[[n]] ²Haus[[n]]", 1, 1, {},
          "Haus=h-au-s | Haus=hoch2#h-au-s", "h-au-s\rhoch2#h-au-s"},
-        {"an answer without remembering is asked again", "Qq Qq", 1, 0,
-         answers({{"0_0", {"qq", false}}, {"0_1", {"qq", false}}}), "Qq=qq | Qq=qq", "qq"},
-        {"a second answer adds a line", "Qq Qq", 1, 0, answers({{"0_0", {"qq", false}}, {"0_1", {"kk", true}}}),
-         "Qq=qq | Qq=kk", "qq\rkk"},
-        {"an empty second answer gives the omission sign", "Qq Qq", 1, 0,
-         answers({{"0_0", {"qq", false}}, {"0_1", Leer}}), "Qq=qq | Qq=&p3", "qq\r&p3"},
+        {"a choice without remembering is asked again", "Zwei Zwei", 1, 0,
+         answers({{"0_0", {"zw-b", false}}, {"0_1", {"zw-b", false}}}), "Zwei=zw-b | Zwei=zw-b", "zw-b"},
+        {"an answer to an unknown word holds for its other occurrences", "Qq Qq", 1, 0,
+         answers({{"0_0", {"qq", false}}, {"0_1", {"kk", true}}}), "Qq=qq | Qq=qq", "qq"},
+        {"a second answer adds a line", "Zwei Zwei", 1, 0, answers({{"0_0", {"zw-a", false}}, {"0_1", {"kk", true}}}),
+         "Zwei=zw-a | Zwei=kk", "zw-a\rkk"},
+        {"an empty second answer gives the omission sign", "Zwei Zwei", 1, 0,
+         answers({{"0_0", {"zw-a", false}}, {"0_1", Leer}}), "Zwei=zw-a | Zwei=&p3", "zw-a\r&p3"},
         {"mode 3 drops the part of an empty second answer", "Zwei Zwei", 1, 3,
          answers({{"0_0", {"zw-a", false}}, {"0_1", Leer}}), "Zwei=zw-a", "zw-a"},
         {"the line behind an empty first line", "Nix[[a]] Nix[[a]]", 1, 1, {}, "Nix= | Nix=&p3", "\r&p3"},

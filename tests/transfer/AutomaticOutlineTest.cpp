@@ -87,6 +87,8 @@ TEST_F(AutomaticOutline, Guesses) {
         {"own level", "²Hausboot ²Hausboot", Platzhalter, "Hausboot=hoch2#h aus b ot | Hausboot=hoch2#h aus b ot"},
         {"with a note, twice", "Hausboot[[a]] Hausboot[[a]]", Platzhalter,
          "Hausboot=h aus b ot | Hausboot=h aus b ot"},
+        // Not the braces that hold it in the split text.
+        {"a character of literal text as itself", "{{t}} {{Ü}}", Platzhalter, "Õtõ=&fz | ÕÜõ=.P .i+F"},
         {"an ambiguous word is still asked", "Zwei", Platzhalter, ""},
     };
     for (const Case& c : cases) {

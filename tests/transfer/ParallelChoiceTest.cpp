@@ -91,9 +91,10 @@ TEST(ParallelChoice, QuestionsInTextOrder) {
     verteilen(r, KuerzelVerteilung{4, 2});
     EXPECT_EQ(r.press(QStringLiteral("Haus Qa Tag Qb\nQc boot Qa Zwei\nklein Qd"), 1, 0).ende, RunEnde::Abgebrochen);
     EXPECT_EQ(fremdAufrufSchluessel(r.session.FremdaufrufAbsatzNr, r.session.FremdaufrufWortNr), QStringLiteral("0_1"));
-    EXPECT_EQ(r.answerAndRestart(antworten(10)), 7);
-    EXPECT_EQ(r.questions, (QStringList{"0_1", "0_3", "1_0", "1_2 choose", "1_3 choose", "2_1"}));
-    EXPECT_EQ(r.parts(1), QStringLiteral("Qc=a2 | boot=b-o-t | Qa=a3 | Zwei=a4"));
+    // The answer for Qa holds for its second occurrence.
+    EXPECT_EQ(r.answerAndRestart(antworten(10)), 6);
+    EXPECT_EQ(r.questions, (QStringList{"0_1", "0_3", "1_0", "1_3 choose", "2_1"}));
+    EXPECT_EQ(r.parts(1), QStringLiteral("Qc=a2 | boot=b-o-t | Qa=a0 | Zwei=a3"));
 }
 
 // A cancel while the helpers look up ahead ends the step at the part it

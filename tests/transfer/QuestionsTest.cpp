@@ -50,25 +50,36 @@ TEST_F(Questions, TwoUnknownWordsRunThreeTimes) {
 
 TEST_F(Questions, AuswahlMerken) {
     struct Case {
+        const char* name;
+        QString memo;
+        QString code;
         bool merken;
         int runs;
         QStringList questions;
+        bool immerGleich;
     };
     const Case cases[] = {
-        {true, 2, {"0_0"}},
-        {false, 4, {"0_0", "0_2 choose", "0_3 choose"}},
+        {"a choice, remembered", "Zwei Haus Zwei Zwei", "zw-b", true, 2, {"0_0 choose"}, true},
+        {"a choice, not remembered", "Zwei Haus Zwei Zwei", "zw-b", false, 4, {"0_0 choose", "0_2 choose", "0_3 choose"},
+         false},
+        // An unknown word has nothing to choose from at its later occurrences:
+        // its answer holds for them.
+        {"an unknown word, remembered", "Qz Haus Qz Qz", "qz", true, 2, {"0_0"}, true},
+        {"an unknown word, not remembered", "Qz Haus Qz Qz", "qz", false, 2, {"0_0"}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.merken ? "ticked" : "not ticked");
+        SCOPED_TRACE(c.name);
         r.questions.clear();
         r.session.StenoListeSammlung.clear();
-        r.press(QStringLiteral("Qz Haus Qz Qz"), 1, 0);
-        const TFremdAufruf_Eintrag a{QStringLiteral("qz"), c.merken};
+        r.press(c.memo, 1, 0);
+        const TFremdAufruf_Eintrag a{c.code, c.merken};
         EXPECT_EQ(r.answerAndRestart({a, a, a, a}), c.runs);
         EXPECT_EQ(r.questions, c.questions);
-        EXPECT_EQ(r.parts(), QStringLiteral("Qz=qz | Haus=h-au-s | Qz=qz | Qz=qz"));
-        EXPECT_EQ(r.entry(QStringLiteral("Qz")).ImmerGleich, c.merken);
-        EXPECT_EQ(r.entry(QStringLiteral("Qz")).StenoKuerzel, QStringList{QStringLiteral("qz")});
+        const QString word = c.memo.section(QLatin1Char(' '), 0, 0);
+        const QString part = word + QLatin1Char('=') + c.code;
+        EXPECT_EQ(r.parts(), part + QStringLiteral(" | Haus=h-au-s | ") + part + QStringLiteral(" | ") + part);
+        EXPECT_EQ(r.entry(word).ImmerGleich, c.immerGleich);
+        EXPECT_EQ(r.entry(word).StenoKuerzel, QStringList{c.code});
     }
 }
 
@@ -115,6 +126,7 @@ TEST_F(Questions, WhenTheRunAsks) {
         bool choose;
         QString title;
         quint32 colour;
+        int level = 1;  // the level the page searches at
     };
     const FremdAufrufAntwortenMap marked{{QStringLiteral("0_0"), {QStringLiteral("qq"), true}}};
     const Case cases[] = {
@@ -123,10 +135,16 @@ TEST_F(Questions, WhenTheRunAsks) {
         {"word by word", "Leer", 2, {}, "0_0", false, "Wort ohne Stenokürzel...", 0xFFF0AD4E},
         {"ambiguous, whatever the mode", "Zwei", 1, {}, "0_0", true, "Stenogramm auswählen...", 0xFF5CB85C},
         {"ambiguous in mode 3", "Zwei", 3, {}, "0_0", true, "Stenogramm auswählen...", 0xFF5CB85C},
+        {"ambiguous at its own level", "²Zwei", 0, {}, "0_0", true, "Stenogramm auswählen...", 0xFF5CB85C, 2},
         {"own level, looked up again without rows", "²Qq ²Qq", 0, marked, "0_1", false, "Unbekanntes Wort...",
-         0xFFD9534F},
+         0xFFD9534F, 2},
         {"passed over", "Qq", 1, {}, "", false, "", 0},
         {"automatic", "Qq", 3, {}, "", false, "", 0},
+        // Signs and lone letters are no words to ask about.
+        {"a sign without rows", "ls | grep", 0, {{QStringLiteral("0_0"), {QStringLiteral("l s"), true}},
+                                                  {QStringLiteral("0_2"), {QStringLiteral("g r e p"), true}}},
+         "", false, "", 0},
+        {"a lone letter", "k", 2, {}, "", false, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +164,7 @@ TEST_F(Questions, WhenTheRunAsks) {
         EXPECT_EQ(a.auswahlMerkenZeigen, c.choose);
         EXPECT_EQ(a.titel, c.title);
         EXPECT_EQ(a.farbeHell, c.colour);
-        EXPECT_EQ(a.stufe, 1);
+        EXPECT_EQ(a.stufe, c.level);
         r.session.HandOverMode = false;
     }
 }
@@ -186,7 +204,7 @@ TEST_F(Questions, FailureInsideTheHandOverStillStopsTheRun) {
 TEST_F(Questions, HandOverThroughTheController) {
     TransferController c(r.session, r.ui, r.mask, r.data, r.stages, QString());
     TransferMaskState& m = r.mask.editState();
-    m.memo = QStringLiteral("Haus Xa Tag Yb");
+    m.memo = QStringLiteral("Haus Xa Tag Zwei");
     m.woerterOhneKuerzelIndex = 0;
     EXPECT_FALSE(c.ButtonAuswahlKurztextClick(QStringLiteral("xa"), true));  // nothing asked yet
     ASSERT_TRUE(c.ButtonUebertragen_MTUEClick());
@@ -197,15 +215,15 @@ TEST_F(Questions, HandOverThroughTheController) {
     ASSERT_TRUE(c.ButtonAuswahlKurztextClick(QStringLiteral("xa"), true));
     EXPECT_EQ(c.warten().ende, RunEnde::Abgebrochen);
     ASSERT_TRUE(c.frageWartet());
-    EXPECT_EQ(frageAnzeige(r.session).suchfeld, QStringLiteral("Yb"));
-    ASSERT_TRUE(c.ButtonAuswahlKurztextClick(QStringLiteral("yb"), false));
+    EXPECT_EQ(frageAnzeige(r.session).suchfeld, QStringLiteral("Zwei"));
+    ASSERT_TRUE(c.ButtonAuswahlKurztextClick(QStringLiteral("zw-b"), false));
     EXPECT_EQ(c.warten().ende, RunEnde::Fertig);
     EXPECT_FALSE(c.frageWartet());
     EXPECT_EQ(r.session.FremdAufrufAntworten.size(), 2);
-    EXPECT_EQ(r.parts(), QStringLiteral("Haus=h-au-s | Xa=xa | Tag=t-a-g | Yb=yb"));
+    EXPECT_EQ(r.parts(), QStringLiteral("Haus=h-au-s | Xa=xa | Tag=t-a-g | Zwei=zw-b"));
 
-    // An output button forgets the answers: the word answered without
-    // "Auswahl merken" is asked again, to choose; the remembered one is not.
+    // An output button forgets the answers: the choice made without
+    // "Auswahl merken" is asked again; the unknown word's answer holds.
     // (The completed run's results are forgotten as after another text.)
     r.session.LetzterText.clear();
     ASSERT_TRUE(c.ButtonUebertragen_MTUEClick());

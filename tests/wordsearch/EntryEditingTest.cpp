@@ -73,6 +73,19 @@ TEST(EntryChecks, NewAndChangeStopAtTheFirstFailedCheck) {
         {"change language", EntryMode::Change, [](EntryMask& m) { m.sprache = QStringLiteral("xx"); },
          err(QStringLiteral("Die Sprache [xx") + kLanguageFailed, FocusTarget::Sprache)},
         {"change with no row passes", EntryMode::Change, [](EntryMask& m) { m.selectedOutlineId.clear(); }, std::nullopt},
+        // The loaded row belongs to the headword the grid lists.
+        {"change of the shown headword's row", EntryMode::Change,
+         [](EntryMask& m) { m.selectedOutlineId = QStringLiteral("CU_3"); m.word = QStringLiteral(" Sitzung_ "); m.loadedHeadword = QStringLiteral("Sitzung"); },
+         std::nullopt},
+        {"change while the field shows another word", EntryMode::Change,
+         [](EntryMask& m) {
+             m.selectedOutlineId = QStringLiteral("WB_3");
+             m.word = QStringLiteral("Apfelkuchen");
+             m.loadedHeadword = QStringLiteral("Sitzung");
+         },
+         info("Der gewählte Eintrag gehört zum Stichwort [Sitzung], das Suchfeld zeigt [Apfelkuchen].\n\n"
+              "Bitte suchen Sie das Wort, bevor Sie einen Eintrag ändern.",
+              FocusTarget::Suchfeld)},
     };
     const store::ReferenceLists lists = referenceLists();
     for (const Case& c : cases) {

@@ -207,6 +207,24 @@ TEST_P(WordSearch, HandOverUsesTheTransferLevelAndLanguagesAndNoMarks) {
     r = search(QStringLiteral("Tea"), a);
     EXPECT_TRUE(r.zeilen.isEmpty());
     EXPECT_EQ(r.vorschlag, QStringLiteral("tea"));
+
+    // A question at level 3 lists the level-3 rows, whatever level an
+    // earlier question left the page at.
+    a.WortSucheStufe = 1;
+    a.UebertragungsStufe = 3;
+    r = search(QStringLiteral("Stufe"), a);
+    EXPECT_EQ(ids(r), (QStringList{"WB_7", "WB_8"}));
+    EXPECT_EQ(r.WortSucheStufe, 3);
+}
+
+// A pasted paragraph is cut to the length the transfer gives a word.
+TEST_P(WordSearch, ALongTextIsCutToOneHundredCharacters) {
+    const QString text = QStringLiteral("Hausboot").repeated(125);
+    const SuchErgebnis r = search(text);
+    EXPECT_TRUE(r.gekuerzt);
+    EXPECT_EQ(r.suchtext, text.left(100));
+    EXPECT_EQ(r.vorschlag.count(QLatin1Char('#')), 24);  // twelve Hausboot and a Haus: 25 codes
+    EXPECT_FALSE(search(text.left(100)).gekuerzt);
 }
 
 TEST_P(WordSearch, ALongWordPreparesEachQueryOnce) {
@@ -243,6 +261,26 @@ TEST(WordSearchChecks, FieldRules) {
     EXPECT_EQ(kontrollKuerzel(QStringLiteral("  ")), QStringLiteral(".P"));
     EXPECT_EQ(kontrollKuerzel(QStringLiteral(" h ")), QStringLiteral("h"));
     EXPECT_EQ(suchtextBereinigen(QStringLiteral("\tHaus_boot__ ")), QStringLiteral("Haus_boot"));
+
+    // The cut: at 100 characters, never inside a character, then trimmed again.
+    struct Cut {
+        QString text;
+        QString result;
+        bool cut;
+    };
+    const QString hundred = QString(100, QLatin1Char('a'));
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    const Cut cuts[] = {
+        {QStringLiteral("  ") + hundred + QStringLiteral("  "), hundred, false},
+        {hundred + QLatin1Char('b'), hundred, true},
+        {QString(99, QLatin1Char('a')) + clef, QString(99, QLatin1Char('a')), true},
+        {QString(98, QLatin1Char('a')) + QStringLiteral("__bc"), QString(98, QLatin1Char('a')), true},
+    };
+    for (const Cut& c : cuts) {
+        bool cut = false;
+        EXPECT_EQ(suchtextBereinigen(c.text, &cut), c.result);
+        EXPECT_EQ(cut, c.cut);
+    }
 }
 
 } // namespace

@@ -48,8 +48,9 @@ bool joinable(const SignSource& s) {
     return s.group == QLatin1String("consonant") || s.group == QLatin1String("cluster");
 }
 
-// A sign shown alone: points and appendages need something to hang on.
-Item alone(const SignSource& s) {
+} // namespace
+
+Item signAlone(const SignSource& s) {
     QString meaning = s.meaning.section(QLatin1Char(';'), 0, 0).section(QLatin1Char('('), 0, 0).trimmed();
     if (meaning.size() > 22) meaning = meaning.left(21) + QChar(0x2026);
     const QString label = meaning == s.name ? s.name : s.name + QStringLiteral("  ") + meaning;
@@ -67,6 +68,8 @@ Item alone(const SignSource& s) {
     if (s.name.startsWith(QLatin1String("hoch"))) return {label + QStringLiteral(" (vor t at)"), s.name + QStringLiteral("#t at")};
     return {label, s.name};
 }
+
+namespace {
 
 QString codeWithVowel(const QString& vowel, const QString& name) { return QLatin1Char(' ') + vowel + name; }
 
@@ -89,7 +92,7 @@ Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir, const QStrin
 
     std::vector<Sheet> sheets;
     Sheet all{QStringLiteral("zeichen"), QStringLiteral("Alle Zeichen einzeln"), {}};
-    for (const SignSource& s : ordered) all.items.push_back(alone(s));
+    for (const SignSource& s : ordered) all.items.push_back(signAlone(s));
     sheets.push_back(all);
 
     Sheet pairs{QStringLiteral("paare"), QStringLiteral("Jedes Mitlautzeichen nach und vor t, je Vokalklasse"), {}};

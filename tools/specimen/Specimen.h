@@ -9,6 +9,10 @@
 #include <functional>
 #include <vector>
 
+namespace qw::datagen {
+struct SignSource;
+}
+
 namespace qw::specimen {
 
 // One drawn code with its label.
@@ -23,6 +27,11 @@ struct Sheet {
     QString title;
     std::vector<Item> items;
 };
+
+// A sign shown alone, labelled with its name and meaning: points and
+// appendages are drawn on something to hang on (a vowel after t, a hook
+// on t, a loop on a sign that ends the loop's way).
+Item signAlone(const datagen::SignSource& sign);
 
 // Draws a code into an outline, or says why it could not.
 using Builder = std::function<Result<EinWortType>(const QString& code)>;

@@ -19,8 +19,8 @@ namespace {
 constexpr double kBase = 47.5;   // base line of a built outline
 constexpr double kStep = 4.75;   // one height step
 constexpr double kScale = 3;     // pixels per outline unit in the pages
-constexpr double kTransferLineTop = 12;     // below a placed outline's top: seven steps over its base line
-constexpr double kTransferLineBottom = 76;  // below a placed outline's top: six steps under its base line
+constexpr double kTransferLineTop = 15;     // below a placed outline's top: about seven steps over its base line
+constexpr double kTransferLineBottom = 70;  // below a placed outline's top: under its plain word and five steps below the line
 
 const QString ImageFolder = QStringLiteral("bilder/");
 

@@ -37,18 +37,6 @@ QStringList manualPages() {
     return pages;
 }
 
-QStringList chromiumArgs(const QString& profile) {
-    QStringList args{QStringLiteral("--headless"),
-                     QStringLiteral("--disable-gpu"),
-                     QStringLiteral("--no-first-run"),
-                     QStringLiteral("--disable-background-networking"),
-                     QStringLiteral("--disable-component-update"),
-                     QStringLiteral("--disable-sync"),
-                     QStringLiteral("--user-data-dir=") + profile};
-    if (geteuid() == 0) args << QStringLiteral("--no-sandbox");
-    return args;
-}
-
 // Loads each page in a frame of a small harness page and reports what the
 // browser made of it: title, links, images and whether they loaded, the
 // ids and the signs of the overview.
@@ -101,7 +89,7 @@ std::vector<PageReport> loadInBrowser(const QStringList& pages, QString& error) 
     if (!f.open(QIODevice::WriteOnly)) return error = QStringLiteral("no harness"), std::vector<PageReport>{};
     f.write(QString::fromUtf8(kHarness).arg(QString::fromUtf8(QJsonDocument(urls).toJson(QJsonDocument::Compact))).toUtf8());
     f.close();
-    QStringList args = chromiumArgs(dir.filePath(QStringLiteral("profil")));
+    QStringList args = test::chromiumHeadlessArgs(dir.filePath(QStringLiteral("profil")));
     // The frames are read from the harness: local files may read each other here.
     args << QStringLiteral("--allow-file-access-from-files") << QStringLiteral("--virtual-time-budget=60000")
          << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(harness).toString();
@@ -225,7 +213,7 @@ TEST_F(Manual, EveryPageHasTheLightAndTheDarkLook) {
         for (const QString& page : s_pages) {
             QTemporaryDir profile;
             const QString png = out + QLatin1Char('/') + QFileInfo(page).completeBaseName() + (dark ? "-dunkel.png" : "-hell.png");
-            QStringList args = chromiumArgs(profile.path());
+            QStringList args = test::chromiumHeadlessArgs(profile.path());
             if (dark) args << QStringLiteral("--force-dark-mode") << QStringLiteral("--blink-settings=preferredColorScheme=0");
             args << QStringLiteral("--hide-scrollbars") << QStringLiteral("--window-size=1000,1400")
                  << QStringLiteral("--screenshot=") + png << QUrl::fromLocalFile(page).toString();

@@ -332,6 +332,30 @@ TEST(UpdateCheck, DatesAreWrittenOnlyAfterADescriptor) {
     }
 }
 
+// A window on the program folder whose update check asks the loopback server.
+AppContext windowContext(const QString& folder, ScriptedUi& dialogs, const LoopbackServer& server) {
+    AppContext ctx;
+    ctx.programFolder = folder;
+    ctx.dialogs = &dialogs;
+    ctx.previewFactory = recordingPreviewFactory();
+    ctx.updateStartUrl = server.url("/qw_update.ini");
+    ctx.updateHttpsOnly = false;
+    return ctx;
+}
+
+// Shows the window and runs until the start-up load and the check have ended.
+bool startAndCheck(MainWindow& w) {
+    w.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(w.StartupTasks[0].isFinished() && w.StartupTasks[6].isFinished()) && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    return w.StartupTasks[6].isFinished();
+}
+
 // Without a manual of its own the window compares the bundled one beside the
 // program: its version mark is its build date. No manual anywhere is no warning.
 TEST(UpdateCheck, TheBundledManualIsComparedWhenNoneIsSet) {
@@ -350,22 +374,8 @@ TEST(UpdateCheck, TheBundledManualIsComparedWhenNoneIsSet) {
         }
         ScriptedUi dialogs;
         dialogs.allowDefaultAnswers(true);
-        AppContext ctx;
-        ctx.programFolder = folder;
-        ctx.dialogs = &dialogs;
-        ctx.previewFactory = recordingPreviewFactory();
-        ctx.updateStartUrl = server.url("/qw_update.ini");
-        ctx.updateHttpsOnly = false;
-        MainWindow w(ctx);
-        w.show();
-        QElapsedTimer clock;
-        clock.start();
-        while (!(w.StartupTasks[0].isFinished() && w.StartupTasks[6].isFinished()) && clock.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(w.StartupTasks[6].isFinished());
+        MainWindow w(windowContext(folder, dialogs, server));
+        ASSERT_TRUE(startAndCheck(w));
         EXPECT_EQ(w.manualFile(), folder + QStringLiteral("handbuch.htm"));
         auto* footer = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueFuss"));
         auto* manual = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueOfflineHB"));
@@ -394,22 +404,8 @@ TEST(UpdateCheck, WindowShowsTheFooterNotes) {
     }
     ScriptedUi dialogs;
     dialogs.allowDefaultAnswers(true);
-    AppContext ctx;
-    ctx.programFolder = folder;
-    ctx.dialogs = &dialogs;
-    ctx.previewFactory = recordingPreviewFactory();
-    ctx.updateStartUrl = server.url("/qw_update.ini");
-    ctx.updateHttpsOnly = false;
-    MainWindow w(ctx);
-    w.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(w.StartupTasks[0].isFinished() && w.StartupTasks[6].isFinished()) && clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(w.StartupTasks[6].isFinished());
+    MainWindow w(windowContext(folder, dialogs, server));
+    ASSERT_TRUE(startAndCheck(w));
     EXPECT_EQ(server.requests, QStringList{QStringLiteral("GET /qw_update.ini")});
     auto* footer = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueFuss"));
     auto* program = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueVersion"));

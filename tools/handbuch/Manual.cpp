@@ -4,6 +4,7 @@
 #include "common/Files.h"
 #include "common/Numbers.h"
 #include "engine/PathText.h"
+#include "writers/common/WriterText.h"
 #include "writers/svg/SvgKuerzen.h"
 
 #include <QCryptographicHash>
@@ -26,13 +27,7 @@ const QString ImageFolder = QStringLiteral("bilder/");
 
 QString n2(double v) { return num::fixed(v, 2, num::RoundMode::HalfEven); }
 
-QString escaped(QString s) {
-    s.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    s.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    s.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    s.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    return s;
-}
+QString escaped(const QString& s) { return writers::xmlEscape(s); }
 
 Result<QString> readText(const QString& path) {
     auto bytes = files::readAll(path);

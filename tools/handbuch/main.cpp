@@ -6,6 +6,7 @@
 
 #include "DefinitionRows.h"
 #include "Manual.h"
+#include "Specimen.h"
 #include "TransferCli.h"
 
 #include "common/Constants.h"
@@ -86,17 +87,7 @@ int main(int argc, char** argv) {
     int examples = 0;
 
     manual::Drawers drawers;
-    drawers.outline = [&](const QString& code) -> Result<EinWortType> {
-        EinWortType word;
-        QString c = code;
-        builder.messages().clearShown();
-        const Status s = builder.WoerterbuchZuKurve(word, c, 0, 0);
-        if (!s.ok()) return Result<EinWortType>::failure(s.error());
-        if (!builder.messages().shown().isEmpty())
-            return Result<EinWortType>::failure(builder.messages().shown().join(QStringLiteral(" / ")));
-        if (word.Kurve.isEmpty()) return Result<EinWortType>::failure(QStringLiteral("the outline is empty"));
-        return word;
-    };
+    drawers.outline = [&](const QString& code) { return specimen::drawCode(builder, code); };
     drawers.transfer = [&](const QString& text, const manual::TransferExample& e) -> Result<manual::TransferResult> {
         using R = Result<manual::TransferResult>;
         const QString folder = scratch.filePath(QString::number(++examples)) + QLatin1Char('/');

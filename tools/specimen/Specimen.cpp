@@ -6,6 +6,7 @@
 #include "SignSource.h"
 
 #include "common/Numbers.h"
+#include "engine/OutlineBuilder.h"
 
 #include <QDir>
 #include <QSet>
@@ -74,6 +75,18 @@ namespace {
 QString codeWithVowel(const QString& vowel, const QString& name) { return QLatin1Char(' ') + vowel + name; }
 
 } // namespace
+
+Result<EinWortType> drawCode(engine::OutlineBuilder& builder, const QString& code) {
+    EinWortType word;
+    QString c = code;
+    builder.messages().clearShown();
+    const Status s = builder.WoerterbuchZuKurve(word, c, 0, 0);
+    if (!s.ok()) return Result<EinWortType>::failure(s.error());
+    if (!builder.messages().shown().isEmpty())
+        return Result<EinWortType>::failure(builder.messages().shown().join(QStringLiteral(" / ")));
+    if (word.Kurve.isEmpty()) return Result<EinWortType>::failure(QStringLiteral("leerer Umriss"));
+    return word;
+}
 
 Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir, const QString& wordList) {
     using R = Result<std::vector<Sheet>>;

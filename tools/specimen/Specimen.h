@@ -12,6 +12,9 @@
 namespace qw::datagen {
 struct SignSource;
 }
+namespace qw::engine {
+class OutlineBuilder;
+}
 
 namespace qw::specimen {
 
@@ -35,6 +38,10 @@ Item signAlone(const datagen::SignSource& sign);
 
 // Draws a code into an outline, or says why it could not.
 using Builder = std::function<Result<EinWortType>(const QString& code)>;
+
+// One code drawn by the outline builder: the outline, or what the engine
+// reported (an unknown sign, an empty outline).
+Result<EinWortType> drawCode(engine::OutlineBuilder& builder, const QString& code);
 
 // The sheets: every sign alone, every sign after and before a fixed partner
 // in each vowel class, the Kürzel, the seed words, and with a word list 300

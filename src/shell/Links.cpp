@@ -30,6 +30,26 @@ QToolButton* linkButton(QWidget* parent, const char* name, IconId icon, const QS
 
 } // namespace
 
+QToolButton* manualButton(QWidget* parent, const char* name, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setMonochromeIcon(b, IconId::Help, 32);
+    b->setIconSize(QSize(18, 18));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+void connectManualButton(QToolButton* button, UiPort& ui, std::function<QString()> manualFile, const QString& page) {
+    UiPort* port = &ui;
+    QObject::connect(button, &QToolButton::clicked, button, [port, manualFile = std::move(manualFile), page] {
+        transfer::hilfeSeiteOeffnen(*port, manualFile ? manualFile() : QString(), page);
+    });
+}
+
 void addImprintFooter(QWidget* imprintPage, UiPort& ui, std::function<QString()> offlineManualPath) {
     auto* footer = new QWidget(imprintPage);
     footer->setObjectName(QStringLiteral("LayoutImpressumFuss"));

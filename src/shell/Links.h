@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QToolButton;
 class QWidget;
 
 namespace qw {
@@ -22,6 +23,11 @@ inline const QString HandbuchZeichenUebersicht = QStringLiteral("zeichenuebersic
 
 // The address of a page at the root of the maker's web server.
 QString webSeite(const QString& page);
+
+// A help button that opens a page of the manual: from the local manual
+// whose file manualFile gives, else from the web server.
+QToolButton* manualButton(QWidget* parent, const char* name, const QString& hint);
+void connectManualButton(QToolButton* button, UiPort& ui, std::function<QString()> manualFile, const QString& page);
 
 // The imprint page's footer of link buttons, at the page's bottom.
 void addImprintFooter(QWidget* imprintPage, UiPort& ui, std::function<QString()> offlineManualPath);

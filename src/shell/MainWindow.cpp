@@ -24,6 +24,7 @@
 #include "preview/WordPreview.h"
 #include "wordsearch/RuleWriter.h"
 #include "store/DataStore.h"
+#include "transfer/TextFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,6 +103,9 @@ void MainWindow::FormCreate() {
         // The settings file is read once, here; a missing or unreadable file gives the defaults.
         auto ini = IniFile::load(m_settingsFilePath);
         m_settings = readSettings(ini.ok() ? ini.value() : IniFile());
+        // Without a manual of its own the bundled one is used: its version is its build date.
+        if (m_settings.OfflineManualPath.trimmed().isEmpty() && QFileInfo::exists(manualFile()))
+            m_settings.EinstHandbuchVersion = installedManualVersion(manualFile());
         m_settingsPage->setUpFromSettings();
 
         makeStore();
@@ -217,7 +221,10 @@ void MainWindow::startUpdateCheck() {
     state.zuletzt = m_settings.EinstUpdateZuletzt;
     state.hinweis = m_settings.EinstUpdateHinweis;
     state.programVersion = ProgramVersion;
-    state.offlineManualPath = m_settings.OfflineManualPath;
+    // Without a setting the bundled manual is compared when it is there; a set one is looked for as set.
+    const QString manual = manualFile();
+    state.offlineManualPath =
+        !m_settings.OfflineManualPath.trimmed().isEmpty() || QFileInfo::exists(manual) ? manual : QString();
     TaskOwner* startup = &StartupTasks[0];
     StoreAccess* access = m_store.get();
     UpdateCheckHost host{
@@ -264,6 +271,8 @@ Status MainWindow::LeereVorschauSchreiben() {
 }
 
 QString MainWindow::transferPreviewPath() const { return m_programFolder + TransferPreviewFile; }
+
+QString MainWindow::manualFile() const { return transfer::handbuchDatei(m_settings.OfflineManualPath, m_programFolder); }
 
 void MainWindow::wireUiPort() {
     m_ui.onProgressBar = [this](bool v) { SetProgressBar(v); };
@@ -367,7 +376,7 @@ void MainWindow::buildWindow() {
     host.startTransferTask = [this](std::function<void()> body) { startTransferTask(std::move(body)); };
     host.transferRunning = [this] { return !TransferTaskSlot.isFinished(); };
     host.handOver = [this] { transferHandOver(); };
-    host.offlineManualPath = [this] { return m_settings.OfflineManualPath; };
+    host.offlineManualPath = [this] { return manualFile(); };
     m_transferPage = new TransferPage(LayoutKontent, m_ui, m_transferSettings, m_programFolder, m_ctx.previewFactory,
                                       std::move(host));
     addPage(Page::Transfer, m_transferPage, QStringLiteral("Text übertragen"));
@@ -392,7 +401,7 @@ void MainWindow::buildWindow() {
     LayoutSizing = emptyPage("LayoutSizing");
     stack->addWidget(LayoutSizing);
     tagMainMenu(m_pages[int(Page::MainMenu)]);
-    addImprintFooter(m_pages[int(Page::Imprint)], m_ui, [this] { return m_settings.OfflineManualPath; });
+    addImprintFooter(m_pages[int(Page::Imprint)], m_ui, [this] { return manualFile(); });
     markTwinPictures(*this);
 
     ProgressBar = named(new QProgressBar(LayoutKontent), QStringLiteral("ProgressBar"));
@@ -579,6 +588,8 @@ QWidget* MainWindow::buildWordSearchPage() {
     ComboEditSuchfeld = m_wordSearchPage->ComboEditSuchfeld;
     ButtonWortSuchenAbbruch = m_wordSearchPage->ButtonWortSuchenAbbruch;
     m_wordSearchPage->regelKuerzel = [](const QString& wort) { return wordsearch::regelKuerzel(wort); };
+    connectManualButton(m_wordSearchPage->ButtonHilfeZeichenUebersicht, m_ui, [this] { return manualFile(); },
+                        HandbuchZeichenUebersicht);
     return m_wordSearchPage;
 }
 

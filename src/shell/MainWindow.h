@@ -113,6 +113,8 @@ public:
 
     // The transfer preview file.
     QString transferPreviewPath() const;
+    // The local manual's start file: the setting's, or the bundled one.
+    QString manualFile() const;
 
     // Components tests and the screenshot tool reach.
     SideMenu* MultiViewKlappmenue = nullptr;

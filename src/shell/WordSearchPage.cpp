@@ -5,6 +5,7 @@
 #include "preview/WordPreview.h"
 #include "shell/ComboEdit.h"
 #include "shell/Icons.h"
+#include "shell/Links.h"
 #include "store/DataStore.h"
 
 #include <QButtonGroup>
@@ -297,8 +298,11 @@ QWidget* WordSearchPage::buildBottom() {
                                        QStringLiteral("Eintrag auswählen"));
     CheckBoxAuswahlMerken = named(new QCheckBox(QStringLiteral("Auswahl merken"), LayoutUnten), "CheckBoxAuswahlMerken");
     CheckBoxAuswahlMerken->setFocusPolicy(Qt::NoFocus);
+    ButtonHilfeZeichenUebersicht =
+        manualButton(LayoutUnten, "ButtonHilfeZeichenUebersicht", QStringLiteral("Zeichenübersicht > Offline/Online"));
     for (QWidget* w : std::initializer_list<QWidget*>{ButtonStenoKontrolle, ButtonKuerzelPruefen, ButtonRautenLoeschen,
-                                                     ButtonNeuKurztext, ButtonAuswahlKurztext, CheckBoxAuswahlMerken})
+                                                     ButtonNeuKurztext, ButtonAuswahlKurztext, CheckBoxAuswahlMerken,
+                                                     ButtonHilfeZeichenUebersicht})
         fieldRow->addWidget(w);
     ButtonNeuKurztext->hide();
     ButtonAuswahlKurztext->hide();

@@ -174,6 +174,7 @@ public:
     QToolButton* ButtonStenoKontrolle;
     QToolButton* ButtonKuerzelPruefen;
     QToolButton* ButtonRautenLoeschen;
+    QToolButton* ButtonHilfeZeichenUebersicht;  // opens the sign overview of the manual
     QToolButton* ButtonNeuKurztext;
     QToolButton* ButtonAuswahlKurztext;
     QCheckBox* CheckBoxAuswahlMerken;

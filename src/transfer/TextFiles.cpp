@@ -5,6 +5,7 @@
 #include "transfer/TextSplitter.h"
 #include "transfer/TransferMask.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -190,14 +191,29 @@ void Textdateien::Textdatei_entladen() {
     });
 }
 
-QString hilfeSeitenZiel(const QString& offlineManualPath, const QString& page,
-                        const std::function<bool(const QString&)>& exists, const QString& server) {
-    QString path = offlineManualPath;
+namespace {
+
+QString unquotedPath(QString path) {
     if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"'))) {
         path = path.mid(1, path.size() - 2);
         path.replace(QStringLiteral("\"\""), QStringLiteral("\""));
     }
-    const QString folder = folderOf(path);
+    return path;
+}
+
+} // namespace
+
+QString handbuchDatei(const QString& setting, const QString& programFolder) {
+    QString folder = programFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    const QString path = unquotedPath(setting.trimmed());
+    if (path.trimmed().isEmpty()) return folder + HandbuchStartDatei;
+    return QDir::isRelativePath(path) ? folder + path : path;
+}
+
+QString hilfeSeitenZiel(const QString& offlineManualPath, const QString& page,
+                        const std::function<bool(const QString&)>& exists, const QString& server) {
+    const QString folder = folderOf(unquotedPath(offlineManualPath));
     if (!folder.isEmpty()) {
         const QString local = folder + QStringLiteral("handbuch/") + page;
         if (exists(local)) return local;

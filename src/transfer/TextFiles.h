@@ -92,6 +92,15 @@ inline const QString HilfeAusgabeformat = QStringLiteral("ausgabeformat.htm");
 // Where the online manual lives; its pages lie in the folder "handbuch/".
 inline const QString HandbuchServer = QStringLiteral("https://quillwerk.example/");
 
+// The start file of the bundled manual, in the program folder beside its
+// folder "handbuch".
+inline const QString HandbuchStartDatei = QStringLiteral("handbuch.htm");
+
+// The local manual's file: the [Handbuch] Offline setting (enclosing
+// quotes removed) when one is set, a relative one below the program folder;
+// without a setting the bundled manual in the program folder.
+QString handbuchDatei(const QString& setting, const QString& programFolder);
+
 // The local page "handbuch/<page>" beside the local manual's file when it
 // exists, else the page on the server. An empty manual path or one without
 // a folder means there is no local manual.

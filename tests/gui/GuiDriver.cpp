@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -83,8 +84,18 @@ QString BuiltProgram::start(const QProcessEnvironment* env) {
         if (!QFile::copy(bin + QLatin1String(name), to + QLatin1String(name)))
             return QStringLiteral("copy ") + QLatin1String(name);
     QFile::setPermissions(to + QStringLiteral("Quillwerk"), QFile::ReadOwner | QFile::ExeOwner);
+    // The bundled manual, where it was built: its start file, its version mark and its pages.
+    if (QFileInfo::exists(bin + QStringLiteral("handbuch.htm"))) {
+        QStringList files = QDir(bin).entryList({QStringLiteral("handbuch.htm"), QStringLiteral("__Stand__*")}, QDir::Files);
+        const QDir pages(bin + QStringLiteral("handbuch"));
+        QDirIterator it(pages.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) files << QStringLiteral("handbuch/") + pages.relativeFilePath(it.next());
+        for (const QString& f : files)
+            if (!QDir().mkpath(QFileInfo(to + f).absolutePath()) || !QFile::copy(bin + f, to + f))
+                return QStringLiteral("copy ") + f;
+    }
     if (env) m_process.setProcessEnvironment(*env);
-    m_process.setWorkingDirectory(m_dir.path());
+    m_process.setWorkingDirectory(m_workingDirectory.isEmpty() ? m_dir.path() : m_workingDirectory);
     m_process.start(to + QStringLiteral("Quillwerk"), {});
     if (!m_process.waitForStarted(10000)) return QStringLiteral("not started");
     return {};

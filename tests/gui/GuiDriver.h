@@ -68,9 +68,14 @@ class BuiltProgram {
 public:
     BuiltProgram() = default;
     ~BuiltProgram();
-    // Copies the program and its database files and starts it; env replaces
-    // the environment when given. Empty on success, else what failed.
+    // Copies the program, its database files and the bundled manual and
+    // starts it; env replaces the environment when given. Empty on success,
+    // else what failed.
     QString start(const QProcessEnvironment* env = nullptr);
+    // The folder it runs in, when not its own (set before start).
+    void setWorkingDirectory(const QString& dir) { m_workingDirectory = dir; }
+    // Its program folder, with a trailing separator.
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
     bool running() const { return m_process.state() == QProcess::Running; }
     // Looks up its visible main window (the window may be made anew, so
     // look before each click); false when none showed within ms.
@@ -92,6 +97,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_window;
+    QString m_workingDirectory;
 };
 
 // The X server's pixels of a top-level window, saved as PNG.

@@ -332,6 +332,64 @@ TEST(UpdateCheck, DatesAreWrittenOnlyAfterADescriptor) {
     }
 }
 
+// A window on the program folder whose update check asks the loopback server.
+AppContext windowContext(const QString& folder, ScriptedUi& dialogs, const LoopbackServer& server) {
+    AppContext ctx;
+    ctx.programFolder = folder;
+    ctx.dialogs = &dialogs;
+    ctx.previewFactory = recordingPreviewFactory();
+    ctx.updateStartUrl = server.url("/qw_update.ini");
+    ctx.updateHttpsOnly = false;
+    return ctx;
+}
+
+// Shows the window and runs until the start-up load and the check have ended.
+bool startAndCheck(MainWindow& w) {
+    w.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(w.StartupTasks[0].isFinished() && w.StartupTasks[6].isFinished()) && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    return w.StartupTasks[6].isFinished();
+}
+
+// Without a manual of its own the window compares the bundled one beside the
+// program: its version mark is its build date. No manual anywhere is no warning.
+TEST(UpdateCheck, TheBundledManualIsComparedWhenNoneIsSet) {
+    for (const bool bundled : {true, false}) {
+        SCOPED_TRACE(bundled ? "bundled manual" : "no manual");
+        LoopbackServer server;
+        server.put("/qw_update.ini", descriptor({}, ProgramVersion, "0000-00-00", "2099-03-01"));
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        ASSERT_TRUE(test::copyBundledDatabases(folder).ok());
+        for (const char* name : {"Quillwerk.ini", "handbuch.htm", "__Stand__2020-05-01"}) {
+            if (!bundled && QByteArray(name) != "Quillwerk.ini") continue;
+            QFile f(folder + QLatin1String(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            if (QByteArray(name) == "Quillwerk.ini") f.write("[Update]\r\nIntervall=1\r\n");
+        }
+        ScriptedUi dialogs;
+        dialogs.allowDefaultAnswers(true);
+        MainWindow w(windowContext(folder, dialogs, server));
+        ASSERT_TRUE(startAndCheck(w));
+        EXPECT_EQ(w.manualFile(), folder + QStringLiteral("handbuch.htm"));
+        auto* footer = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueFuss"));
+        auto* manual = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueOfflineHB"));
+        ASSERT_TRUE(footer && manual);
+        EXPECT_EQ(manual->isVisibleTo(footer), bundled);
+        if (bundled) {
+            QStringList texts;
+            for (auto* l : manual->findChildren<QLabel*>()) texts << l->text();
+            EXPECT_EQ(texts, (QStringList{"Neues Offline-Handbuch", "2099-03-01"}));
+        }
+        EXPECT_TRUE(dialogs.dialogTexts().filter(QStringLiteral("Offline-Handbuch")).isEmpty()) << dialogs.dialogTexts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 // The window runs the check in slot 6 and shows the notes in the main menu's footer.
 TEST(UpdateCheck, WindowShowsTheFooterNotes) {
     LoopbackServer server;
@@ -346,22 +404,8 @@ TEST(UpdateCheck, WindowShowsTheFooterNotes) {
     }
     ScriptedUi dialogs;
     dialogs.allowDefaultAnswers(true);
-    AppContext ctx;
-    ctx.programFolder = folder;
-    ctx.dialogs = &dialogs;
-    ctx.previewFactory = recordingPreviewFactory();
-    ctx.updateStartUrl = server.url("/qw_update.ini");
-    ctx.updateHttpsOnly = false;
-    MainWindow w(ctx);
-    w.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(w.StartupTasks[0].isFinished() && w.StartupTasks[6].isFinished()) && clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(w.StartupTasks[6].isFinished());
+    MainWindow w(windowContext(folder, dialogs, server));
+    ASSERT_TRUE(startAndCheck(w));
     EXPECT_EQ(server.requests, QStringList{QStringLiteral("GET /qw_update.ini")});
     auto* footer = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueFuss"));
     auto* program = w.findChild<QWidget*>(QStringLiteral("LayoutHauptmenueVersion"));

@@ -203,21 +203,27 @@ inline ToolRun rsvgConvert(const QString& svg, const QString& png) {
     return runTool(QStringLiteral("rsvg-convert"), {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), png, svg});
 }
 
-// A headless Chromium screenshot of a local file, in a fresh profile.
-// Scrollbars are hidden, so a page that shows nothing gives a blank picture.
-inline ToolRun chromiumScreenshot(const QString& file, const QString& png, const QString& windowSize = QStringLiteral("1000,1400")) {
-    QTemporaryDir profile;
+// Headless Chromium on a profile folder, kept off the network it would try
+// to reach; its sandbox cannot start as root and is only then switched off.
+inline QStringList chromiumHeadlessArgs(const QString& profile) {
     QStringList args{QStringLiteral("--headless"),
                      QStringLiteral("--disable-gpu"),
                      QStringLiteral("--no-first-run"),
                      QStringLiteral("--disable-background-networking"),
                      QStringLiteral("--disable-component-update"),
                      QStringLiteral("--disable-sync"),
-                     QStringLiteral("--hide-scrollbars"),
-                     QStringLiteral("--user-data-dir=") + profile.path(),
-                     QStringLiteral("--window-size=") + windowSize,
-                     QStringLiteral("--screenshot=") + png};
+                     QStringLiteral("--user-data-dir=") + profile};
     if (geteuid() == 0) args << QStringLiteral("--no-sandbox");
+    return args;
+}
+
+// A headless Chromium screenshot of a local file, in a fresh profile.
+// Scrollbars are hidden, so a page that shows nothing gives a blank picture.
+inline ToolRun chromiumScreenshot(const QString& file, const QString& png, const QString& windowSize = QStringLiteral("1000,1400")) {
+    QTemporaryDir profile;
+    QStringList args = chromiumHeadlessArgs(profile.path());
+    args << QStringLiteral("--hide-scrollbars") << QStringLiteral("--window-size=") + windowSize
+         << QStringLiteral("--screenshot=") + png;
     args << QStringLiteral("file://") + file;
     return runTool(QStringLiteral("chromium"), args, 120000);
 }

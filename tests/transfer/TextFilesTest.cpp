@@ -203,6 +203,33 @@ TEST(HelpPages, LocalManualOrServer) {
     }
 }
 
+// Without a setting the bundled manual in the program folder is used,
+// wherever the process was started; a set path wins, a relative one lies
+// below the program folder.
+TEST(HelpPages, TheManualFileResolvesAgainstTheProgramFolder) {
+    struct Case {
+        const char* name;
+        QString setting;
+        QString file;
+    };
+    const Case cases[] = {
+        {"no setting", QString(), QStringLiteral("/prog/handbuch.htm")},
+        {"blank setting", QStringLiteral("  "), QStringLiteral("/prog/handbuch.htm")},
+        {"set path", QStringLiteral("/m/handbuch.htm"), QStringLiteral("/m/handbuch.htm")},
+        {"quoted set path", QStringLiteral("\"/m/handbuch.htm\""), QStringLiteral("/m/handbuch.htm")},
+        {"relative set path", QStringLiteral("hb/handbuch.htm"), QStringLiteral("/prog/hb/handbuch.htm")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(handbuchDatei(c.setting, QStringLiteral("/prog/")), c.file);
+        EXPECT_EQ(handbuchDatei(c.setting, QStringLiteral("/prog")), c.file);
+    }
+    // The bundled manual's pages then open from the program folder.
+    const auto exists = [](const QString& p) { return p == QLatin1String("/prog/handbuch/steuerzeichen.htm"); };
+    EXPECT_EQ(hilfeSeitenZiel(handbuchDatei(QString(), QStringLiteral("/prog/")), HilfeSteuerzeichen, exists),
+              QStringLiteral("/prog/handbuch/steuerzeichen.htm"));
+}
+
 TEST(HelpPages, ButtonsOpenThroughTheDesktop) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("handbuch")));

@@ -105,7 +105,7 @@ Result<TransferLauf> transferAusfuehren(const TransferOptions& o, store::DataSto
     state.stenoStufe = o.level;
     state.woerterOhneKuerzelIndex = modeIndex(o.mode);
     // Choosing automatic outlines in the mask switches the omission sign to "[_]".
-    state.auslassungsZeichenIndex = o.mode == QStringLiteral("auto") ? 1 : 0;
+    state.auslassungsZeichenIndex = o.omission >= 0 ? o.omission : o.mode == QStringLiteral("auto") ? 1 : 0;
     state.svgVorschau = !(o.svg || o.pdf || o.html || o.epub);
     state.titel = o.title;
     state.autor = o.author;

@@ -26,6 +26,7 @@ struct TransferOptions {
     bool svg = false, pdf = false, html = false, epub = false;
     QString out;
     QString mode = QStringLiteral("omit");
+    int omission = -1;  // 0 "…", 1 "[_]", 2 "><"; -1: as the mask sets it for the mode
     QString data;
     QString title, author;
 };

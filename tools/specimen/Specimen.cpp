@@ -6,6 +6,7 @@
 #include "SignSource.h"
 
 #include "common/Numbers.h"
+#include "engine/OutlineBuilder.h"
 
 #include <QDir>
 #include <QSet>
@@ -48,8 +49,9 @@ bool joinable(const SignSource& s) {
     return s.group == QLatin1String("consonant") || s.group == QLatin1String("cluster");
 }
 
-// A sign shown alone: points and appendages need something to hang on.
-Item alone(const SignSource& s) {
+} // namespace
+
+Item signAlone(const SignSource& s) {
     QString meaning = s.meaning.section(QLatin1Char(';'), 0, 0).section(QLatin1Char('('), 0, 0).trimmed();
     if (meaning.size() > 22) meaning = meaning.left(21) + QChar(0x2026);
     const QString label = meaning == s.name ? s.name : s.name + QStringLiteral("  ") + meaning;
@@ -68,9 +70,23 @@ Item alone(const SignSource& s) {
     return {label, s.name};
 }
 
+namespace {
+
 QString codeWithVowel(const QString& vowel, const QString& name) { return QLatin1Char(' ') + vowel + name; }
 
 } // namespace
+
+Result<EinWortType> drawCode(engine::OutlineBuilder& builder, const QString& code) {
+    EinWortType word;
+    QString c = code;
+    builder.messages().clearShown();
+    const Status s = builder.WoerterbuchZuKurve(word, c, 0, 0);
+    if (!s.ok()) return Result<EinWortType>::failure(s.error());
+    if (!builder.messages().shown().isEmpty())
+        return Result<EinWortType>::failure(builder.messages().shown().join(QStringLiteral(" / ")));
+    if (word.Kurve.isEmpty()) return Result<EinWortType>::failure(QStringLiteral("leerer Umriss"));
+    return word;
+}
 
 Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir, const QString& wordList) {
     using R = Result<std::vector<Sheet>>;
@@ -89,7 +105,7 @@ Result<std::vector<Sheet>> specimenSheets(const QString& sourceDir, const QStrin
 
     std::vector<Sheet> sheets;
     Sheet all{QStringLiteral("zeichen"), QStringLiteral("Alle Zeichen einzeln"), {}};
-    for (const SignSource& s : ordered) all.items.push_back(alone(s));
+    for (const SignSource& s : ordered) all.items.push_back(signAlone(s));
     sheets.push_back(all);
 
     Sheet pairs{QStringLiteral("paare"), QStringLiteral("Jedes Mitlautzeichen nach und vor t, je Vokalklasse"), {}};

@@ -9,6 +9,13 @@
 #include <functional>
 #include <vector>
 
+namespace qw::datagen {
+struct SignSource;
+}
+namespace qw::engine {
+class OutlineBuilder;
+}
+
 namespace qw::specimen {
 
 // One drawn code with its label.
@@ -24,8 +31,17 @@ struct Sheet {
     std::vector<Item> items;
 };
 
+// A sign shown alone, labelled with its name and meaning: points and
+// appendages are drawn on something to hang on (a vowel after t, a hook
+// on t, a loop on a sign that ends the loop's way).
+Item signAlone(const datagen::SignSource& sign);
+
 // Draws a code into an outline, or says why it could not.
 using Builder = std::function<Result<EinWortType>(const QString& code)>;
+
+// One code drawn by the outline builder: the outline, or what the engine
+// reported (an unknown sign, an empty outline).
+Result<EinWortType> drawCode(engine::OutlineBuilder& builder, const QString& code);
 
 // The sheets: every sign alone, every sign after and before a fixed partner
 // in each vowel class, the Kürzel, the seed words, and with a word list 300

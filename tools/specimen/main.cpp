@@ -50,17 +50,7 @@ int main(int argc, char** argv) {
     }
 
     engine::OutlineBuilder builder(cache.value(), nullptr);
-    specimen::Builder build = [&](const QString& code) -> Result<EinWortType> {
-        EinWortType word;
-        QString c = code;
-        builder.messages().clearShown();
-        const Status s = builder.WoerterbuchZuKurve(word, c, 0, 0);
-        if (!s.ok()) return Result<EinWortType>::failure(s.error());
-        if (!builder.messages().shown().isEmpty())
-            return Result<EinWortType>::failure(builder.messages().shown().join(QStringLiteral(" / ")));
-        if (word.Kurve.isEmpty()) return Result<EinWortType>::failure(QStringLiteral("leerer Umriss"));
-        return word;
-    };
+    specimen::Builder build = [&](const QString& code) { return specimen::drawCode(builder, code); };
 
     const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
     if (rsvg.isEmpty()) err << "quillwerk-specimen: rsvg-convert not found, writing SVG pages only\n";

@@ -175,6 +175,8 @@ Statement Database::prepare(const QString& sql) { return Statement(*this, sql); 
 int Database::changes() const { return sqlite3_changes(m_db); }
 
 QByteArray Database::collationKey(const QString& text, bool withCase) const {
+    // The collators serve SQLite's comparisons too, under the same lock.
+    std::lock_guard lock(m_mutex);
     const UCollator* c = withCase ? m_collations->withCase : m_collations->noCase;
     const auto* s = reinterpret_cast<const UChar*>(text.utf16());
     QByteArray key(qsizetype(text.size()) * 4 + 16, Qt::Uninitialized);

@@ -65,7 +65,7 @@ private:
     Database() = default;
     Status configure();
     sqlite3* m_db = nullptr;
-    std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
     struct Collations;
     std::unique_ptr<Collations> m_collations;
     quint64 m_prepared = 0;

@@ -108,12 +108,15 @@ public:
     void string(const QString& text) {
         const QByteArray utf8 = text.toUtf8();
         m_buf.append('"');
-        for (const char ch : utf8) {
-            const uchar c = uchar(ch);
-            if (c >= 0x20 && c != '"' && c != '\\') {
-                m_buf.append(ch);
-                continue;
-            }
+        const char* p = utf8.constData();
+        const char* const end = p + utf8.size();
+        while (p < end) {
+            const char* q = p;
+            while (q < end && uchar(*q) >= 0x20 && *q != '"' && *q != '\\') ++q;
+            m_buf.append(p, q - p);
+            if (q == end) break;
+            const uchar c = uchar(*q);
+            p = q + 1;
             m_buf.append('\\');
             switch (c) {
             case '"': m_buf.append('"'); break;
@@ -849,8 +852,12 @@ Status writeUserDictionaryJson(Database& db, const std::function<bool(QByteArray
                     firstMember = false;
                     out.raw(m.letter);
                     out.raw("\":");
-                    if (m.kind == Kind::Integer) out.integer(wholeNumber(st, m.letter));
-                    else out.string(st.text(c));
+                    if (m.kind == Kind::Text) {
+                        out.string(st.text(c));
+                    } else {
+                        const QVariant v = st.value(c);
+                        out.integer(v.typeId() == QMetaType::LongLong ? v.toLongLong() : wholeNumber(st, m.letter));
+                    }
                 }
                 out.raw("}");
                 if (!out.ok()) throw SinkFailed{};

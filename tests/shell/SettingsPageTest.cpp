@@ -255,6 +255,19 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
     EXPECT_TRUE(d->ProgressBarCustWbJsonExport->isHidden());
 }
 
+namespace {
+
+// A document for the import, written beside the program folder.
+QString writeDocument(SettingsFixture& f, const QByteArray& bytes) {
+    const QString in = f.dir.filePath(QStringLiteral("web.json"));
+    QFile file(in);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return in;
+}
+
+} // namespace
+
 // The overlay stands before the document is read, and the export's bar
 // follows the records; a failed export names its cause instead of
 // "Fertig!".
@@ -264,13 +277,8 @@ TEST(DictionariesPage, ExchangeShowsProgressFirstAndNamesAFailedExport) {
     auto w = f.start();
     shell::DictionariesPage* d = w->dictionariesPage();
     w->PanelWoerterbuchZeigen();
-    const QString in = f.dir.filePath(QStringLiteral("web.json"));
-    {
-        QFile file(in);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[{\"A\":1,\"B\":\"n\"}],"
-                   "\"cuWB\":[{\"A\":4,\"D\":\"Haus\"}],\"cuWBKuerzel\":[]}");
-    }
+    const QString in = writeDocument(f, "{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[{\"A\":1,"
+                                           "\"B\":\"n\"}],\"cuWB\":[{\"A\":4,\"D\":\"Haus\"}],\"cuWBKuerzel\":[]}");
     // What the first pass of the event loop inside the import shows.
     QString firstLabel;
     QTimer first;
@@ -321,13 +329,8 @@ TEST(DictionariesPage, ALockedUserDictionaryGivesOneMessage) {
     auto w = f.start();
     shell::DictionariesPage* d = w->dictionariesPage();
     w->PanelWoerterbuchZeigen();
-    const QString in = f.dir.filePath(QStringLiteral("web.json"));
-    {
-        QFile file(in);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[{\"A\":1,\"B\":\"n\"}],"
-                   "\"cuWB\":[],\"cuWBKuerzel\":[]}");
-    }
+    const QString in = writeDocument(f, "{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[{\"A\":1,"
+                                           "\"B\":\"n\"}],\"cuWB\":[],\"cuWBKuerzel\":[]}");
     auto other = store::Database::open(f.folder() + UserDictionaryFileName);
     ASSERT_TRUE(other.ok());
     ASSERT_TRUE(other.value()->exec(QStringLiteral("BEGIN EXCLUSIVE")).ok());

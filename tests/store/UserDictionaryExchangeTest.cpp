@@ -8,7 +8,6 @@
 #include "support/FullDisk.h"
 
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -90,10 +89,7 @@ TEST(UserDictionaryExport, BytesEqualTheGoldenFile) {
     const QByteArray bytes = exportOf(kit);
     const QString golden = QStringLiteral(QW_TEST_SOURCE_DIR "/tests/store/golden/user_dictionary.json");
     if (qEnvironmentVariableIsSet("QW_WRITE_GOLDEN")) {
-        QSaveFile f(golden);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        ASSERT_TRUE(f.commit());
+        ASSERT_TRUE(files::saveAtomically(golden, bytes).ok());
     }
     EXPECT_EQ(bytes, readAll(golden));
     // What the golden file shows, spelled out.

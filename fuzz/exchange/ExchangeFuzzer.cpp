@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui.allowDefaultAnswers(true);
     std::atomic<bool> abort{false};
     ExchangeImportRun run{ui, abort, {}, {}, {}, {}, {}};
-    const ExchangeImportOutcome out = importUserDictionary(d, doc.value(), run);
+    const ExchangeImportOutcome out = importUserDictionary(d, *doc.value(), run);
     check(out.phasesDone >= 0 && out.phasesDone <= 3);
     check(count(d, "SELECT count(*) FROM cuWBKuerzel k WHERE NOT EXISTS (SELECT 1 FROM cuWB w WHERE w.lfd_Nr = "
                    "k.lfd_Nr_WB)") == 0);

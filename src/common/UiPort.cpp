@@ -1,5 +1,9 @@
 #include "common/UiPort.h"
 
+#include <QElapsedTimer>
+
+#include <mutex>
+
 namespace qw {
 
 UiPort::~UiPort() = default;
@@ -9,6 +13,18 @@ QString methodErrorText(const QString& method, const QString& message) {
 }
 
 void showMethodError(UiPort& ui, const QString& method, const QString& message) {
+    if (message == DatabaseLockedMessage) {
+        static std::mutex m;
+        static QElapsedTimer sinceLast;
+        {
+            std::lock_guard lock(m);
+            if (sinceLast.isValid() && sinceLast.elapsed() < 3000) return;
+        }
+        ui.error(message);
+        std::lock_guard lock(m);
+        sinceLast.start();
+        return;
+    }
     ui.error(methodErrorText(method, message));
 }
 

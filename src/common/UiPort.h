@@ -82,7 +82,15 @@ public:
 // break and the message.
 QString methodErrorText(const QString& method, const QString& message);
 
-// Shows the error convention's message box.
+// What a statement says when another program holds the database locked
+// past the wait (only the user dictionary is written by other programs).
+inline const QString DatabaseLockedMessage =
+    QStringLiteral("Ein anderes Programm ändert gerade das Benutzerwörterbuch. Bitte versuchen Sie es in einem "
+                   "Moment noch einmal.");
+
+// Shows the error convention's message box. The lock message stands alone,
+// and once: the same lock met again within a few seconds of the last such
+// box shows nothing more.
 void showMethodError(UiPort& ui, const QString& method, const QString& message);
 
 // Runs body inside the error convention: an exception ends the method and

@@ -15,10 +15,11 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace qw::shell {
 
@@ -224,32 +225,40 @@ void DictionariesPage::CustWbNachJsonExportieren() {
     if (path.isEmpty()) return;
     rememberJsonPath(path);
     m_busy = true;
+    ButtonExportCustWbToJSON->setEnabled(false);
+    ButtonImportCustWbFromJSON->setEnabled(false);
     QElapsedTimer clock;
     clock.start();
+    ProgressBarCustWbJsonExport->setRange(0, 0);
+    ProgressBarCustWbJsonExport->setValue(0);
     ProgressBarCustWbJsonExport->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The bar follows the records written; the window repaints between them.
+    QElapsedTimer refresh;
+    refresh.start();
+    const store::ExchangeProgress progress = [this, &refresh](qint64 done, qint64 total) {
+        if (done == 0 || done == total || refresh.elapsed() >= 200) {
+            ProgressBarCustWbJsonExport->setRange(0, int(std::min<qint64>(total, INT_MAX)));
+            ProgressBarCustWbJsonExport->setValue(int(std::min<qint64>(done, INT_MAX)));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            refresh.restart();
+        }
+        return true;
+    };
     QString failure;
     store::DataStore* s = m_host.store ? m_host.store() : nullptr;
     if (!s || !s->ensureOpen()) {
         failure = QStringLiteral("Die Datenbank ist nicht geöffnet.");
     } else {
-        Result<QByteArray> bytes = [&] {
-            auto db = s->connection();
-            if (!db) return Result<QByteArray>::failure(QStringLiteral("Die Datenbank ist nicht geöffnet."));
-            return store::userDictionaryJson(*db);
-        }();
-        if (!bytes) {
-            failure = bytes.error();
-        } else {
-            // Written whole or not at all.
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes.value()) != bytes.value().size() || !file.commit())
-                failure = QStringLiteral("Die Datei [%1] konnte nicht geschrieben werden: %2")
-                              .arg(QFileInfo(path).fileName(), file.errorString());
-        }
+        auto db = s->connection();
+        if (!db) failure = QStringLiteral("Die Datenbank ist nicht geöffnet.");
+        else if (const Status written = store::exportUserDictionary(*db, path, progress); !written.ok())
+            failure = written.error();
     }
     ProgressBarCustWbJsonExport->hide();
     m_busy = false;
+    ButtonExportCustWbToJSON->setEnabled(true);
+    ButtonImportCustWbFromJSON->setEnabled(true);
     if (!failure.isEmpty()) {
         m_ui.message(failure);
         return;
@@ -273,6 +282,7 @@ void DictionariesPage::CustomWbJsonImport() {
     ButtonExportCustWbToJSON->setEnabled(false);
     ButtonImportCustWbFromJSON->setEnabled(false);
     bool overlay = false;
+    store::DataStore* s = m_host.store ? m_host.store() : nullptr;
     [&] {
         const QString path = m_ui.openFile(FileDialogRequest{QStringLiteral("Von WebApp-Wörterbuch importieren"),
                                                              {JsonFilter}, startFolder(), JsonFileName});
@@ -281,32 +291,53 @@ void DictionariesPage::CustomWbJsonImport() {
             return;
         }
         rememberJsonPath(path);
+        // The overlay comes before the reading: a large document takes a
+        // while to check, and the check can be cancelled.
+        std::atomic<bool> localAbort{false};
+        std::atomic<bool>& abort = s ? s->AbortRequested : localAbort;
+        abort = false;
+        m_ui.setProgressPanel(true);
+        overlay = true;
+        const QString label = QStringLiteral("Datei prüfen:");
+        m_ui.updateProgressPanel(ProgressPanelState{label, 0, 1000, 0, 3});
+        QCoreApplication::processEvents();
+        QElapsedTimer refresh;
+        refresh.start();
+        const store::ExchangeProgress progress = [&](qint64 done, qint64 total) {
+            if (refresh.elapsed() >= 200) {
+                const int permille = total > 0 ? int(std::min<qint64>(1000, done * 1000 / total)) : 0;
+                m_ui.updateProgressPanel(ProgressPanelState{label, permille, 1000, 0, 3});
+                QCoreApplication::processEvents();
+                refresh.restart();
+            }
+            return !abort.load();
+        };
         // The document is read and checked whole before anything is written.
-        const auto doc = store::readExchangeFile(path);
+        auto doc = store::readExchangeFile(path, progress);
         if (!doc) {
+            m_ui.setProgressPanel(false);
+            overlay = false;
             ProgressBarCustWbJsonExport->hide();
-            m_ui.message(doc.error());
+            if (doc.error() != store::ExchangeCancelled) m_ui.message(doc.error());
             outcome.stopMark = true;
             return;
         }
-        store::DataStore* s = m_host.store ? m_host.store() : nullptr;
         if (!s || !s->ensureOpen()) {
             outcome.error = QStringLiteral("Die Datenbank ist nicht geöffnet.");
             return;
         }
-        m_ui.setProgressPanel(true);
-        overlay = true;
         store::ExchangeImportRun run{m_ui, s->AbortRequested, [] { QCoreApplication::processEvents(); }, {}, {}, {}, {}};
         run.cacheLoaded = [s] { return s->caches().DictionaryCacheLoaded(); };
         run.cacheNote = [s](quint32 nr, const QString& t) { return s->caches().cacheUserNote(nr, t); };
         run.cacheHeadword = [s](const QString& w, quint32 nr) { return s->caches().cacheUserHeadword(w, nr); };
         run.cacheRows = [s](quint32 h, const QVector<TDictWBKuerzelEintrag>& rows) { s->caches().cacheUserRows(h, rows); };
+        run.lists = &s->lists;
         auto db = s->connection();
         if (!db) {
             outcome.error = QStringLiteral("Die Datenbank ist nicht geöffnet.");
             return;
         }
-        outcome = store::importUserDictionary(*db, doc.value(), run);
+        outcome = store::importUserDictionary(*db, *doc.value(), run);
     }();
     // Closing steps.
     if (overlay) m_ui.setProgressPanel(false);
@@ -314,6 +345,11 @@ void DictionariesPage::CustomWbJsonImport() {
     m_busy = false;
     ButtonExportCustWbToJSON->setEnabled(true);
     ButtonImportCustWbFromJSON->setEnabled(true);
+    if (outcome.error == DatabaseLockedMessage) {
+        // One message: the statistics would only meet the same lock.
+        showMethodError(m_ui, QStringLiteral("CustomWbJsonImport"), outcome.error);
+        return;
+    }
     ButtonCustomWbStatistikClick();
     if (!outcome.error.isEmpty()) showMethodError(m_ui, QStringLiteral("CustomWbJsonImport"), outcome.error);
 }

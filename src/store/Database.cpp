@@ -58,7 +58,14 @@ bool plainIdentifier(const QString& s) {
     return re.match(s).hasMatch();
 }
 
-QString errorOf(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+bool lockCode(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
+
+// A lock held by another program past the busy wait reads as the one German
+// message; every other error as SQLite words it.
+QString errorOf(sqlite3* db) {
+    if (lockCode(sqlite3_extended_errcode(db))) return DatabaseLockedMessage;
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
 
 // Before the library's first use: no count of allocated memory, which
 // would take one lock of the whole process for every allocation of every
@@ -156,7 +163,7 @@ Status Database::exec(const QString& sql) {
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     noteDatabaseLock(-1);
     if (rc != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : errorOf(m_db);
+        const QString msg = lockCode(rc) ? DatabaseLockedMessage : err ? QString::fromUtf8(err) : errorOf(m_db);
         sqlite3_free(err);
         return Status::failure(msg);
     }
@@ -166,6 +173,21 @@ Status Database::exec(const QString& sql) {
 Statement Database::prepare(const QString& sql) { return Statement(*this, sql); }
 
 int Database::changes() const { return sqlite3_changes(m_db); }
+
+QByteArray Database::collationKey(const QString& text, bool withCase) const {
+    // The collators serve SQLite's comparisons too, under the same lock.
+    std::lock_guard lock(m_mutex);
+    const UCollator* c = withCase ? m_collations->withCase : m_collations->noCase;
+    const auto* s = reinterpret_cast<const UChar*>(text.utf16());
+    QByteArray key(qsizetype(text.size()) * 4 + 16, Qt::Uninitialized);
+    int n = ucol_getSortKey(c, s, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+    if (n > key.size()) {
+        key.resize(n);
+        n = ucol_getSortKey(c, s, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+    }
+    key.resize(std::max(n, 0));
+    return key;
+}
 
 // ---------------------------------------------------------------- Statement
 

@@ -47,6 +47,10 @@ public:
 
     Statement prepare(const QString& sql);
 
+    // A key that two texts share exactly when the collation deDeCase
+    // (withCase) or deDeNoCase finds them equal.
+    QByteArray collationKey(const QString& text, bool withCase) const;
+
     std::recursive_mutex& mutex() { return m_mutex; }
     sqlite3* handle() const { return m_db; }
     int changes() const;
@@ -61,7 +65,7 @@ private:
     Database() = default;
     Status configure();
     sqlite3* m_db = nullptr;
-    std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
     struct Collations;
     std::unique_ptr<Collations> m_collations;
     quint64 m_prepared = 0;

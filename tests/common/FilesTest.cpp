@@ -6,7 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qw;
 
@@ -75,4 +81,75 @@ TEST(Files, FullDiskFailsTheSaveAndKeepsTheOldFile) {
     if (outcome.code < 0) GTEST_SKIP() << outcome.skipped.toStdString();
     EXPECT_EQ(outcome.code, 0) << "bits: 1 small/large save reported success, 2 old file changed, "
                                   "4 ini save reported success, 8 ini changed, 16 leftovers";
+}
+
+// A writer killed in the middle leaves its scratch file beside the target;
+// the next save of the same target removes it. Scratch that a live writer
+// holds and the user's own files that merely look alike stay.
+TEST(Files, ScratchOfAKilledWriterGoesWithTheNextSave) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Quillwerk.ini"));
+    ASSERT_TRUE(files::saveAtomically(ini, "alt").ok());
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        files::ReplacingFile f(ini);
+        if (f.open()) f.write(QByteArray(100000, 'x'));
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto hidden = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    QStringList litter = hidden();
+    ASSERT_EQ(litter.size(), 2) << qPrintable(litter.join(QLatin1Char(' ')));
+    litter.removeAll(QStringLiteral("Quillwerk.ini"));
+    ASSERT_EQ(litter.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.Quillwerk\\.ini\\.[0-9a-f]{8}\\.part$")).match(litter[0]).hasMatch())
+        << qPrintable(litter[0]);
+
+    files::ReplacingFile live(ini);
+    ASSERT_TRUE(live.open());
+    ASSERT_TRUE(live.write("von nebenan"));
+    for (const char* name : {"Quillwerk.ini.backup", ".Quillwerk.ini.sicherung.part", ".Stenografie_SVG.htm.0123abcd.part"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(files::saveAtomically(ini, "neu").ok());
+    const QStringList after = hidden();
+    // The child's scratch held 100000 bytes; the live one (which may get the
+    // same name: the child drew from the same random state) holds 11.
+    for (const QString& name : after) EXPECT_LT(QFileInfo(dir.filePath(name)).size(), 1000) << qPrintable(name);
+    EXPECT_EQ(after.size(), 5) << qPrintable(after.join(QLatin1Char(' ')));  // the target, the live scratch, three look-alikes
+    EXPECT_EQ(files::readAll(ini).value(), QByteArray("neu"));
+    ASSERT_TRUE(live.commit().ok());
+    EXPECT_EQ(files::readAll(ini).value(), QByteArray("von nebenan"));
+    EXPECT_EQ(hidden().size(), 4);
+}
+
+// A write that fails on the way keeps the old file and names the cause.
+TEST(Files, AReplacingFileKeepsTheTargetUntilItsCommit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Stenografie_WB_Custom.json"));
+    ASSERT_TRUE(files::saveAtomically(path, "alt").ok());
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    {
+        files::ReplacingFile f(path);
+        ASSERT_TRUE(f.open());
+        ASSERT_TRUE(f.write("halb"));
+        EXPECT_EQ(files::readAll(path).value(), QByteArray("alt"));
+    }  // dropped without commit
+    EXPECT_EQ(files::readAll(path).value(), QByteArray("alt"));
+    files::ReplacingFile f(path);
+    ASSERT_TRUE(f.open());
+    ASSERT_TRUE(f.write("ganz"));
+    ASSERT_TRUE(f.commit().ok());
+    EXPECT_EQ(files::readAll(path).value(), QByteArray("ganz"));
+    EXPECT_EQ(QFile::permissions(path),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    files::ReplacingFile missing(dir.filePath(QStringLiteral("fehlt/x.json")));
+    EXPECT_FALSE(missing.open());
+    EXPECT_EQ(missing.errorString(), QStringLiteral("Der Ordner oder die Datei fehlt."));
 }

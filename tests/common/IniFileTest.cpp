@@ -85,7 +85,7 @@ TEST(IniFile, MissingFileReadsEmptyAndSaveCreatesIt) {
     ASSERT_TRUE(ini.ok());
     EXPECT_FALSE(ini->value(QStringLiteral("A"), QStringLiteral("k")).has_value());
     ini->setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
-    ASSERT_TRUE(ini->save(path).ok());
+    { const Status s = ini->save(path); ASSERT_TRUE(s.ok()) << s.error().toStdString(); }
     auto again = IniFile::load(path);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again->value(QStringLiteral("a"), QStringLiteral("K")), QStringLiteral("v"));

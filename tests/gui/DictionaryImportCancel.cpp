@@ -1,6 +1,7 @@
 // The web-app import on the dictionaries page under its progress overlay:
-// a real click on the overlay's cancel button during the headword phase
-// keeps the notes, rolls the headwords back and reports the notes only.
+// the overlay is up while the document is checked, before any phase; a real
+// click on the overlay's cancel button during the headword phase keeps the
+// notes, rolls the headwords back and reports the notes only.
 
 #include "GuiDriver.h"
 #include "shell/DictionariesPage.h"
@@ -37,7 +38,8 @@ QW_GUI_SCENARIO(dictionary_import_cancel) {
     {
         QByteArray notes, words;
         for (int i = 1; i <= 300; ++i) notes += (i > 1 ? "," : "") + QStringLiteral("{\"A\":%1,\"B\":\"Notiz %1\"}").arg(i).toUtf8();
-        for (int i = 1; i <= 60000; ++i) words += (i > 1 ? "," : "") + QStringLiteral("{\"A\":%1,\"D\":\"Wort%1\"}").arg(i).toUtf8();
+        // Enough headwords that the phase outlasts a few refreshes.
+        for (int i = 1; i <= 400000; ++i) words += (i > 1 ? "," : "") + QStringLiteral("{\"A\":%1,\"D\":\"Wort%1\"}").arg(i).toUtf8();
         QFile f(json);
         if (!f.open(QIODevice::WriteOnly)) return fail("cannot write", json);
         f.write("{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[" + notes + "],\"cuWB\":[" + words +
@@ -64,12 +66,26 @@ QW_GUI_SCENARIO(dictionary_import_cancel) {
         x.click(panel->ButtonAbbruch);
     });
     watch.start();
+    // The overlay stands before the document is read: the first pass of the
+    // event loop with it shown already names the check.
+    QString firstLabel;
+    QTimer early;
+    early.setInterval(0);
+    QObject::connect(&early, &QTimer::timeout, [&] {
+        auto* panel = s.window->PanelProgress;
+        if (!firstLabel.isEmpty() || panel->isHidden()) return;
+        firstLabel = panel->LabelProgressTeil->text();
+        qw::gui::screenshot(s.window.get(), out + QStringLiteral("/dictionary_import_check.png"));
+        early.stop();
+    });
+    early.start();
     s.dialogs.answerYesNo(true);
     s.dialogs.answerOpenFile(json);
     if (!x.click(d->ButtonImportCustWbFromJSON)) return fail("click", x.lastError());
     if (!qw::gui::waitFor([&] { return cancelled && !d->busy(); }, 60000)) return fail("import did not end");
     watch.stop();
     qw::gui::serve(200);
+    if (firstLabel != QStringLiteral("Datei prüfen:")) return fail("first overlay", firstLabel);
 
     const QStringList texts = s.dialogs.dialogTexts();
     if (texts.isEmpty() || texts.last() != QStringLiteral("Von 300 Notizen waren 0 vorhanden und 300 wurden übernommen."))

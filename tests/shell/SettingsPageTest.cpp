@@ -2,12 +2,17 @@
 
 #include "common/IniFile.h"
 #include "shell/DictionariesPage.h"
+#include "shell/ProgressOverlay.h"
 #include "shell/SettingsPage.h"
 #include "store/DataStore.h"
+#include "store/Database.h"
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
 
 #include <QTableWidget>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace qw;
 using namespace qw::test;
@@ -209,8 +214,10 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
     const QByteArray head = "{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":";
     const QByteArray rest = ",\"cuWB\":[{\"A\":5,\"D\":\"Neu\"}],\"cuWBKuerzel\":[]}";
     const std::vector<std::pair<QByteArray, QString>> hostile{
-        {head + "[{\"A\":\"eins\"}],\"cuWB\":[],", QStringLiteral("ist kein gültiges JSON")},
-        {head + QByteArray(5000, '[') + QByteArray(5000, ']') + rest, QStringLiteral("ist kein gültiges JSON")},
+        {head + "[{\"A\":1}],\"cuWB\":[],", QStringLiteral("ist kein gültiges JSON")},
+        {head + "[{\"A\":\"eins\"}],\"cuWB\":[],", QStringLiteral("ist kein gültiges Benutzerwörterbuch")},
+        {head + "[],\"x\":" + QByteArray(5000, '[') + QByteArray(5000, ']') + rest, QStringLiteral("ist kein gültiges JSON")},
+        {head + QByteArray(5000, '[') + QByteArray(5000, ']') + rest, QStringLiteral("ist kein gültiges Benutzerwörterbuch")},
         {head + "[{\"A\":1,\"B\":\"" + QByteArray(10'000'000, 'x') + "\"}]" + rest, QStringLiteral("ist kein gültiges Benutzerwörterbuch")},
         {head + "[{\"A\":1,\"B\":[\"x\"]}]" + rest, QStringLiteral("ist kein gültiges Benutzerwörterbuch")},
         {QByteArray(head).replace("2024-03-27", "2023-10-22") + "[]" + rest,
@@ -246,6 +253,95 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     EXPECT_TRUE(exported.readAll().contains("\"D\":\"Straße\""));
     EXPECT_TRUE(d->ProgressBarCustWbJsonExport->isHidden());
+}
+
+namespace {
+
+// A document for the import, written beside the program folder.
+QString writeDocument(SettingsFixture& f, const QByteArray& bytes) {
+    const QString in = f.dir.filePath(QStringLiteral("web.json"));
+    QFile file(in);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return in;
+}
+
+} // namespace
+
+// The overlay stands before the document is read, and the export's bar
+// follows the records; a failed export names its cause instead of
+// "Fertig!".
+TEST(DictionariesPage, ExchangeShowsProgressFirstAndNamesAFailedExport) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    auto w = f.start();
+    shell::DictionariesPage* d = w->dictionariesPage();
+    w->PanelWoerterbuchZeigen();
+    const QString in = writeDocument(f, "{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[{\"A\":1,"
+                                           "\"B\":\"n\"}],\"cuWB\":[{\"A\":4,\"D\":\"Haus\"}],\"cuWBKuerzel\":[]}");
+    // What the first pass of the event loop inside the import shows.
+    QString firstLabel;
+    QTimer first;
+    first.setSingleShot(true);
+    QObject::connect(&first, &QTimer::timeout, [&] {
+        firstLabel = w->PanelProgress->isVisible() ? w->PanelProgress->LabelProgressTeil->text() : QStringLiteral("-");
+    });
+    f.dialogs.clear();
+    f.dialogs.answerYesNo(true);
+    f.dialogs.answerOpenFile(in);
+    first.start(0);
+    d->ButtonImportCustWbFromJSON->click();
+    EXPECT_EQ(firstLabel, QStringLiteral("Datei prüfen:"));
+
+    int largestMax = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (d->ProgressBarCustWbJsonExport->isVisible())
+            largestMax = std::max(largestMax, d->ProgressBarCustWbJsonExport->maximum());
+    });
+    watch.start(0);
+    f.dialogs.clear();
+    f.dialogs.answerYesNo(true);
+    f.dialogs.answerSaveFile(f.dir.filePath(QStringLiteral("export.json")));
+    d->ButtonExportCustWbToJSON->click();
+    watch.stop();
+    ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
+    EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Fertig! - Benötigte Zeit: ")));
+    EXPECT_EQ(largestMax, 1 + 1 + 1);  // the version, the note, the headword
+
+    f.dialogs.clear();
+    f.dialogs.answerYesNo(true);
+    f.dialogs.answerSaveFile(f.dir.filePath(QStringLiteral("fehlt/export.json")));
+    d->ButtonExportCustWbToJSON->click();
+    ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
+    EXPECT_EQ(f.dialogs.dialogTexts()[1], QStringLiteral("Die Datei [export.json] konnte nicht geschrieben werden: Der "
+                                                         "Ordner oder die Datei fehlt. Die bisherige Datei bleibt "
+                                                         "unverändert."));
+    EXPECT_TRUE(d->ProgressBarCustWbJsonExport->isHidden());
+    EXPECT_TRUE(d->ButtonExportCustWbToJSON->isEnabled());
+}
+
+// Another program holds the user dictionary: the import ends with one German
+// message that says so, not SQLite's words in two boxes.
+TEST(DictionariesPage, ALockedUserDictionaryGivesOneMessage) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    auto w = f.start();
+    shell::DictionariesPage* d = w->dictionariesPage();
+    w->PanelWoerterbuchZeigen();
+    const QString in = writeDocument(f, "{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[{\"A\":1,"
+                                           "\"B\":\"n\"}],\"cuWB\":[],\"cuWBKuerzel\":[]}");
+    auto other = store::Database::open(f.folder() + UserDictionaryFileName);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.value()->exec(QStringLiteral("BEGIN EXCLUSIVE")).ok());
+    f.dialogs.clear();
+    f.dialogs.answerYesNo(true);
+    f.dialogs.answerOpenFile(in);
+    d->ButtonImportCustWbFromJSON->click();
+    const QStringList texts = f.dialogs.dialogTexts();
+    ASSERT_EQ(texts.size(), 2) << qPrintable(texts.join(QStringLiteral(" | ")));
+    EXPECT_EQ(texts[1], DatabaseLockedMessage);
+    ASSERT_TRUE(other.value()->exec(QStringLiteral("ROLLBACK")).ok());
 }
 
 TEST(SettingsPage, ManualPickerWritesTheQuotedFileOnlyOnChange) {

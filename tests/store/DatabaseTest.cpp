@@ -1,6 +1,7 @@
 #include "common/UiPort.h"
 #include "store/Database.h"
 #include "support/QtPrinters.h"
+#include "support/doubles/ScriptedUi.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,32 @@ TEST(Database, TwoStatementsNeverRunAtOnce) {
     b.join();
     EXPECT_EQ(maxInside.load(), 1);
     EXPECT_EQ(heldDatabaseLocks(), 0);
+}
+
+// A file another program holds locked past the busy wait: every way a
+// statement can fail on it says so in one German message, and the error
+// convention shows that message alone and once.
+TEST(Database, ALockHeldByAnotherProgramReadsAsOneGermanMessage) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Stenografie_WB_Custom.db3"));
+    auto mine = createFile(path, QStringLiteral("CREATE TABLE cuWB (lfd_Nr INTEGER PRIMARY KEY, Wort TEXT)"));
+    auto other = Database::open(path);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.value()->exec(QStringLiteral("BEGIN EXCLUSIVE")).ok());
+    {
+        Statement st = mine->prepare(QStringLiteral("SELECT count(*) FROM cuWB"));
+        EXPECT_FALSE(st.step());
+        EXPECT_EQ(st.error(), DatabaseLockedMessage);
+    }
+    EXPECT_EQ(mine->exec(QStringLiteral("INSERT INTO cuWB (Wort) VALUES ('x')")).error(), DatabaseLockedMessage);
+    Transaction tx(*mine);
+    EXPECT_FALSE(tx.active());
+    EXPECT_EQ(tx.error(), DatabaseLockedMessage);
+
+    ScriptedUi ui;
+    showMethodError(ui, QStringLiteral("CustomWbJsonImport"), DatabaseLockedMessage);
+    showMethodError(ui, QStringLiteral("MaskeWoerterbuch_StatistikNeu"), DatabaseLockedMessage);
+    showMethodError(ui, QStringLiteral("MaskeWoerterbuch_StatistikNeu"), QStringLiteral("anders"));
+    EXPECT_EQ(ui.dialogTexts(), (QStringList{DatabaseLockedMessage, QStringLiteral("MaskeWoerterbuch_StatistikNeu:\nanders")}));
+    ASSERT_TRUE(other.value()->exec(QStringLiteral("ROLLBACK")).ok());
 }

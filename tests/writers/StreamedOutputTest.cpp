@@ -13,6 +13,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qw;
 using namespace qw::writers;
@@ -78,6 +80,36 @@ TEST(StreamedOutput, TheFileIsReplacedOnlyOnCommit) {
     }
     EXPECT_EQ(files::readAll(path).value(), QByteArray("neu\r\n"));
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("page.htm")});
+}
+
+// A run killed while it writes leaves its scratch files (the body of a
+// document whose head comes at the end, the new target); the next document
+// written to the same target removes them.
+TEST(StreamedOutput, ScratchOfAKilledRunGoesWithTheNextDocument) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Stenografie_TextZuPDF.pdf"));
+    ASSERT_TRUE(files::saveAtomically(path, "old").ok());
+    for (const StreamedFile::Head head : {StreamedFile::Head::AtEnd, StreamedFile::Head::None}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            StreamedFile f(path, head);
+            f.write(QByteArray(3 << 20, 'x'));
+            ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const QStringList left = filesIn(dir.path());
+        ASSERT_EQ(left.size(), 2) << qPrintable(left.join(QLatin1Char(' ')));
+        for (const QString& name : left)
+            if (name.startsWith(QLatin1Char('.'))) EXPECT_GE(QFileInfo(dir.filePath(name)).size(), 1 << 20);
+        StreamedFile f(path, head);
+        f.write("body");
+        ASSERT_TRUE(f.commit(head == StreamedFile::Head::AtEnd ? QByteArrayView("head ") : QByteArrayView()).ok());
+        EXPECT_EQ(files::readAll(path).value(), head == StreamedFile::Head::AtEnd ? QByteArray("head body") : QByteArray("body"));
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("Stenografie_TextZuPDF.pdf")});
+    }
 }
 
 TEST(StreamedOutput, AFileThatCannotBeWrittenIsAnError) {

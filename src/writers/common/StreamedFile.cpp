@@ -3,9 +3,6 @@
 #include "common/UiPort.h"
 #include "writers/common/OutputFile.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace qw::writers {
 namespace {
@@ -24,31 +21,21 @@ bool writeAll(QFileDevice& f, const char* data, qint64 size) {
     return true;
 }
 
-bool openScratch(QFile& f, const QString& target) {
-    const QFileInfo info(target);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QStringLiteral(".%1.%2.part")
-                                 .arg(info.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        f.setFileName(info.dir().filePath(name));
-        if (f.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) return true;
-        if (!QFileInfo::exists(f.fileName())) return false;
-    }
-    return false;
-}
-
 } // namespace
 
 StreamedFile::StreamedFile(QString path, Head head) : m_path(std::move(path)), m_head(head), m_file(m_path) {
-    m_open = head == Head::AtEnd ? openScratch(m_scratch, m_path)
-                                 : m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (!m_open) fail(head == Head::AtEnd ? m_scratch.errorString() : m_file.errorString());
+    if (head == Head::AtEnd) {
+        const Status s = files::openScratchBeside(m_scratch, m_path, &m_scratchPath);
+        m_open = s.ok();
+        if (!m_open) fail(s.error());
+    } else {
+        m_open = m_file.open();
+        if (!m_open) fail(m_file.errorString());
+    }
     m_buffer.reserve(kBuffer + kBuffer / 4);
 }
 
 StreamedFile::~StreamedFile() { cancel(); }
-
-QFileDevice& StreamedFile::out() { return m_head == Head::AtEnd ? static_cast<QFileDevice&>(m_scratch) : m_file; }
 
 void StreamedFile::fail(const QString& why) {
     if (m_error.isEmpty()) m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, why);
@@ -67,41 +54,46 @@ void StreamedFile::writeCrLf(QStringView text) {
 }
 
 void StreamedFile::drain() {
-    if (ok() && !writeAll(out(), m_buffer.constData(), m_buffer.size())) fail(out().errorString());
+    if (ok()) {
+        if (m_head == Head::AtEnd) {
+            if (!writeAll(m_scratch, m_buffer.constData(), m_buffer.size())) fail(m_scratch.errorString());
+        } else if (!m_file.write(m_buffer)) {
+            fail(m_file.errorString());
+        }
+    }
     if (ok()) m_written += m_buffer.size();
     m_buffer.resize(0);
 }
 
 Status StreamedFile::copyBehind(QByteArrayView head) {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Status::failure(m_file.errorString());
-    if (!writeAll(m_file, head.data(), head.size())) return Status::failure(m_file.errorString());
+    if (!m_file.open()) return Status::failure(m_file.errorString());
+    if (!m_file.write(head)) return Status::failure(m_file.errorString());
     if (!m_scratch.seek(0)) return Status::failure(m_scratch.errorString());
     QByteArray chunk(4 * kBuffer, Qt::Uninitialized);
     qint64 copied = 0;
     while (copied < m_written) {
         const qint64 n = m_scratch.read(chunk.data(), chunk.size());
         if (n <= 0) return Status::failure(m_scratch.errorString());
-        if (!writeAll(m_file, chunk.constData(), n)) return Status::failure(m_file.errorString());
+        if (!m_file.write(QByteArrayView(chunk.constData(), n))) return Status::failure(m_file.errorString());
         copied += n;
     }
+    QFile::remove(m_scratchPath);
     m_scratch.close();
-    m_scratch.remove();
     return success();
 }
 
 Status StreamedFile::commit(QByteArrayView head, UiPort* ui) {
     if (ok() && m_open) drain();
-    if (ok() && out().size() != m_written)
-        fail(QStringLiteral("the file holds %1 of %2 bytes").arg(out().size()).arg(m_written));
+    if (ok() && m_head == Head::AtEnd && m_scratch.size() != m_written)
+        fail(QStringLiteral("the file holds %1 of %2 bytes").arg(m_scratch.size()).arg(m_written));
     qint64 total = m_written;
     if (ok() && m_head == Head::AtEnd) {
         total += head.size();
         const Status copied = copyBehind(head);
         if (!copied.ok()) fail(copied.error());
     }
-    if (ok() && (!m_file.flush() || m_file.error() != QFileDevice::NoError)) fail(m_file.errorString());
-    if (ok() && m_file.size() != total)
-        fail(QStringLiteral("the file holds %1 of %2 bytes").arg(m_file.size()).arg(total));
+    if (ok() && m_file.written() != total)
+        fail(QStringLiteral("the file holds %1 of %2 bytes").arg(m_file.written()).arg(total));
     if (!ok()) {
         cancel();
         return Status::failure(m_error);
@@ -109,8 +101,8 @@ Status StreamedFile::commit(QByteArrayView head, UiPort* ui) {
     m_open = false;
     Status result = Status::failure(QStringLiteral("Das Programm wird beendet."));
     auto replace = [&] {
-        result = m_file.commit() ? success()
-                                 : Status::failure(QStringLiteral("Cannot write %1: %2").arg(m_path, m_file.errorString()));
+        const Status s = m_file.commit();
+        result = s.ok() ? success() : Status::failure(QStringLiteral("Cannot write %1: %2").arg(m_path, s.error()));
     };
     if (ui) ui->runOnMain(replace);
     else replace();
@@ -120,13 +112,10 @@ Status StreamedFile::commit(QByteArrayView head, UiPort* ui) {
 
 void StreamedFile::cancel() {
     if (m_scratch.isOpen()) {
+        QFile::remove(m_scratchPath);
         m_scratch.close();
-        m_scratch.remove();
     }
-    if (m_file.isOpen()) {
-        m_file.cancelWriting();
-        m_file.commit();  // with writing cancelled this only removes the temporary file
-    }
+    m_file.cancel();
     m_open = false;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/Files.h"
 #include "common/Result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringView>
 
@@ -16,7 +16,8 @@ namespace qw::writers {
 // A document written to its file while it is made. The bytes go through a
 // buffer into a temporary file beside the target, which replaces the target
 // only when every byte was written; a file dropped before that leaves no
-// trace and the earlier file as it was. The first failed write (a full disk)
+// trace and the earlier file as it was, and scratch files that a killed run
+// left beside the target are removed when the next one starts. The first failed write (a full disk)
 // is kept as the error and later writes are ignored.
 //
 // A document whose head holds values known only at the end (page counts,
@@ -51,13 +52,13 @@ public:
 private:
     void drain();
     void fail(const QString& why);
-    QFileDevice& out();
     Status copyBehind(QByteArrayView head);
 
     QString m_path;
     Head m_head;
-    QSaveFile m_file;   // the new target
+    files::ReplacingFile m_file;   // the new target
     QFile m_scratch;    // the body, with HeadAtEnd
+    QString m_scratchPath;
     QByteArray m_buffer;
     qint64 m_written = 0;
     QString m_error;

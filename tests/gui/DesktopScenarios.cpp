@@ -5,6 +5,7 @@
 #include "shell/Desktop.h"
 #include "shell/Icons.h"
 #include "shell/ProgressOverlay.h"
+#include "shell/SettingsPage.h"
 #include "shell/SideMenu.h"
 #include "shell/TransferPage.h"
 #include "shell/TransferRunner.h"
@@ -289,5 +290,241 @@ QW_GUI_SCENARIO(dialogs_german) {
     dialog.close();
     if (!texts.contains(QStringLiteral("&Öffnen")) || !texts.contains(QStringLiteral("Abbrechen")))
         return fail("buttons:", texts.join(QLatin1Char('|')));
+    return 0;
+}
+
+namespace {
+
+int grayAt(const QImage& shot, QPoint p) { return shot.valid(p) ? qGray(shot.pixel(p)) : -1; }
+
+// Pixels of a rectangle that stand off the colour at ref by more than by.
+int pixelsOffFrom(const QImage& shot, const QRect& r, QPoint ref, int by) {
+    const int base = grayAt(shot, ref);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (shot.valid(x, y) && std::abs(qGray(shot.pixel(x, y)) - base) > by) ++n;
+    return n;
+}
+
+QRect rectIn(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+// Where the real program's main menu and side menu lie: taken from a window
+// of the same code and size in this process.
+struct MenuSpots {
+    QRect tile;           // the transfer tile
+    QPoint tileGround;    // inside the tile's border, beside its picture
+    QPoint footer;        // an empty spot of the footer bar
+    QPoint menuButton, themeButton, neutral;
+    QRect menuRow;        // "Wort suchen" in the open side menu
+    QPoint menuGround;    // below the side menu's last row
+};
+
+MenuSpots menuSpots(const QString& folder) {
+    MenuSpots m;
+    qw::gui::Session replica(folder);
+    auto& w = *replica.window;
+    auto* tile = w.findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen"));
+    m.tile = rectIn(tile);
+    m.tileGround = tile->mapTo(&w, QPoint(14, 14));
+    auto* bar = w.findChild<QWidget*>(QStringLiteral("ToolBarHauptmenueFussbereich"));
+    m.footer = bar->mapTo(&w, QPoint(bar->width() * 2 / 3, bar->height() / 2));
+    m.menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+    m.themeButton = qw::gui::centreIn(w.ButtonSylesAuswahl);
+    m.neutral = QPoint(w.width() / 2, 80);
+    w.MultiViewKlappmenue->showMaster();
+    qw::gui::serve(100);
+    m.menuRow = rectIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeWortSuchen")));
+    m.menuGround = w.MultiViewKlappmenue->mapTo(&w, QPoint(120, w.MultiViewKlappmenue->height() - 30));
+    return m;
+}
+
+// Rows of two pictures below the header that differ.
+int differingPixels(const QImage& a, const QImage& b, int fromY) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = fromY; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) | 0xFF000000u) != (b.pixel(x, y) | 0xFF000000u)) ++n;
+    return n;
+}
+
+} // namespace
+
+// The built program started with the dark layout: the main-menu tiles, the
+// footer bar and the side menu are dark with light text, exactly as after a
+// toggle to dark and back.
+QW_GUI_SCENARIO(dark_start) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    const MenuSpots m = menuSpots(folder.path());
+
+    qw::gui::BuiltProgram program;
+    const QMap<QString, QByteArray> ini{{QStringLiteral("Quillwerk.ini"), "[UserInterface]\r\nLayout=dunkel\r\n"}};
+    if (const QString failed = program.start(nullptr, ini); !failed.isEmpty()) return fail("start:", failed);
+    if (!program.findWindow(30000)) return program.stop(), fail("no window", program.errors());
+    // Dark blue in the header: the start-up load's dimming layer is gone.
+    const QPoint header(m.neutral.x(), 2);
+    if (!qw::gui::waitFor([&] { return (program.grab().pixel(header) | 0xFF000000u) == 0xFF2A6596u; }, 30000))
+        return program.stop(), fail("no dark header");
+    if (!program.moveTo(m.neutral)) return program.stop(), fail("pointer");
+    qw::gui::serve(300);
+    const QImage start = program.grab();
+    start.save(out + QStringLiteral("/dunkelstart_hauptmenue.png"));
+
+    auto checkMenuPage = [&](const QImage& shot, const char* when) -> int {
+        if (grayAt(shot, m.tileGround) > 100)
+            return fail("light tile", QStringLiteral("%1: gray %2").arg(QLatin1String(when)).arg(grayAt(shot, m.tileGround)));
+        // The tile's caption stands out light against it.
+        const QRect caption(m.tile.left() + 20, m.tile.bottom() - 45, m.tile.width() - 40, 40);
+        if (pixelsOffFrom(shot, caption, m.tileGround, 100) < 30) return fail("tile caption unreadable", QLatin1String(when));
+        if (grayAt(shot, m.footer) > 100)
+            return fail("light footer bar", QStringLiteral("%1: gray %2").arg(QLatin1String(when)).arg(grayAt(shot, m.footer)));
+        return 0;
+    };
+    if (checkMenuPage(start, "start")) return program.stop(), 1;
+
+    auto openMenu = [&](const QString& file, QImage& shot) -> bool {
+        program.findWindow(5000);
+        if (!program.clickAt(m.menuButton)) return false;
+        qw::gui::serve(400);
+        program.moveTo(QPoint(m.neutral.x() + 200, m.neutral.y()));
+        qw::gui::serve(300);
+        shot = program.grab();
+        shot.save(file);
+        if (!program.clickAt(m.menuButton)) return false;
+        qw::gui::serve(300);
+        return true;
+    };
+    QImage menu;
+    if (!openMenu(out + QStringLiteral("/dunkelstart_seitenmenue.png"), menu)) return program.stop(), fail("menu click");
+    if (grayAt(menu, m.menuGround) > 100)
+        return program.stop(), fail("light side menu", QString::number(grayAt(menu, m.menuGround)));
+    if (pixelsOffFrom(menu, m.menuRow.adjusted(60, 8, -20, -8), m.menuGround, 100) < 30)
+        return program.stop(), fail("side menu row unreadable");
+
+    // Two toggles by the header button bring the same dark look.
+    for (int i = 0; i < 2; ++i) {
+        program.findWindow(5000);
+        if (!program.clickAt(m.themeButton)) return program.stop(), fail("theme click");
+        qw::gui::serve(500);
+    }
+    program.moveTo(m.neutral);
+    qw::gui::serve(300);
+    const QImage toggled = program.grab();
+    toggled.save(out + QStringLiteral("/dunkel_umgeschaltet_hauptmenue.png"));
+    if (checkMenuPage(toggled, "toggled")) return program.stop(), 1;
+    if (const int d = differingPixels(start, toggled, 56); d != 0)
+        return program.stop(), fail("the dark start differs from a toggle to dark, pixels:", QString::number(d));
+    QImage menuToggled;
+    if (!openMenu(out + QStringLiteral("/dunkel_umgeschaltet_seitenmenue.png"), menuToggled))
+        return program.stop(), fail("menu click");
+    if (const int d = differingPixels(menu, menuToggled, 56); d != 0)
+        return program.stop(), fail("the dark start's side menu differs from a toggled one, pixels:", QString::number(d));
+    program.stop();
+    return 0;
+}
+
+namespace {
+
+// How far the text of a control stands off its ground: the largest grey
+// difference inside its frame to the ground beside the text.
+int inkContrast(const QImage& shot, const QRect& control) {
+    const QRect inner = control.adjusted(5, 5, -5, -5);
+    const QPoint ground(inner.left() + 1, inner.center().y());
+    const int base = grayAt(shot, ground);
+    int most = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (shot.valid(x, y)) most = std::max(most, std::abs(qGray(shot.pixel(x, y)) - base));
+    return most;
+}
+
+} // namespace
+
+// In both themes a disabled button or pop-up of the built program reads as
+// disabled: its text stands off its ground far less than an enabled one's.
+QW_GUI_SCENARIO(disabled_look) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    const MenuSpots m = menuSpots(folder.path());
+    QRect neu, speichern, suchen, sprache, layout;
+    QPoint searchRow, settingsRow;
+    {
+        qw::gui::Session replica(folder.path());
+        auto& w = *replica.window;
+        w.PanelWortSuchenZeigen();
+        qw::gui::serve(200);
+        auto* page = w.wordSearchPage();
+        if (page->ButtonEintragNeu->isEnabled() || page->ButtonEintragSpeichern->isEnabled() ||
+            !page->ButtonWortSuchenStart->isEnabled())
+            return fail("the word-search buttons are not as a fresh page has them");
+        neu = rectIn(page->ButtonEintragNeu);
+        speichern = rectIn(page->ButtonEintragSpeichern);
+        suchen = rectIn(page->ButtonWortSuchenStart);
+        w.PanelEinstellungenZeigen();
+        qw::gui::serve(200);
+        auto* settings = w.settingsPage();
+        if (settings->PopupBoxEinstUISprache->isEnabled() || !settings->PopupBoxEinstUILayout->isEnabled())
+            return fail("the settings boxes are not as at start");
+        // The text part of the boxes, without the arrow.
+        sprache = rectIn(settings->PopupBoxEinstUISprache);
+        sprache.setWidth(sprache.width() * 2 / 3);
+        layout = rectIn(settings->PopupBoxEinstUILayout);
+        layout.setWidth(layout.width() * 2 / 3);
+        w.MultiViewKlappmenue->showMaster();
+        qw::gui::serve(100);
+        searchRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeWortSuchen")));
+        settingsRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeEinstellungen")));
+    }
+
+    qw::gui::BuiltProgram program;
+    if (const QString failed = program.start(); !failed.isEmpty()) return fail("start:", failed);
+    if (!program.findWindow(30000)) return program.stop(), fail("no window", program.errors());
+    const QPoint header(m.neutral.x(), 2);
+    auto headerIs = [&](QRgb blue) {
+        return qw::gui::waitFor([&] {
+            program.findWindow(2000);
+            return (program.grab().pixel(header) | 0xFF000000u) == blue;
+        }, 30000);
+    };
+    if (!headerIs(0xFF428BCAu)) return program.stop(), fail("no light header");
+    auto goTo = [&](QPoint row) {
+        program.findWindow(5000);
+        program.clickAt(m.menuButton);
+        qw::gui::serve(400);
+        program.clickAt(row);
+        qw::gui::serve(1500);
+        program.findWindow(5000);
+        program.moveTo(m.neutral);
+        qw::gui::serve(300);
+    };
+    for (const bool dark : {false, true}) {
+        const QString theme = dark ? QStringLiteral("dunkel") : QStringLiteral("hell");
+        if (dark) {
+            program.findWindow(5000);
+            program.clickAt(m.themeButton);
+            if (!headerIs(0xFF2A6596u)) return program.stop(), fail("no dark header");
+        }
+        goTo(searchRow);
+        const QImage search = program.grab();
+        search.save(out + QStringLiteral("/gesperrt_wortsuche_%1.png").arg(theme));
+        goTo(settingsRow);
+        const QImage settings = program.grab();
+        settings.save(out + QStringLiteral("/gesperrt_einstellungen_%1.png").arg(theme));
+        const struct {
+            const QImage& shot;
+            QRect off, on;
+            const char* what;
+        } pairs[] = {{search, neu, suchen, "Neu"}, {search, speichern, suchen, "Speichern"},
+                     {settings, sprache, layout, "Sprache/Language"}};
+        for (const auto& p : pairs) {
+            const int off = inkContrast(p.shot, p.off), on = inkContrast(p.shot, p.on);
+            std::fprintf(stdout, "%s %s: disabled %d, enabled %d\n", qPrintable(theme), p.what, off, on);
+            if (on < 80) return program.stop(), fail("enabled text too faint", QLatin1String(p.what));
+            if (off * 10 > on * 6) return program.stop(), fail("disabled looks live:", QLatin1String(p.what) + QLatin1Char(' ') + theme);
+        }
+    }
+    program.stop();
     return 0;
 }

@@ -75,7 +75,7 @@ BuiltProgram::~BuiltProgram() {
     if (m_process.state() != QProcess::NotRunning) stop();
 }
 
-QString BuiltProgram::start(const QProcessEnvironment* env) {
+QString BuiltProgram::start(const QProcessEnvironment* env, const QMap<QString, QByteArray>& files) {
     if (!m_dir.isValid()) return QStringLiteral("no scratch folder");
     const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const QString to = m_dir.path() + QLatin1Char('/');
@@ -83,6 +83,10 @@ QString BuiltProgram::start(const QProcessEnvironment* env) {
         if (!QFile::copy(bin + QLatin1String(name), to + QLatin1String(name)))
             return QStringLiteral("copy ") + QLatin1String(name);
     QFile::setPermissions(to + QStringLiteral("Quillwerk"), QFile::ReadOwner | QFile::ExeOwner);
+    for (auto f = files.constBegin(); f != files.constEnd(); ++f) {
+        QFile out(to + f.key());
+        if (!out.open(QIODevice::WriteOnly) || out.write(f.value()) != f.value().size()) return QStringLiteral("write ") + f.key();
+    }
     if (env) m_process.setProcessEnvironment(*env);
     m_process.setWorkingDirectory(m_dir.path());
     m_process.start(to + QStringLiteral("Quillwerk"), {});
@@ -106,6 +110,23 @@ bool BuiltProgram::clickAt(QPoint at) {
     bool ok = false;
     xdotoolOutput({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(at.x()),
                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")},
+                  10000, &ok);
+    return ok;
+}
+
+bool BuiltProgram::moveTo(QPoint at) {
+    bool ok = false;
+    xdotoolOutput({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(at.x()),
+                   QString::number(at.y())},
+                  10000, &ok);
+    return ok;
+}
+
+bool BuiltProgram::wheelAt(QPoint at, int steps) {
+    if (!moveTo(at)) return false;
+    bool ok = false;
+    xdotoolOutput({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(std::abs(steps)),
+                   QStringLiteral("--delay"), QStringLiteral("80"), steps > 0 ? QStringLiteral("5") : QStringLiteral("4")},
                   10000, &ok);
     return ok;
 }

@@ -9,6 +9,7 @@
 #include "support/FixtureDatabases.h"
 
 #include <QImage>
+#include <QMap>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -69,14 +70,21 @@ public:
     BuiltProgram() = default;
     ~BuiltProgram();
     // Copies the program and its database files and starts it; env replaces
-    // the environment when given. Empty on success, else what failed.
-    QString start(const QProcessEnvironment* env = nullptr);
+    // the environment when given, files (name to content) are written into
+    // the program folder first. Empty on success, else what failed.
+    QString start(const QProcessEnvironment* env = nullptr, const QMap<QString, QByteArray>& files = {});
+    // The scratch program folder, with a trailing separator.
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
     bool running() const { return m_process.state() == QProcess::Running; }
     // Looks up its visible main window (the window may be made anew, so
     // look before each click); false when none showed within ms.
     bool findWindow(int ms);
     // Clicks at a point of the window found last.
     bool clickAt(QPoint at);
+    // Moves the pointer to a point of the window found last.
+    bool moveTo(QPoint at);
+    // Turns the wheel over a point of that window: steps > 0 down, < 0 up.
+    bool wheelAt(QPoint at, int steps);
     // The X server's pixels of the window found last.
     QImage grab() const;
     // Waits until the pixel at spot has the grey value of the window without

@@ -15,6 +15,7 @@
 #include "shell/Theme.h"
 #include "shell/TransferPage.h"
 #include "shell/UpdateCheck.h"
+#include "shell/WheelGuard.h"
 #include "shell/WindowStoreObserver.h"
 #include "shell/ImprintPage.h"
 #include "shell/MainMenuPage.h"
@@ -474,6 +475,7 @@ void MainWindow::buildWindow() {
     connect(ButtonSylesAuswahl, &QToolButton::clicked, this, [this] { LayoutHellDunkel(); });
     connect(PanelProgress->ButtonAbbruch, &QPushButton::clicked, this,
             [this] { m_ui.runOnMain([this] { AbortRequested() = true; }); });
+    leaveWheelToScrollAreas(*this);
     layoutFrame();
 }
 

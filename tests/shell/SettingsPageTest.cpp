@@ -8,6 +8,8 @@
 #include "support/QtPrinters.h"
 
 #include <QTableWidget>
+#include <QWheelEvent>
+#include <QApplication>
 
 using namespace qw;
 using namespace qw::test;
@@ -281,4 +283,26 @@ TEST(SettingsPage, ManualPickerWritesTheQuotedFileOnlyOnChange) {
     w = f.start();
     EXPECT_EQ(w->settingsPage()->ComboBoxEinstUIHandbuch->currentText(), manual);
     EXPECT_EQ(f.ini(), written);
+}
+// A wheel turn over a pop-up of the page is the page's unless the pop-up has the focus.
+TEST(SettingsPage, TheWheelChangesOnlyAFocusedPopUp) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    auto w = f.start();
+    w->PanelEinstellungenZeigen();
+    auto* box = w->settingsPage()->PopupBoxEinstUILayout;
+    auto turn = [&] {
+        QWheelEvent e(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &e);
+        return e.isAccepted();
+    };
+    EXPECT_NE(box->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+    EXPECT_FALSE(turn());
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_TRUE(f.ini().isEmpty());
+    box->setFocus(Qt::MouseFocusReason);
+    turn();
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_TRUE(f.ini().contains("Layout=dunkel"));
 }

@@ -54,6 +54,7 @@ namespace qw::shell {
 namespace {
 
 constexpr int HeaderHeight = 56;
+constexpr size_t UpdateSlot = 6;
 const char* const DefaultTitle = "qwDefaultTitle";
 const QString TransferPreviewFile = QStringLiteral("Stenografie_TextZuSVG.svg");
 const QString TempFolderName = QStringLiteral("~Stenografie~TMP");
@@ -106,9 +107,11 @@ void MainWindow::FormCreate() {
         m_settingsPage->setUpFromSettings();
 
         makeStore();
-        for (TaskOwner& slot : StartupTasks) {
-            slot.shareCancelFlag(AbortRequested());
-            slot.reportTo(m_ui, QStringLiteral("startInSlot"));
+        for (size_t i = 0; i < StartupTasks.size(); ++i) {
+            // The update check stops on its own slot's cancel only, not on
+            // the user's cancel of other work.
+            if (i != UpdateSlot) StartupTasks[i].shareCancelFlag(AbortRequested());
+            StartupTasks[i].reportTo(m_ui, QStringLiteral("startInSlot"));
         }
         TransferTaskSlot.shareCancelFlag(AbortRequested());
         TransferTaskSlot.reportTo(m_ui, QStringLiteral("TextUebertragen"));
@@ -235,7 +238,10 @@ void MainWindow::startUpdateCheck() {
     const QString url = m_ctx.updateStartUrl.isEmpty() ? updateStartUrl() : m_ctx.updateStartUrl;
     UpdateFetchOptions options;
     options.httpsOnly = m_ctx.updateHttpsOnly;
-    startInSlot(6, [state, host, url, options] { UpdatePruefung(state, host, url, options); });
+    // The close cancels the slot; a fetch waiting for a silent server ends then.
+    const std::atomic<bool>* cancel = &StartupTasks[UpdateSlot].cancelFlag();
+    options.cancelled = [cancel] { return cancel->load(); };
+    startInSlot(UpdateSlot, [state, host, url, options] { UpdatePruefung(state, host, url, options); });
 }
 
 void MainWindow::makeTransfer() {

@@ -384,5 +384,63 @@ TEST(UpdateCheck, WindowShowsTheFooterNotes) {
     ASSERT_FALSE(dialogs.events(QStringLiteral("openWithDesktop")).empty());
 }
 
+// A server that takes the request and never answers: the fetch ends when
+// its slot is cancelled, so closing the window waits for nothing.
+TEST(UpdateCheck, AHungServerDoesNotHoldTheClose) {
+    QTcpServer hung;
+    ASSERT_TRUE(hung.listen(QHostAddress::LocalHost));
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    ASSERT_TRUE(test::copyBundledDatabases(folder).ok());
+    {
+        QFile ini(folder + QStringLiteral("Quillwerk.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Update]\r\nIntervall=1\r\n");
+    }
+    ScriptedUi dialogs;
+    dialogs.allowDefaultAnswers(true);
+    AppContext ctx;
+    ctx.programFolder = folder;
+    ctx.dialogs = &dialogs;
+    ctx.previewFactory = recordingPreviewFactory();
+    ctx.updateStartUrl = QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(hung.serverPort());
+    ctx.updateHttpsOnly = false;
+    // Longer than the fetch's own time limit: a close that waits for the fetch shows.
+    ctx.shutdownWaitMs = 20000;
+    auto w = std::make_unique<MainWindow>(ctx);
+    w->show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(w->StartupTasks[0].isFinished() && hung.hasPendingConnections()) && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        hung.waitForNewConnection(10);
+    }
+    ASSERT_TRUE(hung.hasPendingConnections());
+    ASSERT_FALSE(w->StartupTasks[6].isFinished());
+    clock.restart();
+    w.reset();
+    EXPECT_LT(clock.elapsed(), 2000);
+    // Nothing was read: no date is written.
+    QFile ini(folder + QStringLiteral("Quillwerk.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("[Update]\r\nIntervall=1\r\n"));
+}
+
+// A cancel request ends a fetch that waits for an answer.
+TEST(UpdateCheck, TheFetchStopsWhenCancelled) {
+    QTcpServer hung;
+    ASSERT_TRUE(hung.listen(QHostAddress::LocalHost));
+    std::atomic<bool> cancel{false};
+    UpdateFetchOptions o = loopback();
+    o.timeoutMs = 30000;
+    o.cancelled = [&] { return cancel.load(); };
+    QTimer::singleShot(300, [&] { cancel = true; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(fetchDescriptor(QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(hung.serverPort()), o));
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
 } // namespace
 } // namespace qw::shell

@@ -167,6 +167,45 @@ TEST(SettingsPage, DictionaryPickerReopensOrRefusesWhileATaskRuns) {
     EXPECT_TRUE(w->store()->DatabasesOpen());
 }
 
+// The new folder is written only once the databases are open on it: a
+// cancelled or failed opening leaves the settings, the box and the
+// connection on the old folder.
+TEST(SettingsPage, DictionaryPickerWritesOnlyWhatWasOpened) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    auto w = f.start();
+    shell::SettingsPage* p = w->settingsPage();
+    const QString oldMain = w->store()->dataStore()->MainDictionaryFile();
+
+    // A folder without a user dictionary: its question is cancelled.
+    const QString lacking = f.dir.filePath(QStringLiteral("ohne Benutzerwörterbuch"));
+    ASSERT_TRUE(copyBundledDatabases(lacking).ok());
+    ASSERT_TRUE(QFile::remove(lacking + QLatin1Char('/') + UserDictionaryFileName));
+    // A folder whose main dictionary is no database.
+    const QString broken = f.dir.filePath(QStringLiteral("kaputt"));
+    ASSERT_TRUE(copyBundledDatabases(broken).ok());
+    {
+        QFile bad(broken + QLatin1Char('/') + MainDictionaryFileName);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write(QByteArray(4096, 'x'));
+    }
+    for (const QString& folder : {lacking, broken}) {
+        f.dialogs.clear();
+        f.dialogs.answerOpenFile(folder + QLatin1Char('/') + MainDictionaryFileName);
+        f.dialogs.answerOpenFile(QString());  // the question for the missing user dictionary
+        p->ComboBoxEinstUIDatenpfad->showPopup();
+        EXPECT_TRUE(f.ini().isEmpty()) << folder.toStdString();
+        EXPECT_TRUE(w->settings().DictionaryFolderSetting.isEmpty()) << folder.toStdString();
+        EXPECT_EQ(p->ComboBoxEinstUIDatenpfad->currentText(), QStringLiteral("<Verzeichnis wählen>"));
+        EXPECT_TRUE(w->store()->DatabasesOpen()) << folder.toStdString();
+        EXPECT_EQ(w->store()->dataStore()->MainDictionaryFile(), oldMain);
+        EXPECT_FALSE(w->LabelEinstUIDatenpfad->font().bold());
+        // The store said why; nothing claims a new connection.
+        EXPECT_FALSE(f.dialogs.dialogTexts().contains(
+            QStringLiteral("Die Verbindung zur Datenbank und den Wörterbüchern wurde aktualisiert.")));
+    }
+}
+
 TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
     SettingsFixture f;
     ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());

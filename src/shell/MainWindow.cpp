@@ -72,6 +72,16 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {
     return l;
 }
 
+// A question's status colour in the variant of a theme; 0 for a colour
+// that is none of them.
+uint statusTwin(uint colour, bool light) {
+    static constexpr std::pair<uint, uint> twins[] = {
+        {0xFFD9534F, 0xFFB44442}, {0xFFF0AD4E, 0xFFBE893E}, {0xFF5CB85C, 0xFF468C46}};
+    for (const auto& [hell, dunkel] : twins)
+        if (colour == hell || colour == dunkel) return light ? hell : dunkel;
+    return 0;
+}
+
 } // namespace
 
 MainWindow::MainWindow(AppContext context, QWidget* parent)
@@ -789,7 +799,7 @@ float MainWindow::RectangleStenogrammBreite() const {
     if (page->isVisible()) return float(WebBrowserStenogramm->widget()->width());
     // A hidden page is not laid out: the width it gets when it is shown.
     const QMargins m = page->layout()->contentsMargins();
-    const int options = m_wordSearchPage->VertScrollBoxRechtsOptionen->width() + page->layout()->spacing();
+    const int options = m_wordSearchPage->LayoutRechts->width() + page->layout()->spacing();
     return float(LayoutKontent->width() - m.left() - m.right() - options);
 }
 
@@ -886,7 +896,13 @@ void MainWindow::LayoutHellDunkelUmschalten(bool light, uint headerColour) {
     guarded(m_ui, QStringLiteral("LayoutHellDunkelUmschalten"), [&] {
         // During a question the header keeps its meaning, in the theme's twin colour.
         const bool question = m_transfer && m_transfer->HandOverMode();
-        RectangleHeaderHintergrund->setFillColor(question ? m_wordSearchPage->frageFarbe(light) : headerColour);
+        uint fill = headerColour;
+        if (question) {
+            fill = statusTwin(RectangleHeaderHintergrund->fillColor(), light);
+            if (fill == 0) fill = m_wordSearchPage->frageFarbe(light);
+            if (fill == 0) fill = headerColour;
+        }
+        RectangleHeaderHintergrund->setFillColor(fill);
         applyTheme(*this, light);
         m_lightTheme = light;
         WebBrowserSurce_HellDunkel();

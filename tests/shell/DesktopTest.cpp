@@ -83,13 +83,22 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     EXPECT_TRUE(memo->hasFocus());
     w->PanelImpressumZeigen();
     w->PanelTextUebertragenZeigen();
-    // Every page's text takes the dark palette, shown before or not.
+    // Every page's text takes the dark palette, shown before or not (a page
+    // not shown is disabled: its enabled colours are those it shows with).
     for (const char* name : {"LabelImpressumAutor", "LabelCacheWBs", "LabelTitelzeile"}) {
         auto* l = w->findChild<QLabel*>(QLatin1String(name));
         ASSERT_NE(l, nullptr) << name;
-        EXPECT_GT(l->palette().color(QPalette::WindowText).lightness(), 128) << name;
+        EXPECT_GT(l->palette().color(QPalette::Active, QPalette::WindowText).lightness(), 128) << name;
     }
-    EXPECT_GT(w->findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen"))->palette().color(QPalette::ButtonText).lightness(), 128);
+    EXPECT_GT(w->findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen"))
+                  ->palette()
+                  .color(QPalette::Active, QPalette::ButtonText)
+                  .lightness(),
+              128);
+    // Disabled text is muted against its ground in the dark theme too.
+    const QPalette dp = w->palette();
+    EXPECT_LT(dp.color(QPalette::Disabled, QPalette::ButtonText).lightness(),
+              dp.color(QPalette::Active, QPalette::ButtonText).lightness() - 60);
 
     w->LayoutHellDunkel();
     ThemeState again = themeState(*w);
@@ -108,11 +117,20 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
 TEST(Desktop, AQuestionsHeaderKeepsItsColourThroughAToggle) {
     ShellFixture f;
     auto w = f.start();
+    // Each status colour turns into its twin of the other theme and back.
+    const std::pair<uint, uint> twins[] = {{0xFF5CB85C, 0xFF468C46}, {0xFFF0AD4E, 0xFFBE893E}, {0xFFD9534F, 0xFFB44442}};
     f.transfer->handOver = true;
-    w->RectangleHeaderHintergrund->setFillColor(0xFFD9534F);
-    w->LayoutHellDunkel();
-    EXPECT_NE(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueDark);
+    for (const auto& [light, dark] : twins) {
+        w->RectangleHeaderHintergrund->setFillColor(light);
+        w->LayoutHellDunkel();
+        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), dark) << std::hex << light;
+        w->LayoutHellDunkel();
+        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), light) << std::hex << light;
+    }
+    // Outside a question the header is the theme's blue.
     f.transfer->handOver = false;
+    w->LayoutHellDunkel();
+    EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueDark);
     w->LayoutHellDunkel();
     EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
 }
@@ -247,6 +265,40 @@ TEST(Desktop, OptionColumnCollapsesOnlyFromItsFullWidthAndGivesTheMemoTheFocus) 
     p->LayoutRechtsEinAusblenden_MTUE();
     EXPECT_EQ(p->LayoutRechts_MTUE->width(), 132);
     EXPECT_TRUE(options->isEnabled());
+}
+
+TEST(Desktop, WordSearchOptionColumnCollapsesOnlyFromItsFullWidthAndGivesTheSearchFieldTheFocus) {
+    ShellFixture f;
+    auto w = f.start();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->PanelWortSuchenZeigen();
+    auto* column = w->findChild<QWidget*>(QStringLiteral("LayoutRechts"));
+    auto* options = w->findChild<QWidget*>(QStringLiteral("LayoutRechtsOptionen"));
+    auto* button = w->findChild<QToolButton*>(QStringLiteral("ButtonRechtsAusblenden"));
+    ASSERT_TRUE(column && options && button);
+    EXPECT_EQ(column->width(), 132);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Ansichtsoptionen aus-/einblenden"));
+    const float wide = w->RectangleStenogrammBreite();
+    w->findChild<QWidget*>(QStringLiteral("EditStenokuerzel"))->setFocus();
+    button->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column->width(), 20);
+    EXPECT_FALSE(options->isEnabled());
+    EXPECT_TRUE(w->ComboEditSuchfeld->hasFocus());
+    // The preview takes the room the options gave up.
+    EXPECT_EQ(w->RectangleStenogrammBreite(), wide + 112);
+    column->setFixedWidth(60);
+    button->click();
+    EXPECT_EQ(column->width(), 132);
+    EXPECT_TRUE(options->isEnabled());
+    // A question opens a collapsed column.
+    button->click();
+    ASSERT_EQ(column->width(), 20);
+    f.transfer->handOver = true;
+    w->PanelWortSuchenZeigen();
+    EXPECT_EQ(column->width(), 132);
+    f.transfer->handOver = false;
 }
 
 TEST(Desktop, SideMenuStripShowsIconsAloneAndTheOpenMenuPushesThePage) {

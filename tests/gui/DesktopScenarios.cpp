@@ -275,21 +275,92 @@ QW_GUI_SCENARIO(root_start) {
     return 0;
 }
 
-// Qt's own file dialog speaks German once the program's translations are in.
+namespace {
+
+QString smallestWindow(const qw::gui::BuiltProgram& program, const QStringList& ids) {
+    QString best;
+    qint64 area = -1;
+    for (const QString& id : ids) {
+        const QImage shot = program.grabWindow(id);
+        const qint64 a = qint64(shot.width()) * shot.height();
+        if (area < 0 || a < area) best = id, area = a;
+    }
+    return best;
+}
+
+} // namespace
+
+// The built program's own dialogs: the transfer page's "Datei…" opens its
+// file dialog in German (the entry installs the texts), the cache button
+// asks with the program's box; Esc closes both and the program runs on.
 QW_GUI_SCENARIO(dialogs_german) {
-    if (!qw::shell::installGermanTranslations(*QCoreApplication::instance())) return fail("no German catalogue");
-    QFileDialog dialog(nullptr, QStringLiteral("Text von Datei laden..."), QDir::tempPath());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.resize(640, 420);
-    dialog.open();
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    QPoint menuButton, transferRow, fileButton, cacheButton, neutral;
+    {
+        qw::gui::Session replica(folder.path());
+        if (!replica.started) return fail("start-up load did not finish");
+        auto& w = *replica.window;
+        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+        neutral = QPoint(w.width() / 2, 2);
+        w.MultiViewKlappmenue->showMaster();
+        qw::gui::serve(100);
+        transferRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeTextUebertragen")));
+        w.MultiViewKlappmenue->HideMaster();
+        w.PanelTextUebertragenZeigen();
+        qw::gui::serve(200);
+        fileButton = qw::gui::centreIn(w.transferPage()->CornerButtonLangText_MTUE);
+        cacheButton = qw::gui::centreIn(w.transferPage()->ButtonArbeitsCacheLeeren_MTUE);
+    }
+    qw::gui::BuiltProgram program;
+    if (const QString failed = program.start(); !failed.isEmpty()) return fail("start:", failed);
+    if (!program.findWindow(30000)) return program.stop(), fail("no window", program.errors());
+    if (!qw::gui::waitFor([&] { return (program.grab().pixel(neutral) | 0xFF000000u) == 0xFF428BCAu; }, 30000))
+        return program.stop(), fail("no light header");
+    program.clickAt(menuButton);
+    qw::gui::serve(400);
+    program.clickAt(transferRow);
+    qw::gui::serve(2000);
+
+    // The file dialog, titled in German by Qt's own texts.
+    program.findWindow(5000);
+    if (!program.clickAt(fileButton)) return program.stop(), fail("click on Datei…");
+    QStringList dialog;
+    if (!qw::gui::waitFor([&] { return !(dialog = program.windows(QStringLiteral("^Öffnen$"))).isEmpty(); }, 10000))
+        return program.stop(), fail("no German file dialog; windows:", program.windows(QStringLiteral(".")).join(QLatin1Char(' ')));
+    qw::gui::serve(500);
+    // The dialog is the smaller of the windows of that title (Qt adds one of the window's size).
+    const QString shown = smallestWindow(program, dialog);
+    program.grabWindow(shown).save(out + QStringLiteral("/dateidialog.png"));
+    if (!program.keyTo(shown, QStringLiteral("Escape"))) return program.stop(), fail("key");
+    auto gone = [&](const QStringList& ids, const QString& pattern) {
+        return qw::gui::waitFor([&] {
+            const QStringList left = program.windows(pattern);
+            for (const QString& id : ids)
+                if (left.contains(id)) return false;
+            return true;
+        }, 5000);
+    };
+    if (!gone({shown}, QStringLiteral("^Öffnen$"))) return program.stop(), fail("Esc did not close the file dialog");
+
+    // The program's question box, beside the main window.
+    program.findWindow(5000);
+    const QStringList before = program.windows(QStringLiteral("^Quillwerk$"));
+    if (!program.clickAt(cacheButton)) return program.stop(), fail("click on the cache button");
+    QStringList now;
+    if (!qw::gui::waitFor([&] { return (now = program.windows(QStringLiteral("^Quillwerk$"))).size() > before.size(); }, 10000))
+        return program.stop(), fail("no question box");
+    QStringList added;
+    for (const QString& id : now)
+        if (!before.contains(id)) added << id;
+    const QString box = smallestWindow(program, added);
+    qw::gui::serve(500);
+    program.grabWindow(box).save(out + QStringLiteral("/frage_cache.png"));
+    if (!program.keyTo(box, QStringLiteral("Escape"))) return program.stop(), fail("key");
+    if (!gone({box}, QStringLiteral("^Quillwerk$"))) return program.stop(), fail("Esc did not close the question box");
     qw::gui::serve(300);
-    if (!qw::gui::screenshot(&dialog, out + QStringLiteral("/dateidialog.png"))) return fail("no screenshot");
-    QStringList texts;
-    for (auto* b : dialog.findChildren<QPushButton*>()) texts << b->text();
-    dialog.close();
-    if (!texts.contains(QStringLiteral("&Öffnen")) || !texts.contains(QStringLiteral("Abbrechen")))
-        return fail("buttons:", texts.join(QLatin1Char('|')));
+    if (!program.running()) return fail("ended after the dialogs", program.errors());
+    program.stop();
     return 0;
 }
 

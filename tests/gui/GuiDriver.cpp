@@ -131,6 +131,30 @@ bool BuiltProgram::wheelAt(QPoint at, int steps) {
     return ok;
 }
 
+QStringList BuiltProgram::windows(const QString& namePattern) const {
+    const QString found = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                         QString::number(m_process.processId()), QStringLiteral("--name"), namePattern},
+                                        15000);
+    return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QImage BuiltProgram::grabWindow(const QString& id) const {
+    QWidget probe;
+    return probe.screen()->grabWindow(WId(id.toULongLong())).toImage();
+}
+
+bool BuiltProgram::keyTo(const QString& id, const QString& keys) {
+    // Without a window manager a click into the window gives it the keyboard.
+    bool ok = false;
+    xdotoolOutput({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QStringLiteral("4"), QStringLiteral("4"),
+                   QStringLiteral("click"), QStringLiteral("1")},
+                  10000, &ok);
+    if (!ok) return false;
+    serve(200);
+    xdotoolOutput({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), keys}, 10000, &ok);
+    return ok;
+}
+
 QImage BuiltProgram::grab() const {
     QWidget probe;
     return probe.screen()->grabWindow(WId(m_window.toULongLong())).toImage();

@@ -85,6 +85,11 @@ public:
     bool moveTo(QPoint at);
     // Turns the wheel over a point of that window: steps > 0 down, < 0 up.
     bool wheelAt(QPoint at, int steps);
+    // Its visible windows whose title matches the pattern (a dialog, say).
+    QStringList windows(const QString& namePattern) const;
+    // The pixels of one of its windows, and keys typed into it.
+    QImage grabWindow(const QString& id) const;
+    bool keyTo(const QString& id, const QString& keys);
     // The X server's pixels of the window found last.
     QImage grab() const;
     // Waits until the pixel at spot has the grey value of the window without

@@ -10,9 +10,17 @@
 #include "shell/Links.h"
 #include "shell/MainMenuPage.h"
 #include "shell/Theme.h"
+#include "shell/QtUi.h"
 #include "shell/UpdateCheck.h"
 
 #include <QFile>
+#include <QTimer>
+#include <QStyle>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QFileDialog>
+#include <QDir>
+#include <QApplication>
 #include <QMap>
 #include <QScrollArea>
 #include <QTest>
@@ -402,13 +410,67 @@ TEST(Desktop, TheEndOfTheOpenerOwnerDoesNotWaitForARunningViewer) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST(Desktop, QtsOwnDialogsSpeakGerman) {
-    ASSERT_TRUE(shell::installGermanTranslations(*QCoreApplication::instance()));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Öffnen"));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
+namespace {
+
+// Runs act on the next modal dialog once it is up.
+void whenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* d = QApplication::activeModalWidget(); d && d->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+}
+
+QStringList buttonTexts(QWidget* dialog) {
+    QStringList texts;
+    for (auto* b : dialog->findChildren<QPushButton*>())
+        if (b->isVisible()) texts << b->text();
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+// The program's own dialogs, as its entry sets the application up: its
+// questions answer Esc with no, and Qt's file dialog speaks German.
+TEST(Desktop, TheProgramsOwnDialogsSpeakGermanAndEscNeverMeansYes) {
+    const QString style = QApplication::style()->name();
+    shell::setUpApplication(*QCoreApplication::instance());
+    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    shell::QtUi ui(nullptr);
+    for (const bool yesFirst : {false, true}) {
+        QStringList texts;
+        QString preset;
+        whenModal([&](QWidget* d) {
+            texts = buttonTexts(d);
+            if (auto* box = qobject_cast<QMessageBox*>(d); box && box->defaultButton()) preset = box->defaultButton()->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        const bool yes = yesFirst ? ui.askYesNoDefaultYes(QStringLiteral("Weiter?")) : ui.askYesNo(QStringLiteral("Weiter?"));
+        EXPECT_FALSE(yes) << yesFirst;
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
+        EXPECT_EQ(preset, yesFirst ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+    }
+    {
+        QStringList texts;
+        QString title;
+        whenModal([&](QWidget* d) {
+            texts = buttonTexts(d);
+            title = d->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(d)) dialog->reject();
+        });
+        EXPECT_TRUE(ui.openFile(FileDialogRequest{QString(), {QStringLiteral("Text (*.txt)")}, QDir::tempPath(), QString()})
+                        .isEmpty());
+        EXPECT_TRUE(texts.contains(QStringLiteral("&Öffnen"))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Abbrechen"))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(title, QStringLiteral("Öffnen"));
+    }
+    QApplication::setStyle(style);
 }
 
 TEST(Desktop, CardFlowSwitchesAtItsThresholdAndFitsTheNarrowPage) {

@@ -7,6 +7,7 @@
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
 
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QWheelEvent>
 #include <QApplication>
@@ -204,6 +205,23 @@ TEST(SettingsPage, DictionaryPickerWritesOnlyWhatWasOpened) {
         EXPECT_FALSE(f.dialogs.dialogTexts().contains(
             QStringLiteral("Die Verbindung zur Datenbank und den Wörterbüchern wurde aktualisiert.")));
     }
+}
+
+// The counts are German numbers whatever the locale the process runs in.
+TEST(DictionariesPage, StatisticsCountInGermanNumbersUnderAnyLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    auto w = f.start();
+    w->PanelWoerterbuchZeigen();
+    const QString words = w->dictionariesPage()->LabelHauptWbWortAnzahl->text();
+    const QString rows = w->dictionariesPage()->LabelHauptWbKuerzelAnzahl->text();
+    QLocale::setDefault(before);
+    const QRegularExpression grouped(QStringLiteral("\\d{1,3}(\\.\\d{3})+$"));
+    EXPECT_TRUE(grouped.match(words).hasMatch()) << words.toStdString();
+    EXPECT_TRUE(grouped.match(rows).hasMatch()) << rows.toStdString();
+    EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("\\d,\\d")))) << words.toStdString();
 }
 
 TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {

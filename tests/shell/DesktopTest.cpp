@@ -93,6 +93,7 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     w->PanelTextUebertragenZeigen();
     // Every page's text takes the dark palette, shown before or not (a page
     // not shown is disabled: its enabled colours are those it shows with).
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("LabelImpressumAutor"))->text(), QStringLiteral("von Quorvald"));
     for (const char* name : {"LabelImpressumAutor", "LabelCacheWBs", "LabelTitelzeile"}) {
         auto* l = w->findChild<QLabel*>(QLatin1String(name));
         ASSERT_NE(l, nullptr) << name;

@@ -165,7 +165,7 @@ QWidget* WordSearchPage::buildOptionColumn() {
     ButtonRechtsAusblenden->setFixedSize(17, 17);
     ButtonRechtsAusblenden->setAutoRaise(true);
     ButtonRechtsAusblenden->setFocusPolicy(Qt::NoFocus);
-    col->addWidget(ButtonRechtsAusblenden, 0, Qt::AlignLeft);
+    col->addWidget(ButtonRechtsAusblenden, 0, Qt::AlignLeft | Qt::AlignTop);
     auto* scroll = named(new QScrollArea(LayoutRechts), "VertScrollBoxRechtsOptionen");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -120,6 +120,24 @@ QW_GUI_SCENARIO(themes) {
         if (!qw::gui::waitFor([&] { return !w.transferRunner()->HandOverMode() && w.TransferTaskSlot.isFinished(); }, 10000))
             return fail("the question did not end");
     }
+    // The word-search page's option column collapses to its toggle by a real
+    // click, and the preview takes the room; a second click opens it.
+    {
+        w.resize(1060, 628);
+        w.showPage(Page::WordSearch);
+        qw::gui::serve(200);
+        auto* toggle = w.findChild<QToolButton*>(QStringLiteral("ButtonRechtsAusblenden"));
+        auto* column = w.findChild<QWidget*>(QStringLiteral("LayoutRechts"));
+        if (!toggle || !column) return fail("no option column toggle");
+        const float wide = w.RectangleStenogrammBreite();
+        qw::gui::XInput x;
+        if (!x.focus(&w) || !x.click(toggle)) return fail("click", x.lastError());
+        if (!qw::gui::waitFor([&] { return column->width() == 20 && w.RectangleStenogrammBreite() > wide + 100; }, 3000))
+            return fail("the column did not collapse", QString::number(column->width()));
+        if (!qw::gui::screenshot(&w, out + QStringLiteral("/wortsuche_optionen_zu.png"))) return fail("no screenshot");
+        if (!x.click(toggle, QPoint(toggle->width() / 2 - 1, toggle->height() / 2))) return fail("click", x.lastError());
+        if (!qw::gui::waitFor([&] { return column->width() == 132; }, 3000)) return fail("the column did not open");
+    }
     // The window keeps its minimum size.
     w.resize(400, 300);
     qw::gui::serve(150);

@@ -314,13 +314,12 @@ QString smallestWindow(const qw::gui::BuiltProgram& program, const QStringList& 
 QW_GUI_SCENARIO(dialogs_german) {
     qw::gui::ProgramFolder folder;
     if (!folder.valid()) return fail("no program folder");
-    QPoint menuButton, transferRow, fileButton, cacheButton, neutral;
+    QPoint menuButton, transferRow, fileButton, cacheButton;
     {
         qw::gui::Session replica(folder.path());
         if (!replica.started) return fail("start-up load did not finish");
         auto& w = *replica.window;
         menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
-        neutral = QPoint(w.width() / 2, 2);
         w.MultiViewKlappmenue->showMaster();
         qw::gui::serve(100);
         transferRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeTextUebertragen")));
@@ -331,17 +330,10 @@ QW_GUI_SCENARIO(dialogs_german) {
         cacheButton = qw::gui::centreIn(w.transferPage()->ButtonArbeitsCacheLeeren_MTUE);
     }
     qw::gui::BuiltProgram program;
-    if (const QString failed = program.start(); !failed.isEmpty()) return fail("start:", failed);
-    if (!program.findWindow(30000)) return program.stop(), fail("no window", program.errors());
-    if (!qw::gui::waitFor([&] { return (program.grab().pixel(neutral) | 0xFF000000u) == 0xFF428BCAu; }, 30000))
-        return program.stop(), fail("no light header");
-    program.clickAt(menuButton);
-    qw::gui::serve(400);
-    program.clickAt(transferRow);
-    qw::gui::serve(2000);
+    if (const QString failed = program.startReady(0xFF428BCAu); !failed.isEmpty()) return program.stop(), fail("start:", failed);
+    if (!program.openFromMenu(menuButton, transferRow, 2000)) return program.stop(), fail("no transfer page");
 
     // The file dialog, titled in German by Qt's own texts.
-    program.findWindow(5000);
     if (!program.clickAt(fileButton)) return program.stop(), fail("click on Datei…");
     QStringList dialog;
     if (!qw::gui::waitFor([&] { return !(dialog = program.windows(QStringLiteral("^Öffnen$"))).isEmpty(); }, 10000))
@@ -450,12 +442,7 @@ QW_GUI_SCENARIO(dark_start) {
 
     qw::gui::BuiltProgram program;
     const QMap<QString, QByteArray> ini{{QStringLiteral("Quillwerk.ini"), "[UserInterface]\r\nLayout=dunkel\r\n"}};
-    if (const QString failed = program.start(nullptr, ini); !failed.isEmpty()) return fail("start:", failed);
-    if (!program.findWindow(30000)) return program.stop(), fail("no window", program.errors());
-    // Dark blue in the header: the start-up load's dimming layer is gone.
-    const QPoint header(m.neutral.x(), 2);
-    if (!qw::gui::waitFor([&] { return (program.grab().pixel(header) | 0xFF000000u) == 0xFF2A6596u; }, 30000))
-        return program.stop(), fail("no dark header");
+    if (const QString failed = program.startReady(0xFF2A6596u, ini); !failed.isEmpty()) return program.stop(), fail("start:", failed);
     if (!program.moveTo(m.neutral)) return program.stop(), fail("pointer");
     qw::gui::serve(300);
     const QImage start = program.grab();
@@ -568,8 +555,7 @@ QW_GUI_SCENARIO(disabled_look) {
     }
 
     qw::gui::BuiltProgram program;
-    if (const QString failed = program.start(); !failed.isEmpty()) return fail("start:", failed);
-    if (!program.findWindow(30000)) return program.stop(), fail("no window", program.errors());
+    if (const QString failed = program.startReady(0xFF428BCAu); !failed.isEmpty()) return program.stop(), fail("start:", failed);
     const QPoint header(m.neutral.x(), 2);
     auto headerIs = [&](QRgb blue) {
         return qw::gui::waitFor([&] {
@@ -577,14 +563,8 @@ QW_GUI_SCENARIO(disabled_look) {
             return (program.grab().pixel(header) | 0xFF000000u) == blue;
         }, 30000);
     };
-    if (!headerIs(0xFF428BCAu)) return program.stop(), fail("no light header");
     auto goTo = [&](QPoint row) {
-        program.findWindow(5000);
-        program.clickAt(m.menuButton);
-        qw::gui::serve(400);
-        program.clickAt(row);
-        qw::gui::serve(1500);
-        program.findWindow(5000);
+        program.openFromMenu(m.menuButton, row, 1500);
         program.moveTo(m.neutral);
         qw::gui::serve(300);
     };

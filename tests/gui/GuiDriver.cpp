@@ -94,6 +94,27 @@ QString BuiltProgram::start(const QProcessEnvironment* env, const QMap<QString, 
     return {};
 }
 
+QString BuiltProgram::startReady(QRgb header, const QMap<QString, QByteArray>& files) {
+    if (const QString failed = start(nullptr, files); !failed.isEmpty()) return failed;
+    if (!findWindow(30000)) return QStringLiteral("no window: ") + errors();
+    const bool ready = waitFor([&] {
+        findWindow(2000);
+        const QImage shot = grab();
+        return !shot.isNull() && (shot.pixel(shot.width() / 2, 2) | 0xFF000000u) == (header | 0xFF000000u);
+    }, 30000);
+    return ready ? QString() : QStringLiteral("the header never showed %1").arg(header, 8, 16);
+}
+
+bool BuiltProgram::openFromMenu(QPoint menuButton, QPoint row, int settleMs) {
+    findWindow(5000);
+    if (!clickAt(menuButton)) return false;
+    serve(400);
+    if (!clickAt(row)) return false;
+    serve(settleMs);
+    // A page with a browser view may make the window anew.
+    return findWindow(5000);
+}
+
 bool BuiltProgram::findWindow(int ms) {
     m_window.clear();
     waitFor([&] {

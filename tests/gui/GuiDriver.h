@@ -73,6 +73,11 @@ public:
     // the environment when given, files (name to content) are written into
     // the program folder first. Empty on success, else what failed.
     QString start(const QProcessEnvironment* env = nullptr, const QMap<QString, QByteArray>& files = {});
+    // start, then waits until the window's header shows the colour header
+    // at its top centre: the start-up load's dimming layer has gone.
+    QString startReady(QRgb header, const QMap<QString, QByteArray>& files = {});
+    // Opens a page through the side menu: the menu button, then its row.
+    bool openFromMenu(QPoint menuButton, QPoint row, int settleMs = 800);
     // The scratch program folder, with a trailing separator.
     QString folder() const { return m_dir.path() + QLatin1Char('/'); }
     bool running() const { return m_process.state() == QProcess::Running; }

@@ -143,7 +143,7 @@ QW_GUI_SCENARIO(settings_roundtrip) {
 QW_GUI_SCENARIO(settings_wheel) {
     qw::gui::ProgramFolder folder;
     if (!folder.valid()) return fail("no program folder");
-    QPoint menuButton, settingsRow, layoutBox, neutral;
+    QPoint menuButton, settingsRow, layoutBox;
     {
         qw::gui::Session replica(folder.path());
         if (!replica.started) return fail("start-up load did not finish");
@@ -154,23 +154,14 @@ QW_GUI_SCENARIO(settings_wheel) {
         qw::shell::SettingsPage* p = w.settingsPage();
         if (p->ScrollBoxEinstellungen->verticalScrollBar()->maximum() == 0) return fail("the settings page does not scroll");
         layoutBox = qw::gui::centreIn(p->PopupBoxEinstUILayout);
-        neutral = QPoint(w.width() / 2, 60);
         w.MultiViewKlappmenue->showMaster();
         qw::gui::serve(100);
         settingsRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeEinstellungen")));
     }
 
     qw::gui::BuiltProgram program;
-    if (const QString failed = program.start(); !failed.isEmpty()) return fail("start:", failed);
-    if (!program.findWindow(30000)) return program.stop(), fail("no window", program.errors());
-    const QPoint header(neutral.x(), 2);
-    if (!qw::gui::waitFor([&] { return (program.grab().pixel(header) | 0xFF000000u) == 0xFF428BCAu; }, 30000))
-        return program.stop(), fail("no light header");
-    program.clickAt(menuButton);
-    qw::gui::serve(400);
-    program.clickAt(settingsRow);
-    qw::gui::serve(800);
-    program.findWindow(5000);
+    if (const QString failed = program.startReady(0xFF428BCAu); !failed.isEmpty()) return program.stop(), fail("start:", failed);
+    if (!program.openFromMenu(menuButton, settingsRow)) return program.stop(), fail("no settings page");
     program.moveTo(layoutBox);
     qw::gui::serve(300);
     const QImage top = program.grab();

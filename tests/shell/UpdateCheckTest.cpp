@@ -332,27 +332,36 @@ TEST(UpdateCheck, DatesAreWrittenOnlyAfterADescriptor) {
     }
 }
 
+// A program folder whose settings ask for a daily check, and the context of
+// a window that fetches from url over plain HTTP.
+struct CheckingWindow {
+    explicit CheckingWindow(const QString& url) {
+        QFile ini(folder + QStringLiteral("Quillwerk.ini"));
+        ready = test::copyBundledDatabases(folder).ok() && ini.open(QIODevice::WriteOnly) &&
+                ini.write("[Update]\r\nIntervall=1\r\n") > 0;
+        dialogs.allowDefaultAnswers(true);
+        ctx.programFolder = folder;
+        ctx.dialogs = &dialogs;
+        ctx.previewFactory = recordingPreviewFactory();
+        ctx.updateStartUrl = url;
+        ctx.updateHttpsOnly = false;
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    ScriptedUi dialogs;
+    AppContext ctx;
+    bool ready = false;
+};
+
 // The window runs the check in slot 6 and shows the notes in the main menu's footer.
 TEST(UpdateCheck, WindowShowsTheFooterNotes) {
     LoopbackServer server;
     server.put("/qw_update.ini", descriptor({}, "2099-01-01", "2099-02-01"));
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    ASSERT_TRUE(test::copyBundledDatabases(folder).ok());
-    {
-        QFile ini(folder + QStringLiteral("Quillwerk.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Update]\r\nIntervall=1\r\n");
-    }
-    ScriptedUi dialogs;
-    dialogs.allowDefaultAnswers(true);
-    AppContext ctx;
-    ctx.programFolder = folder;
-    ctx.dialogs = &dialogs;
-    ctx.previewFactory = recordingPreviewFactory();
-    ctx.updateStartUrl = server.url("/qw_update.ini");
-    ctx.updateHttpsOnly = false;
-    MainWindow w(ctx);
+    CheckingWindow c(server.url("/qw_update.ini"));
+    ASSERT_TRUE(c.ready);
+    const QString& folder = c.folder;
+    ScriptedUi& dialogs = c.dialogs;
+    MainWindow w(c.ctx);
     w.show();
     QElapsedTimer clock;
     clock.start();
@@ -389,25 +398,12 @@ TEST(UpdateCheck, WindowShowsTheFooterNotes) {
 TEST(UpdateCheck, AHungServerDoesNotHoldTheClose) {
     QTcpServer hung;
     ASSERT_TRUE(hung.listen(QHostAddress::LocalHost));
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    ASSERT_TRUE(test::copyBundledDatabases(folder).ok());
-    {
-        QFile ini(folder + QStringLiteral("Quillwerk.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Update]\r\nIntervall=1\r\n");
-    }
-    ScriptedUi dialogs;
-    dialogs.allowDefaultAnswers(true);
-    AppContext ctx;
-    ctx.programFolder = folder;
-    ctx.dialogs = &dialogs;
-    ctx.previewFactory = recordingPreviewFactory();
-    ctx.updateStartUrl = QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(hung.serverPort());
-    ctx.updateHttpsOnly = false;
+    CheckingWindow c(QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(hung.serverPort()));
+    ASSERT_TRUE(c.ready);
+    const QString& folder = c.folder;
     // Longer than the fetch's own time limit: a close that waits for the fetch shows.
-    ctx.shutdownWaitMs = 20000;
-    auto w = std::make_unique<MainWindow>(ctx);
+    c.ctx.shutdownWaitMs = 20000;
+    auto w = std::make_unique<MainWindow>(c.ctx);
     w->show();
     QElapsedTimer clock;
     clock.start();

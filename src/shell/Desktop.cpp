@@ -1,5 +1,6 @@
 #include "shell/Desktop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDesktopServices>
@@ -80,6 +81,11 @@ bool installGermanTranslations(QCoreApplication& app) {
         }
     }
     return any;
+}
+
+void setUpApplication(QCoreApplication& app) {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    installGermanTranslations(app);
 }
 
 QString openFailedMessage(const QString& fileOrUrl) {

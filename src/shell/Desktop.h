@@ -24,6 +24,10 @@ void reportUnexpectedEnds();
 // when no catalogue was found.
 bool installGermanTranslations(QCoreApplication& app);
 
+// The application's look and language as the program entry sets them, once
+// the application object exists: the Fusion style and the German texts.
+void setUpApplication(QCoreApplication& app);
+
 // Opens files and web addresses with the desktop's associated program.
 // The opener's exit status tells whether a program took the target; it may
 // run as long as the viewer does, so each is watched on a thread of the

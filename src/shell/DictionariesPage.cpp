@@ -154,7 +154,9 @@ void DictionariesPage::MaskeWoerterbuch_StatistikNeu(int Feld1, int Feld2, int F
         }
         auto db = s->connection();
         if (!db) return;
-        const auto stats = store::MaskeWoerterbuch_StatistikNeu(*db, Feld1, Feld2, Feld3, Feld4, haupt);
+        // German numbers, whatever the process locale.
+        const auto stats = store::MaskeWoerterbuch_StatistikNeu(*db, Feld1, Feld2, Feld3, Feld4, haupt,
+                                                                QLocale(QLocale::German, QLocale::Germany));
         if (!stats) throw Failure(stats.error());
         (haupt ? LabelHauptWbWortAnzahl : LabelCustomWbWortAnzahl)->setText(stats->wortZeile);
         (haupt ? LabelHauptWbKuerzelAnzahl : LabelCustomWbKuerzelAnzahl)->setText(stats->kuerzelZeile);
@@ -263,7 +265,7 @@ void DictionariesPage::CustWbNachJsonExportieren() {
         m_ui.message(failure);
         return;
     }
-    m_ui.message(QStringLiteral("Fertig! - Benötigte Zeit: ") + QLocale().toString(clock.elapsed() / 1000.0, 'f', 2) +
+    m_ui.message(QStringLiteral("Fertig! - Benötigte Zeit: ") + QLocale(QLocale::German, QLocale::Germany).toString(clock.elapsed() / 1000.0, 'f', 2) +
                  QStringLiteral(" Sekunden."));
 }
 

@@ -33,7 +33,7 @@ ImprintPage::ImprintPage(QWidget* parent) : QWidget(parent) {
     nf.setPixelSize(28);
     nf.setBold(true);
     name->setFont(nf);
-    auto* by = plainLabel(QStringLiteral("by Quorvald"), this, QStringLiteral("LabelImpressumAutor"));
+    auto* by = plainLabel(QStringLiteral("von Quorvald"), this, QStringLiteral("LabelImpressumAutor"));
     LabelImpressumVersionNummer = plainLabel(QString(), this, QStringLiteral("LabelImpressumVersionNummer"));
     LabelImpressumWbVersionNummer = plainLabel(QString(), this, QStringLiteral("LabelImpressumWbVersionNummer"));
     for (auto* l : {name, by, LabelImpressumVersionNummer, LabelImpressumWbVersionNummer}) {

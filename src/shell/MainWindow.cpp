@@ -15,6 +15,7 @@
 #include "shell/Theme.h"
 #include "shell/TransferPage.h"
 #include "shell/UpdateCheck.h"
+#include "shell/WheelGuard.h"
 #include "shell/WindowStoreObserver.h"
 #include "shell/ImprintPage.h"
 #include "shell/MainMenuPage.h"
@@ -54,6 +55,7 @@ namespace qw::shell {
 namespace {
 
 constexpr int HeaderHeight = 56;
+constexpr size_t UpdateSlot = 6;
 const char* const DefaultTitle = "qwDefaultTitle";
 const QString TransferPreviewFile = QStringLiteral("Stenografie_TextZuSVG.svg");
 const QString TempFolderName = QStringLiteral("~Stenografie~TMP");
@@ -69,6 +71,16 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {
     l->setTextFormat(Qt::PlainText);
     if (!name.isEmpty()) l->setObjectName(name);
     return l;
+}
+
+// A question's status colour in the variant of a theme; 0 for a colour
+// that is none of them.
+uint statusTwin(uint colour, bool light) {
+    static constexpr std::pair<uint, uint> twins[] = {
+        {0xFFD9534F, 0xFFB44442}, {0xFFF0AD4E, 0xFFBE893E}, {0xFF5CB85C, 0xFF468C46}};
+    for (const auto& [hell, dunkel] : twins)
+        if (colour == hell || colour == dunkel) return light ? hell : dunkel;
+    return 0;
 }
 
 } // namespace
@@ -109,9 +121,11 @@ void MainWindow::FormCreate() {
         m_settingsPage->setUpFromSettings();
 
         makeStore();
-        for (TaskOwner& slot : StartupTasks) {
-            slot.shareCancelFlag(AbortRequested());
-            slot.reportTo(m_ui, QStringLiteral("startInSlot"));
+        for (size_t i = 0; i < StartupTasks.size(); ++i) {
+            // The update check stops on its own slot's cancel only, not on
+            // the user's cancel of other work.
+            if (i != UpdateSlot) StartupTasks[i].shareCancelFlag(AbortRequested());
+            StartupTasks[i].reportTo(m_ui, QStringLiteral("startInSlot"));
         }
         TransferTaskSlot.shareCancelFlag(AbortRequested());
         TransferTaskSlot.reportTo(m_ui, QStringLiteral("TextUebertragen"));
@@ -241,7 +255,10 @@ void MainWindow::startUpdateCheck() {
     const QString url = m_ctx.updateStartUrl.isEmpty() ? updateStartUrl() : m_ctx.updateStartUrl;
     UpdateFetchOptions options;
     options.httpsOnly = m_ctx.updateHttpsOnly;
-    startInSlot(6, [state, host, url, options] { UpdatePruefung(state, host, url, options); });
+    // The close cancels the slot; a fetch waiting for a silent server ends then.
+    const std::atomic<bool>* cancel = &StartupTasks[UpdateSlot].cancelFlag();
+    options.cancelled = [cancel] { return cancel->load(); };
+    startInSlot(UpdateSlot, [state, host, url, options] { UpdatePruefung(state, host, url, options); });
 }
 
 void MainWindow::makeTransfer() {
@@ -483,6 +500,7 @@ void MainWindow::buildWindow() {
     connect(ButtonSylesAuswahl, &QToolButton::clicked, this, [this] { LayoutHellDunkel(); });
     connect(PanelProgress->ButtonAbbruch, &QPushButton::clicked, this,
             [this] { m_ui.runOnMain([this] { AbortRequested() = true; }); });
+    leaveWheelToScrollAreas(*this);
     layoutFrame();
 }
 
@@ -793,7 +811,7 @@ float MainWindow::RectangleStenogrammBreite() const {
     if (page->isVisible()) return float(WebBrowserStenogramm->widget()->width());
     // A hidden page is not laid out: the width it gets when it is shown.
     const QMargins m = page->layout()->contentsMargins();
-    const int options = m_wordSearchPage->VertScrollBoxRechtsOptionen->width() + page->layout()->spacing();
+    const int options = m_wordSearchPage->LayoutRechts->width() + page->layout()->spacing();
     return float(LayoutKontent->width() - m.left() - m.right() - options);
 }
 
@@ -890,7 +908,13 @@ void MainWindow::LayoutHellDunkelUmschalten(bool light, uint headerColour) {
     guarded(m_ui, QStringLiteral("LayoutHellDunkelUmschalten"), [&] {
         // During a question the header keeps its meaning, in the theme's twin colour.
         const bool question = m_transfer && m_transfer->HandOverMode();
-        RectangleHeaderHintergrund->setFillColor(question ? m_wordSearchPage->frageFarbe(light) : headerColour);
+        uint fill = headerColour;
+        if (question) {
+            fill = statusTwin(RectangleHeaderHintergrund->fillColor(), light);
+            if (fill == 0) fill = m_wordSearchPage->frageFarbe(light);
+            if (fill == 0) fill = headerColour;
+        }
+        RectangleHeaderHintergrund->setFillColor(fill);
         applyTheme(*this, light);
         m_lightTheme = light;
         WebBrowserSurce_HellDunkel();

@@ -374,9 +374,23 @@ void SettingsPage::ComboBoxEinstUIDatenpfadClick() {
                                         "läuft. Bitte versuchen Sie es danach noch einmal."));
             return;
         }
+        // The opening reads the folder from the mirror; the file is written
+        // only once the databases are open on it.
+        const QString before = m_settings.DictionaryFolderSetting;
         m_settings.DictionaryFolderSetting = chosen;
+        store::DataStore* s = m_host.store ? m_host.store() : nullptr;
+        if (s) s->DBsOeffnen();
+        const bool opened = s && s->DatabasesOpen() &&
+                            QFileInfo(s->MainDictionaryFile()).canonicalFilePath() == QFileInfo(chosen).canonicalFilePath();
+        if (!opened) {
+            // Cancelled or failed: the old folder stays, and a failure that
+            // closed the old connection opens it again.
+            m_settings.DictionaryFolderSetting = before;
+            setSingleLine(ComboBoxEinstUIDatenpfad, previous);
+            if (s && !s->DatabasesOpen()) s->DBsOeffnen();
+            return;
+        }
         writer().IniDateiSchreiben_Text(QStringLiteral("Woerterbuch"), QStringLiteral("Pfad"), quotedPath(chosen));
-        if (store::DataStore* s = m_host.store ? m_host.store() : nullptr) s->DBsOeffnen();
     });
 }
 

@@ -35,6 +35,14 @@ QPalette paletteFor(bool light) {
         p.setColor(QPalette::Mid, QColor(0x55, 0x55, 0x55));
         p.setColor(QPalette::PlaceholderText, QColor(0x88, 0x88, 0x88));
     }
+    // A disabled control reads as one: muted text on a flatter ground.
+    const QColor mutedText = light ? QColor(0xA4, 0xA9, 0xAF) : QColor(0x6E, 0x6E, 0x6E);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                     QPalette::PlaceholderText, QPalette::BrightText})
+        p.setColor(QPalette::Disabled, role, mutedText);
+    p.setColor(QPalette::Disabled, QPalette::Button, light ? QColor(0xF0, 0xF1, 0xF3) : QColor(0x30, 0x30, 0x30));
+    p.setColor(QPalette::Disabled, QPalette::Base, light ? QColor(0xF2, 0xF3, 0xF5) : QColor(0x26, 0x26, 0x26));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, light ? QColor(0xB8, 0xC9, 0xDA) : QColor(0x3A, 0x4A, 0x5A));
     return p;
 }
 
@@ -78,6 +86,10 @@ void applyTheme(QWidget& window, bool light) {
     // The style sheet keeps the palette a control had when it was first
     // polished and gives it back on the next polish, so the program's palette
     // is the application's too; dialogs then follow the theme as well.
+    // A new sheet reaches the children polished before only through a
+    // polished window: before the first show (the dark start) some are
+    // polished by layout passes and would keep the sheet of the light start.
+    window.ensurePolished();
     window.setStyleSheet(QString());
     QApplication::setPalette(paletteFor(light));
     window.setPalette(paletteFor(light));

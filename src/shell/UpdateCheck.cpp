@@ -82,10 +82,26 @@ std::optional<QByteArray> fetchDescriptorBytes(const QString& url, const UpdateF
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline.start(options.timeoutMs);
-    if (!reply->isFinished()) loop.exec();
+    // A cancel (the window closes) ends the wait at once.
+    bool cancelled = false;
+    QTimer poll;
+    if (options.cancelled) {
+        QObject::connect(&poll, &QTimer::timeout, reply, [&] {
+            if (!options.cancelled()) return;
+            cancelled = true;
+            reply->abort();
+        });
+        poll.start(20);
+    }
+    if (!reply->isFinished() && !(options.cancelled && options.cancelled())) loop.exec();
+    if (!reply->isFinished()) {
+        cancelled = true;
+        reply->abort();
+    }
+    poll.stop();
     deadline.stop();
     if (!tooLarge) body += reply->readAll();
-    const bool ok = reply->error() == QNetworkReply::NoError && !tooLarge && body.size() <= options.maxBytes;
+    const bool ok = reply->error() == QNetworkReply::NoError && !tooLarge && !cancelled && body.size() <= options.maxBytes;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     delete reply;
     if (!ok || (status != 0 && status != 200)) return std::nullopt;
@@ -98,6 +114,10 @@ std::optional<IniFile> fetchDescriptor(const QString& startUrl, const UpdateFetc
     QString url = startUrl;
     int count = 0;
     while (count < options.maxDescriptors && !visited.contains(url)) {
+        if (options.cancelled && options.cancelled()) {
+            last.reset();
+            break;
+        }
         visited.insert(url);
         ++count;
         const auto bytes = fetchDescriptorBytes(url, options);
@@ -165,6 +185,7 @@ void UpdatePruefung(UpdateState state, const UpdateCheckHost& host, const QStrin
     const auto descriptor = fetchDescriptor(startUrl, options);
     if (!descriptor) return;
     if (host.installedDictionaryVersion) state.installedDictionaryVersion = host.installedDictionaryVersion();
+    if (options.cancelled && options.cancelled()) return;
     const UpdateNotes notes = evaluateDescriptor(*descriptor, state);
     const QDate today = state.today;
     host.ui.runOnMain([&] {

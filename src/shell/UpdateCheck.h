@@ -27,6 +27,8 @@ struct UpdateFetchOptions {
     int timeoutMs = 10000;
     qint64 maxBytes = 64 * 1024;
     int maxDescriptors = 5;
+    // Asked while a fetch waits; true ends it as a failed one.
+    std::function<bool()> cancelled;
 };
 
 // One plain GET into memory; empty when nothing usable arrived (no network,

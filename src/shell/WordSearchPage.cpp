@@ -6,6 +6,7 @@
 #include "shell/ComboEdit.h"
 #include "shell/Icons.h"
 #include "shell/Links.h"
+#include "shell/Theme.h"
 #include "store/DataStore.h"
 
 #include <QButtonGroup>
@@ -152,8 +153,21 @@ void WordSearchPage::build(const PreviewViewFactory& previewFactory) {
 }
 
 QWidget* WordSearchPage::buildOptionColumn() {
-    auto* scroll = named(new QScrollArea(this), "VertScrollBoxRechtsOptionen");
-    scroll->setFixedWidth(132);
+    // The column: its toggle on top, the options below.
+    LayoutRechts = named(new QWidget(this), "LayoutRechts");
+    LayoutRechts->setFixedWidth(OptionenBreit);
+    auto* col = new QVBoxLayout(LayoutRechts);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    ButtonRechtsAusblenden = named(new QToolButton(LayoutRechts), "ButtonRechtsAusblenden");
+    ButtonRechtsAusblenden->setToolTip(QStringLiteral("Ansichtsoptionen aus-/einblenden"));
+    setMonochromeIcon(ButtonRechtsAusblenden, IconId::Collapse, 32);
+    ButtonRechtsAusblenden->setIconSize(QSize(14, 14));
+    ButtonRechtsAusblenden->setFixedSize(17, 17);
+    ButtonRechtsAusblenden->setAutoRaise(true);
+    ButtonRechtsAusblenden->setFocusPolicy(Qt::NoFocus);
+    col->addWidget(ButtonRechtsAusblenden, 0, Qt::AlignLeft | Qt::AlignTop);
+    auto* scroll = named(new QScrollArea(LayoutRechts), "VertScrollBoxRechtsOptionen");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* inner = named(new QWidget, "LayoutRechtsOptionen");
@@ -211,7 +225,21 @@ QWidget* WordSearchPage::buildOptionColumn() {
     v->addStretch(1);
     scroll->setWidget(inner);
     VertScrollBoxRechtsOptionen = scroll;
-    return scroll;
+    LayoutRechtsOptionen = inner;
+    col->addWidget(scroll, 1);
+    return LayoutRechts;
+}
+
+void WordSearchPage::LayoutRechtsEinAusblenden() {
+    guarded(m_ui, QStringLiteral("LayoutRechtsEinAusblenden"), [&] {
+        // Only a column at its full width collapses; any other width expands.
+        const bool collapse = LayoutRechts->width() == OptionenBreit;
+        LayoutRechts->setFixedWidth(collapse ? OptionenSchmal : OptionenBreit);
+        LayoutRechtsOptionen->setEnabled(!collapse);
+        VertScrollBoxRechtsOptionen->setVisible(!collapse);
+        setMonochromeIcon(ButtonRechtsAusblenden, collapse ? IconId::Reduce : IconId::Collapse, 32);
+        ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 QWidget* WordSearchPage::buildBottom() {
@@ -364,6 +392,7 @@ void WordSearchPage::connectHandlers() {
     connect(ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { ButtonWortSuchenAbbruchClick(); });
     connect(ComboEditSuchfeld, &QLineEdit::textEdited, this, [this] { suchfeldGeaendert(); });
     connect(ButtonUntenAusblenden, &QToolButton::clicked, this, [this] { LayoutUntenEinAusblenden(); });
+    connect(ButtonRechtsAusblenden, &QToolButton::clicked, this, [this] { LayoutRechtsEinAusblenden(); });
     connect(StringGridStenokuerzel, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) {
                 if (row != previousRow) StringGridStenokuerzelSelectCell(row);
@@ -541,7 +570,7 @@ void WordSearchPage::zeigen() {
         const transfer::FrageAnzeige f = m_host.frageAnzeige ? m_host.frageAnzeige() : transfer::FrageAnzeige{};
         GridPanelLayoutWoerterLinksRechts->show();
         if (untenZugeklappt()) LayoutUntenEinAusblenden();
-        VertScrollBoxRechtsOptionen->show();
+        if (LayoutRechts->width() <= OptionenSchmal) LayoutRechtsEinAusblenden();
         LabelWoerterLinks->setText(f.links);
         LabelWoerterRechts->setText(f.rechts);
         ComboEditSuchfeld->setEnabled(true);

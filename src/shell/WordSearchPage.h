@@ -112,6 +112,10 @@ public:
     void LayoutUntenEinAusblenden();
     bool untenZugeklappt() const { return m_untenZu; }
     static constexpr int UntenZugeklappt = 55;
+    // Collapses the option column to its toggle, or opens it again.
+    void LayoutRechtsEinAusblenden();
+    static constexpr int OptionenBreit = 132;
+    static constexpr int OptionenSchmal = 20;
     // Options.
     void optionChanged();
     void RadioButtonZoom0DblClick();
@@ -142,7 +146,10 @@ public:
     QToolButton* ButtonWortSuchenAbbruch;
     QLabel* LabelStartposition;
     QWidget* RectangleStenogramm;
+    QWidget* LayoutRechts;
+    QToolButton* ButtonRechtsAusblenden;
     QWidget* VertScrollBoxRechtsOptionen;
+    QWidget* LayoutRechtsOptionen;
     QCheckBox* CheckBoxHilfslinien;
     QCheckBox* CheckBoxGrundlinien;
     QCheckBox* CheckBoxKerning;

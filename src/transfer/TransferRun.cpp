@@ -216,7 +216,12 @@ private:
 
     bool neu() const { return !m_plan.ergebnisseUebernehmen; }
     bool uebernehmen() const { return m_plan.ergebnisseUebernehmen; }
-    bool svgGewuenscht() const { return m_plan.settings.SvgVorschau || m_plan.settings.OutputSvg; }
+    // The preview shows pages: the flowing lines of an HTML or EPUB run
+    // leave it as it was.
+    bool svgGewuenscht() const {
+        const bool fliessend = m_plan.settings.OutputHtml || m_plan.settings.OutputEpub;
+        return m_plan.settings.OutputSvg || (m_plan.settings.SvgVorschau && !fliessend);
+    }
     bool vorschauGewuenscht() const { return m_plan.settings.SvgVorschau; }
 
     // ---- steps 1 to 5, or the kept results ----

@@ -48,6 +48,15 @@ TEST_F(BundledFiles, HoldVersionsAndReferenceLists) {
     EXPECT_EQ(scalar(*data, QStringLiteral("SELECT count(*) FROM Sprachen WHERE ID IN ('deu', 'zxx')")), 2);
     EXPECT_GT(scalar(*data, QStringLiteral("SELECT count(*) FROM Sprachen")), 7000);
     EXPECT_EQ(scalar(*data, QStringLiteral("SELECT count(*) FROM Laender WHERE Alpha3 = 'DEU' AND Alpha2 = 'DE'")), 1);
+    // The languages carry German names, as the countries do; a name without
+    // a German one keeps the English.
+    for (const auto& [id, name] : {std::pair{"deu", "Deutsch"}, std::pair{"eng", "Englisch"}, std::pair{"eus", "Baskisch"},
+                                   std::pair{"zxx", "Kein sprachlicher Inhalt"}, std::pair{"cre", "Cree"}}) {
+        Statement st = data->prepare(QStringLiteral("SELECT Ref_Name FROM Sprachen WHERE ID = ?1"));
+        st.bind(1, QString::fromLatin1(id));
+        ASSERT_TRUE(st.step()) << id;
+        EXPECT_EQ(st.text(0), QString::fromUtf8(name)) << id;
+    }
     EXPECT_GT(scalar(*data, QStringLiteral("SELECT count(*) FROM Regionen WHERE Land = 'DE'")), 10);
     EXPECT_EQ(scalar(*data, QStringLiteral("SELECT count(*) FROM StSystem WHERE lfd_Nr = 1 AND StenoSysKurz = 'DEK'")), 1);
 

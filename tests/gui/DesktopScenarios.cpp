@@ -5,6 +5,7 @@
 #include "shell/Desktop.h"
 #include "shell/Icons.h"
 #include "shell/ProgressOverlay.h"
+#include "shell/SettingsPage.h"
 #include "shell/SideMenu.h"
 #include "shell/TransferPage.h"
 #include "shell/TransferRunner.h"
@@ -118,6 +119,24 @@ QW_GUI_SCENARIO(themes) {
         if (!x.focus(&w) || !x.key(QStringLiteral("Escape"))) return fail("key", x.lastError());
         if (!qw::gui::waitFor([&] { return !w.transferRunner()->HandOverMode() && w.TransferTaskSlot.isFinished(); }, 10000))
             return fail("the question did not end");
+    }
+    // The word-search page's option column collapses to its toggle by a real
+    // click, and the preview takes the room; a second click opens it.
+    {
+        w.resize(1060, 628);
+        w.showPage(Page::WordSearch);
+        qw::gui::serve(200);
+        auto* toggle = w.findChild<QToolButton*>(QStringLiteral("ButtonRechtsAusblenden"));
+        auto* column = w.findChild<QWidget*>(QStringLiteral("LayoutRechts"));
+        if (!toggle || !column) return fail("no option column toggle");
+        const float wide = w.RectangleStenogrammBreite();
+        qw::gui::XInput x;
+        if (!x.focus(&w) || !x.click(toggle)) return fail("click", x.lastError());
+        if (!qw::gui::waitFor([&] { return column->width() == 20 && w.RectangleStenogrammBreite() > wide + 100; }, 3000))
+            return fail("the column did not collapse", QString::number(column->width()));
+        if (!qw::gui::screenshot(&w, out + QStringLiteral("/wortsuche_optionen_zu.png"))) return fail("no screenshot");
+        if (!x.click(toggle, QPoint(toggle->width() / 2 - 1, toggle->height() / 2))) return fail("click", x.lastError());
+        if (!qw::gui::waitFor([&] { return column->width() == 132; }, 3000)) return fail("the column did not open");
     }
     // The window keeps its minimum size.
     w.resize(400, 300);
@@ -274,20 +293,307 @@ QW_GUI_SCENARIO(root_start) {
     return 0;
 }
 
-// Qt's own file dialog speaks German once the program's translations are in.
+namespace {
+
+QString smallestWindow(const qw::gui::BuiltProgram& program, const QStringList& ids) {
+    QString best;
+    qint64 area = -1;
+    for (const QString& id : ids) {
+        const QImage shot = program.grabWindow(id);
+        const qint64 a = qint64(shot.width()) * shot.height();
+        if (area < 0 || a < area) best = id, area = a;
+    }
+    return best;
+}
+
+} // namespace
+
+// The built program's own dialogs: the transfer page's "Datei…" opens its
+// file dialog in German (the entry installs the texts), the cache button
+// asks with the program's box; Esc closes both and the program runs on.
 QW_GUI_SCENARIO(dialogs_german) {
-    if (!qw::shell::installGermanTranslations(*QCoreApplication::instance())) return fail("no German catalogue");
-    QFileDialog dialog(nullptr, QStringLiteral("Text von Datei laden..."), QDir::tempPath());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.resize(640, 420);
-    dialog.open();
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    QPoint menuButton, transferRow, fileButton, cacheButton;
+    {
+        qw::gui::Session replica(folder.path());
+        if (!replica.started) return fail("start-up load did not finish");
+        auto& w = *replica.window;
+        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+        w.MultiViewKlappmenue->showMaster();
+        qw::gui::serve(100);
+        transferRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeTextUebertragen")));
+        w.MultiViewKlappmenue->HideMaster();
+        w.PanelTextUebertragenZeigen();
+        qw::gui::serve(200);
+        fileButton = qw::gui::centreIn(w.transferPage()->CornerButtonLangText_MTUE);
+        cacheButton = qw::gui::centreIn(w.transferPage()->ButtonArbeitsCacheLeeren_MTUE);
+    }
+    qw::gui::BuiltProgram program;
+    if (const QString failed = program.startReady(0xFF428BCAu); !failed.isEmpty()) return program.stop(), fail("start:", failed);
+    if (!program.openFromMenu(menuButton, transferRow, 2000)) return program.stop(), fail("no transfer page");
+
+    // The file dialog, titled in German by Qt's own texts.
+    if (!program.clickAt(fileButton)) return program.stop(), fail("click on Datei…");
+    QStringList dialog;
+    if (!qw::gui::waitFor([&] { return !(dialog = program.windows(QStringLiteral("^Öffnen$"))).isEmpty(); }, 10000))
+        return program.stop(), fail("no German file dialog; windows:", program.windows(QStringLiteral(".")).join(QLatin1Char(' ')));
+    qw::gui::serve(500);
+    // The dialog is the smaller of the windows of that title (Qt adds one of the window's size).
+    const QString shown = smallestWindow(program, dialog);
+    program.grabWindow(shown).save(out + QStringLiteral("/dateidialog.png"));
+    if (!program.keyTo(shown, QStringLiteral("Escape"))) return program.stop(), fail("key");
+    auto gone = [&](const QStringList& ids, const QString& pattern) {
+        return qw::gui::waitFor([&] {
+            const QStringList left = program.windows(pattern);
+            for (const QString& id : ids)
+                if (left.contains(id)) return false;
+            return true;
+        }, 5000);
+    };
+    if (!gone({shown}, QStringLiteral("^Öffnen$"))) return program.stop(), fail("Esc did not close the file dialog");
+
+    // The program's question box, beside the main window.
+    program.findWindow(5000);
+    const QStringList before = program.windows(QStringLiteral("^Quillwerk$"));
+    if (!program.clickAt(cacheButton)) return program.stop(), fail("click on the cache button");
+    QStringList now;
+    if (!qw::gui::waitFor([&] { return (now = program.windows(QStringLiteral("^Quillwerk$"))).size() > before.size(); }, 10000))
+        return program.stop(), fail("no question box");
+    QStringList added;
+    for (const QString& id : now)
+        if (!before.contains(id)) added << id;
+    const QString box = smallestWindow(program, added);
+    qw::gui::serve(500);
+    program.grabWindow(box).save(out + QStringLiteral("/frage_cache.png"));
+    if (!program.keyTo(box, QStringLiteral("Escape"))) return program.stop(), fail("key");
+    if (!gone({box}, QStringLiteral("^Quillwerk$"))) return program.stop(), fail("Esc did not close the question box");
     qw::gui::serve(300);
-    if (!qw::gui::screenshot(&dialog, out + QStringLiteral("/dateidialog.png"))) return fail("no screenshot");
-    QStringList texts;
-    for (auto* b : dialog.findChildren<QPushButton*>()) texts << b->text();
-    dialog.close();
-    if (!texts.contains(QStringLiteral("&Öffnen")) || !texts.contains(QStringLiteral("Abbrechen")))
-        return fail("buttons:", texts.join(QLatin1Char('|')));
+    if (!program.running()) return fail("ended after the dialogs", program.errors());
+    program.stop();
+    return 0;
+}
+
+namespace {
+
+int grayAt(const QImage& shot, QPoint p) { return shot.valid(p) ? qGray(shot.pixel(p)) : -1; }
+
+// Pixels of a rectangle that stand off the colour at ref by more than by.
+int pixelsOffFrom(const QImage& shot, const QRect& r, QPoint ref, int by) {
+    const int base = grayAt(shot, ref);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (shot.valid(x, y) && std::abs(qGray(shot.pixel(x, y)) - base) > by) ++n;
+    return n;
+}
+
+QRect rectIn(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+// Where the real program's main menu and side menu lie: taken from a window
+// of the same code and size in this process.
+struct MenuSpots {
+    QRect tile;           // the transfer tile
+    QPoint tileGround;    // inside the tile's border, beside its picture
+    QPoint footer;        // an empty spot of the footer bar
+    QPoint menuButton, themeButton, neutral;
+    QRect menuRow;        // "Wort suchen" in the open side menu
+    QPoint menuGround;    // below the side menu's last row
+};
+
+MenuSpots menuSpots(const QString& folder) {
+    MenuSpots m;
+    qw::gui::Session replica(folder);
+    auto& w = *replica.window;
+    auto* tile = w.findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen"));
+    m.tile = rectIn(tile);
+    m.tileGround = tile->mapTo(&w, QPoint(14, 14));
+    auto* bar = w.findChild<QWidget*>(QStringLiteral("ToolBarHauptmenueFussbereich"));
+    m.footer = bar->mapTo(&w, QPoint(bar->width() * 2 / 3, bar->height() / 2));
+    m.menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+    m.themeButton = qw::gui::centreIn(w.ButtonSylesAuswahl);
+    m.neutral = QPoint(w.width() / 2, 80);
+    w.MultiViewKlappmenue->showMaster();
+    qw::gui::serve(100);
+    m.menuRow = rectIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeWortSuchen")));
+    m.menuGround = w.MultiViewKlappmenue->mapTo(&w, QPoint(120, w.MultiViewKlappmenue->height() - 30));
+    return m;
+}
+
+// Rows of two pictures below the header that differ.
+int differingPixels(const QImage& a, const QImage& b, int fromY) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = fromY; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) | 0xFF000000u) != (b.pixel(x, y) | 0xFF000000u)) ++n;
+    return n;
+}
+
+} // namespace
+
+// The built program started with the dark layout: the main-menu tiles, the
+// footer bar and the side menu are dark with light text, exactly as after a
+// toggle to dark and back.
+QW_GUI_SCENARIO(dark_start) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    const MenuSpots m = menuSpots(folder.path());
+
+    qw::gui::BuiltProgram program;
+    const QMap<QString, QByteArray> ini{{QStringLiteral("Quillwerk.ini"), "[UserInterface]\r\nLayout=dunkel\r\n"}};
+    if (const QString failed = program.startReady(0xFF2A6596u, ini); !failed.isEmpty()) return program.stop(), fail("start:", failed);
+    if (!program.moveTo(m.neutral)) return program.stop(), fail("pointer");
+    qw::gui::serve(300);
+    const QImage start = program.grab();
+    start.save(out + QStringLiteral("/dunkelstart_hauptmenue.png"));
+
+    auto checkMenuPage = [&](const QImage& shot, const char* when) -> int {
+        if (grayAt(shot, m.tileGround) > 100)
+            return fail("light tile", QStringLiteral("%1: gray %2").arg(QLatin1String(when)).arg(grayAt(shot, m.tileGround)));
+        // The tile's caption stands out light against it.
+        const QRect caption(m.tile.left() + 20, m.tile.bottom() - 45, m.tile.width() - 40, 40);
+        if (pixelsOffFrom(shot, caption, m.tileGround, 100) < 30) return fail("tile caption unreadable", QLatin1String(when));
+        if (grayAt(shot, m.footer) > 100)
+            return fail("light footer bar", QStringLiteral("%1: gray %2").arg(QLatin1String(when)).arg(grayAt(shot, m.footer)));
+        return 0;
+    };
+    if (checkMenuPage(start, "start")) return program.stop(), 1;
+
+    auto openMenu = [&](const QString& file, QImage& shot) -> bool {
+        program.findWindow(5000);
+        if (!program.clickAt(m.menuButton)) return false;
+        qw::gui::serve(400);
+        program.moveTo(QPoint(m.neutral.x() + 200, m.neutral.y()));
+        qw::gui::serve(300);
+        shot = program.grab();
+        shot.save(file);
+        if (!program.clickAt(m.menuButton)) return false;
+        qw::gui::serve(300);
+        return true;
+    };
+    QImage menu;
+    if (!openMenu(out + QStringLiteral("/dunkelstart_seitenmenue.png"), menu)) return program.stop(), fail("menu click");
+    if (grayAt(menu, m.menuGround) > 100)
+        return program.stop(), fail("light side menu", QString::number(grayAt(menu, m.menuGround)));
+    if (pixelsOffFrom(menu, m.menuRow.adjusted(60, 8, -20, -8), m.menuGround, 100) < 30)
+        return program.stop(), fail("side menu row unreadable");
+
+    // Two toggles by the header button bring the same dark look.
+    for (int i = 0; i < 2; ++i) {
+        program.findWindow(5000);
+        if (!program.clickAt(m.themeButton)) return program.stop(), fail("theme click");
+        qw::gui::serve(500);
+    }
+    program.moveTo(m.neutral);
+    qw::gui::serve(300);
+    const QImage toggled = program.grab();
+    toggled.save(out + QStringLiteral("/dunkel_umgeschaltet_hauptmenue.png"));
+    if (checkMenuPage(toggled, "toggled")) return program.stop(), 1;
+    if (const int d = differingPixels(start, toggled, 56); d != 0)
+        return program.stop(), fail("the dark start differs from a toggle to dark, pixels:", QString::number(d));
+    QImage menuToggled;
+    if (!openMenu(out + QStringLiteral("/dunkel_umgeschaltet_seitenmenue.png"), menuToggled))
+        return program.stop(), fail("menu click");
+    if (const int d = differingPixels(menu, menuToggled, 56); d != 0)
+        return program.stop(), fail("the dark start's side menu differs from a toggled one, pixels:", QString::number(d));
+    program.stop();
+    return 0;
+}
+
+namespace {
+
+// How far the text of a control stands off its ground: the largest grey
+// difference inside its frame to the ground beside the text.
+int inkContrast(const QImage& shot, const QRect& control) {
+    const QRect inner = control.adjusted(5, 5, -5, -5);
+    const QPoint ground(inner.left() + 1, inner.center().y());
+    const int base = grayAt(shot, ground);
+    int most = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (shot.valid(x, y)) most = std::max(most, std::abs(qGray(shot.pixel(x, y)) - base));
+    return most;
+}
+
+} // namespace
+
+// In both themes a disabled button or pop-up of the built program reads as
+// disabled: its text stands off its ground far less than an enabled one's.
+QW_GUI_SCENARIO(disabled_look) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    const MenuSpots m = menuSpots(folder.path());
+    QRect neu, speichern, suchen, sprache, layout;
+    QPoint searchRow, settingsRow;
+    {
+        qw::gui::Session replica(folder.path());
+        auto& w = *replica.window;
+        w.PanelWortSuchenZeigen();
+        qw::gui::serve(200);
+        auto* page = w.wordSearchPage();
+        if (page->ButtonEintragNeu->isEnabled() || page->ButtonEintragSpeichern->isEnabled() ||
+            !page->ButtonWortSuchenStart->isEnabled())
+            return fail("the word-search buttons are not as a fresh page has them");
+        neu = rectIn(page->ButtonEintragNeu);
+        speichern = rectIn(page->ButtonEintragSpeichern);
+        suchen = rectIn(page->ButtonWortSuchenStart);
+        w.PanelEinstellungenZeigen();
+        qw::gui::serve(200);
+        auto* settings = w.settingsPage();
+        if (settings->PopupBoxEinstUISprache->isEnabled() || !settings->PopupBoxEinstUILayout->isEnabled())
+            return fail("the settings boxes are not as at start");
+        // The text part of the boxes, without the arrow.
+        sprache = rectIn(settings->PopupBoxEinstUISprache);
+        sprache.setWidth(sprache.width() * 2 / 3);
+        layout = rectIn(settings->PopupBoxEinstUILayout);
+        layout.setWidth(layout.width() * 2 / 3);
+        w.MultiViewKlappmenue->showMaster();
+        qw::gui::serve(100);
+        searchRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeWortSuchen")));
+        settingsRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeEinstellungen")));
+    }
+
+    qw::gui::BuiltProgram program;
+    if (const QString failed = program.startReady(0xFF428BCAu); !failed.isEmpty()) return program.stop(), fail("start:", failed);
+    const QPoint header(m.neutral.x(), 2);
+    auto headerIs = [&](QRgb blue) {
+        return qw::gui::waitFor([&] {
+            program.findWindow(2000);
+            return (program.grab().pixel(header) | 0xFF000000u) == blue;
+        }, 30000);
+    };
+    auto goTo = [&](QPoint row) {
+        program.openFromMenu(m.menuButton, row, 1500);
+        program.moveTo(m.neutral);
+        qw::gui::serve(300);
+    };
+    for (const bool dark : {false, true}) {
+        const QString theme = dark ? QStringLiteral("dunkel") : QStringLiteral("hell");
+        if (dark) {
+            program.findWindow(5000);
+            program.clickAt(m.themeButton);
+            if (!headerIs(0xFF2A6596u)) return program.stop(), fail("no dark header");
+        }
+        goTo(searchRow);
+        const QImage search = program.grab();
+        search.save(out + QStringLiteral("/gesperrt_wortsuche_%1.png").arg(theme));
+        goTo(settingsRow);
+        const QImage settings = program.grab();
+        settings.save(out + QStringLiteral("/gesperrt_einstellungen_%1.png").arg(theme));
+        const struct {
+            const QImage& shot;
+            QRect off, on;
+            const char* what;
+        } pairs[] = {{search, neu, suchen, "Neu"}, {search, speichern, suchen, "Speichern"},
+                     {settings, sprache, layout, "Sprache/Language"}};
+        for (const auto& p : pairs) {
+            const int off = inkContrast(p.shot, p.off), on = inkContrast(p.shot, p.on);
+            std::fprintf(stdout, "%s %s: disabled %d, enabled %d\n", qPrintable(theme), p.what, off, on);
+            if (on < 80) return program.stop(), fail("enabled text too faint", QLatin1String(p.what));
+            if (off * 10 > on * 6) return program.stop(), fail("disabled looks live:", QLatin1String(p.what) + QLatin1Char(' ') + theme);
+        }
+    }
+    program.stop();
     return 0;
 }

@@ -76,7 +76,7 @@ BuiltProgram::~BuiltProgram() {
     if (m_process.state() != QProcess::NotRunning) stop();
 }
 
-QString BuiltProgram::start(const QProcessEnvironment* env) {
+QString BuiltProgram::start(const QProcessEnvironment* env, const QMap<QString, QByteArray>& files) {
     if (!m_dir.isValid()) return QStringLiteral("no scratch folder");
     const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const QString to = m_dir.path() + QLatin1Char('/');
@@ -86,19 +86,44 @@ QString BuiltProgram::start(const QProcessEnvironment* env) {
     QFile::setPermissions(to + QStringLiteral("Quillwerk"), QFile::ReadOwner | QFile::ExeOwner);
     // The bundled manual, where it was built: its start file, its version mark and its pages.
     if (QFileInfo::exists(bin + QStringLiteral("handbuch.htm"))) {
-        QStringList files = QDir(bin).entryList({QStringLiteral("handbuch.htm"), QStringLiteral("__Stand__*")}, QDir::Files);
+        QStringList manual = QDir(bin).entryList({QStringLiteral("handbuch.htm"), QStringLiteral("__Stand__*")}, QDir::Files);
         const QDir pages(bin + QStringLiteral("handbuch"));
         QDirIterator it(pages.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) files << QStringLiteral("handbuch/") + pages.relativeFilePath(it.next());
-        for (const QString& f : files)
+        while (it.hasNext()) manual << QStringLiteral("handbuch/") + pages.relativeFilePath(it.next());
+        for (const QString& f : manual)
             if (!QDir().mkpath(QFileInfo(to + f).absolutePath()) || !QFile::copy(bin + f, to + f))
                 return QStringLiteral("copy ") + f;
+    }
+    for (auto f = files.constBegin(); f != files.constEnd(); ++f) {
+        QFile out(to + f.key());
+        if (!out.open(QIODevice::WriteOnly) || out.write(f.value()) != f.value().size()) return QStringLiteral("write ") + f.key();
     }
     if (env) m_process.setProcessEnvironment(*env);
     m_process.setWorkingDirectory(m_workingDirectory.isEmpty() ? m_dir.path() : m_workingDirectory);
     m_process.start(to + QStringLiteral("Quillwerk"), {});
     if (!m_process.waitForStarted(10000)) return QStringLiteral("not started");
     return {};
+}
+
+QString BuiltProgram::startReady(QRgb header, const QMap<QString, QByteArray>& files) {
+    if (const QString failed = start(nullptr, files); !failed.isEmpty()) return failed;
+    if (!findWindow(30000)) return QStringLiteral("no window: ") + errors();
+    const bool ready = waitFor([&] {
+        findWindow(2000);
+        const QImage shot = grab();
+        return !shot.isNull() && (shot.pixel(shot.width() / 2, 2) | 0xFF000000u) == (header | 0xFF000000u);
+    }, 30000);
+    return ready ? QString() : QStringLiteral("the header never showed %1").arg(header, 8, 16);
+}
+
+bool BuiltProgram::openFromMenu(QPoint menuButton, QPoint row, int settleMs) {
+    findWindow(5000);
+    if (!clickAt(menuButton)) return false;
+    serve(400);
+    if (!clickAt(row)) return false;
+    serve(settleMs);
+    // A page with a browser view may make the window anew.
+    return findWindow(5000);
 }
 
 bool BuiltProgram::findWindow(int ms) {
@@ -118,6 +143,47 @@ bool BuiltProgram::clickAt(QPoint at) {
     xdotoolOutput({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(at.x()),
                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")},
                   10000, &ok);
+    return ok;
+}
+
+bool BuiltProgram::moveTo(QPoint at) {
+    bool ok = false;
+    xdotoolOutput({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(at.x()),
+                   QString::number(at.y())},
+                  10000, &ok);
+    return ok;
+}
+
+bool BuiltProgram::wheelAt(QPoint at, int steps) {
+    if (!moveTo(at)) return false;
+    bool ok = false;
+    xdotoolOutput({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(std::abs(steps)),
+                   QStringLiteral("--delay"), QStringLiteral("80"), steps > 0 ? QStringLiteral("5") : QStringLiteral("4")},
+                  10000, &ok);
+    return ok;
+}
+
+QStringList BuiltProgram::windows(const QString& namePattern) const {
+    const QString found = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                         QString::number(m_process.processId()), QStringLiteral("--name"), namePattern},
+                                        15000);
+    return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QImage BuiltProgram::grabWindow(const QString& id) const {
+    QWidget probe;
+    return probe.screen()->grabWindow(WId(id.toULongLong())).toImage();
+}
+
+bool BuiltProgram::keyTo(const QString& id, const QString& keys) {
+    // Without a window manager a click into the window gives it the keyboard.
+    bool ok = false;
+    xdotoolOutput({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QStringLiteral("4"), QStringLiteral("4"),
+                   QStringLiteral("click"), QStringLiteral("1")},
+                  10000, &ok);
+    if (!ok) return false;
+    serve(200);
+    xdotoolOutput({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), keys}, 10000, &ok);
     return ok;
 }
 

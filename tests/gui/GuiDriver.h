@@ -9,6 +9,7 @@
 #include "support/FixtureDatabases.h"
 
 #include <QImage>
+#include <QMap>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -69,12 +70,18 @@ public:
     BuiltProgram() = default;
     ~BuiltProgram();
     // Copies the program, its database files and the bundled manual and
-    // starts it; env replaces the environment when given. Empty on success,
+    // starts it; env replaces the environment when given, files (name to
+    // content) are written into the program folder first. Empty on success,
     // else what failed.
-    QString start(const QProcessEnvironment* env = nullptr);
+    QString start(const QProcessEnvironment* env = nullptr, const QMap<QString, QByteArray>& files = {});
+    // start, then waits until the window's header shows the colour header
+    // at its top centre: the start-up load's dimming layer has gone.
+    QString startReady(QRgb header, const QMap<QString, QByteArray>& files = {});
+    // Opens a page through the side menu: the menu button, then its row.
+    bool openFromMenu(QPoint menuButton, QPoint row, int settleMs = 800);
     // The folder it runs in, when not its own (set before start).
     void setWorkingDirectory(const QString& dir) { m_workingDirectory = dir; }
-    // Its program folder, with a trailing separator.
+    // The scratch program folder, with a trailing separator.
     QString folder() const { return m_dir.path() + QLatin1Char('/'); }
     bool running() const { return m_process.state() == QProcess::Running; }
     // Looks up its visible main window (the window may be made anew, so
@@ -82,6 +89,15 @@ public:
     bool findWindow(int ms);
     // Clicks at a point of the window found last.
     bool clickAt(QPoint at);
+    // Moves the pointer to a point of the window found last.
+    bool moveTo(QPoint at);
+    // Turns the wheel over a point of that window: steps > 0 down, < 0 up.
+    bool wheelAt(QPoint at, int steps);
+    // Its visible windows whose title matches the pattern (a dialog, say).
+    QStringList windows(const QString& namePattern) const;
+    // The pixels of one of its windows, and keys typed into it.
+    QImage grabWindow(const QString& id) const;
+    bool keyTo(const QString& id, const QString& keys);
     // The X server's pixels of the window found last.
     QImage grab() const;
     // Waits until the pixel at spot has the grey value of the window without

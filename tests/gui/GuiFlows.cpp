@@ -2,6 +2,7 @@
 // Usage: gui_flows SCENARIO --out FOLDER
 
 #include "GuiDriver.h"
+#include "shell/Desktop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +28,8 @@ bool registerScenario(const char* name, Scenario body) {
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    // As the program entry sets it up: style and German texts.
+    qw::shell::setUpApplication(app);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2 || !qw::gui::scenarios().count(args[1].toStdString())) {
         std::fprintf(stderr, "usage: gui_flows SCENARIO [--out FOLDER]; scenarios:");

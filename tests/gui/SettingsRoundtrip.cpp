@@ -6,11 +6,15 @@
 #include "shell/CardFlow.h"
 #include "shell/DictionariesPage.h"
 #include "shell/SettingsPage.h"
+#include "shell/SideMenu.h"
+
+#include <QToolButton>
 #include "common/Constants.h"
 #include "store/Database.h"
 
 #include <QAbstractItemView>
 #include <QFile>
+#include <QScrollBar>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -130,5 +134,64 @@ QW_GUI_SCENARIO(settings_roundtrip) {
     w->resize(700, 628);
     qw::gui::serve(300);
     if (!qw::gui::screenshot(w, out + QStringLiteral("/dictionaries_page_narrow.png"))) return fail("no screenshot");
+    return 0;
+}
+
+// The wheel turned over the settings page of the built program scrolls the
+// page and changes no pop-up on the way; a pop-up the user has clicked
+// (focused) still takes the wheel.
+QW_GUI_SCENARIO(settings_wheel) {
+    qw::gui::ProgramFolder folder;
+    if (!folder.valid()) return fail("no program folder");
+    QPoint menuButton, settingsRow, layoutBox;
+    {
+        qw::gui::Session replica(folder.path());
+        if (!replica.started) return fail("start-up load did not finish");
+        auto& w = *replica.window;
+        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+        w.PanelEinstellungenZeigen();
+        qw::gui::serve(200);
+        qw::shell::SettingsPage* p = w.settingsPage();
+        if (p->ScrollBoxEinstellungen->verticalScrollBar()->maximum() == 0) return fail("the settings page does not scroll");
+        layoutBox = qw::gui::centreIn(p->PopupBoxEinstUILayout);
+        w.MultiViewKlappmenue->showMaster();
+        qw::gui::serve(100);
+        settingsRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeEinstellungen")));
+    }
+
+    qw::gui::BuiltProgram program;
+    if (const QString failed = program.startReady(0xFF428BCAu); !failed.isEmpty()) return program.stop(), fail("start:", failed);
+    if (!program.openFromMenu(menuButton, settingsRow)) return program.stop(), fail("no settings page");
+    program.moveTo(layoutBox);
+    qw::gui::serve(300);
+    const QImage top = program.grab();
+    top.save(out + QStringLiteral("/rad_oben.png"));
+
+    // Down over the boxes: the page moves, the boxes stay.
+    if (!program.wheelAt(layoutBox, 8)) return program.stop(), fail("wheel");
+    qw::gui::serve(500);
+    const QImage scrolled = program.grab();
+    scrolled.save(out + QStringLiteral("/rad_gescrollt.png"));
+    if (scrolled == top) return program.stop(), fail("the wheel did not scroll the page");
+    if (!program.wheelAt(layoutBox, -8)) return program.stop(), fail("wheel");
+    qw::gui::serve(500);
+    const QImage back = program.grab();
+    back.save(out + QStringLiteral("/rad_zurueck.png"));
+    if (const QByteArray ini = iniOf(program.folder()); !ini.isEmpty())
+        return program.stop(), fail("the wheel wrote settings:", QString::fromUtf8(ini));
+    if (back != top) return program.stop(), fail("the page does not look as before the wheel");
+
+    // A clicked box keeps the focus after its list closes and takes the wheel.
+    program.clickAt(layoutBox);
+    qw::gui::serve(500);
+    XInput x;
+    if (!x.key(QStringLiteral("Escape"))) return program.stop(), fail("key", x.lastError());
+    qw::gui::serve(300);
+    if (!program.wheelAt(layoutBox, 1)) return program.stop(), fail("wheel");
+    qw::gui::serve(500);
+    program.grab().save(out + QStringLiteral("/rad_fokus.png"));
+    if (!iniOf(program.folder()).contains("Layout=dunkel"))
+        return program.stop(), fail("the focused box did not take the wheel:", QString::fromUtf8(iniOf(program.folder())));
+    program.stop();
     return 0;
 }

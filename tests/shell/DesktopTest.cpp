@@ -10,9 +10,17 @@
 #include "shell/Links.h"
 #include "shell/MainMenuPage.h"
 #include "shell/Theme.h"
+#include "shell/QtUi.h"
 #include "shell/UpdateCheck.h"
 
 #include <QFile>
+#include <QTimer>
+#include <QStyle>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QFileDialog>
+#include <QDir>
+#include <QApplication>
 #include <QMap>
 #include <QScrollArea>
 #include <QTest>
@@ -83,13 +91,23 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     EXPECT_TRUE(memo->hasFocus());
     w->PanelImpressumZeigen();
     w->PanelTextUebertragenZeigen();
-    // Every page's text takes the dark palette, shown before or not.
+    // Every page's text takes the dark palette, shown before or not (a page
+    // not shown is disabled: its enabled colours are those it shows with).
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("LabelImpressumAutor"))->text(), QStringLiteral("von Quorvald"));
     for (const char* name : {"LabelImpressumAutor", "LabelCacheWBs", "LabelTitelzeile"}) {
         auto* l = w->findChild<QLabel*>(QLatin1String(name));
         ASSERT_NE(l, nullptr) << name;
-        EXPECT_GT(l->palette().color(QPalette::WindowText).lightness(), 128) << name;
+        EXPECT_GT(l->palette().color(QPalette::Active, QPalette::WindowText).lightness(), 128) << name;
     }
-    EXPECT_GT(w->findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen"))->palette().color(QPalette::ButtonText).lightness(), 128);
+    EXPECT_GT(w->findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen"))
+                  ->palette()
+                  .color(QPalette::Active, QPalette::ButtonText)
+                  .lightness(),
+              128);
+    // Disabled text is muted against its ground in the dark theme too.
+    const QPalette dp = w->palette();
+    EXPECT_LT(dp.color(QPalette::Disabled, QPalette::ButtonText).lightness(),
+              dp.color(QPalette::Active, QPalette::ButtonText).lightness() - 60);
 
     w->LayoutHellDunkel();
     ThemeState again = themeState(*w);
@@ -108,11 +126,20 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
 TEST(Desktop, AQuestionsHeaderKeepsItsColourThroughAToggle) {
     ShellFixture f;
     auto w = f.start();
+    // Each status colour turns into its twin of the other theme and back.
+    const std::pair<uint, uint> twins[] = {{0xFF5CB85C, 0xFF468C46}, {0xFFF0AD4E, 0xFFBE893E}, {0xFFD9534F, 0xFFB44442}};
     f.transfer->handOver = true;
-    w->RectangleHeaderHintergrund->setFillColor(0xFFD9534F);
-    w->LayoutHellDunkel();
-    EXPECT_NE(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueDark);
+    for (const auto& [light, dark] : twins) {
+        w->RectangleHeaderHintergrund->setFillColor(light);
+        w->LayoutHellDunkel();
+        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), dark) << std::hex << light;
+        w->LayoutHellDunkel();
+        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), light) << std::hex << light;
+    }
+    // Outside a question the header is the theme's blue.
     f.transfer->handOver = false;
+    w->LayoutHellDunkel();
+    EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueDark);
     w->LayoutHellDunkel();
     EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
 }
@@ -249,6 +276,40 @@ TEST(Desktop, OptionColumnCollapsesOnlyFromItsFullWidthAndGivesTheMemoTheFocus) 
     EXPECT_TRUE(options->isEnabled());
 }
 
+TEST(Desktop, WordSearchOptionColumnCollapsesOnlyFromItsFullWidthAndGivesTheSearchFieldTheFocus) {
+    ShellFixture f;
+    auto w = f.start();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->PanelWortSuchenZeigen();
+    auto* column = w->findChild<QWidget*>(QStringLiteral("LayoutRechts"));
+    auto* options = w->findChild<QWidget*>(QStringLiteral("LayoutRechtsOptionen"));
+    auto* button = w->findChild<QToolButton*>(QStringLiteral("ButtonRechtsAusblenden"));
+    ASSERT_TRUE(column && options && button);
+    EXPECT_EQ(column->width(), 132);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Ansichtsoptionen aus-/einblenden"));
+    const float wide = w->RectangleStenogrammBreite();
+    w->findChild<QWidget*>(QStringLiteral("EditStenokuerzel"))->setFocus();
+    button->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column->width(), 20);
+    EXPECT_FALSE(options->isEnabled());
+    EXPECT_TRUE(w->ComboEditSuchfeld->hasFocus());
+    // The preview takes the room the options gave up.
+    EXPECT_EQ(w->RectangleStenogrammBreite(), wide + 112);
+    column->setFixedWidth(60);
+    button->click();
+    EXPECT_EQ(column->width(), 132);
+    EXPECT_TRUE(options->isEnabled());
+    // A question opens a collapsed column.
+    button->click();
+    ASSERT_EQ(column->width(), 20);
+    f.transfer->handOver = true;
+    w->PanelWortSuchenZeigen();
+    EXPECT_EQ(column->width(), 132);
+    f.transfer->handOver = false;
+}
+
 TEST(Desktop, SideMenuStripShowsIconsAloneAndTheOpenMenuPushesThePage) {
     ShellFixture f;
     auto w = f.start();
@@ -350,13 +411,67 @@ TEST(Desktop, TheEndOfTheOpenerOwnerDoesNotWaitForARunningViewer) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST(Desktop, QtsOwnDialogsSpeakGerman) {
-    ASSERT_TRUE(shell::installGermanTranslations(*QCoreApplication::instance()));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Öffnen"));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
+namespace {
+
+// Runs act on the next modal dialog once it is up.
+void whenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* d = QApplication::activeModalWidget(); d && d->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+}
+
+QStringList buttonTexts(QWidget* dialog) {
+    QStringList texts;
+    for (auto* b : dialog->findChildren<QPushButton*>())
+        if (b->isVisible()) texts << b->text();
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+// The program's own dialogs, as its entry sets the application up: its
+// questions answer Esc with no, and Qt's file dialog speaks German.
+TEST(Desktop, TheProgramsOwnDialogsSpeakGermanAndEscNeverMeansYes) {
+    const QString style = QApplication::style()->name();
+    shell::setUpApplication(*QCoreApplication::instance());
+    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    shell::QtUi ui(nullptr);
+    for (const bool yesFirst : {false, true}) {
+        QStringList texts;
+        QString preset;
+        whenModal([&](QWidget* d) {
+            texts = buttonTexts(d);
+            if (auto* box = qobject_cast<QMessageBox*>(d); box && box->defaultButton()) preset = box->defaultButton()->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        const bool yes = yesFirst ? ui.askYesNoDefaultYes(QStringLiteral("Weiter?")) : ui.askYesNo(QStringLiteral("Weiter?"));
+        EXPECT_FALSE(yes) << yesFirst;
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
+        EXPECT_EQ(preset, yesFirst ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+    }
+    {
+        QStringList texts;
+        QString title;
+        whenModal([&](QWidget* d) {
+            texts = buttonTexts(d);
+            title = d->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(d)) dialog->reject();
+        });
+        EXPECT_TRUE(ui.openFile(FileDialogRequest{QString(), {QStringLiteral("Text (*.txt)")}, QDir::tempPath(), QString()})
+                        .isEmpty());
+        EXPECT_TRUE(texts.contains(QStringLiteral("&Öffnen"))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Abbrechen"))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(title, QStringLiteral("Öffnen"));
+    }
+    QApplication::setStyle(style);
 }
 
 TEST(Desktop, CardFlowSwitchesAtItsThresholdAndFitsTheNarrowPage) {

@@ -249,6 +249,50 @@ TEST(RealStore, PreviewButtonRunsTheTransferAndShowsItsDrawing) {
     EXPECT_EQ(counts.match(asked[2]).captured(2), QStringLiteral("0"));
 }
 
+// The SVG the user asked for stays until the next SVG request: page
+// switches, previews and the other outputs leave it. The preview keeps the
+// page layout: an HTML or EPUB run, whose lines flow without pages, does
+// not redraw it.
+TEST(RealStore, AnAskedForSvgStaysUntilTheNextSvgRequest) {
+    RealFixture f;
+    auto w = f.startLoaded();
+    w->PanelTextUebertragenZeigen();
+    auto* page = w->transferPage();
+    QString text;
+    for (int i = 0; i < 30; ++i) text += QStringLiteral("aber auch dann ");
+    page->MemoKurztext_MTUE->setPlainText(text);
+    runFrom(*w, page->ButtonSVG_MTUE);
+    const QString output = f.folder() + QStringLiteral("Stenografie_SVG.svg");
+    const QByteArray asked = f.readFile(QStringLiteral("Stenografie_SVG.svg"));
+    ASSERT_GE(asked.count("<use"), 3) << f.dialogs.dialogTexts().join(" | ").toStdString();
+    const auto opened = f.dialogs.events(QStringLiteral("openWithDesktop"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.back().text, output);
+    EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")), asked);
+
+    w->PanelImpressumZeigen();
+    w->PanelTextUebertragenZeigen();
+    EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_SVG.svg")), asked);
+    page->MemoKurztext_MTUE->setPlainText(QStringLiteral("dann ") + text);
+    runFrom(*w, page->ButtonUebertragen_MTUE);
+    const QByteArray preview = f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg"));
+    EXPECT_NE(preview, asked);
+    EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_SVG.svg")), asked);
+    for (QPushButton* flowing : {page->ButtonHTML_MTUE, page->ButtonEPUB_MTUE}) {
+        runFrom(*w, flowing);
+        EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")), preview) << flowing->objectName().toStdString();
+        EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_SVG.svg")), asked);
+    }
+    // No writer failed (the EPUB run asks whether to open the book).
+    for (const QString& t : f.dialogs.dialogTexts()) EXPECT_TRUE(t.endsWith(QStringLiteral("öffnen?"))) << t.toStdString();
+
+    // The next SVG request replaces it.
+    runFrom(*w, page->ButtonSVG_MTUE);
+    const QByteArray again = f.readFile(QStringLiteral("Stenografie_SVG.svg"));
+    EXPECT_NE(again, asked);
+    EXPECT_EQ(again, f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")));
+}
+
 TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
     RealFixture f;
     auto w = f.startLoaded();

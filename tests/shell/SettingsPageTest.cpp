@@ -9,10 +9,13 @@
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
 
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
+#include <QWheelEvent>
+#include <QApplication>
 
 using namespace qw;
 using namespace qw::test;
@@ -168,6 +171,62 @@ TEST(SettingsPage, DictionaryPickerReopensOrRefusesWhileATaskRuns) {
     EXPECT_TRUE(w->LabelEinstUIDatenpfad->font().bold());
     EXPECT_EQ(p->ComboBoxEinstUIDatenpfad->currentText(), chosen);
     EXPECT_TRUE(w->store()->DatabasesOpen());
+}
+
+// The new folder is written only once the databases are open on it: a
+// cancelled or failed opening leaves the settings, the box and the
+// connection on the old folder.
+TEST(SettingsPage, DictionaryPickerWritesOnlyWhatWasOpened) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    auto w = f.start();
+    shell::SettingsPage* p = w->settingsPage();
+    const QString oldMain = w->store()->dataStore()->MainDictionaryFile();
+
+    // A folder without a user dictionary: its question is cancelled.
+    const QString lacking = f.dir.filePath(QStringLiteral("ohne Benutzerwörterbuch"));
+    ASSERT_TRUE(copyBundledDatabases(lacking).ok());
+    ASSERT_TRUE(QFile::remove(lacking + QLatin1Char('/') + UserDictionaryFileName));
+    // A folder whose main dictionary is no database.
+    const QString broken = f.dir.filePath(QStringLiteral("kaputt"));
+    ASSERT_TRUE(copyBundledDatabases(broken).ok());
+    {
+        QFile bad(broken + QLatin1Char('/') + MainDictionaryFileName);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write(QByteArray(4096, 'x'));
+    }
+    for (const QString& folder : {lacking, broken}) {
+        f.dialogs.clear();
+        f.dialogs.answerOpenFile(folder + QLatin1Char('/') + MainDictionaryFileName);
+        f.dialogs.answerOpenFile(QString());  // the question for the missing user dictionary
+        p->ComboBoxEinstUIDatenpfad->showPopup();
+        EXPECT_TRUE(f.ini().isEmpty()) << folder.toStdString();
+        EXPECT_TRUE(w->settings().DictionaryFolderSetting.isEmpty()) << folder.toStdString();
+        EXPECT_EQ(p->ComboBoxEinstUIDatenpfad->currentText(), QStringLiteral("<Verzeichnis wählen>"));
+        EXPECT_TRUE(w->store()->DatabasesOpen()) << folder.toStdString();
+        EXPECT_EQ(w->store()->dataStore()->MainDictionaryFile(), oldMain);
+        EXPECT_FALSE(w->LabelEinstUIDatenpfad->font().bold());
+        // The store said why; nothing claims a new connection.
+        EXPECT_FALSE(f.dialogs.dialogTexts().contains(
+            QStringLiteral("Die Verbindung zur Datenbank und den Wörterbüchern wurde aktualisiert.")));
+    }
+}
+
+// The counts are German numbers whatever the locale the process runs in.
+TEST(DictionariesPage, StatisticsCountInGermanNumbersUnderAnyLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    auto w = f.start();
+    w->PanelWoerterbuchZeigen();
+    const QString words = w->dictionariesPage()->LabelHauptWbWortAnzahl->text();
+    const QString rows = w->dictionariesPage()->LabelHauptWbKuerzelAnzahl->text();
+    QLocale::setDefault(before);
+    const QRegularExpression grouped(QStringLiteral("\\d{1,3}(\\.\\d{3})+$"));
+    EXPECT_TRUE(grouped.match(words).hasMatch()) << words.toStdString();
+    EXPECT_TRUE(grouped.match(rows).hasMatch()) << rows.toStdString();
+    EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("\\d,\\d")))) << words.toStdString();
 }
 
 TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
@@ -377,4 +436,26 @@ TEST(SettingsPage, ManualPickerWritesTheQuotedFileOnlyOnChange) {
     w = f.start();
     EXPECT_EQ(w->settingsPage()->ComboBoxEinstUIHandbuch->currentText(), manual);
     EXPECT_EQ(f.ini(), written);
+}
+// A wheel turn over a pop-up of the page is the page's unless the pop-up has the focus.
+TEST(SettingsPage, TheWheelChangesOnlyAFocusedPopUp) {
+    SettingsFixture f;
+    ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
+    auto w = f.start();
+    w->PanelEinstellungenZeigen();
+    auto* box = w->settingsPage()->PopupBoxEinstUILayout;
+    auto turn = [&] {
+        QWheelEvent e(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &e);
+        return e.isAccepted();
+    };
+    EXPECT_NE(box->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+    EXPECT_FALSE(turn());
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_TRUE(f.ini().isEmpty());
+    box->setFocus(Qt::MouseFocusReason);
+    turn();
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_TRUE(f.ini().contains("Layout=dunkel"));
 }

@@ -389,6 +389,26 @@ TEST(UpdateCheck, TheBundledManualIsComparedWhenNoneIsSet) {
         EXPECT_TRUE(dialogs.dialogTexts().filter(QStringLiteral("Offline-Handbuch")).isEmpty()) << dialogs.dialogTexts().join(QLatin1Char('|')).toStdString();
     }
 }
+// A program folder whose settings ask for a daily check, and the context of
+// a window that fetches from url over plain HTTP.
+struct CheckingWindow {
+    explicit CheckingWindow(const QString& url) {
+        QFile ini(folder + QStringLiteral("Quillwerk.ini"));
+        ready = test::copyBundledDatabases(folder).ok() && ini.open(QIODevice::WriteOnly) &&
+                ini.write("[Update]\r\nIntervall=1\r\n") > 0;
+        dialogs.allowDefaultAnswers(true);
+        ctx.programFolder = folder;
+        ctx.dialogs = &dialogs;
+        ctx.previewFactory = recordingPreviewFactory();
+        ctx.updateStartUrl = url;
+        ctx.updateHttpsOnly = false;
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    ScriptedUi dialogs;
+    AppContext ctx;
+    bool ready = false;
+};
 
 // The window runs the check in slot 6 and shows the notes in the main menu's footer.
 TEST(UpdateCheck, WindowShowsTheFooterNotes) {
@@ -426,6 +446,51 @@ TEST(UpdateCheck, WindowShowsTheFooterNotes) {
     // A note opens the maker's page.
     program->findChild<QPushButton*>()->click();
     ASSERT_FALSE(dialogs.events(QStringLiteral("openWithDesktop")).empty());
+}
+
+// A server that takes the request and never answers: the fetch ends when
+// its slot is cancelled, so closing the window waits for nothing.
+TEST(UpdateCheck, AHungServerDoesNotHoldTheClose) {
+    QTcpServer hung;
+    ASSERT_TRUE(hung.listen(QHostAddress::LocalHost));
+    CheckingWindow c(QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(hung.serverPort()));
+    ASSERT_TRUE(c.ready);
+    const QString& folder = c.folder;
+    // Longer than the fetch's own time limit: a close that waits for the fetch shows.
+    c.ctx.shutdownWaitMs = 20000;
+    auto w = std::make_unique<MainWindow>(c.ctx);
+    w->show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(w->StartupTasks[0].isFinished() && hung.hasPendingConnections()) && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        hung.waitForNewConnection(10);
+    }
+    ASSERT_TRUE(hung.hasPendingConnections());
+    ASSERT_FALSE(w->StartupTasks[6].isFinished());
+    clock.restart();
+    w.reset();
+    EXPECT_LT(clock.elapsed(), 2000);
+    // Nothing was read: no date is written.
+    QFile ini(folder + QStringLiteral("Quillwerk.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("[Update]\r\nIntervall=1\r\n"));
+}
+
+// A cancel request ends a fetch that waits for an answer.
+TEST(UpdateCheck, TheFetchStopsWhenCancelled) {
+    QTcpServer hung;
+    ASSERT_TRUE(hung.listen(QHostAddress::LocalHost));
+    std::atomic<bool> cancel{false};
+    UpdateFetchOptions o = loopback();
+    o.timeoutMs = 30000;
+    o.cancelled = [&] { return cancel.load(); };
+    QTimer::singleShot(300, [&] { cancel = true; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(fetchDescriptor(QStringLiteral("http://127.0.0.1:%1/qw_update.ini").arg(hung.serverPort()), o));
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 } // namespace

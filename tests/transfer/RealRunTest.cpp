@@ -71,7 +71,7 @@ Lauf transfer(const QString& out, const QString& file, const QStringList& extra)
     QStringList args{QStringLiteral("run"), file, QStringLiteral("--level"), QStringLiteral("1"), QStringLiteral("--mode"),
                      QStringLiteral("auto"), QStringLiteral("--out"), out};
     l.run = test::runTool(cli(), args + extra, 120000);
-    l.svg = QDir(out).filePath(QStringLiteral("Stenografie_TextZuSVG.svg"));
+    l.svg = QDir(out).filePath(QStringLiteral("Stenografie_SVG.svg"));
     l.pdf = QDir(out).filePath(QStringLiteral("Stenografie_PDF.pdf"));
     return l;
 }

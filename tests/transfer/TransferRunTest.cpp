@@ -368,7 +368,9 @@ TEST_F(TransferRun, WritersFollowTheRequest) {
         {"PDF with preview", A::Pdf, true, {"svg", "pdf"}},
         {"HTML without preview", A::Html, false, {"html"}},
         {"SVG without preview", A::Svg, false, {"svg"}},
-        {"EPUB with preview", A::Epub, true, {"svg", "epub"}},
+        // The preview shows pages, not the flowing lines of HTML and EPUB.
+        {"EPUB with preview", A::Epub, true, {"epub"}},
+        {"HTML with preview", A::Html, true, {"html"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

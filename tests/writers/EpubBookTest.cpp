@@ -478,7 +478,9 @@ TEST(EpubBook, FixedDocuments) {
     const QString cover = h.doc(QStringLiteral("OEBPS/sections/cover.xhtml"));
     EXPECT_TRUE(cover.contains(QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\">\n  <head><title>Kurs - Lektion 3 (Anna)</title></head>\n  <body>\n")));
     EXPECT_TRUE(cover.contains(QStringLiteral("<h1 style=\"margin:0;\">Kurs<br /><small style=\"color:#888888;\">Lektion 3</small></h1>")));
-    EXPECT_TRUE(cover.contains(QStringLiteral("Erstellt mit:<br />Quillwerk [2026-12-27] by Quorvald</h6>")));
+    EXPECT_TRUE(cover.contains(QStringLiteral("Erstellt mit:<br />Quillwerk [2026-12-27] von Quorvald</h6>")));
+    EXPECT_TRUE(opf.contains(QStringLiteral("<dc:rights>Dieses E-Book ist ausschließlich für den persönlichen Gebrauch "
+                                            "bestimmt.</dc:rights>")));
     EXPECT_FALSE(cover.contains(QStringLiteral("QWLogo")));
     EXPECT_TRUE(h.doc(QStringLiteral("OEBPS/styles/stylesheet.css")).endsWith(QStringLiteral("\n.l0r0{}\n")));
     // Every book gets an identifier of its own.
@@ -497,6 +499,7 @@ TEST(EpubBook, CoverWithTheLogo) {
         "<symbol id=\"QWLogo\" ><circle style=\"opacity:1;fill-opacity:0.3;fill-rule:nonzero;stroke:#aaaaaa;stroke-width:0.8;"
         "stroke-opacity:1;\" cx=\"38\" cy=\"38\" r=\"37\" /><path")));
     EXPECT_TRUE(cover.contains(QStringLiteral("</symbol>\n      </defs><use x=\"0\" y=\"0\" xlink:href=\"#QWLogo\" /></svg>")));
+    EXPECT_TRUE(cover.contains(QStringLiteral(">Quillwerk [2026-12-27] von Quorvald</h6>")));
     EXPECT_TRUE(h.doc(QStringLiteral("OEBPS/content.opf")).contains(QStringLiteral("href=\"sections/cover.xhtml\" properties=\"svg\"/>")));
 }
 

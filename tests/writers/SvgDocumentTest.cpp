@@ -155,8 +155,17 @@ TEST(SvgDocument, OpensTheFileOnlyWhenTheSvgWasAskedFor) {
         ASSERT_TRUE(out.written);
         EXPECT_EQ(h.ui.events(QStringLiteral("openWithDesktop")).size(), flag ? 1u : 0u);
         EXPECT_EQ(h.in.globals.OutputSvg, 0);
-        EXPECT_EQ(out.file, h.file(SvgDateiName));
+        // The asked-for SVG has a file of its own; the preview is a copy.
+        EXPECT_EQ(out.file, h.file(flag ? SvgAusgabeDateiName : SvgDateiName));
+        if (flag) EXPECT_EQ(h.bytes(SvgAusgabeDateiName), h.bytes(SvgDateiName));
+        if (flag) EXPECT_EQ(h.ui.events(QStringLiteral("openWithDesktop")).back().text, h.file(SvgAusgabeDateiName));
     }
+    // A preview run leaves the asked-for SVG as it is.
+    DocHarness h;
+    ASSERT_TRUE(files::saveAtomically(h.file(SvgAusgabeDateiName), "asked").ok());
+    h.in.globals.OutputSvg = 0;
+    ASSERT_TRUE(h.write().written);
+    EXPECT_EQ(h.bytes(SvgAusgabeDateiName), QByteArray("asked"));
 }
 
 TEST(SvgDocument, ProgressSteps) {

@@ -45,8 +45,10 @@ Status insertProvenance(Database& db, const QString& table, const QStringList& s
     return st.run() ? success() : Status::failure(st.error());
 }
 
-// Sprachen from ISO 639-3, with the 639-2 codes where a language has them.
+// Sprachen from ISO 639-3, with the 639-2 codes where a language has them;
+// the names in German where the catalogue has one, else the English name.
 Status fillLanguages(Database& db, const BuildInputs& in) {
+    const MoCatalog german = MoCatalog::load(in.isoLocaleDir + QStringLiteral("/iso_639-3.mo"));
     auto langs = readIsoList(in.isoDir + QStringLiteral("/iso_639-3.json"), QStringLiteral("639-3"));
     if (!langs.ok()) return Status::failure(langs.error());
     auto part2 = readIsoList(in.isoDir + QStringLiteral("/iso_639-2.json"), QStringLiteral("639-2"));
@@ -68,7 +70,7 @@ Status fillLanguages(Database& db, const BuildInputs& in) {
             .bind(2, in2 ? bibliographic.value(id) : str(o, "bibliographic"))
             .bind(3, in2 ? id : QString())
             .bind(4, str(o, "alpha_2"))
-            .bind(5, str(o, "name"));
+            .bind(5, german.translate(str(o, "name")));
         if (!st.run()) return Status::failure(st.error());
     }
     return success();
@@ -163,7 +165,8 @@ Status buildDataFiles(const BuildInputs& in) {
     const FileBuild builds[] = {
         {DataFileName, QStringLiteral("daten.sql"), QStringLiteral("DbHerkunft"),
          [](Database& db, const BuildInputs& in, QStringList& sources) {
-             sources << QStringLiteral("iso-codes iso_639-3.json, iso_639-2.json, iso_3166-1.json, iso_3166-2.json");
+             sources << QStringLiteral("iso-codes iso_639-3.json, iso_639-2.json, iso_3166-1.json, iso_3166-2.json "
+                                       "with their German catalogues");
              sources << QStringLiteral("data/templates/Vorlagen.json");
              for (auto fill : {fillLanguages, fillCountries, fillRegions, fillTemplates}) {
                  const Status s = fill(db, in);

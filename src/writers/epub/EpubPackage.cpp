@@ -170,7 +170,7 @@ QString opfHead(const BookTitles& t, const QString& version, const QString& stam
       << QStringLiteral("    <dc:language>de</dc:language>")
       << QStringLiteral("    <dc:subject>Quillwerk, Stenografie, Steno, DEK, Deutsche Einheitskurzschrift, "
                         "Kurzschrift</dc:subject>")
-      << QStringLiteral("    <dc:rights>Dieses E-Books ist ausschließlich für den persönlichen Gebrauch "
+      << QStringLiteral("    <dc:rights>Dieses E-Book ist ausschließlich für den persönlichen Gebrauch "
                         "bestimmt.</dc:rights>")
       << QStringLiteral("    <meta property=\"rendition:flow\">scrolled-doc</meta>")
       << QStringLiteral("    <meta property=\"rendition:layout\">reflowable</meta>")
@@ -238,7 +238,7 @@ QString coverPage(const BookTitles& t, const QString& version, bool logo) {
                            "transform: translate(-50%, -0%); border: 0px solid #ccc; text-align:center; "
                            "font-family:Times; font-size:1.4em;\">"),
             QStringLiteral("    <h6 style=\"margin:0; font-weight:normal;\">Erstellt mit:<br />Quillwerk "
-                           "[###Version###] by Quorvald</h6>"),
+                           "[###Version###] von Quorvald</h6>"),
             QStringLiteral("    </div>"),
             QStringLiteral("  </body>"),
             QStringLiteral("</html>"),
@@ -267,7 +267,7 @@ QString coverPage(const BookTitles& t, const QString& version, bool logo) {
                 logoStrokes() + QStringLiteral("</symbol>"),
             QStringLiteral("      </defs><use x=\"0\" y=\"0\" xlink:href=\"#QWLogo\" /></svg>"),
             QStringLiteral("    </div>"),
-            QStringLiteral("    <h6 style=\"margin:0; font-weight:normal;\">Quillwerk [###Version###] by Quorvald</h6>"),
+            QStringLiteral("    <h6 style=\"margin:0; font-weight:normal;\">Quillwerk [###Version###] von Quorvald</h6>"),
             QStringLiteral("    </div>"),
             QStringLiteral("  </body>"),
             QStringLiteral("</html>"),

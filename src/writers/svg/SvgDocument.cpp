@@ -11,9 +11,11 @@
 #include "writers/svg/SvgPageLayout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace qw::writers {
 namespace {
@@ -54,6 +56,22 @@ QString symbolZeile(const WriterInput& in, const TSVGStenoListeEintrag& row) {
     return outlineSymbol(row, markup(in, plainWordOfKey(row.StenoKey)));
 }
 
+// The preview becomes a copy of the written SVG, replaced on the main
+// thread as the written files are.
+Status copyAsPreview(const QString& from, const QString& to, UiPort& ui) {
+    const QString part = to + QStringLiteral(".teil");
+    QFile::remove(part);
+    if (!QFile::copy(from, part)) return Status::failure(QStringLiteral("Die Vorschau konnte nicht geschrieben werden: ") + to);
+    Status result = success();
+    ui.runOnMain([&] {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(to).toStdString(), error);
+        if (error) result = Status::failure(QStringLiteral("Die Vorschau konnte nicht geschrieben werden: ") + to);
+    });
+    QFile::remove(part);
+    return result;
+}
+
 // Rows per job of the symbol lines.
 constexpr size_t kSymboleJeAuftrag = 256;
 
@@ -71,7 +89,9 @@ WriterOutcome write(WriterInput& in) {
     // file as it is made.
     QStringList kopf;
     QStringList DateiPuffer;
-    const QString Dateiname = QDir(in.outputFolder).filePath(SvgDateiName);
+    // The asked-for SVG is written first; the preview takes a copy of it.
+    const QString Vorschau = QDir(in.outputFolder).filePath(SvgDateiName);
+    const QString Dateiname = g.OutputSvg == 1 ? QDir(in.outputFolder).filePath(SvgAusgabeDateiName) : Vorschau;
     kopf << withVersion(t.Prolog, s.ProgramVersion);
     kopf << QStringLiteral("width=\"###DOC_BREITE###\"") << QStringLiteral("height=\"###DOC_HOEHE###\"");
 
@@ -184,7 +204,12 @@ WriterOutcome write(WriterInput& in) {
         g.OutputSvg = 0;
         return {};
     }
-    if (g.OutputSvg == 1) ui.openWithDesktop(Dateiname);
+    if (g.OutputSvg == 1) {
+        // The preview shows the latest page drawing, also when it is off now.
+        if (const Status copied = copyAsPreview(Dateiname, Vorschau, ui); !copied.ok())
+            showMethodError(ui, kMethod, copied.error());
+        ui.openWithDesktop(Dateiname);
+    }
     g.OutputSvg = 0;
     return {true, Dateiname};
 }

@@ -5,13 +5,17 @@
 namespace qw::writers {
 
 inline const QString SvgDateiName = QStringLiteral("Stenografie_TextZuSVG.svg");
+// The SVG the user asks for: kept apart from the preview, which page
+// switches and every later run replace, until the next SVG request.
+inline const QString SvgAusgabeDateiName = QStringLiteral("Stenografie_SVG.svg");
 
-// Writes the laid-out text as one SVG document, "Stenografie_TextZuSVG.svg"
-// in the output folder, which is also the transfer preview: the template's
+// Writes the laid-out text as one SVG document: the transfer preview
+// "Stenografie_TextZuSVG.svg" in the output folder, and, when the SVG was
+// asked for (OutputSvg 1), first the same document as "Stenografie_SVG.svg",
+// which is opened with the desktop. The template's
 // prolog, one symbol per used outline, the body of SvgSeitenSchreiben. The
-// file is replaced only at the very end; every earlier end leaves the last
-// preview in place. Opened with the desktop when OutputSvg is 1; OutputSvg
-// is 0 afterwards once the template was found.
+// files are replaced only at the very end; every earlier end leaves them in
+// place. OutputSvg is 0 afterwards once the template was found.
 WriterOutcome TextUebertragenSVG(WriterInput& in);
 
 } // namespace qw::writers

@@ -5,7 +5,6 @@
 #include "engine/MessageSink.h"
 #include "engine/OutlineBuilder.h"
 #include "store/DataStore.h"
-#include "store/OutlineQueries.h"
 #include "store/TemplateQueries.h"
 #include "transfer/AbbreviationChoice.h"
 #include "transfer/ChainsAndJoins.h"
@@ -160,9 +159,6 @@ TransferStages standardStufen(store::DataStore& store) {
     s.pdfSchreiben = writer(
         store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); }, QStringLiteral("PDF"));
     s.epubSchreiben = writer(store, &writers::TextUebertragenEPUB, QStringLiteral("EPUB"));
-    s.tabelleEntfernen = [&store](RunContext&) {
-        return mitDatenbank(store, [](store::Database& db) { return store::dropUsedOutlines(db); });
-    };
     return s;
 }
 

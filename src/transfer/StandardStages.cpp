@@ -66,7 +66,7 @@ Status kurven(RunContext& ctx, store::DataStore& store) {
         bau.vorberechnet = [&store](quint32 row) { return store.caches().outlineCurve(row); };
     // Also for the split halves the layout asks for later: only the cancel
     // flag, which outlives the step.
-    bau.weitererBuilder = [&store, ui = &ctx.ui, abort = &ctx.session.AbortRequested] {
+    bau.weitererBuilder = [&store, abort = &ctx.session.AbortRequested](UiPort* ui) {
         return std::make_unique<engine::OutlineBuilder>(store.characterDefinitions(), ui,
                                                         engine::BuilderFlags{nullptr, nullptr, abort});
     };

@@ -42,6 +42,16 @@ Status mitDatenbank(store::DataStore& store, Fn&& fn) {
     return fn(*db);
 }
 
+// Runs a step that looks the dictionaries up: a lookup that fails stops the
+// run, and the step fails with its one message.
+template <typename Fn>
+Status mitNachschlagen(store::DataStore& store, Fn&& fn) {
+    store::LookupFailureScope fehler(store.lookups());
+    const Status s = fn();
+    if (const auto f = fehler.failure()) return Status::failure(*f);
+    return s;
+}
+
 Bereiniger bereinigerVon(const store::DataStore& store) {
     return [&store](const QString& text, int mode) {
         return store.TextBereinigen(text, mode == 1 ? store::CleanMode::Markup : store::CleanMode::Plain);
@@ -138,9 +148,11 @@ TransferStages standardStufen(store::DataStore& store) {
     s.nachschlagen = [&store] { return std::make_shared<store::RunLookupScope>(store.lookups()); };
     s.abkuerzungenWaehlen = [&store](RunContext& ctx) {
         checkOneCancelFlag(ctx, store);
-        return abkuerzungenWaehlen(ctx, store);
+        return mitNachschlagen(store, [&] { return abkuerzungenWaehlen(ctx, store); });
     };
-    s.kettenUndVerbinden = [&store](RunContext& ctx) { return kettenUndVerbinden(ctx, store); };
+    s.kettenUndVerbinden = [&store](RunContext& ctx) {
+        return mitNachschlagen(store, [&] { return kettenUndVerbinden(ctx, store); });
+    };
     s.textbreiten = [&store](RunContext& ctx) { return textbreiten(ctx, store); };
     s.kurvenBauen = [&store](RunContext& ctx) { return kurven(ctx, store); };
     s.zeilenLayout = zeilenLayoutSchritt;

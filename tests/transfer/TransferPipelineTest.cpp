@@ -19,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTemporaryDir>
 
 using namespace qw;
@@ -297,6 +301,63 @@ TEST_F(BundledRun, ATextWhoseWordsAreAllDroppedIsWrittenAsTheEmptyText) {
               RunEnde::Fertig)
         << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(bytesOf(svgFile), empty);
+}
+
+// A lookup that fails stops the run: one message, an error, no file.
+TEST_F(BundledRun, AMissingDictionaryTableEndsTheRunWithOneMessage) {
+    {
+        // The main dictionary is attached read-only: its table goes through a connection of its own.
+        auto main = store::Database::open(folder + QStringLiteral("Stenografie_WB.db3"));
+        ASSERT_TRUE(main.ok());
+        ASSERT_TRUE(main.value()->exec(QStringLiteral("DROP TABLE WBKuerzel;")).ok());
+    }
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Baum")).ende, RunEnde::Fehler);
+    EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral("TextUebertragen:\nDie Tabelle [WBKuerzel] fehlt in den Datenbanken.")});
+    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+    EXPECT_TRUE(session.LetzterText.isEmpty());
+}
+
+TEST_F(BundledRun, AMissingUserTableEndsTheRunWithOneMessage) {
+    {
+        auto db = store->connection();
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO cuWB (lfd_Nr, Wort) VALUES (900001, 'Hof');"
+                                            "DROP TABLE cuWBKuerzel;"))
+                        .ok());
+    }
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Hof")).ende, RunEnde::Fehler);
+    EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral("TextUebertragen:\nDie Tabelle [cuWBKuerzel] fehlt in den Datenbanken.")});
+    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+}
+
+// Another program holds the user dictionary locked: the lookups wait for it
+// for their lock wait; past it the run ends with one message, within it the
+// run goes on once the lock is gone.
+TEST_F(BundledRun, ALockedUserDictionaryIsWaitedForThenEndsTheRun) {
+    auto other = store::Database::open(folder + QStringLiteral("Stenografie_WB_Custom.db3"));
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.value()->exec(QStringLiteral("BEGIN EXCLUSIVE;")).ok());
+    store->lookups().setLockWaitMs(300);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Baum")).ende, RunEnde::Fehler);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(ui.dialogTexts(),
+              QStringList{QStringLiteral("TextUebertragen:\nDas Benutzerwörterbuch wird gerade von einem anderen Programm "
+                                         "geändert und ist gesperrt. Bitte versuchen Sie es später noch einmal.")});
+    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+
+    // Longer than a statement waits by itself, shorter than the lock wait.
+    store->lookups().setLockWaitMs(20000);
+    std::thread release([&] {
+        QThread::msleep(2500);
+        EXPECT_TRUE(other.value()->exec(QStringLiteral("COMMIT;")).ok());
+    });
+    ui.clear();
+    session.AbortRequested = false;
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Baum")).ende, RunEnde::Fertig);
+    release.join();
+    EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(session.geschriebeneDateien.size(), 2);  // the preview and the PDF
 }
 
 TEST_F(BundledRun, ReflowingRunsLayOutOneLinePerParagraph) {

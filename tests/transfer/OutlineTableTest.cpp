@@ -135,10 +135,11 @@ TEST(OutlineTable, PdfRunsStoreTheDrawingWithItsTextOverlay) {
     t.layout(QStringLiteral("Wort &&ut1 Par"));
     const auto rows = t.zeilen(true);
     const QString wort = drawing(*TableKit::zeileVon(rows, QStringLiteral("Wort")));
-    EXPECT_EQ(wort, QStringLiteral("q 1.2500 0 0 0.9 0 0 cm BT /Font1 8 Tf 3 Tr 0.001 w 1 g 1 G 0 2.5 Td (Wort ) Tj ET Q\n"
-                                   "0 0 0 RG 1 0 m S"));
+    EXPECT_EQ(wort, QStringLiteral("q 1.2500 0 0 0.9 0 0 cm /Span <</ActualText <FEFF0057006F007200740020>>> BDC BT /Font1 "
+                                   "8 Tf 3 Tr 0.001 w 1 g 1 G 0 2.5 Td (Wort ) Tj ET EMC Q\n0 0 0 RG 1 0 m S"));
     const QString par = drawing(*TableKit::zeileVon(rows, QStringLiteral("Par")));
-    EXPECT_TRUE(par.startsWith(QStringLiteral("q 1 0 0 1 0 0 cm BT /Font1 8 Tf 0.45 g 3.0000 -9.5 Td (Par ) Tj ET Q\n")))
+    EXPECT_TRUE(par.startsWith(QStringLiteral("q 1 0 0 1 0 0 cm /Span <</ActualText <FEFF0050006100720020>>> BDC BT /Font1 8 "
+                                              "Tf 0.45 g 3.0000 -9.5 Td (Par ) Tj ET EMC Q\n")))
         << par.toStdString();
 }
 

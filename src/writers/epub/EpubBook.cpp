@@ -3,6 +3,7 @@
 #include "common/Files.h"
 #include "common/UiPort.h"
 #include "writers/common/OutlineSymbol.h"
+#include "writers/common/OwnFolders.h"
 #include "writers/common/OutputFile.h"
 #include "writers/common/StreamedFile.h"
 #include "writers/common/WriterProgress.h"
@@ -81,15 +82,28 @@ private:
 // The documents of one book while it is built.
 class Book {
 public:
-    Book(WriterInput& in, QString folder) : m_in(in), m_folder(std::move(folder)) {}
+    explicit Book(WriterInput& in) : m_in(in) {}
+    // Without a book the book folder goes, however the writer ends; a
+    // finished book's folder stays until the next run or the program's end.
+    ~Book() {
+        section.reset();
+        if (!m_keep && !m_folder.isEmpty()) removeFolderTree(m_folder);
+    }
+    void keepFolder() { m_keep = true; }
 
     QString path(const QString& inside) const { return QDir(m_folder).filePath(inside); }
+    const QString& folder() const { return m_folder; }
 
+    // The book folder, made under a name of its own, and the folders in it.
     void createFolders() {
-        for (const QString& inside : {QString(), QStringLiteral("META-INF"), QStringLiteral("OEBPS"),
-                                      QStringLiteral("OEBPS/styles"), QStringLiteral("OEBPS/sections")}) {
-            const QString dir = inside.isEmpty() ? m_folder : path(inside);
-            if (QFileInfo(dir).isDir()) continue;
+        auto made = makeOwnFolder(m_in.outputFolder, EpubBuchOrdner);
+        if (!made.ok())
+            throw Failure(QStringLiteral("Cannot create ") +
+                          QDir::toNativeSeparators(QDir(m_in.outputFolder).filePath(EpubBuchOrdner)));
+        m_folder = made.value();
+        for (const QString& inside : {QStringLiteral("META-INF"), QStringLiteral("OEBPS"), QStringLiteral("OEBPS/styles"),
+                                      QStringLiteral("OEBPS/sections")}) {
+            const QString dir = path(inside);
             if (!QDir().mkdir(dir)) throw Failure(QStringLiteral("Cannot create ") + QDir::toNativeSeparators(dir));
         }
     }
@@ -203,6 +217,7 @@ public:
 private:
     WriterInput& m_in;
     QString m_folder;
+    bool m_keep = false;
     std::unique_ptr<SectionFile> section;
 };
 
@@ -272,31 +287,20 @@ private:
     QSet<int> m_plannedIds;
 };
 
-// Removes the book folder when the writer ends without a book, however it
-// ends; a finished book's folder stays until the next run or program end.
-struct BookFolderRemoval {
-    QString folder;
-    bool keep = false;
-    ~BookFolderRemoval() {
-        if (!keep && QFileInfo::exists(folder)) QDir(folder).removeRecursively();
-    }
-};
-
 WriterOutcome write(WriterInput& in) {
     UiPort& ui = *in.ui;
     const QString bookFile = QDir(in.outputFolder).filePath(EpubDateiName);
-    const QString folder = QDir(in.outputFolder).filePath(EpubBuchOrdner);
 
-    // The old book stays until the new one replaces it.
-    if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
-    BookFolderRemoval removal{folder};
+    // The old book stays until the new one replaces it; its folder goes.
+    const QString refused = removeBookFolders(in.outputFolder);
+    if (!refused.isEmpty()) ui.warning(refused);
     QElapsedTimer sinceRemoval;
     sinceRemoval.start();
 
     // The plan reads only the text; it is made while the pause runs.
     const HeadingTree tree = HeadingTree::collect(in.absaetze);
     WriterProgress progress(in);
-    Book book(in, folder);
+    Book book(in);
     EpubBody body(in, tree, progress, book);
     // Each section file defines the symbols it uses before its body.
     body.plan();
@@ -326,12 +330,25 @@ WriterOutcome write(WriterInput& in) {
         showMethodError(ui, QStringLiteral("EPUB_ZipDateiVerzeichnis"), zipped.error());
         return {};
     }
-    removal.keep = true;
+    book.keepFolder();
     if (ui.askYesNoDefaultYes(QStringLiteral("eBook in Standardanwendung öffnen?"))) ui.openWithDesktop(bookFile);
     return {true, bookFile};
 }
 
 } // namespace
+
+QString removeBookFolders(const QString& folder) {
+    removeOwnFolders(folder);
+    const QString fixed = QDir(folder).filePath(EpubBuchOrdner);
+    switch (folderKind(fixed)) {
+    case FolderKind::None: return {};
+    case FolderKind::Plain: removeFolderTree(fixed); return {};
+    case FolderKind::Other: break;
+    }
+    return QStringLiteral("[%1] ist kein gewöhnlicher Ordner (etwa eine Verknüpfung oder eine Datei); er wird weder "
+                          "benutzt noch gelöscht.")
+        .arg(QDir::toNativeSeparators(fixed));
+}
 
 WriterOutcome TextUebertragenEPUB(WriterInput& in) {
     WriterOutcome outcome;

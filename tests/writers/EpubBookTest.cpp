@@ -703,3 +703,33 @@ TEST(EpubBook, RemovingAFolderRemovesLinksInItAsLinks) {
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(precious));
 }
+
+// A long section goes on in a new file at the first line after its file
+// holds a thousand word boxes; the table of contents points into the file
+// that holds the heading, and a section flag starts a file as before.
+TEST(EpubBook, LongSectionsAreSplitIntoSeveralFiles) {
+    EpubHarness h;
+    for (int l = 0; l < 250; ++l) {
+        StenogrammZeile line;
+        for (int m = 0; m < 10; ++m)
+            line.push_back(l == 150 && m == 3 ? headingWord(kB, 0, "Mitte") : WriterHarness::word(m % 2 ? kA : kB));
+        if (l == 220) line[0].Sektion = true;
+        h.paragraph({line});
+    }
+    ASSERT_TRUE(h.write().written);
+    // Lines 0-99, 100-199, 200-219 (a new file after 1000 boxes each), 220-249 (the flag).
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(h.sectionExists(n)) << n;
+    EXPECT_FALSE(h.sectionExists(5));
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        const QString body = h.sectionBody(n);
+        EXPECT_EQ(test::countOf(body, QStringLiteral("<div class=\"li\">")), n == 1 || n == 2 ? 100 : n == 3 ? 20 : 30);
+        EXPECT_EQ(test::countOf(h.section(n), QStringLiteral("<symbol id=\"id")), 2);  // each file its own symbols
+    }
+    EXPECT_TRUE(h.sectionBody(2).contains(QStringLiteral("<span id=\"gl_1\">")));
+    const QString opf = h.doc(QStringLiteral("OEBPS/content.opf"));
+    EXPECT_TRUE(opf.contains(QStringLiteral("<itemref idref=\"section4\"/>\n  </spine>"))) << opf.toStdString();
+    EXPECT_TRUE(h.doc(QStringLiteral("OEBPS/toc.xhtml")).contains(QStringLiteral("href=\"sections/section2.xhtml#gl_1\"")))
+        << h.doc(QStringLiteral("OEBPS/toc.xhtml")).toStdString();
+    EXPECT_TRUE(h.doc(QStringLiteral("OEBPS/toc.ncx")).contains(QStringLiteral("src=\"sections/section2.xhtml#gl_1\"")));
+}

@@ -46,6 +46,41 @@ int threadCount() { return std::min(QThread::idealThreadCount(), 6); }
 
 const SymbolStyle kSymbolStyle{SymbolStyle::Hook::Class, SymbolStyle::StrokeNumber::Fixed5};
 
+// A section file holds about this many word boxes at most: a longer section
+// goes on in a new file at the start of the next line, so that no file
+// grows past what readers open.
+constexpr int BoxesPerSectionFile = 1000;
+
+// Where the section files begin: for every line that holds words, in the
+// order of the text, whether it starts a new file, at its section flag or
+// because the file before it is full; the lines by position as well.
+struct SectionStarts {
+    std::vector<bool> inOrder;
+    QSet<QPair<int, int>> lines;
+};
+
+SectionStarts sectionStarts(const StenogrammAbsaetze& text) {
+    SectionStarts s;
+    int boxes = 0;
+    for (int i = 0; i < int(text.size()); ++i) {
+        const StenogrammAbsatz& para = text[size_t(i)];
+        for (int k = 0; k < int(para.size()); ++k) {
+            const StenogrammZeile& line = para[size_t(k)];
+            if (line.empty()) continue;
+            const bool start = line[0].Sektion || boxes >= BoxesPerSectionFile;
+            if (start) {
+                boxes = 0;
+                s.lines.insert({i, k});
+            }
+            s.inOrder.push_back(start);
+            if (line[0].NeueSeite) continue;  // a page-break line holds no box
+            for (const clsStenogrammWort& w : line)
+                if (!isSpecialEntry(w)) ++boxes;
+        }
+    }
+    return s;
+}
+
 // A section file written while its body is built: to the book folder and,
 // compressed, to the container's entry.
 class SectionFile {
@@ -223,9 +258,9 @@ private:
 
 class EpubBody final : public ReflowBody {
 public:
-    EpubBody(WriterInput& in, const HeadingTree& tree, WriterProgress& progress, Book& book)
+    EpubBody(WriterInput& in, const HeadingTree& tree, WriterProgress& progress, Book& book, const SectionStarts& starts)
         : ReflowBody(in, tree, progress, ReflowStyle{UnitMode::Em, QStringLiteral("<svg") + svgNamespaces(), true, false}),
-          m_book(book) {}
+          m_book(book), m_starts(starts) {}
     QString& text() { return body(); }
 
     // The outlines section n (from 1) defines, in the order it first uses them.
@@ -235,8 +270,11 @@ public:
     }
 
 protected:
-    void planLine(const clsStenogrammWort& first) override {
-        if (!first.Sektion) return;
+    // Whether the next line that holds words starts a section file.
+    bool nextStarts(size_t& line) const { return line < m_starts.inOrder.size() && m_starts.inOrder[line++]; }
+
+    void planLine(const clsStenogrammWort&) override {
+        if (!nextStarts(m_plannedLine)) return;
         m_plannedSymbols.emplace_back();
         m_plannedIds.clear();
     }
@@ -248,8 +286,8 @@ protected:
         m_plannedSymbols.back().push_back(&*entry);
     }
 
-    bool startLine(const clsStenogrammWort& first) override {
-        if (!first.Sektion) return false;
+    bool startLine(const clsStenogrammWort&) override {
+        if (!nextStarts(m_line)) return false;
         ++m_section;
         m_book.nextSection(body(), symbolsOf(m_section));
         m_contentsInFile = 0;
@@ -280,6 +318,9 @@ protected:
 
 private:
     Book& m_book;
+    const SectionStarts& m_starts;
+    size_t m_plannedLine = 0;  // lines with words the plan has come to
+    size_t m_line = 0;         // and the body
     int m_contentsInFile = 0;
     int m_section = 1;
     // The plan: per section file the outlines in the order of their first use.
@@ -298,10 +339,12 @@ WriterOutcome write(WriterInput& in) {
     sinceRemoval.start();
 
     // The plan reads only the text; it is made while the pause runs.
-    const HeadingTree tree = HeadingTree::collect(in.absaetze);
+    const SectionStarts starts = sectionStarts(in.absaetze);
+    const HeadingTree tree =
+        HeadingTree::collect(in.absaetze, [&](int i, int k) { return starts.lines.contains({i, k}); });
     WriterProgress progress(in);
     Book book(in);
-    EpubBody body(in, tree, progress, book);
+    EpubBody body(in, tree, progress, book, starts);
     // Each section file defines the symbols it uses before its body.
     body.plan();
     const qint64 rest = qint64(in.settings.EpubWaitMs) - sinceRemoval.elapsed();

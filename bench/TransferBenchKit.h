@@ -97,7 +97,6 @@ struct Kit {
         timed("HTML", s.htmlSchreiben);
         timed("PDF", s.pdfSchreiben);
         timed("EPUB", s.epubSchreiben);
-        timed("Ende", s.tabelleEntfernen);
         return s;
     }
 

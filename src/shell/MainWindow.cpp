@@ -26,6 +26,7 @@
 #include "wordsearch/RuleWriter.h"
 #include "store/DataStore.h"
 #include "transfer/TextFiles.h"
+#include "writers/epub/EpubBook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,7 +59,6 @@ constexpr int HeaderHeight = 56;
 constexpr size_t UpdateSlot = 6;
 const char* const DefaultTitle = "qwDefaultTitle";
 const QString TransferPreviewFile = QStringLiteral("Stenografie_TextZuSVG.svg");
-const QString TempFolderName = QStringLiteral("~Stenografie~TMP");
 
 template <typename W>
 W* named(W* w, const QString& name) {
@@ -328,9 +328,11 @@ void MainWindow::FormDestroy() {
     m_ui.beginShutdown();
     if (m_transferPage) m_transferPage->TimerWortSuchenFremdaufruf->stop();
     const QString stuck = endTasks(m_ctx.shutdownWaitMs);
-    // The book folder goes on either way out.
-    const QString temp = m_programFolder + TempFolderName;
-    if (!m_programFolder.isEmpty() && QFileInfo(temp).isDir()) QDir(temp).removeRecursively();
+    // The book folders go on either way out; a link in their place is left alone.
+    if (!m_programFolder.isEmpty()) {
+        const QString refused = writers::removeBookFolders(m_programFolder);
+        if (!refused.isEmpty()) std::fprintf(stderr, "Quillwerk: %s\n", refused.toLocal8Bit().constData());
+    }
     if (!stuck.isEmpty()) {
         // A task that does not end would use the window, the store or the
         // connection after they are gone. Every setting is saved when it

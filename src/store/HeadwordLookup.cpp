@@ -3,7 +3,10 @@
 #include "common/UiPort.h"
 #include "store/RowReading.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 #include <deque>
@@ -210,7 +213,78 @@ QString listKey(const StenogrammListeAnfrage& a) {
     return k;
 }
 
+// SQLite's texts for a file another connection has locked.
+bool isLock(const QString& message) {
+    return message.contains(QLatin1String("database is locked")) ||
+           message.contains(QLatin1String("database table is locked")) ||
+           message.contains(QLatin1String("database schema is locked"));
+}
+
 } // namespace
+
+QString lookupFailureText(const QString& method, const QString& message) {
+    if (isLock(message))
+        return QStringLiteral("Das Benutzerwörterbuch wird gerade von einem anderen Programm geändert und ist gesperrt. "
+                              "Bitte versuchen Sie es später noch einmal.");
+    static const QRegularExpression missing(QStringLiteral("no such table: (?:\\w+\\.)?(\\w+)"));
+    const QRegularExpressionMatch m = missing.match(message);
+    if (m.hasMatch()) return QStringLiteral("Die Tabelle [%1] fehlt in den Datenbanken.").arg(m.captured(1));
+    return methodErrorText(method, message);
+}
+
+template <typename Body>
+void HeadwordLookup::guardedLookup(const QString& method, Body&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        failed(method, QString::fromUtf8(e.what()));
+    } catch (...) {
+        failed(method, QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
+void HeadwordLookup::failed(const QString& method, const QString& message) {
+    if (m_failureScopes.load() == 0) {
+        showMethodError(m_ui, method, message);
+        return;
+    }
+    {
+        std::lock_guard lock(m_failureMutex);
+        if (!m_failure) m_failure = lookupFailureText(method, message);
+    }
+    AbortRequested = true;
+}
+
+template <typename Work>
+bool HeadwordLookup::whileLocked(Work&& work) const {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            work();
+            return true;
+        } catch (const Failure& f) {
+            if (!isLock(f.message()) || waited.elapsed() >= m_lockWaitMs) throw;
+        }
+        // A cancel meanwhile ends the wait; the lookup answers nothing.
+        if (AbortRequested) return false;
+        QThread::msleep(50);
+    }
+}
+
+LookupFailureScope::LookupFailureScope(HeadwordLookup& lookups) : m_lookups(lookups) {
+    if (m_lookups.m_failureScopes.fetch_add(1) == 0) {
+        std::lock_guard lock(m_lookups.m_failureMutex);
+        m_lookups.m_failure.reset();
+    }
+}
+
+LookupFailureScope::~LookupFailureScope() { m_lookups.m_failureScopes.fetch_sub(1); }
+
+std::optional<QString> LookupFailureScope::failure() const {
+    std::lock_guard lock(m_lookups.m_failureMutex);
+    return m_lookups.m_failure;
+}
 
 HeadwordLookup::HeadwordLookup(UiPort& ui, StoreConnection& connection, const StoreCaches& caches,
                                const ReferenceLists& lists, std::atomic<bool>& abortRequested)
@@ -228,6 +302,8 @@ RunLookupScope::RunLookupScope(HeadwordLookup& owner) {
     if (!opened.ok()) return;
     auto lookups = std::make_unique<RunLookups>();
     lookups->db = std::move(opened).value();
+    // A locked dictionary is waited for by the lookups themselves, for their lock wait.
+    lookups->db->exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::clamp(owner.m_lockWaitMs, 0, 2000)));
     if (!lookups->db->attach(main, QStringLiteral("haupt"), Database::Mode::ReadOnly).ok() ||
         !lookups->db->attach(user, QStringLiteral("cust"), Database::Mode::ReadOnly).ok())
         return;
@@ -235,6 +311,7 @@ RunLookupScope::RunLookupScope(HeadwordLookup& owner) {
     // system keeps the file's pages anyway.
     for (const char* schema : {"main", "haupt", "cust"})
         lookups->db->exec(QStringLiteral("PRAGMA %1.cache_size = -512").arg(QLatin1StringView(schema)));
+
     lookups->read = std::make_unique<Transaction>(*lookups->db, Transaction::Kind::Deferred);
     noteDatabaseLock(-1);  // the run's own connection, as its statements
     ++lookups->uncounted;
@@ -269,7 +346,7 @@ QString HeadwordLookup::AktuellesBuch() const {
 
 bool HeadwordLookup::ImWBsuchen(const QString& Buch, const QString& Wort, Treffer& treffer) {
     bool found = false;
-    guarded(m_ui, QStringLiteral("ImWBsuchen"), [&] {
+    guardedLookup(QStringLiteral("ImWBsuchen"), [&] {
         const bool main = Buch == kMainBook;
         if (!main && Buch != kUserBook) {
             std::lock_guard lock(m_buchMutex);
@@ -324,19 +401,23 @@ bool HeadwordLookup::ImWBsuchen(const QString& Buch, const QString& Wort, Treffe
         } else if (AbortRequested || Wort.isEmpty()) {
             return;
         }
-        Statements statements(run ? *run->db : **db, run);
-        // Both columns are in the index on Wort: the table itself is not read.
-        Statement& st = statements.get(main ? QStringLiteral("SELECT lfd_Nr, Wort FROM WB WHERE Wort = ?1 ORDER BY Wort")
-                                            : QStringLiteral("SELECT lfd_Nr, Wort FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
-        st.bind(1, Wort);
-        const int wortSpalte = st.columnIndex("Wort");
-        while (st.step()) {
-            if (st.text(wortSpalte) == Wort) {  // exact, whatever the column's comparison
-                number = rowNumber(st, "lfd_Nr");
-                break;
+        const bool looked = whileLocked([&] {
+            Statements statements(run ? *run->db : **db, run);
+            // Both columns are in the index on Wort: the table itself is not read.
+            Statement& st = statements.get(main ? QStringLiteral("SELECT lfd_Nr, Wort FROM WB WHERE Wort = ?1 ORDER BY Wort")
+                                                : QStringLiteral("SELECT lfd_Nr, Wort FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
+            st.bind(1, Wort);
+            const int wortSpalte = st.columnIndex("Wort");
+            number = 0;
+            while (st.step()) {
+                if (st.text(wortSpalte) == Wort) {  // exact, whatever the column's comparison
+                    number = rowNumber(st, "lfd_Nr");
+                    break;
+                }
             }
-        }
-        if (!st.succeeded()) throw Failure(st.error());
+            if (!st.succeeded()) throw Failure(st.error());
+        });
+        if (!looked) return;  // a cancel while a lock was waited for
         found = number != 0;
         if (memo) memo->insert(Wort, number);
     });
@@ -345,7 +426,7 @@ bool HeadwordLookup::ImWBsuchen(const QString& Buch, const QString& Wort, Treffe
 
 QVector<AbbreviationRow> HeadwordLookup::StenogrammListe(const StenogrammListeAnfrage& a) {
     QVector<AbbreviationRow> result;
-    guarded(m_ui, QStringLiteral("StenogrammListe"), [&] {
+    guardedLookup(QStringLiteral("StenogrammListe"), [&] {
         RunLookups* run = runLookups();
         QString key;
         if (run) {
@@ -370,10 +451,13 @@ QVector<AbbreviationRow> HeadwordLookup::StenogrammListe(const StenogrammListeAn
                 db.emplace(m_connection.connection());
                 if (!*db) throw Failure(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
             }
-            Statements statements(run ? *run->db : **db, run);
-            rows = listOneDictionary(statements, true, a.userHeadword, a);
-            auto mainRows = listOneDictionary(statements, false, a.mainHeadword, a);
-            rows.insert(rows.end(), std::make_move_iterator(mainRows.begin()), std::make_move_iterator(mainRows.end()));
+            const bool listed = whileLocked([&] {
+                Statements statements(run ? *run->db : **db, run);
+                rows = listOneDictionary(statements, true, a.userHeadword, a);
+                auto mainRows = listOneDictionary(statements, false, a.mainHeadword, a);
+                rows.insert(rows.end(), std::make_move_iterator(mainRows.begin()), std::make_move_iterator(mainRows.end()));
+            });
+            if (!listed) return;  // a cancel while a lock was waited for
         }
 
         // A row of an unknown system is left out.
@@ -411,16 +495,20 @@ QString HeadwordLookup::KuerzelNotiz(bool main, quint32 row) {
         db.emplace(m_connection.connection());
         if (!*db) return QString();
     }
-    Statements statements(run ? *run->db : **db, run);
-    Statement& st = statements.get(
-        main ? QStringLiteral("SELECT n.Notiz AS Notiz FROM WBKuerzel k JOIN WBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz "
-                              "WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0")
-             : QStringLiteral("SELECT n.Notiz AS Notiz FROM cuWBKuerzel k JOIN cuWBNotizen n ON n.lfd_Nr = "
-                              "k.lfd_Nr_Notiz WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0"));
-    st.bind(1, qint64(row));
     QString notiz;
-    if (st.step()) notiz = st.text("Notiz");
-    if (!st.succeeded()) throw Failure(st.error());
+    const bool read = whileLocked([&] {
+        Statements statements(run ? *run->db : **db, run);
+        Statement& st = statements.get(
+            main ? QStringLiteral("SELECT n.Notiz AS Notiz FROM WBKuerzel k JOIN WBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz "
+                                  "WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0")
+                 : QStringLiteral("SELECT n.Notiz AS Notiz FROM cuWBKuerzel k JOIN cuWBNotizen n ON n.lfd_Nr = "
+                                  "k.lfd_Nr_Notiz WHERE k.lfd_Nr = ?1 AND k.lfd_Nr_Notiz <> 0"));
+        st.bind(1, qint64(row));
+        notiz.clear();
+        if (st.step()) notiz = st.text("Notiz");
+        if (!st.succeeded()) throw Failure(st.error());
+    });
+    if (!read) return QString();
     if (run) run->notes.insert(key, notiz);
     return notiz;
 }

@@ -66,8 +66,25 @@ public:
     // (after a re-opening).
     void forgetReportedSystems();
 
+    // How long a lookup waits for a dictionary another program has locked
+    // before it fails.
+    void setLockWaitMs(int ms) { m_lockWaitMs = ms; }
+    int lockWaitMs() const { return m_lockWaitMs; }
+
 private:
     friend class RunLookupScope;
+    friend class LookupFailureScope;
+
+    // Runs body in the error convention of method; while a failure scope
+    // lives, the first failure is kept for it instead of shown.
+    template <typename Body>
+    void guardedLookup(const QString& method, Body&& body);
+    void failed(const QString& method, const QString& message);
+    // Runs a statement's work again while a dictionary is locked, for at
+    // most the lock wait; work throws Failure when its statement fails.
+    // False when a cancel ended the wait.
+    template <typename Work>
+    bool whileLocked(Work&& work) const;
 
     void reportUnknownSystems(const std::set<int>& numbers);
     // The run lookups of the calling thread; null when it has none.
@@ -86,7 +103,34 @@ private:
 
     mutable std::mutex m_reportedMutex;  // guards the reported systems
     std::set<int> m_reportedSystems;
+
+    int m_lockWaitMs = 10000;
+    std::atomic<int> m_failureScopes{0};
+    mutable std::mutex m_failureMutex;  // guards m_failure
+    std::optional<QString> m_failure;
 };
+
+// While one lives, a lookup that fails (a statement error, a missing table,
+// a dictionary locked past the lock wait) shows nothing: the first failure
+// is kept as a message for the user and the cancel flag is set, so that a
+// transfer run stops and reports it once.
+class LookupFailureScope {
+public:
+    explicit LookupFailureScope(HeadwordLookup& lookups);
+    ~LookupFailureScope();
+    LookupFailureScope(const LookupFailureScope&) = delete;
+    LookupFailureScope& operator=(const LookupFailureScope&) = delete;
+
+    // The first failure since the scope began.
+    std::optional<QString> failure() const;
+
+private:
+    HeadwordLookup& m_lookups;
+};
+
+// The user's message for a failed lookup: a locked dictionary or a missing
+// table in German, anything else as the method's error.
+QString lookupFailureText(const QString& method, const QString& message);
 
 // While one lives, the lookups made on the thread that made it are answered
 // from a read-only connection of its own, inside one read transaction, with

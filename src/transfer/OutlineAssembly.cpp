@@ -8,11 +8,14 @@
 #include "engine/PdfPath.h"
 #include "engine/PrecomputedOutline.h"
 #include "engine/WordBoundaries.h"
+#include "common/UiPort.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/TransferRun.h"
 
+#include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <mutex>
@@ -201,16 +204,21 @@ public:
         m_split.KerningVersatzX = m_s.KerningVersatzX;
     }
 
-    // A builder and the settings for the split halves left for later.
+    // A builder and the settings for the split halves left for later; they
+    // are built while the layout runs and report as it does.
     static std::shared_ptr<TrennBauer> trennBauer(RunContext& ctx, const KurvenBau& bau) {
-        auto b = std::make_shared<TrennBauer>(TrennBauer{bau.weitererBuilder(), engine::MessageSink(bau.messages.ui()), {}});
+        auto b = std::make_shared<TrennBauer>(TrennBauer{bau.weitererBuilder(&ctx.ui), engine::MessageSink(&ctx.ui), {}});
         Ertrag unused;
         Assembly settings(ctx, bau, *b->builder, b->messages, unused);
         b->split = settings.m_split;
         return b;
     }
 
+    // Whether the last entry's build failed (and set the cancel flag).
+    bool gescheitertZuletzt() const { return m_gescheitert; }
+
     Status entry(const QString& K, const clsStenoListe& e) {
+        m_gescheitert = false;
         if (e.Anzahl <= 0) return success();
         // An empty code is one empty line: its part is placed as an empty
         // outline, like a code of blanks, and never without one.
@@ -307,6 +315,7 @@ private:
     // The builder has shown why; nothing is stored for the line and the run
     // ends after the current entry.
     Status gescheitert() {
+        m_gescheitert = true;
         m_s.AbortRequested = true;
         return success();
     }
@@ -319,6 +328,7 @@ private:
     Ertrag& m_ertrag;
     std::shared_ptr<TrennBauer> m_spaeter;
     engine::SplitSettings m_split;
+    bool m_gescheitert = false;
 };
 
 void uebernehmen(TransferSession& s, Ertrag& e) {
@@ -329,34 +339,131 @@ void uebernehmen(TransferSession& s, Ertrag& e) {
     e = Ertrag();
 }
 
-Status nacheinander(RunContext& ctx, KurvenBau& bau) {
+using Schluessel = std::vector<std::pair<QString, clsStenoListe>>;
+
+// The entries in the order of their first use in the text, then the rest.
+Schluessel inTextfolge(const TransferSession& s) {
+    Schluessel keys;
+    keys.reserve(size_t(s.StenoListeSammlung.size()));
+    QSet<QString> gesehen;
+    gesehen.reserve(s.StenoListeSammlung.size());
+    for (const KettenAbsatz& absatz : s.wortketten)
+        for (const clsKettenwort& p : absatz) {
+            if (p.Loeschen || p.Text == ZeilenumbruchText) continue;
+            QString K = outlineKey(p);
+            const auto it = s.StenoListeSammlung.constFind(K);
+            if (it == s.StenoListeSammlung.constEnd() || gesehen.contains(K)) continue;
+            gesehen.insert(K);
+            keys.emplace_back(std::move(K), it.value());
+        }
+    for (auto it = s.StenoListeSammlung.cbegin(); it != s.StenoListeSammlung.cend(); ++it)
+        if (!gesehen.contains(it.key())) keys.emplace_back(it.key(), it.value());
+    return keys;
+}
+
+// The dialogs of one building thread, held back under the number of the
+// entry being built; everything else goes to the run's port.
+class HaltePort final : public UiPort {
+public:
+    struct Meldung {
+        size_t eintrag;
+        int art;  // 0 information, 1 warning, 2 error, 3 message
+        QString text;
+    };
+    explicit HaltePort(UiPort& ui) : m_ui(ui) {}
+    void eintrag(size_t i) { m_eintrag = i; }
+    std::vector<Meldung>& meldungen() { return m_meldungen; }
+
+    void information(const QString& text) override { halten(0, text); }
+    void warning(const QString& text) override { halten(1, text); }
+    void error(const QString& text) override { halten(2, text); }
+    void message(const QString& text) override { halten(3, text); }
+    bool confirmOkCancel(const QString& text) override { return m_ui.confirmOkCancel(text); }
+    bool askYesNo(const QString& text) override { return m_ui.askYesNo(text); }
+    bool askYesNoDefaultYes(const QString& text) override { return m_ui.askYesNoDefaultYes(text); }
+    QString openFile(const FileDialogRequest& r) override { return m_ui.openFile(r); }
+    QString saveFile(const FileDialogRequest& r) override { return m_ui.saveFile(r); }
+    void setProgressBar(bool visible) override { m_ui.setProgressBar(visible); }
+    void setProgressRange(int maximum) override { m_ui.setProgressRange(maximum); }
+    void setProgressValue(int value) override { m_ui.setProgressValue(value); }
+    void setProgressPanel(bool visible) override { m_ui.setProgressPanel(visible); }
+    void updateProgressPanel(const ProgressPanelState& state) override { m_ui.updateProgressPanel(state); }
+    void showPage(Page page) override { m_ui.showPage(page); }
+    void openWithDesktop(const QString& fileOrUrl) override { m_ui.openWithDesktop(fileOrUrl); }
+    void runOnMain(const std::function<void()>& fn) override { m_ui.runOnMain(fn); }
+    bool isMainThread() const override { return m_ui.isMainThread(); }
+    bool shuttingDown() const override { return m_ui.shuttingDown(); }
+
+private:
+    void halten(int art, const QString& text) { m_meldungen.push_back(Meldung{m_eintrag, art, text}); }
+
+    UiPort& m_ui;
+    size_t m_eintrag = 0;
+    std::vector<Meldung> m_meldungen;
+};
+
+// Shows what the threads held back: the messages of the entries up to the
+// first that failed (all when none did), in the entries' order, each
+// distinct text once.
+void zeigen(UiPort& ui, std::vector<std::unique_ptr<HaltePort>>& ports, size_t gescheitertBei) {
+    std::vector<HaltePort::Meldung> alle;
+    for (auto& p : ports)
+        for (HaltePort::Meldung& m : p->meldungen())
+            if (m.eintrag <= gescheitertBei) alle.push_back(std::move(m));
+    std::stable_sort(alle.begin(), alle.end(), [](const auto& a, const auto& b) { return a.eintrag < b.eintrag; });
+    QSet<QString> gezeigt;
+    for (const HaltePort::Meldung& m : alle) {
+        if (gezeigt.contains(m.text)) continue;
+        gezeigt.insert(m.text);
+        switch (m.art) {
+        case 0: ui.information(m.text); break;
+        case 1: ui.warning(m.text); break;
+        case 2: ui.error(m.text); break;
+        default: ui.message(m.text); break;
+        }
+    }
+}
+
+Status nacheinander(RunContext& ctx, KurvenBau& bau, const Schluessel& keys) {
     Ertrag ertrag;
-    Assembly a(ctx, bau, bau.builder, bau.messages, ertrag,
+    // With a builder of its own the messages are held back as on several threads.
+    std::vector<std::unique_ptr<HaltePort>> ports;
+    std::unique_ptr<engine::OutlineBuilder> eigener;
+    std::unique_ptr<engine::MessageSink> sink;
+    if (bau.weitererBuilder) {
+        ports.push_back(std::make_unique<HaltePort>(ctx.ui));
+        eigener = bau.weitererBuilder(ports[0].get());
+        sink = std::make_unique<engine::MessageSink>(ports[0].get());
+    }
+    Assembly a(ctx, bau, eigener ? *eigener : bau.builder, sink ? *sink : bau.messages, ertrag,
                bau.weitererBuilder ? Assembly::trennBauer(ctx, bau) : nullptr);
     Status result = success();
-    for (auto it = ctx.session.StenoListeSammlung.cbegin(); it != ctx.session.StenoListeSammlung.cend(); ++it) {
-        result = a.entry(it.key(), it.value());
+    size_t gescheitertBei = keys.size();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!ports.empty()) ports[0]->eintrag(i);
+        result = a.entry(keys[i].first, keys[i].second);
+        if (a.gescheitertZuletzt()) gescheitertBei = i;
         if (!result.ok()) break;
         ctx.progress.countAndShow();
         if (ctx.aborted()) break;
     }
     uebernehmen(ctx.session, ertrag);
+    zeigen(ctx.ui, ports, gescheitertBei);
     return result;
 }
 
-// The keys in the list's order, shared out one at a time; the first failure
-// in that order is the step's.
-Status nebeneinander(RunContext& ctx, KurvenBau& bau, int threads) {
-    std::vector<std::pair<QString, clsStenoListe>> keys;
-    keys.reserve(size_t(ctx.session.StenoListeSammlung.size()));
-    for (auto it = ctx.session.StenoListeSammlung.cbegin(); it != ctx.session.StenoListeSammlung.cend(); ++it)
-        keys.emplace_back(it.key(), it.value());
-
+// The keys shared out one at a time in their order; the first failure in
+// that order is the step's.
+Status nebeneinander(RunContext& ctx, KurvenBau& bau, const Schluessel& keys, int threads) {
+    std::vector<std::unique_ptr<HaltePort>> ports;
     std::vector<std::unique_ptr<engine::OutlineBuilder>> builders;
-    builders.reserve(size_t(threads));
-    for (int t = 0; t < threads; ++t) builders.push_back(bau.weitererBuilder());
     std::vector<std::unique_ptr<engine::MessageSink>> sinks;
-    for (int t = 0; t < threads; ++t) sinks.push_back(std::make_unique<engine::MessageSink>(bau.messages.ui()));
+    builders.reserve(size_t(threads));
+    for (int t = 0; t < threads; ++t) {
+        ports.push_back(std::make_unique<HaltePort>(ctx.ui));
+        builders.push_back(bau.weitererBuilder(ports.back().get()));
+        sinks.push_back(std::make_unique<engine::MessageSink>(ports.back().get()));
+    }
     std::vector<Ertrag> ertraege(static_cast<size_t>(threads));
 
     std::atomic<size_t> next{0};
@@ -364,6 +471,7 @@ Status nebeneinander(RunContext& ctx, KurvenBau& bau, int threads) {
     std::atomic<bool> stop{false};
     std::mutex failureMutex;
     size_t failureAt = keys.size();
+    size_t gescheitertBei = keys.size();
     Status failure = success();
 
     const std::shared_ptr<TrennBauer> spaeter = Assembly::trennBauer(ctx, bau);
@@ -373,7 +481,12 @@ Status nebeneinander(RunContext& ctx, KurvenBau& bau, int threads) {
             if (stop.load() || ctx.aborted()) return;
             const size_t i = next.fetch_add(1);
             if (i >= keys.size()) return;
+            ports[size_t(t)]->eintrag(i);
             const Status st = a.entry(keys[i].first, keys[i].second);
+            if (a.gescheitertZuletzt()) {
+                std::lock_guard lock(failureMutex);
+                gescheitertBei = std::min(gescheitertBei, i);
+            }
             if (!st.ok()) {
                 std::lock_guard lock(failureMutex);
                 if (i < failureAt) {
@@ -401,6 +514,7 @@ Status nebeneinander(RunContext& ctx, KurvenBau& bau, int threads) {
     for (std::thread& t : pool) t.join();
     for (int now = done.load(); shown < now; ++shown) ctx.progress.countAndShow();
     for (Ertrag& e : ertraege) uebernehmen(ctx.session, e);
+    zeigen(ctx.ui, ports, std::min(gescheitertBei, failureAt));
     return failure;
 }
 
@@ -411,11 +525,12 @@ int kurvenBauThreads() { return std::max(1, QThread::idealThreadCount()); }
 Status kurvenBauen(RunContext& ctx, KurvenBau& bau) {
     ctx.session.StenoListeSammlung.squeeze();
     ctx.session.WortKurvenCache.squeeze();
-    const qsizetype n = ctx.session.StenoListeSammlung.size();
+    const Schluessel keys = inTextfolge(ctx.session);
+    const qsizetype n = qsizetype(keys.size());
     // Below a few dozen keys a thread costs more than it saves.
     const int threads = bau.weitererBuilder ? int(std::min<qsizetype>(bau.threads, n / 32)) : 1;
-    if (threads <= 1) return nacheinander(ctx, bau);
-    return nebeneinander(ctx, bau, threads);
+    if (threads <= 1) return nacheinander(ctx, bau, keys);
+    return nebeneinander(ctx, bau, keys, threads);
 }
 
 } // namespace qw::transfer

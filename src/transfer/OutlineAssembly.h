@@ -11,7 +11,8 @@
 
 namespace qw {
 class TextMeasurer;
-}
+class UiPort;
+} // namespace qw
 
 namespace qw::engine {
 class MessageSink;
@@ -42,20 +43,22 @@ struct KurvenBau {
     // The precomputed entry of a main-dictionary abbreviation row; empty
     // when the precomputed-outline cache is not loaded.
     std::function<std::optional<QString>(quint32 row)> vorberechnet;
-    // A builder of the same settings for each further thread: with it the
-    // keys are built on up to `threads` threads at once, each builder on
-    // its own share, and the results merged, and the split halves of a line
-    // are left until the layout first tries them; without it all is built
-    // on this thread at once.
-    std::function<std::unique_ptr<engine::OutlineBuilder>()> weitererBuilder;
+    // A builder of the same settings that reports to the given port: with
+    // it the keys are built on up to `threads` threads at once, each builder
+    // on its own share, and the results merged, the builders' messages are
+    // shown when all have ended (each text once, in the order of the text),
+    // and the split halves of a line are left until the layout first tries
+    // them; without it all is built on this thread at once with `builder`.
+    std::function<std::unique_ptr<engine::OutlineBuilder>(UiPort* ui)> weitererBuilder;
     int threads = 1;
 };
 
 // Step 5: every abbreviation line of every used entry as a finished outline
 // in WortKurvenCache (boundaries, PDF path, parallel-text widening,
-// envelope, kerning profile), with its line-end split variants. Lines
-// already built are kept. A build that fails has shown its message; the
-// step then ends with the cancel flag set.
+// envelope, kerning profile), with its line-end split variants, the entries
+// taken in the order of their first use in the text. Lines already built
+// are kept. A build that fails ends the step after its entry with the
+// cancel flag set; the messages are those of the entries up to it.
 Status kurvenBauen(RunContext& ctx, KurvenBau& bau);
 
 // Builds half i (first or second) of an outline line whose splits step 5

@@ -2,7 +2,6 @@
 
 #include "common/Constants.h"
 #include "common/TextWidth.h"
-#include "store/OutlineQueries.h"
 #include "transfer/OutlineAssembly.h"
 #include "transfer/OutlineKey.h"
 #include "writers/pdf/PdfTextOverlays.h"
@@ -64,21 +63,20 @@ QString stenoKeyOf(const QString& layoutKey) {
 
 namespace {
 
-// The fields of a used-outline row that both the table and the list take
-// from the count and the built outline.
+// A used-outline row from the count and the built outline.
 TSVGStenoListeEintrag rowOf(const QString& K, const clsSvgStenosZahl& z, const EinWortType& g) {
     TSVGStenoListeEintrag e;
-        e.StenoKey = stenoKeyOf(K);
-        e.Anzahl = z.Anzahl;
-        e.WortID = z.WortID;
-        e.Breite = int(std::nearbyint(g.Breite)) + 1;
-        e.BreiteN = g.Breite;
-        e.BreiteW = z.Stichwortbreite;
-        e.Grundlinie = z.Grundlinie;
-        e.Hilfslinie = z.Hilfslinie;
-        e.OhneLinie = z.OhneLinie;
-        e.Strichstaerke = g.Strichstaerke;
-        e.Kurve = g.Kurve;
+    e.StenoKey = stenoKeyOf(K);
+    e.Anzahl = z.Anzahl;
+    e.WortID = z.WortID;
+    e.Breite = int(std::nearbyint(g.Breite)) + 1;
+    e.BreiteN = g.Breite;
+    e.BreiteW = z.Stichwortbreite;
+    e.Grundlinie = z.Grundlinie;
+    e.Hilfslinie = z.Hilfslinie;
+    e.OhneLinie = z.OhneLinie;
+    e.Strichstaerke = g.Strichstaerke;
+    e.Kurve = g.Kurve;
     return e;
 }
 
@@ -112,7 +110,7 @@ Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingab
 }
 
 void stenoListeNummerieren(std::vector<TSVGStenoListeEintrag>& rows, bool pdf, const std::function<void()>& gezaehlt) {
-    // The rows are in lfd_Nr order, so a stable sort breaks ties as the query does.
+    // The rows are in lfd_Nr order: a stable sort keeps the earlier first among equals.
     if (pdf)
         std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.WortID < b.WortID; });
     else
@@ -124,24 +122,6 @@ void stenoListeNummerieren(std::vector<TSVGStenoListeEintrag>& rows, bool pdf, c
         e.NeueID = ++n;
         if (gezaehlt) gezaehlt();
     }
-}
-
-Status stenoListeSchreiben(store::Database& db, const TabellenEingabe& in, const std::function<bool()>& weiter) {
-    store::UsedOutlinesWriter table(db);
-    if (Status s = table.ready(); !s.ok()) return s;
-    for (auto it = in.anzahl.cbegin(); it != in.anzahl.cend(); ++it) {
-        const QString& K = it.key();
-        const clsSvgStenosZahl& z = it.value();
-        const auto g = in.kurven.constFind(K);
-        if (g == in.kurven.constEnd())
-            return Status::failure(QStringLiteral("Für [%1] wurde kein Stenogramm gebaut.").arg(K));
-        TSVGStenoListeEintrag e = rowOf(K, z, *g);
-        e.KurvePDF = in.pdf ? writers::kurvePdfMitText(K, pdfZeichnungText(*g), g->Breite, z.Stichwortbreite, in.bereinigen)
-                            : QStringLiteral(" ");
-        if (Status s = table.add(e); !s.ok()) return s;
-        if (!weiter()) break;
-    }
-    return table.commit();
 }
 
 } // namespace qw::transfer

@@ -16,10 +16,6 @@ class TextMeasurer;
 class UiPort;
 } // namespace qw
 
-namespace qw::store {
-class Database;
-}
-
 namespace qw::transfer {
 
 // The text cleaning of the data store: mode 0 plain, 1 markup.
@@ -50,19 +46,15 @@ struct TabellenEingabe {
 // The key of a row: the layout key with every double quote stored as "¯".
 QString stenoKeyOf(const QString& layoutKey);
 
-// Step 8: drops and creates mry.StenoListe and writes one row per counted
-// outline (the numbering and reading back are the store's used-outline
-// queries). weiter is called after every row and says whether to go on; a
-// cancel leaves the rows written so far.
-Status stenoListeSchreiben(store::Database& db, const TabellenEingabe& in, const std::function<bool()>& weiter);
-
-// Step 8 in memory: the rows the table would give back, in the order they
-// would be written (lfd_Nr 1, 2, ...). weiter as above.
+// Step 8: one row of the used-outline list per counted outline, in the
+// order of the counts (lfd_Nr 1, 2, ...). weiter is called after every row
+// and says whether to go on; a cancel keeps the rows made so far.
 Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingabe& in,
                                                            const std::function<bool()>& weiter);
 
-// Step 9 in memory: a stable sort in the order of the table's query, then
-// NeueID 1, 2, ...
+// Step 9: the output order, then NeueID 1, 2, ... PDF output takes the
+// outlines by first use, the others the most used first, ties by first
+// use; rows made earlier come first among equals.
 void stenoListeNummerieren(std::vector<TSVGStenoListeEintrag>& rows, bool pdf, const std::function<void()>& gezaehlt);
 
 } // namespace qw::transfer

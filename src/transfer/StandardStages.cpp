@@ -5,7 +5,6 @@
 #include "engine/MessageSink.h"
 #include "engine/OutlineBuilder.h"
 #include "store/DataStore.h"
-#include "store/OutlineQueries.h"
 #include "store/TemplateQueries.h"
 #include "transfer/AbbreviationChoice.h"
 #include "transfer/ChainsAndJoins.h"
@@ -43,6 +42,16 @@ Status mitDatenbank(store::DataStore& store, Fn&& fn) {
     return fn(*db);
 }
 
+// Runs a step that looks the dictionaries up: a lookup that fails stops the
+// run, and the step fails with its one message.
+template <typename Fn>
+Status mitNachschlagen(store::DataStore& store, Fn&& fn) {
+    store::LookupFailureScope fehler(store.lookups());
+    const Status s = fn();
+    if (const auto f = fehler.failure()) return Status::failure(*f);
+    return s;
+}
+
 Bereiniger bereinigerVon(const store::DataStore& store) {
     return [&store](const QString& text, int mode) {
         return store.TextBereinigen(text, mode == 1 ? store::CleanMode::Markup : store::CleanMode::Plain);
@@ -67,7 +76,7 @@ Status kurven(RunContext& ctx, store::DataStore& store) {
         bau.vorberechnet = [&store](quint32 row) { return store.caches().outlineCurve(row); };
     // Also for the split halves the layout asks for later: only the cancel
     // flag, which outlives the step.
-    bau.weitererBuilder = [&store, ui = &ctx.ui, abort = &ctx.session.AbortRequested] {
+    bau.weitererBuilder = [&store, abort = &ctx.session.AbortRequested](UiPort* ui) {
         return std::make_unique<engine::OutlineBuilder>(store.characterDefinitions(), ui,
                                                         engine::BuilderFlags{nullptr, nullptr, abort});
     };
@@ -139,9 +148,11 @@ TransferStages standardStufen(store::DataStore& store) {
     s.nachschlagen = [&store] { return std::make_shared<store::RunLookupScope>(store.lookups()); };
     s.abkuerzungenWaehlen = [&store](RunContext& ctx) {
         checkOneCancelFlag(ctx, store);
-        return abkuerzungenWaehlen(ctx, store);
+        return mitNachschlagen(store, [&] { return abkuerzungenWaehlen(ctx, store); });
     };
-    s.kettenUndVerbinden = [&store](RunContext& ctx) { return kettenUndVerbinden(ctx, store); };
+    s.kettenUndVerbinden = [&store](RunContext& ctx) {
+        return mitNachschlagen(store, [&] { return kettenUndVerbinden(ctx, store); });
+    };
     s.textbreiten = [&store](RunContext& ctx) { return textbreiten(ctx, store); };
     s.kurvenBauen = [&store](RunContext& ctx) { return kurven(ctx, store); };
     s.zeilenLayout = zeilenLayoutSchritt;
@@ -160,9 +171,6 @@ TransferStages standardStufen(store::DataStore& store) {
     s.pdfSchreiben = writer(
         store, [](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); }, QStringLiteral("PDF"));
     s.epubSchreiben = writer(store, &writers::TextUebertragenEPUB, QStringLiteral("EPUB"));
-    s.tabelleEntfernen = [&store](RunContext&) {
-        return mitDatenbank(store, [](store::Database& db) { return store::dropUsedOutlines(db); });
-    };
     return s;
 }
 

@@ -241,20 +241,25 @@ private:
         m_ctx.AbsatzAnzahl = int(lines.size()) - 1;
         m_ctx.progress.beginStep(1, int(lines.size()));
         m_s.wortketten.clear();
-        SplitUmgebung env;
-        env.ui = &m_d.ui;
-        env.abbruch = &m_s.AbortRequested;
-        env.absatzFertig = [this] { m_ctx.progress.countAndShow(); };
-        const QString& s1 = m_plan.schritt.sprache1;
-        const QString& s2 = m_plan.schritt.sprache2;
-        m_s.wortketten = TextZerlegen(lines, s1, s2, z, env);
+        m_s.wortketten = zerlegen(lines, true);
         if (aborted()) return beenden(RunEnde::Abgebrochen);
         // A text with nothing to draw (control codes, empty lines) gives the
         // empty text's page.
-        if (!zeichenbar(m_s.wortketten)) {
-            m_s.wortketten = TextZerlegen(memoZeilen(QStringLiteral(" ")), s1, s2, z, env);
-            m_ctx.AbsatzAnzahl = int(m_s.wortketten.size()) - 1;
-        }
+        if (!zeichenbar(m_s.wortketten)) leererText();
+    }
+
+    Wortketten zerlegen(const QStringList& lines, bool fortschritt) {
+        SplitUmgebung env;
+        env.ui = &m_d.ui;
+        env.abbruch = &m_s.AbortRequested;
+        if (fortschritt) env.absatzFertig = [this] { m_ctx.progress.countAndShow(); };
+        return TextZerlegen(lines, m_plan.schritt.sprache1, m_plan.schritt.sprache2, m_s.split, env);
+    }
+
+    // The split text of the empty text: one blank.
+    void leererText() {
+        m_s.wortketten = zerlegen(memoZeilen(QStringLiteral(" ")), false);
+        m_ctx.AbsatzAnzahl = int(m_s.wortketten.size()) - 1;
     }
 
     void abkuerzungenWaehlen() {
@@ -263,6 +268,12 @@ private:
         m_ctx.progress.beginStep(2, parts());
         outlineCachesForTheLevel();
         laufen(m_d.stages.abkuerzungenWaehlen);
+        // Step 2 may drop every word (no outline chosen, words skipped
+        // without an omission sign): such a text is written as the empty text.
+        if (laeuft() && !aborted() && !zeichenbar(m_s.wortketten)) {
+            leererText();
+            laufen(m_d.stages.abkuerzungenWaehlen);
+        }
     }
 
     void kettenUndVerbinden() {
@@ -337,18 +348,12 @@ private:
 
     // ---- the writers and the end ----
 
-    // A writer asked for and not there writes nothing, as one that saved nothing.
-    void schreiben(bool gewuenscht, const StageFn& fn, const char* ausgabe) {
-        if (!gewuenscht) return;
-        if (!fn) {
-            m_s.fehlendeAusgaben << QString::fromLatin1(ausgabe);
-            return;
-        }
-        laufen(fn);
+    void schreiben(bool gewuenscht, const StageFn& fn) {
+        if (gewuenscht) laufen(fn);
     }
-    // A writer that gave up (the cancel flag) stops the writers after it and
-    // the end of the run, whether or not they were asked for.
-    void svg() { schreiben(true, m_d.stages.svgSchreiben, "SVG"); }
+    // A writer that gave up fails the run there; a cancel stops the writers
+    // after it and the end of the run, whether or not they were asked for.
+    void svg() { schreiben(true, m_d.stages.svgSchreiben); }
     void vorschau() {
         m_ctx.onMain([&] {
             m_d.mask.setPreviewVisible(true);
@@ -356,16 +361,13 @@ private:
             m_d.ui.showPage(Page::Transfer);
         });
     }
-    void html() { schreiben(m_plan.settings.OutputHtml, m_d.stages.htmlSchreiben, "HTML"); }
-    void pdf() { schreiben(m_plan.settings.OutputPdf, m_d.stages.pdfSchreiben, "PDF"); }
-    void epub() { schreiben(m_plan.settings.OutputEpub, m_d.stages.epubSchreiben, "EPUB"); }
+    void html() { schreiben(m_plan.settings.OutputHtml, m_d.stages.htmlSchreiben); }
+    void pdf() { schreiben(m_plan.settings.OutputPdf, m_d.stages.pdfSchreiben); }
+    void epub() { schreiben(m_plan.settings.OutputEpub, m_d.stages.epubSchreiben); }
 
     void ende() {
-        laufen(m_d.stages.tabelleEntfernen);
-        if (!laeuft()) return;
         // An output asked for and not written fails the run.
-        if (!m_s.fehlendeAusgaben.isEmpty())
-            return fehler(QStringLiteral("Nicht geschrieben: %1").arg(m_s.fehlendeAusgaben.join(QStringLiteral(", "))));
+        if (!m_s.fehlendeAusgaben.isEmpty()) return fehler(nichtGeschriebenText(m_s.fehlendeAusgaben));
         m_s.LetzterText = m_plan.text;
         m_s.LetzteStufe = m_plan.stufe;
         m_s.LetzteEinstellungen = m_plan.schritt;
@@ -397,6 +399,10 @@ bool RunContext::onMain(const std::function<void()>& fn) {
 }
 
 bool stenoSystemGueltig(int nr) { return nr >= 1 && nr <= 3; }
+
+QString nichtGeschriebenText(const QStringList& ausgaben) {
+    return QStringLiteral("Nicht geschrieben: %1").arg(ausgaben.join(QStringLiteral(", ")));
+}
 
 RunErgebnis TextUebertragen(const TransferRunDeps& deps) {
     RunProgress progress(deps.ui, deps.clockMs);

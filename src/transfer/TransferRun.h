@@ -5,6 +5,7 @@
 #include "transfer/TransferSession.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -76,9 +77,9 @@ struct RunContext {
 using StageFn = std::function<Status(RunContext&)>;
 using CountFn = std::function<int(const RunContext&)>;
 
-// The bodies of the steps after the splitting and of the writers. An empty
-// step has nothing to do; an empty writer that was asked for writes nothing,
-// which fails the run.
+// The bodies of the steps after the splitting and of the writers; an empty
+// one has nothing to do. A writer names what it did not write in the
+// session's fehlendeAusgaben, which fails the run at its end.
 struct TransferStages {
     // Held while steps 2 and 3 look up the dictionaries; may be empty.
     std::function<std::shared_ptr<void>()> nachschlagen;
@@ -97,16 +98,15 @@ struct TransferStages {
     StageFn htmlSchreiben;
     StageFn pdfSchreiben;
     StageFn epubSchreiben;
-    StageFn tabelleEntfernen;         // at the normal end
 };
 
 // How a run ended.
 enum class RunEnde {
     Fertig,            // reached its end; text and level remembered
     SpracheUngueltig,  // a language is not in the list
-    Abgebrochen,       // cancel, a question to the user, or a writer that gave up
+    Abgebrochen,       // cancel, or a question to the user
     OhneVorlage,       // no template row for the page format
-    Fehler,            // an error, shown as "TextUebertragen:" and its message
+    Fehler,            // an error or an output not written, shown as "TextUebertragen:" and its message
 };
 
 struct RunErgebnis {
@@ -130,5 +130,8 @@ RunErgebnis TextUebertragen(const TransferRunDeps& deps);
 
 // Whether the shorthand system number is one the run can work with.
 bool stenoSystemGueltig(int nr);
+
+// The failure of a run whose outputs asked for were not written.
+QString nichtGeschriebenText(const QStringList& ausgaben);
 
 } // namespace qw::transfer

@@ -91,8 +91,14 @@ Status schreiben(RunContext& ctx, const WriterDienste& dienste, Schreiber schrei
     if (!in.ok()) return Status::failure(in.error());
     const writers::WriterOutcome outcome = schreiber(in.value());
     writerNachbereiten(ctx, in.value(), outcome);
-    if (!outcome.written && !in.value().aborted() && !ctx.aborted())
-        ctx.session.fehlendeAusgaben << (ausgabe.isEmpty() ? QStringLiteral("?") : ausgabe);
+    if (outcome.written) return success();
+    const bool aufgegeben = in.value().gaveUpItself();
+    // A cancel seen meanwhile is no failure of the writer.
+    if (!aufgegeben && (in.value().aborted() || ctx.aborted())) return success();
+    QStringList& fehlend = ctx.session.fehlendeAusgaben;
+    fehlend << (ausgabe.isEmpty() ? QStringLiteral("?") : ausgabe);
+    // One that gave up has set the cancel flag: the run fails here.
+    if (aufgegeben) return Status::failure(nichtGeschriebenText(fehlend));
     return success();
 }
 

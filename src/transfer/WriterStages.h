@@ -38,7 +38,8 @@ Result<writers::WriterInput> writerEingabe(RunContext& ctx, const WriterDienste&
 void writerNachbereiten(RunContext& ctx, writers::WriterInput& in, const writers::WriterOutcome& outcome);
 
 // Runs one writer on the run's result. A writer that saved nothing without
-// being cancelled leaves its output's name in fehlendeAusgaben.
+// being cancelled leaves its output's name in fehlendeAusgaben; one that
+// gave up on its own fails the step with the outputs not written.
 Status schreiben(RunContext& ctx, const WriterDienste& dienste, Schreiber schreiber, const QString& ausgabe = QString());
 
 } // namespace qw::transfer

@@ -92,14 +92,21 @@ struct WriterInput {
     // The caller's own cancel flag (the transfer's AbortRequested), seen and
     // set together with abortRequested when given.
     std::atomic<bool>* sharedAbort = nullptr;
+    // Set when the writer itself gave up (requestAbort), as against a
+    // cancel it saw.
+    std::shared_ptr<std::atomic<bool>> gaveUp = std::make_shared<std::atomic<bool>>(false);
 
     bool aborted() const {
         return (abortRequested && abortRequested->load() != 0) || (sharedAbort && sharedAbort->load());
     }
+    // The writer gives up: the cancel flags are set, so the writers after
+    // it do not run.
     void requestAbort() const {
+        if (gaveUp) gaveUp->store(true);
         if (abortRequested) abortRequested->store(1);
         if (sharedAbort) sharedAbort->store(true);
     }
+    bool gaveUpItself() const { return gaveUp && gaveUp->load(); }
     QDateTime currentTime() const { return now ? now() : QDateTime::currentDateTime(); }
 };
 

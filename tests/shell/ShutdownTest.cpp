@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QFile>
+#include <QFileInfo>
 
 #include <mutex>
 
@@ -65,6 +68,22 @@ TEST(Shutdown, WithoutTemporaryFolderAndWithTheStartupStillWaiting) {
     }
     EXPECT_GE(clock.elapsed(), 100);
     EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());
+}
+
+// A link named as the book folder is never followed at the end: what it
+// points to stays, and so does the link.
+TEST(Shutdown, ALinkInPlaceOfTheBookFolderIsLeftAlone) {
+    ShellFixture f;
+    QTemporaryDir elsewhere;
+    QFile precious(QDir(elsewhere.path()).filePath(QStringLiteral("wichtig.txt")));
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me");
+    precious.close();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), f.folder() + QStringLiteral("~Stenografie~TMP")));
+    { auto w = f.start(); }
+    EXPECT_TRUE(precious.exists());
+    EXPECT_TRUE(QFileInfo(f.folder() + QStringLiteral("~Stenografie~TMP")).isSymLink());
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());
 }
 

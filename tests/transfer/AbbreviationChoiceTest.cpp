@@ -128,8 +128,9 @@ TEST_F(AbbreviationChoice, ModeAndOmissionStyle) {
         SCOPED_TRACE(QStringLiteral("mode %1, style %2").arg(c.mode).arg(c.style).toStdString());
         r.session.StenoListeSammlung.clear();
         r.ui.clear();
-        EXPECT_EQ(r.press(QStringLiteral("Qq"), 1, c.mode, c.style, answers({{"0_0", Leer}})).ende, RunEnde::Fertig);
-        EXPECT_EQ(r.parts(), c.parts);
+        // With a word beside it: a text of dropped words alone is written as the empty text.
+        EXPECT_EQ(r.press(QStringLiteral("Qq Haus"), 1, c.mode, c.style, answers({{"0_0", Leer}})).ende, RunEnde::Fertig);
+        EXPECT_EQ(r.parts(), c.parts.isEmpty() ? QStringLiteral("Haus=h-au-s") : c.parts + QStringLiteral(" | Haus=h-au-s"));
         EXPECT_EQ(r.hasEntry(QStringLiteral("Qq")), !c.parts.isEmpty());
         if (!c.parts.isEmpty()) { EXPECT_EQ(r.entry(QStringLiteral("Qq")).KuerzelWbNr, QStringList{c.origin}); }
         // A dropped word is no longer a word.

@@ -349,8 +349,8 @@ TEST(OutlineAssembly, SeveralBuildersAndLaterSplitsGiveTheOutlinesOfOne) {
         one.eintrag(k, code);
         four.eintrag(k, code);
     }
-    four.bau.weitererBuilder = [&four] {
-        return std::make_unique<engine::OutlineBuilder>(four.chars, &four.ui,
+    four.bau.weitererBuilder = [&four](UiPort* ui) {
+        return std::make_unique<engine::OutlineBuilder>(four.chars, ui,
                                                         engine::BuilderFlags{nullptr, nullptr, &four.abort});
     };
     four.bau.threads = 4;
@@ -405,4 +405,43 @@ TEST(OutlineAssembly, SeveralBuildersAndLaterSplitsGiveTheOutlinesOfOne) {
         expectSameOutline(*w, it.value());
     }
     EXPECT_TRUE(four.ui.dialogTexts().isEmpty()) << four.ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The builders' messages on four threads are held back and shown when all
+// have ended: each text once, in the order of the text, up to the first
+// entry whose build fails; every run the same.
+TEST(OutlineAssembly, MessagesOfSeveralBuildersOnceInTextOrder) {
+    const QStringList want{QStringLiteral("Suche nach Kürzel [XSchlaufe3__#1] war erfolglos.\n\n[d+S3]"),
+                           QStringLiteral("Suche nach Kürzel [XSchlaufe3__#1] war erfolglos.\n\n[t+S3]"),
+                           QStringLiteral("Das Kürzel [zz] gibt es nicht.\n\n[t zz]")};
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        AssemblyKit k;
+        KettenAbsatz absatz;
+        for (int i = 0; i < 200; ++i) {
+            const QString text = QStringLiteral("w%1").arg(i);
+            // A loop the character set lacks (a message, the word draws; the
+            // same code twice), then codes that cannot be drawn.
+            QString code = QStringLiteral("t");
+            if (i == 30 || i == 45 || i == 150) code = QStringLiteral("t+S3");
+            if (i == 20) code = QStringLiteral("d+S3");
+            if (i == 60) code = QStringLiteral("t zz");
+            if (i == 90) code = QStringLiteral("qq");
+            k.eintrag(key(text), code);
+            clsKettenwort p;
+            p.Text = text;
+            absatz.push_back(p);
+        }
+        k.session.wortketten = {absatz};
+        k.bau.weitererBuilder = [&k](UiPort* ui) {
+            return std::make_unique<engine::OutlineBuilder>(k.chars, ui, engine::BuilderFlags{nullptr, nullptr, &k.abort});
+        };
+        k.bau.threads = 4;
+        ASSERT_TRUE(k.schritte().ok());
+        EXPECT_TRUE(k.abort.load());
+        EXPECT_EQ(k.ui.dialogTexts(), want);
+        // Built up to the failing entry, nothing of it.
+        EXPECT_TRUE(k.kurve(layoutKey(key(QStringLiteral("w59")), 0)));
+        EXPECT_FALSE(k.kurve(layoutKey(key(QStringLiteral("w60")), 0)));
+    }
 }

@@ -322,7 +322,12 @@ TEST(TransferRealRun, KilledEpubRunKeepsTheOldBook) {
         for (int i = 0; i < 20; ++i) f.write(one.toUtf8());
     }
     const QString book = QDir(out.path()).filePath(QStringLiteral("Stenografie_EPUB.epub"));
-    const QString folder = QDir(out.path()).filePath(QStringLiteral("~Stenografie~TMP"));
+    // The book is begun in a folder of the writer's own.
+    const auto begun = [&] {
+        for (const QString& d : QDir(out.path()).entryList({QStringLiteral("~Stenografie~TMP-*")}, QDir::Dirs))
+            if (QFileInfo::exists(QDir(out.path()).filePath(d + QStringLiteral("/mimetype")))) return true;
+        return false;
+    };
     {
         QFile f(book);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -336,7 +341,7 @@ TEST(TransferRealRun, KilledEpubRunKeepsTheOldBook) {
     QElapsedTimer clock;
     clock.start();
     // Killed as soon as the book is being built.
-    while (!QFileInfo::exists(folder + QStringLiteral("/mimetype")) && p.running() && clock.elapsed() < 120000)
+    while (!begun() && p.running() && clock.elapsed() < 120000)
         QThread::msleep(1);
     ASSERT_TRUE(p.running()) << "the run ended before the book was begun";
     p.kill();

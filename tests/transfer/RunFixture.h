@@ -96,7 +96,6 @@ inline TransferStages fakeStages(LoggingUi& ui, std::map<QString, StageFn> repla
     s.htmlSchreiben = logged(QStringLiteral("html"), [](RunContext& ctx) { ctx.settings.OutputHtml = false; return success(); });
     s.pdfSchreiben = logged(QStringLiteral("pdf"), [](RunContext& ctx) { ctx.settings.OutputPdf = false; return success(); });
     s.epubSchreiben = logged(QStringLiteral("epub"), [](RunContext& ctx) { ctx.settings.OutputEpub = false; return success(); });
-    s.tabelleEntfernen = logged(QStringLiteral("drop"), nothing);
     return s;
 }
 

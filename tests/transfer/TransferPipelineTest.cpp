@@ -3,6 +3,8 @@
 // writers' hand-off and the run remembered.
 
 #include "support/doubles/ScriptedUi.h"
+#include "common/Files.h"
+#include "common/FremdAufrufEintrag.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
 #include "support/FixtureDatabases.h"
@@ -17,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTemporaryDir>
 
 using namespace qw;
@@ -45,6 +51,11 @@ struct BundledStore {
     std::unique_ptr<store::DataStore> store;
 };
 
+QByteArray bytesOf(const QString& file) {
+    auto b = files::readAll(file);
+    return b.ok() ? b.value() : QByteArray();
+}
+
 class BundledRun : public ::testing::Test, protected BundledStore {
 protected:
     BundledRun() {
@@ -61,6 +72,11 @@ protected:
         session.geschriebeneDateien.clear();
         return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); },
                                                ausgabeOrdner.isEmpty() ? folder : ausgabeOrdner});
+    }
+    // Statements prepared on the store's shared connection so far.
+    quint64 statements() {
+        auto db = store->connection();
+        return db->statementsPrepared();
     }
     bool tableExists() {
         auto db = store->connection();
@@ -132,7 +148,12 @@ TEST_F(BundledRun, SkipPathAndLevelChange) {
     ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig);
     const auto outlines = session.WortKurvenCache;
     ui.clear();
+    const quint64 before = statements();
     ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig);
+    // The run and its two writers (preview and PDF) each read the page
+    // template; the used outlines are kept in memory, so nothing else runs
+    // on the shared connection.
+    EXPECT_EQ(statements() - before, 3u);
     EXPECT_FALSE(labels().contains(QStringLiteral("Schritt 5:")));
     EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 6:")));
     EXPECT_EQ(session.WortKurvenCache.keys(), outlines.keys());
@@ -227,18 +248,116 @@ TEST_F(BundledRun, CancelInTheTableStep) {
     EXPECT_FALSE(tableExists());
 }
 
-// A writer that gives up stops the writers after it and the end of the run.
-TEST_F(BundledRun, AWriterThatGivesUpEndsTheRun) {
-    stages.svgSchreiben = [](RunContext& ctx) {
-        ctx.session.AbortRequested = true;
-        return success();
+// A writer that gives up (here the SVG writer on an empty list of used
+// outlines) fails the run, naming its output; the writers after it do not
+// run and keep their request.
+TEST_F(BundledRun, AWriterThatGivesUpFailsTheRun) {
+    const StageFn svg = stages.svgSchreiben;
+    stages.svgSchreiben = [&](RunContext& ctx) {
+        ctx.session.StenoListeZeilen.clear();
+        return svg(ctx);
     };
     session.settings.SvgVorschau = true;
     mask.editState().svgVorschau = true;
-    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus")).ende, RunEnde::Abgebrochen);
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus")).ende, RunEnde::Fehler);
+    EXPECT_EQ(ui.dialogTexts(), (QStringList{QStringLiteral("Die Tabelle \"StenoListe\" ist leer!"),
+                                             QStringLiteral("TextUebertragen:\nNicht geschrieben: SVG")}));
+    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
     EXPECT_TRUE(session.settings.OutputPdf);
-    EXPECT_FALSE(session.StenoListeZeilen.empty());
     EXPECT_TRUE(session.LetzterText.isEmpty());
+}
+
+// A text whose every word step 2 drops (skipped without an omission sign,
+// or answered with no outline) is written as the empty text.
+TEST_F(BundledRun, ATextWhoseWordsAreAllDroppedIsWrittenAsTheEmptyText) {
+    const QString svgFile = QDir(folder).filePath(QStringLiteral("Stenografie_TextZuSVG.svg"));
+    mask.editState().woerterOhneKuerzelIndex = 1;  // skip words without an outline
+    mask.editState().auslassungsZeichenIndex = 2;  // and leave no sign for them
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Svg, QStringLiteral(" ")).ende, RunEnde::Fertig);
+    const auto empty = bytesOf(svgFile);
+    ASSERT_FALSE(empty.isEmpty());
+
+    for (const QString& memo : {QStringLiteral("Qxzvbk Wqrtzpl"), QStringLiteral("Qxzvbk\r\n\r\nWqrtzpl")}) {
+        SCOPED_TRACE(memo.toStdString());
+        ui.clear();
+        EXPECT_EQ(press(TransferSettings::Ausgabe::Svg, memo).ende, RunEnde::Fertig)
+            << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(bytesOf(svgFile), empty);
+        EXPECT_EQ(session.LetzterText, memo);
+    }
+
+    // The same with the question answered without an outline.
+    mask.editState().woerterOhneKuerzelIndex = 0;
+    ui.clear();
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Svg, QStringLiteral("Qxzvbk")).ende, RunEnde::Abgebrochen);
+    ASSERT_TRUE(session.HandOverMode);
+    session.FremdAufrufAntworten.insert(fremdAufrufSchluessel(session.FremdaufrufAbsatzNr, session.FremdaufrufWortNr),
+                                        TFremdAufruf_Eintrag{QString(), false});
+    session.HandOverMode = false;
+    session.AbortRequested = false;
+    ui.clear();
+    EXPECT_EQ(TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); }, folder}).ende,
+              RunEnde::Fertig)
+        << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(bytesOf(svgFile), empty);
+}
+
+// A lookup that fails stops the run: one message, an error, no file.
+TEST_F(BundledRun, AMissingDictionaryTableEndsTheRunWithOneMessage) {
+    {
+        // The main dictionary is attached read-only: its table goes through a connection of its own.
+        auto main = store::Database::open(folder + QStringLiteral("Stenografie_WB.db3"));
+        ASSERT_TRUE(main.ok());
+        ASSERT_TRUE(main.value()->exec(QStringLiteral("DROP TABLE WBKuerzel;")).ok());
+    }
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Baum")).ende, RunEnde::Fehler);
+    EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral("TextUebertragen:\nDie Tabelle [WBKuerzel] fehlt in den Datenbanken.")});
+    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+    EXPECT_TRUE(session.LetzterText.isEmpty());
+}
+
+TEST_F(BundledRun, AMissingUserTableEndsTheRunWithOneMessage) {
+    {
+        auto db = store->connection();
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO cuWB (lfd_Nr, Wort) VALUES (900001, 'Hof');"
+                                            "DROP TABLE cuWBKuerzel;"))
+                        .ok());
+    }
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Hof")).ende, RunEnde::Fehler);
+    EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral("TextUebertragen:\nDie Tabelle [cuWBKuerzel] fehlt in den Datenbanken.")});
+    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+}
+
+// Another program holds the user dictionary locked: the lookups wait for it
+// for their lock wait; past it the run ends with one message, within it the
+// run goes on once the lock is gone.
+TEST_F(BundledRun, ALockedUserDictionaryIsWaitedForThenEndsTheRun) {
+    auto other = store::Database::open(folder + QStringLiteral("Stenografie_WB_Custom.db3"));
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.value()->exec(QStringLiteral("BEGIN EXCLUSIVE;")).ok());
+    store->lookups().setLockWaitMs(300);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Baum")).ende, RunEnde::Fehler);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(ui.dialogTexts(),
+              QStringList{QStringLiteral("TextUebertragen:\nDas Benutzerwörterbuch wird gerade von einem anderen Programm "
+                                         "geändert und ist gesperrt. Bitte versuchen Sie es später noch einmal.")});
+    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+
+    // Longer than a statement waits by itself, shorter than the lock wait.
+    store->lookups().setLockWaitMs(20000);
+    std::thread release([&] {
+        QThread::msleep(2500);
+        EXPECT_TRUE(other.value()->exec(QStringLiteral("COMMIT;")).ok());
+    });
+    ui.clear();
+    session.AbortRequested = false;
+    EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Baum")).ende, RunEnde::Fertig);
+    release.join();
+    EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(session.geschriebeneDateien.size(), 2);  // the preview and the PDF
 }
 
 TEST_F(BundledRun, ReflowingRunsLayOutOneLinePerParagraph) {

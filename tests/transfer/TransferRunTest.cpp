@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 #include "transfer/TransferController.h"
+#include "transfer/WriterStages.h"
 
 #include <QThread>
 
@@ -36,7 +37,7 @@ TEST_F(TransferRun, NormalRun) {
     const auto r = press(A::Pdf);
     EXPECT_EQ(r.ende, RunEnde::Fertig);
     EXPECT_EQ(ui.labels(), allLabels());
-    EXPECT_EQ(stagesRun(ui), (QStringList{"2", "3", "4", "5", "6", "counts", "7", "8", "9", "svg", "pdf", "drop"}));
+    EXPECT_EQ(stagesRun(ui), (QStringList{"2", "3", "4", "5", "6", "counts", "7", "8", "9", "svg", "pdf"}));
     const QStringList log = ui.log();
     // Start: preview hidden, completion watch, overlay; end: memo focused, overlay hidden once.
     ASSERT_GE(log.size(), 4);
@@ -95,7 +96,7 @@ TEST_F(TransferRun, SkipsFirstStepsForTheSameTextLevelAndSettings) {
     ui.clear();
     press(A::Pdf);
     EXPECT_EQ(ui.labels(), allLabels().mid(5));
-    EXPECT_EQ(stagesRun(ui), (QStringList{"6", "counts", "7", "8", "9", "svg", "pdf", "drop"}));
+    EXPECT_EQ(stagesRun(ui), (QStringList{"6", "counts", "7", "8", "9", "svg", "pdf"}));
     EXPECT_EQ(ui.events(QStringLiteral("updateProgressPanel"))[0].text, QStringLiteral("Schritt 6: | 0/9 | 4/8"));
 
     struct Change {
@@ -338,22 +339,65 @@ TEST_F(TransferRun, MissingTemplateEndsWithTheWritersMessage) {
     EXPECT_TRUE(session.LetzterText.isEmpty());
 }
 
-// A step left empty has nothing to do; a writer left empty that was asked
-// for writes nothing, which fails the run.
-TEST_F(TransferRun, EmptyStepsAndWriters) {
-    stages = fakeStages(ui, {{QStringLiteral("4"), StageFn()}, {QStringLiteral("7"), StageFn()}});
-    EXPECT_EQ(press(A::Pdf).ende, RunEnde::Fertig);
-    EXPECT_EQ(stagesRun(ui), (QStringList{"2", "3", "5", "6", "counts", "8", "9", "svg", "pdf", "drop"}));
-    EXPECT_EQ(session.LetzterText, session.UebertragungsText);
-
-    stages = fakeStages(ui, {{QStringLiteral("pdf"), StageFn()}});
-    mask.editState().memo += QLatin1Char('x');
-    ui.clear();
-    EXPECT_EQ(press(A::Pdf).ende, RunEnde::Fehler);
-    EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral("TextUebertragen:\nNicht geschrieben: PDF")});
-    EXPECT_EQ(ui.count(QStringLiteral("setProgressPanel hide")), 1);
-    EXPECT_EQ(stagesRun(ui).last(), QStringLiteral("drop"));
-    EXPECT_TRUE(session.LetzterText.isEmpty());
+// The writer steps as the product makes them: a writer that saves nothing
+// fails the run at its end, naming the output, after the writers after it
+// have run; one that gives up fails it at once; a cancel it sees ends the
+// run cancelled, without a message.
+TEST_F(TransferRun, WritersThatSaveNothing) {
+    using writers::WriterInput;
+    using writers::WriterOutcome;
+    struct Case {
+        const char* name;
+        Schreiber pdf;
+        RunEnde ende;
+        QStringList dialogs;
+        bool epubWritten;
+    };
+    const Case cases[] = {
+        {"written", [](WriterInput& in) { in.globals.OutputPdf = 0; return WriterOutcome(true, QStringLiteral("x.pdf")); },
+         RunEnde::Fertig, {}, true},
+        {"saved nothing", [](WriterInput& in) { in.globals.OutputPdf = 0; return WriterOutcome(); },
+         RunEnde::Fehler, {QStringLiteral("TextUebertragen:\nNicht geschrieben: PDF")}, true},
+        {"gave up", [](WriterInput& in) {
+             in.globals.OutputPdf = 0;
+             in.requestAbort();  // as on a missing template or an empty table
+             return WriterOutcome();
+         },
+         RunEnde::Fehler, {QStringLiteral("TextUebertragen:\nNicht geschrieben: PDF")}, false},
+        {"cancelled", [](WriterInput& in) {
+             in.globals.OutputPdf = 0;
+             in.sharedAbort->store(true);  // the cancel button
+             return WriterOutcome();
+         },
+         RunEnde::Abgebrochen, {}, false},
+    };
+    const auto stage = [](Schreiber s, const QString& name) -> StageFn {
+        return [s, name](RunContext& ctx) {
+            WriterDienste d;
+            d.vorlage = [](const QString&) { return Result<std::optional<PageTemplate>>(PageTemplate{}); };
+            return schreiben(ctx, d, s, name);
+        };
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stages = fakeStages(ui);
+        stages.pdfSchreiben = stage(c.pdf, QStringLiteral("PDF"));
+        stages.epubSchreiben = stage(
+            [](WriterInput& in) { in.globals.OutputEpub = 0; return WriterOutcome(true, QStringLiteral("x.epub")); },
+            QStringLiteral("EPUB"));
+        ui.clear();
+        abort = false;
+        session.LetzterText.clear();
+        session.geschriebeneDateien.clear();
+        session.settings.OutputPdf = true;
+        session.settings.OutputEpub = true;
+        EXPECT_EQ(run().ende, c.ende);
+        EXPECT_EQ(ui.dialogTexts(), c.dialogs);
+        EXPECT_EQ(session.geschriebeneDateien.contains(QStringLiteral("x.epub")), c.epubWritten);
+        EXPECT_EQ(session.settings.OutputEpub, !c.epubWritten);  // a writer not run leaves its request
+        EXPECT_EQ(ui.count(QStringLiteral("setProgressPanel hide")), 1);
+        EXPECT_EQ(session.LetzterText.isEmpty(), c.ende != RunEnde::Fertig);
+    }
 }
 
 TEST_F(TransferRun, WritersFollowTheRequest) {
@@ -386,9 +430,9 @@ TEST_F(TransferRun, WritersFollowTheRequest) {
     }
 }
 
-TEST_F(TransferRun, WriterThatGivesUpStopsTheLaterOnes) {
+TEST_F(TransferRun, ACancelDuringAWriterStopsTheLaterOnes) {
     stages = fakeStages(ui, {{QStringLiteral("html"), [this](RunContext&) {
-                                  abort = true;  // e.g. its template is missing
+                                  abort = true;  // the cancel button
                                   return success();
                               }}});
     session.settings.SvgVorschau = false;

@@ -71,3 +71,28 @@ TEST(EpubAcceptance, AWordWithoutItsOutlineLeavesNoBook) {
     EXPECT_TRUE(cli.err.contains("In SVGStenoListe fehlt der Schl")) << cli.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(out.path()).filePath(EpubDateiName)));
 }
+
+// A long text without headings is written in several section files, and
+// the book stays valid.
+TEST(EpubAcceptance, ALongTextIsAValidBookOfSeveralSections) {
+    test::WriterHarness h;
+    test::loadComplete(h, test::writerFixtureDir() + QStringLiteral("/basic.json"));
+    const StenogrammZeile line = h.in.absaetze.at(0).at(0);
+    StenogrammAbsaetze text;
+    for (int l = 0; l < 400; ++l) {
+        StenogrammAbsatz para{line};
+        for (clsStenogrammWort& w : para[0]) w.Glied = false;
+        text.push_back(para);
+    }
+    text[300][0][0].Glied = true;
+    text[300][0][0].GliedText = QStringLiteral("Weiter hinten");
+    text[300][0][0].GliedZahl = 0;
+    h.in.absaetze = text;
+    h.in.settings.EpubWaitMs = 0;
+    h.in.globals.OutputEpub = 1;
+    ASSERT_TRUE(TextUebertragenEPUB(h.in).written) << h.ui.dialogTexts().join(QStringLiteral(" | ")).toStdString();
+    const test::ToolRun list = test::runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), h.file(EpubDateiName)});
+    EXPECT_TRUE(list.out.contains("OEBPS/sections/section2.xhtml")) << list.out.toStdString();
+    test::expectValidBook(h.file(EpubDateiName));
+    test::expectSoundDocuments(h.file(EpubDateiName));
+}

@@ -39,7 +39,14 @@ struct EpubHarness : WriterHarness {
     }
     WriterOutcome write() { return TextUebertragenEPUB(in); }
     QString book() const { return file(EpubDateiName); }
-    QString inBook(const QString& inside) const { return file(EpubBuchOrdner + QLatin1Char('/') + inside); }
+    // The book folders in the output folder: the writer's own, "~Stenografie~TMP-" and a suffix.
+    QStringList bookFolders() const {
+        return QDir(dir.path()).entryList({EpubBuchOrdner + QStringLiteral("-*")}, QDir::Dirs | QDir::Hidden | QDir::System);
+    }
+    QString inBook(const QString& inside) const {
+        const QStringList folders = bookFolders();
+        return folders.size() == 1 ? file(folders[0] + QLatin1Char('/') + inside) : QString();
+    }
     QByteArray bookBytes(const QString& inside) const {
         auto b = files::readAll(inBook(inside));
         return b.ok() ? b.value() : QByteArray();
@@ -572,9 +579,13 @@ TEST(EpubBook, EndsWithoutABook) {
          },
          [](const EpubHarness&) { return QStringList(); }, true},
         {"the book folder cannot be created",
-         [](EpubHarness& h) { ASSERT_TRUE(files::saveAtomically(h.file(EpubBuchOrdner), "in the way").ok()); },
+         [](EpubHarness& h) {
+             ASSERT_TRUE(files::saveAtomically(h.file(QStringLiteral("Datei")), "no folder").ok());
+             h.in.outputFolder = h.file(QStringLiteral("Datei"));
+         },
          [](const EpubHarness& h) {
-             return QStringList{QStringLiteral("TextUebertragenEPUB:\nCannot create ") + QDir::toNativeSeparators(h.file(EpubBuchOrdner))};
+             return QStringList{QStringLiteral("TextUebertragenEPUB:\nCannot create ") +
+                                QDir::toNativeSeparators(h.file(QStringLiteral("Datei/") + EpubBuchOrdner))};
          },
          false},
         {"the container cannot be written",
@@ -612,7 +623,8 @@ TEST(EpubBook, EndsWithoutABook) {
         EXPECT_EQ(h.in.aborted(), c.aborts);
         EXPECT_EQ(h.in.globals.OutputEpub, 0);
         // No book folder is left behind.
-        EXPECT_FALSE(QFileInfo::exists(h.file(EpubBuchOrdner)) && !QFileInfo(h.file(EpubBuchOrdner)).isFile());
+        EXPECT_EQ(h.bookFolders(), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(h.file(EpubBuchOrdner)));
         EXPECT_TRUE(h.ui.events(QStringLiteral("askYesNo")).empty());
     }
 }
@@ -625,13 +637,102 @@ TEST(EpubBook, PackingAMissingFolderFails) {
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+// Each run builds its book in a folder of its own and removes the one of
+// the run before, and a real folder of the fixed name (of an older
+// version); the folder of the last book stays until the program ends.
 TEST(EpubBook, TheOldBookFolderIsReplaced) {
     EpubHarness h;
-    ASSERT_TRUE(QDir().mkpath(h.inBook(QStringLiteral("OEBPS/sections"))));
-    ASSERT_TRUE(files::saveAtomically(h.inBook(QStringLiteral("OEBPS/sections/section9.xhtml")), "old").ok());
     h.paragraph({{WriterHarness::word(kA)}});
     ASSERT_TRUE(h.write().written);
+    const QStringList first = h.bookFolders();
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_TRUE(files::saveAtomically(h.inBook(QStringLiteral("OEBPS/sections/section9.xhtml")), "old").ok());
+    ASSERT_TRUE(QDir().mkpath(h.file(EpubBuchOrdner + QStringLiteral("/OEBPS/sections"))));
+    ASSERT_TRUE(files::saveAtomically(h.file(EpubBuchOrdner + QStringLiteral("/OEBPS/sections/section8.xhtml")), "old").ok());
+    h.in.globals.OutputEpub = 1;
+    ASSERT_TRUE(h.write().written);
+    ASSERT_EQ(h.bookFolders().size(), 1);
+    EXPECT_NE(h.bookFolders(), first);
     EXPECT_FALSE(h.sectionExists(9));
+    EXPECT_TRUE(h.sectionExists(1));
+    EXPECT_FALSE(QFileInfo::exists(h.file(EpubBuchOrdner)));
     const test::ToolRun list = test::runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), h.book()});
     EXPECT_FALSE(list.out.contains("section9"));
+    removeBookFolders(h.dir.path());
+    EXPECT_EQ(h.bookFolders(), QStringList());
+}
+
+// A link named as the book folder is never followed: what it points to
+// stays, the link is left alone with a message, and the book is built in a
+// folder of the writer's own; the same at the program's end. A file of that
+// name is left alone the same way.
+TEST(EpubBook, ALinkInPlaceOfTheBookFolderIsNotFollowed) {
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "file");
+        EpubHarness h;
+        QTemporaryDir elsewhere;
+        const QString precious = QDir(elsewhere.path()).filePath(QStringLiteral("wichtig.txt"));
+        ASSERT_TRUE(files::saveAtomically(precious, "keep me").ok());
+        ASSERT_TRUE(QDir().mkpath(elsewhere.path() + QStringLiteral("/unter")));
+        if (link)
+            ASSERT_TRUE(QFile::link(elsewhere.path(), h.file(EpubBuchOrdner)));
+        else
+            ASSERT_TRUE(files::saveAtomically(h.file(EpubBuchOrdner), "in the way").ok());
+        h.paragraph({{WriterHarness::word(kA)}});
+        ASSERT_TRUE(h.write().written);
+        EXPECT_EQ(h.ui.dialogTexts().value(0),
+                  QStringLiteral("[") + QDir::toNativeSeparators(h.file(EpubBuchOrdner)) +
+                      QStringLiteral("] ist kein gewöhnlicher Ordner (etwa eine Verknüpfung oder eine Datei); er wird "
+                                     "weder benutzt noch gelöscht."));
+        EXPECT_TRUE(h.sectionExists(1));
+        EXPECT_FALSE(removeBookFolders(h.dir.path()).isEmpty());  // as at the program's end
+        EXPECT_EQ(h.bookFolders(), QStringList());
+        EXPECT_EQ(files::readAll(precious).value(), QByteArray("keep me"));
+        EXPECT_TRUE(QFileInfo(elsewhere.path() + QStringLiteral("/unter")).isDir());
+        EXPECT_TRUE(QFileInfo(h.file(EpubBuchOrdner)).isSymLink() == link);
+    }
+}
+
+// A link inside a book folder is removed as a link, never followed.
+TEST(EpubBook, RemovingAFolderRemovesLinksInItAsLinks) {
+    QTemporaryDir dir, elsewhere;
+    const QString precious = QDir(elsewhere.path()).filePath(QStringLiteral("wichtig.txt"));
+    ASSERT_TRUE(files::saveAtomically(precious, "keep me").ok());
+    const QString folder = QDir(dir.path()).filePath(EpubBuchOrdner);
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/OEBPS")));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder + QStringLiteral("/OEBPS/sections")));
+    ASSERT_TRUE(QFile::link(precious, folder + QStringLiteral("/mimetype")));
+    EXPECT_EQ(removeBookFolders(dir.path()), QString());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(precious));
+}
+
+// A long section goes on in a new file at the first line after its file
+// holds a thousand word boxes; the table of contents points into the file
+// that holds the heading, and a section flag starts a file as before.
+TEST(EpubBook, LongSectionsAreSplitIntoSeveralFiles) {
+    EpubHarness h;
+    for (int l = 0; l < 250; ++l) {
+        StenogrammZeile line;
+        for (int m = 0; m < 10; ++m)
+            line.push_back(l == 150 && m == 3 ? headingWord(kB, 0, "Mitte") : WriterHarness::word(m % 2 ? kA : kB));
+        if (l == 220) line[0].Sektion = true;
+        h.paragraph({line});
+    }
+    ASSERT_TRUE(h.write().written);
+    // Lines 0-99, 100-199, 200-219 (a new file after 1000 boxes each), 220-249 (the flag).
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(h.sectionExists(n)) << n;
+    EXPECT_FALSE(h.sectionExists(5));
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        const QString body = h.sectionBody(n);
+        EXPECT_EQ(test::countOf(body, QStringLiteral("<div class=\"li\">")), n == 1 || n == 2 ? 100 : n == 3 ? 20 : 30);
+        EXPECT_EQ(test::countOf(h.section(n), QStringLiteral("<symbol id=\"id")), 2);  // each file its own symbols
+    }
+    EXPECT_TRUE(h.sectionBody(2).contains(QStringLiteral("<span id=\"gl_1\">")));
+    const QString opf = h.doc(QStringLiteral("OEBPS/content.opf"));
+    EXPECT_TRUE(opf.contains(QStringLiteral("<itemref idref=\"section4\"/>\n  </spine>"))) << opf.toStdString();
+    EXPECT_TRUE(h.doc(QStringLiteral("OEBPS/toc.xhtml")).contains(QStringLiteral("href=\"sections/section2.xhtml#gl_1\"")))
+        << h.doc(QStringLiteral("OEBPS/toc.xhtml")).toStdString();
+    EXPECT_TRUE(h.doc(QStringLiteral("OEBPS/toc.ncx")).contains(QStringLiteral("src=\"sections/section2.xhtml#gl_1\"")));
 }

@@ -11,7 +11,9 @@
 
 #include "BundledFixtures.h"
 #include "PdfReading.h"
+#include "store/Database.h"
 #include "store/TemplateQueries.h"
+#include "support/FixtureDatabases.h"
 #include "support/ExternalTools.h"
 #include "support/PngImage.h"
 #include "support/QtPrinters.h"
@@ -20,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 using namespace qw;
@@ -193,4 +197,59 @@ TEST(PdfAcceptance, EveryPageFormatRenders) {
         expectValidPdf(h.file(PdfDateiName), d.pages(),
                        pdfSeitenformat(key, h.in.settings.PageOrientation).mediaBox, plainWords(h.in));
     }
+}
+
+// A whole run judged by pdftotext: every word of the text is found as
+// written, once each: the words of a chain keep their blank, a word split
+// at the line end reads whole, words outside the font's code page read as
+// written, and there is nothing else but the credit line.
+TEST(PdfAcceptance, EveryWordOfARunIsFoundAsWritten) {
+    if (!test::toolInstalled(QStringLiteral("pdftotext"))) GTEST_SKIP() << "pdftotext missing";
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + QStringLiteral("/data/");
+    ASSERT_TRUE(test::copyBundledDatabases(data).ok());
+    {
+        // A chain of two words with one outline, from the user dictionary.
+        auto db = store::Database::open(data + QStringLiteral("Stenografie_WB_Custom.db3"));
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        ASSERT_TRUE(db.value()
+                        ->exec(QStringLiteral("INSERT INTO cuWB (lfd_Nr, Wort) VALUES (900001, 'Frau_Müller');"
+                                              "INSERT INTO cuWBKuerzel (lfd_Nr, lfd_Nr_WB, Stufe1, Stufe2, Stufe3, Kuerzel, "
+                                              "Sprache, lfd_Nr_System) VALUES (900001, 900001, -1, -1, -1, 'f-r-au m-ü-l-er', "
+                                              "'deu', 1);"))
+                        .ok());
+    }
+    const QString cli = QDir(test::programDir()).filePath(QStringLiteral("quillwerk-cli"));
+    const QString textFile = test::sourceDir() + QStringLiteral("/tests/writers/data/suchtext.qw");
+    QFile f(textFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList want = QString::fromUtf8(f.readAll()).split(blanks, Qt::SkipEmptyParts);
+    want.sort();
+    const QString credit = QStringLiteral("Quillwerk [") + ProgramVersion + QStringLiteral("] by Quorvald");
+
+    int splits = 0;
+    for (const QString& format : {QStringLiteral("A6_1SeiteH"), QStringLiteral("A6_1SeiteQ")}) {
+        SCOPED_TRACE(format.toStdString());
+        const QStringList common{textFile, QStringLiteral("--mode"), QStringLiteral("auto"), QStringLiteral("--format"),
+                                 format, QStringLiteral("--data"), data};
+        const test::ToolRun layout = test::runTool(cli, QStringList{QStringLiteral("layout")} + common);
+        ASSERT_TRUE(layout.ok()) << layout.err.toStdString();
+        splits += int(QString::fromUtf8(layout.out).count(QRegularExpression(QStringLiteral("_W\\d+\\n"))));
+
+        QTemporaryDir out;
+        const test::ToolRun run = test::runTool(
+            cli, QStringList{QStringLiteral("run")} + common + QStringList{QStringLiteral("--pdf"), QStringLiteral("--out"), out.path()});
+        ASSERT_TRUE(run.ok()) << run.out.toStdString() << run.err.toStdString();
+        const test::ToolRun text =
+            test::runTool(QStringLiteral("pdftotext"), {QDir(out.path()).filePath(PdfDateiName), QStringLiteral("-")});
+        ASSERT_TRUE(text.ok());
+        QString extracted = QString::fromUtf8(text.out);
+        EXPECT_EQ(extracted.count(QStringLiteral("Frau Müller")), 2) << extracted.toStdString();
+        extracted.remove(credit);
+        QStringList got = extracted.split(blanks, Qt::SkipEmptyParts);
+        got.sort();
+        EXPECT_EQ(got, want) << extracted.toStdString();
+    }
+    EXPECT_GT(splits, 0);  // the text splits a word at a line end in one of the formats
 }

@@ -29,15 +29,28 @@ QString visible(const QString& key, float width, float keywordWidth) {
     return t;
 }
 
-QString invisibleText(const QString& scale, const QString& word) {
-    return QStringLiteral("q ") + scale + QStringLiteral(" 0 0 0.9 0 0 cm BT /Font1 8 Tf 3 Tr 0.001 w 1 g 1 G 0 2.5 Td (") +
-           word + QStringLiteral(" ) Tj ET Q\n");
+// The text a text object stands for, as a UTF-16 text string in hex.
+QString actual(const QString& text) {
+    QString hex = QStringLiteral("FEFF");
+    for (const QChar c : text) hex += QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
+    return hex;
 }
 
-QString visibleText(const QString& offset, const QString& word) {
-    return QStringLiteral("q 1 0 0 1 0 0 cm BT /Font1 8 Tf 0.45 g ") + offset + QStringLiteral(" -9.5 Td (") + word +
-           QStringLiteral(" ) Tj ET Q\n");
+// The overlays, their text object marked with the text it stands for: the
+// word (unescaped) and a blank unless given.
+QString invisibleText(const QString& scale, const QString& word, const QString& standsFor) {
+    return QStringLiteral("q ") + scale + QStringLiteral(" 0 0 0.9 0 0 cm /Span <</ActualText <") + actual(standsFor) +
+           QStringLiteral(">>> BDC BT /Font1 8 Tf 3 Tr 0.001 w 1 g 1 G 0 2.5 Td (") + word +
+           QStringLiteral(" ) Tj ET EMC Q\n");
 }
+QString invisibleText(const QString& scale, const QString& word) { return invisibleText(scale, word, word + QLatin1Char(' ')); }
+
+QString visibleText(const QString& offset, const QString& word, const QString& standsFor) {
+    return QStringLiteral("q 1 0 0 1 0 0 cm /Span <</ActualText <") + actual(standsFor) +
+           QStringLiteral(">>> BDC BT /Font1 8 Tf 0.45 g ") + offset + QStringLiteral(" -9.5 Td (") + word +
+           QStringLiteral(" ) Tj ET EMC Q\n");
+}
+QString visibleText(const QString& offset, const QString& word) { return visibleText(offset, word, word + QLatin1Char(' ')); }
 
 } // namespace
 
@@ -78,6 +91,9 @@ TEST(PdfTextOverlays, DisplayTextOfTheKey) {
     }
     EXPECT_EQ(invisible(QStringLiteral("\u00ff_##p0_##1"), 5, 2.22f), invisibleText(QStringLiteral("2.2523"), QString()));
     EXPECT_EQ(visible(QStringLiteral("\u00ff_##p1_##1"), 5, 2), visibleText(QStringLiteral("1.5000"), QString()));
+    // Escaped where it is shown, as written where it is stood for.
+    EXPECT_EQ(invisible(QStringLiteral("a(b)_##p0_##1"), 30, 24),
+              invisibleText(QStringLiteral("1.2500"), QStringLiteral("a\\(b\\)"), QStringLiteral("a(b) ")));
 }
 
 TEST(PdfTextOverlays, WithoutKeywordWidthTheOverlayIsLeftOut) {
@@ -91,9 +107,9 @@ TEST(PdfTextOverlays, WithoutKeywordWidthTheOverlayIsLeftOut) {
     }
 }
 
-// A word the font's code page cannot hold is drawn as "?" and carries
-// itself as replacement text; a word it can hold (a "?" included) does not.
-TEST(PdfTextOverlays, WordsOutsideTheCodePageCarryTheirText) {
+// A word the font's code page cannot hold is drawn as "?" and stands for
+// itself as written; so does every other word, a "?" included.
+TEST(PdfTextOverlays, WordsOutsideTheCodePageStandForThemselves) {
     EXPECT_EQ(invisible(QStringLiteral("Ωμέγα_##p0_##1"), 30, 24),
               QStringLiteral("q 1.2500 0 0 0.9 0 0 cm /Span <</ActualText <FEFF03A903BC03AD03B303B10020>>> BDC BT /Font1 8 "
                              "Tf 3 Tr 0.001 w 1 g 1 G 0 2.5 Td (Ωμέγα ) Tj ET EMC Q\n"));
@@ -102,6 +118,29 @@ TEST(PdfTextOverlays, WordsOutsideTheCodePageCarryTheirText) {
                              "3.0000 -9.5 Td (x\U0001F600 ) Tj ET EMC Q\n"));
     EXPECT_EQ(invisible(QStringLiteral("Grüße?_##p0_##1"), 30, 24),
               invisibleText(QStringLiteral("1.2500"), QStringLiteral("Grüße?")));
+}
+
+// A word split at the line end: its first half stands for the whole word,
+// its second half for nothing, in both overlays; a key that only looks like
+// a half stands for its word.
+TEST(PdfTextOverlays, ASplitWordStandsWholeAtItsFirstHalf) {
+    struct Case { const char* key; const char* standsFor; };
+    const Case cases[] = {
+        {"Haustür_##v0_0_##p0_##c0_##f0_##0_W2", "Haustür "},
+        {"Haustür_##v0_0_##p0_##c0_##f0_##1_R12", ""},
+        {"Haustür_##v0_0_##p0_##c0_##f0_##0", "Haustür "},
+        {"Haus_W2_##v0_0_##p0_##c0_##f0_##0", "Haus W2 "},  // "_W2" in the word itself
+        {"Haustür_##v0_0_##p0_##c0_##f0_W2", "Haustür "},   // no line number before it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromUtf8(c.key);
+        const QString word = pdfAnzeigetext(key, kClean);
+        EXPECT_EQ(invisible(key, 30, 24), invisibleText(QStringLiteral("1.2500"), word, QString::fromUtf8(c.standsFor)));
+        QString p1 = key;
+        p1.replace(QStringLiteral("_##p0"), QStringLiteral("_##p1"));
+        EXPECT_EQ(visible(p1, 30, 24), visibleText(QStringLiteral("3.0000"), word, QString::fromUtf8(c.standsFor)));
+    }
 }
 
 TEST(PdfTextOverlays, DrawingStartsWithTheOverlayTheKeyAsksFor) {

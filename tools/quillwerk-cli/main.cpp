@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "common/Constants.h"
+#include "writers/common/OwnFolders.h"
 
 #include <QCoreApplication>
 
@@ -42,5 +43,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto& command = all.at(args.takeFirst().toStdString());
-    return command.run(args, out, err);
+    const int rc = command.run(args, out, err);
+    // As at the program's end: the writers' temporary folders go.
+    qw::writers::removeOwnFolders();
+    return rc;
 }

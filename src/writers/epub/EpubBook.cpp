@@ -3,6 +3,7 @@
 #include "common/Files.h"
 #include "common/UiPort.h"
 #include "writers/common/OutlineSymbol.h"
+#include "writers/common/OwnFolders.h"
 #include "writers/common/OutputFile.h"
 #include "writers/common/StreamedFile.h"
 #include "writers/common/WriterProgress.h"
@@ -45,6 +46,41 @@ int threadCount() { return std::min(QThread::idealThreadCount(), 6); }
 
 const SymbolStyle kSymbolStyle{SymbolStyle::Hook::Class, SymbolStyle::StrokeNumber::Fixed5};
 
+// A section file holds about this many word boxes at most: a longer section
+// goes on in a new file at the start of the next line, so that no file
+// grows past what readers open.
+constexpr int BoxesPerSectionFile = 1000;
+
+// Where the section files begin: for every line that holds words, in the
+// order of the text, whether it starts a new file, at its section flag or
+// because the file before it is full; the lines by position as well.
+struct SectionStarts {
+    std::vector<bool> inOrder;
+    QSet<QPair<int, int>> lines;
+};
+
+SectionStarts sectionStarts(const StenogrammAbsaetze& text) {
+    SectionStarts s;
+    int boxes = 0;
+    for (int i = 0; i < int(text.size()); ++i) {
+        const StenogrammAbsatz& para = text[size_t(i)];
+        for (int k = 0; k < int(para.size()); ++k) {
+            const StenogrammZeile& line = para[size_t(k)];
+            if (line.empty()) continue;
+            const bool start = line[0].Sektion || boxes >= BoxesPerSectionFile;
+            if (start) {
+                boxes = 0;
+                s.lines.insert({i, k});
+            }
+            s.inOrder.push_back(start);
+            if (line[0].NeueSeite) continue;  // a page-break line holds no box
+            for (const clsStenogrammWort& w : line)
+                if (!isSpecialEntry(w)) ++boxes;
+        }
+    }
+    return s;
+}
+
 // A section file written while its body is built: to the book folder and,
 // compressed, to the container's entry.
 class SectionFile {
@@ -81,15 +117,28 @@ private:
 // The documents of one book while it is built.
 class Book {
 public:
-    Book(WriterInput& in, QString folder) : m_in(in), m_folder(std::move(folder)) {}
+    explicit Book(WriterInput& in) : m_in(in) {}
+    // Without a book the book folder goes, however the writer ends; a
+    // finished book's folder stays until the next run or the program's end.
+    ~Book() {
+        section.reset();
+        if (!m_keep && !m_folder.isEmpty()) removeFolderTree(m_folder);
+    }
+    void keepFolder() { m_keep = true; }
 
     QString path(const QString& inside) const { return QDir(m_folder).filePath(inside); }
+    const QString& folder() const { return m_folder; }
 
+    // The book folder, made under a name of its own, and the folders in it.
     void createFolders() {
-        for (const QString& inside : {QString(), QStringLiteral("META-INF"), QStringLiteral("OEBPS"),
-                                      QStringLiteral("OEBPS/styles"), QStringLiteral("OEBPS/sections")}) {
-            const QString dir = inside.isEmpty() ? m_folder : path(inside);
-            if (QFileInfo(dir).isDir()) continue;
+        auto made = makeOwnFolder(m_in.outputFolder, EpubBuchOrdner);
+        if (!made.ok())
+            throw Failure(QStringLiteral("Cannot create ") +
+                          QDir::toNativeSeparators(QDir(m_in.outputFolder).filePath(EpubBuchOrdner)));
+        m_folder = made.value();
+        for (const QString& inside : {QStringLiteral("META-INF"), QStringLiteral("OEBPS"), QStringLiteral("OEBPS/styles"),
+                                      QStringLiteral("OEBPS/sections")}) {
+            const QString dir = path(inside);
             if (!QDir().mkdir(dir)) throw Failure(QStringLiteral("Cannot create ") + QDir::toNativeSeparators(dir));
         }
     }
@@ -203,14 +252,15 @@ public:
 private:
     WriterInput& m_in;
     QString m_folder;
+    bool m_keep = false;
     std::unique_ptr<SectionFile> section;
 };
 
 class EpubBody final : public ReflowBody {
 public:
-    EpubBody(WriterInput& in, const HeadingTree& tree, WriterProgress& progress, Book& book)
+    EpubBody(WriterInput& in, const HeadingTree& tree, WriterProgress& progress, Book& book, const SectionStarts& starts)
         : ReflowBody(in, tree, progress, ReflowStyle{UnitMode::Em, QStringLiteral("<svg") + svgNamespaces(), true, false}),
-          m_book(book) {}
+          m_book(book), m_starts(starts) {}
     QString& text() { return body(); }
 
     // The outlines section n (from 1) defines, in the order it first uses them.
@@ -220,8 +270,11 @@ public:
     }
 
 protected:
-    void planLine(const clsStenogrammWort& first) override {
-        if (!first.Sektion) return;
+    // Whether the next line that holds words starts a section file.
+    bool nextStarts(size_t& line) const { return line < m_starts.inOrder.size() && m_starts.inOrder[line++]; }
+
+    void planLine(const clsStenogrammWort&) override {
+        if (!nextStarts(m_plannedLine)) return;
         m_plannedSymbols.emplace_back();
         m_plannedIds.clear();
     }
@@ -233,8 +286,8 @@ protected:
         m_plannedSymbols.back().push_back(&*entry);
     }
 
-    bool startLine(const clsStenogrammWort& first) override {
-        if (!first.Sektion) return false;
+    bool startLine(const clsStenogrammWort&) override {
+        if (!nextStarts(m_line)) return false;
         ++m_section;
         m_book.nextSection(body(), symbolsOf(m_section));
         m_contentsInFile = 0;
@@ -265,6 +318,9 @@ protected:
 
 private:
     Book& m_book;
+    const SectionStarts& m_starts;
+    size_t m_plannedLine = 0;  // lines with words the plan has come to
+    size_t m_line = 0;         // and the body
     int m_contentsInFile = 0;
     int m_section = 1;
     // The plan: per section file the outlines in the order of their first use.
@@ -272,32 +328,23 @@ private:
     QSet<int> m_plannedIds;
 };
 
-// Removes the book folder when the writer ends without a book, however it
-// ends; a finished book's folder stays until the next run or program end.
-struct BookFolderRemoval {
-    QString folder;
-    bool keep = false;
-    ~BookFolderRemoval() {
-        if (!keep && QFileInfo::exists(folder)) QDir(folder).removeRecursively();
-    }
-};
-
 WriterOutcome write(WriterInput& in) {
     UiPort& ui = *in.ui;
     const QString bookFile = QDir(in.outputFolder).filePath(EpubDateiName);
-    const QString folder = QDir(in.outputFolder).filePath(EpubBuchOrdner);
 
-    // The old book stays until the new one replaces it.
-    if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
-    BookFolderRemoval removal{folder};
+    // The old book stays until the new one replaces it; its folder goes.
+    const QString refused = removeBookFolders(in.outputFolder);
+    if (!refused.isEmpty()) ui.warning(refused);
     QElapsedTimer sinceRemoval;
     sinceRemoval.start();
 
     // The plan reads only the text; it is made while the pause runs.
-    const HeadingTree tree = HeadingTree::collect(in.absaetze);
+    const SectionStarts starts = sectionStarts(in.absaetze);
+    const HeadingTree tree =
+        HeadingTree::collect(in.absaetze, [&](int i, int k) { return starts.lines.contains({i, k}); });
     WriterProgress progress(in);
-    Book book(in, folder);
-    EpubBody body(in, tree, progress, book);
+    Book book(in);
+    EpubBody body(in, tree, progress, book, starts);
     // Each section file defines the symbols it uses before its body.
     body.plan();
     const qint64 rest = qint64(in.settings.EpubWaitMs) - sinceRemoval.elapsed();
@@ -326,12 +373,25 @@ WriterOutcome write(WriterInput& in) {
         showMethodError(ui, QStringLiteral("EPUB_ZipDateiVerzeichnis"), zipped.error());
         return {};
     }
-    removal.keep = true;
+    book.keepFolder();
     if (ui.askYesNoDefaultYes(QStringLiteral("eBook in Standardanwendung öffnen?"))) ui.openWithDesktop(bookFile);
     return {true, bookFile};
 }
 
 } // namespace
+
+QString removeBookFolders(const QString& folder) {
+    removeOwnFolders(folder);
+    const QString fixed = QDir(folder).filePath(EpubBuchOrdner);
+    switch (folderKind(fixed)) {
+    case FolderKind::None: return {};
+    case FolderKind::Plain: removeFolderTree(fixed); return {};
+    case FolderKind::Other: break;
+    }
+    return QStringLiteral("[%1] ist kein gewöhnlicher Ordner (etwa eine Verknüpfung oder eine Datei); er wird weder "
+                          "benutzt noch gelöscht.")
+        .arg(QDir::toNativeSeparators(fixed));
+}
 
 WriterOutcome TextUebertragenEPUB(WriterInput& in) {
     WriterOutcome outcome;

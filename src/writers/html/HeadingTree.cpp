@@ -6,7 +6,7 @@ namespace qw::writers {
 
 HeadingTree::HeadingTree() : m_lists(1) {}
 
-HeadingTree HeadingTree::collect(const StenogrammAbsaetze& text) {
+HeadingTree HeadingTree::collect(const StenogrammAbsaetze& text, const std::function<bool(int, int)>& startsSection) {
     HeadingTree tree;
     int section = 1;
     for (int i = 0; i < int(text.size()); ++i) {
@@ -15,7 +15,7 @@ HeadingTree HeadingTree::collect(const StenogrammAbsaetze& text) {
             const auto& line = para[size_t(k)];
             for (int m = 0; m < int(line.size()); ++m) {
                 const clsStenogrammWort& w = line[size_t(m)];
-                if (m == 0 && w.Sektion) ++section;
+                if (m == 0 && (startsSection ? startsSection(i, k) : w.Sektion)) ++section;
                 if (!w.Glied || w.GliedText.isEmpty()) continue;
                 tree.m_numbers[{i, k, m}] = tree.add(w.GliedZahl, w.GliedText, section);
             }

@@ -37,8 +37,10 @@ public:
 
     // Files every word of the text whose Glied is set and whose GliedText
     // is not empty. A section starts at every line whose first word has
-    // Sektion, counted from 1.
-    static HeadingTree collect(const StenogrammAbsaetze& text);
+    // Sektion, counted from 1, or for which startsSection (paragraph, line)
+    // says so when it is given.
+    static HeadingTree collect(const StenogrammAbsaetze& text,
+                               const std::function<bool(int paragraph, int line)>& startsSection = {});
 
     // Files one heading that asks for `gliedZahl` (-1: the current level)
     // and lies in `section`; returns its heading number.

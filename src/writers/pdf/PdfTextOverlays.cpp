@@ -1,6 +1,5 @@
 #include "writers/pdf/PdfTextOverlays.h"
 
-#include "writers/common/Ansi.h"
 #include "common/Numbers.h"
 #include "writers/common/WriterTables.h"
 #include "writers/common/WriterText.h"
@@ -32,14 +31,36 @@ QString escaped(QString text) {
     return text;
 }
 
-// A text object for the word. Characters the Windows-1252 font encoding
-// lacks are drawn as "?"; the object then carries the word itself as its
-// replacement text, so that it can still be searched and copied.
-QString textObjekt(const QString& prefix, const QString& roh) {
+// Which part of a word a key draws: the word whole, or the first or second
+// half of a word split at the line end ("..._##n_Wi", "..._##n_Ri").
+enum class Teil { Ganz, ErsteHaelfte, ZweiteHaelfte };
+
+Teil teilVon(const QString& key) {
+    qsizetype i = key.size();
+    while (i > 0 && key[i - 1].isDigit()) --i;
+    if (i == key.size() || i < 2 || key[i - 2] != QLatin1Char('_')) return Teil::Ganz;
+    const QChar half = key[i - 1];
+    if (half != QLatin1Char('W') && half != QLatin1Char('R')) return Teil::Ganz;
+    // The line number before it, after the last "_##".
+    qsizetype j = i - 2;
+    const qsizetype line = j;
+    while (j > 0 && key[j - 1].isDigit()) --j;
+    if (j == line || !QStringView(key).left(j).endsWith(QLatin1String("_##"))) return Teil::Ganz;
+    return half == QLatin1Char('W') ? Teil::ErsteHaelfte : Teil::ZweiteHaelfte;
+}
+
+// A text object for the word, marked with the text it stands for: the word
+// and the blank after it, so that a reader finds every word and the blanks
+// inside a chain whatever the outlines' spacing; characters the font's
+// Windows-1252 encoding lacks, drawn as "?", are found as well. A word split
+// at the line end stands whole at its first half; the second half stands
+// for nothing.
+QString textObjekt(const QString& prefix, const QString& roh, Teil teil) {
     const QString object = prefix + escaped(roh) + QStringLiteral(" ) Tj ET");
-    if (windows1252(roh).count('?') == roh.count(QLatin1Char('?'))) return object;
     QString hex = QStringLiteral("FEFF");
-    for (const QChar c : roh + QLatin1Char(' ')) hex += QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
+    if (teil != Teil::ZweiteHaelfte)
+        for (const QChar c : roh + QLatin1Char(' '))
+            hex += QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
     return QStringLiteral("/Span <</ActualText <") + hex + QStringLiteral(">>> BDC ") + object + QStringLiteral(" EMC");
 }
 
@@ -54,7 +75,8 @@ void PDF_Hintergrundtext_zumischen(QString& Text, float Breite, float Stichwortb
         return;
     }
     Text = QStringLiteral("q ") + n4(r) + QStringLiteral(" 0 0 0.9 0 0 cm ") +
-           textObjekt(QStringLiteral("BT /Font1 8 Tf 3 Tr 0.001 w 1 g 1 G 0 2.5 Td ("), anzeigetextRoh(Text, clean)) +
+           textObjekt(QStringLiteral("BT /Font1 8 Tf 3 Tr 0.001 w 1 g 1 G 0 2.5 Td ("), anzeigetextRoh(Text, clean),
+                      teilVon(Text)) +
            QStringLiteral(" Q\n");
 }
 
@@ -67,7 +89,7 @@ void PDF_Paralleltext_zum_Stenogramm_zumischen(QString& Text, float Breite, floa
     }
     Text = QStringLiteral("q 1 0 0 1 0 0 cm ") +
            textObjekt(QStringLiteral("BT /Font1 8 Tf 0.45 g ") + n4(d) + QStringLiteral(" -9.5 Td ("),
-                      anzeigetextRoh(Text, clean)) +
+                      anzeigetextRoh(Text, clean), teilVon(Text)) +
            QStringLiteral(" Q\n");
 }
 

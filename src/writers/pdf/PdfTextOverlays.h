@@ -14,7 +14,11 @@ QString pdfAnzeigetext(const QString& key, const TextCleaner& clean);
 
 // Text holds an outline key and receives the word as invisible, searchable
 // text (rendering mode 3), stretched from the keyword width to the outline
-// width. Without a keyword width the overlay is left out (Text empty).
+// width. Both overlays mark their text object with the text it stands for
+// (the word and a blank; the whole word at the first half of a word split
+// at the line end, nothing at its second half), which text extraction
+// takes in its place. Without a keyword width the overlay is left out (Text
+// empty).
 void PDF_Hintergrundtext_zumischen(QString& Text, float Breite, float Stichwortbreite, const TextCleaner& clean);
 
 // Text holds an outline key and receives the word as visible grey text

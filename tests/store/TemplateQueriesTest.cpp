@@ -1,50 +1,11 @@
-#include "store/OutlineQueries.h"
 #include "store/TemplateQueries.h"
 
 #include "store/Database.h"
-#include "writers/common/WriterTables.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 using namespace qw;
-
-TEST(OutlineQueries, ReadsTheOutlineListInOutputOrder) {
-    auto db = store::Database::openMemory();
-    ASSERT_TRUE(db.ok());
-    ASSERT_TRUE(db.value()->attachMemory(QStringLiteral("mry")).ok());
-    ASSERT_TRUE(db.value()
-                    ->exec(QStringLiteral(
-                        "CREATE TABLE IF NOT EXISTS mry.StenoListe (lfd_Nr INTEGER PRIMARY KEY AUTOINCREMENT, StenoKey TEXT, "
-                        "Anzahl INTEGER, WortID INTEGER, NeueID INTEGER, PdfID INTEGER, Breite INTEGER, BreiteN SINGLE, "
-                        "BreiteW SINGLE, Grundlinie BOOLEAN, Hilfslinie BOOLEAN, OhneLinie BOOLEAN, Strichstaerke SINGLE, "
-                        "Kurve COMPRESS BLOB, KurvePDF COMPRESS BLOB);"))
-                    .ok());
-    store::Statement ins = db.value()->prepare(QStringLiteral(
-        "INSERT INTO StenoListe (StenoKey, Anzahl, WortID, NeueID, PdfID, Breite, BreiteN, BreiteW, Grundlinie, "
-        "Hilfslinie, OhneLinie, Strichstaerke, Kurve, KurvePDF) VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6, ?7, -1, 0, 0, ?8, ?9, ' ')"));
-    struct Row { const char* key; int neueId; double breiteN; };
-    for (const Row r : {Row{"zwei\xc2\xaf_##p0_##1", 2, 12.25}, Row{"eins_##p1_##1", 1, 30.5}}) {
-        ins.reset();
-        ins.bind(1, QString::fromUtf8(r.key)).bind(2, 3).bind(3, 7).bind(4, r.neueId).bind(5, 13).bind(6, r.breiteN)
-            .bind(7, 10.0).bind(8, 1.05).bind(9, QStringLiteral("m 1.00,2.00|idrf m 0.00,0.00"));
-        ASSERT_TRUE(ins.run()) << ins.error().toStdString();
-    }
-    auto rows = store::readStenoListe(*db.value());
-    ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
-    ASSERT_EQ(rows->size(), 2u);
-    const auto& first = rows.value()[0];
-    EXPECT_EQ(first.NeueID, 1);
-    EXPECT_EQ(first.StenoKey, QStringLiteral("eins_##p1_##1"));
-    EXPECT_FLOAT_EQ(first.BreiteN, 30.5f);
-    EXPECT_FLOAT_EQ(first.Strichstaerke, 1.05f);
-    EXPECT_TRUE(first.Grundlinie);
-    EXPECT_FALSE(first.Hilfslinie);
-    EXPECT_EQ(first.Kurve, QStringLiteral("m 1.00,2.00|idrf m 0.00,0.00"));
-    EXPECT_EQ(first.KurvePDF, QStringLiteral(" "));
-    const SvgStenoListe map = writers::svgStenoListeOf(rows.value());
-    EXPECT_EQ(map.value(QString::fromUtf8("zwei\xc2\xaf_##p0_##1")).NeueID, 2);
-}
 
 TEST(TemplateQueries, PageTemplateByBoundKey) {
     auto db = store::Database::openMemory();

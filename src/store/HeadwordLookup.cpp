@@ -213,19 +213,13 @@ QString listKey(const StenogrammListeAnfrage& a) {
     return k;
 }
 
-// SQLite's texts for a file another connection has locked.
-bool isLock(const QString& message) {
-    return message.contains(QLatin1String("database is locked")) ||
-           message.contains(QLatin1String("database table is locked")) ||
-           message.contains(QLatin1String("database schema is locked"));
-}
+// The connection reports a file another connection holds as this one text.
+bool isLock(const QString& message) { return message == DatabaseLockedMessage; }
 
 } // namespace
 
 QString lookupFailureText(const QString& method, const QString& message) {
-    if (isLock(message))
-        return QStringLiteral("Das Benutzerwörterbuch wird gerade von einem anderen Programm geändert und ist gesperrt. "
-                              "Bitte versuchen Sie es später noch einmal.");
+    if (isLock(message)) return DatabaseLockedMessage;
     static const QRegularExpression missing(QStringLiteral("no such table: (?:\\w+\\.)?(\\w+)"));
     const QRegularExpressionMatch m = missing.match(message);
     if (m.hasMatch()) return QStringLiteral("Die Tabelle [%1] fehlt in den Datenbanken.").arg(m.captured(1));

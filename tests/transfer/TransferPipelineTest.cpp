@@ -341,9 +341,7 @@ TEST_F(BundledRun, ALockedUserDictionaryIsWaitedForThenEndsTheRun) {
     clock.start();
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Baum")).ende, RunEnde::Fehler);
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_EQ(ui.dialogTexts(),
-              QStringList{QStringLiteral("TextUebertragen:\nDas Benutzerwörterbuch wird gerade von einem anderen Programm "
-                                         "geändert und ist gesperrt. Bitte versuchen Sie es später noch einmal.")});
+    EXPECT_EQ(ui.dialogTexts(), QStringList{methodErrorText(QStringLiteral("TextUebertragen"), DatabaseLockedMessage)});
     EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
 
     // Longer than a statement waits by itself, shorter than the lock wait.

@@ -552,8 +552,9 @@ Status OutlineBuilder::joinPart(TclsTeilzeichen& part, const TclsTeilzeichen& pr
     }
 
     // The part's stroke after the joint: its segments from the V-th on, the
-    // V-th's second control point taken over by the joining segment.
-    SegmentWalker head(part.Kurve1, PathSegment::Kind::Cubic);
+    // V-th's second control point taken over by the joining segment; what is
+    // dropped before it is not read.
+    SegmentWalker head(part.Kurve1, PathSegment::Kind::Cubic, {}, SegmentWalker::Points::SecondControlOnly);
     Punkt c2 = j.p2 - j.p1;
     if (V > 1) {
         PathSegment s;

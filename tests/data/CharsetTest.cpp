@@ -160,6 +160,10 @@ TEST(BundledCharset, ValidatorRejectsBrokenRowsAndCodes) {
     } cases[] = {
         {"broken path", DataFileName, QStringLiteral("UPDATE Kuerzel SET Kurve1 = '1,2 3,4' WHERE Textteil = 't'"),
          QStringLiteral("Kuerzel \"t\": Kurve1")},
+        // The outline builder passes over numbers a joint drops; the data must not hold such.
+        {"bad number in a control point", DataFileName,
+         QStringLiteral("UPDATE Kuerzel SET Kurve1 = '-1,3 x,6 -3,9.5' WHERE Textteil = 't'"),
+         QStringLiteral("Kuerzel \"t\": Kurve1")},
         {"path with a blank too many", DataFileName,
          QStringLiteral("UPDATE Kuerzel SET Kurve1 = '0,1  0,2 0,3' WHERE Textteil = 'r'"), QStringLiteral("Kuerzel \"r\": Kurve1")},
         {"no ink on the base step", DataFileName, QStringLiteral("UPDATE Kuerzel SET K0A = '0', K0E = '0' WHERE Textteil = 'b'"),

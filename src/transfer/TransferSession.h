@@ -72,7 +72,14 @@ struct TransferSession {
         QString sprache1, sprache2;
         quint8 woerterOhneKuerzel = 0;
         quint8 auslassung = 0;
+        int wortVerbindungen = 5;  // the longest word chain
         bool operator==(const SchrittEinstellungen&) const = default;
+        // Whether outlines chosen and built under these settings hold under
+        // o: the chain length only decides which keys a text uses.
+        bool selbeKurven(const SchrittEinstellungen& o) const {
+            return sprache1 == o.sprache1 && sprache2 == o.sprache2 && woerterOhneKuerzel == o.woerterOhneKuerzel &&
+                   auslassung == o.auslassung;
+        }
     };
     SchrittEinstellungen LetzteEinstellungen;
 

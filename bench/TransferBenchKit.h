@@ -62,7 +62,7 @@ struct Kit {
         folder = dir.path() + QStringLiteral("/Programm/");
         QDir().mkpath(folder);
         for (const QString& name : {DataFileName, MainDictionaryFileName, UserDictionaryFileName})
-            if (!QFile::copy(QDir(QStringLiteral(QW_BENCH_PROGRAM_DIR)).filePath(name), folder + name)) return;
+            if (!QFile::copy(QDir(QStringLiteral(QW_BENCH_SEED_DIR)).filePath(name), folder + name)) return;
         ui.allowDefaultAnswers(true);
         store = std::make_unique<store::DataStore>(ui, settings, folder);
         store->DBsOeffnen();

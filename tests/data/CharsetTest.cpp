@@ -30,7 +30,7 @@ using qw::store::Statement;
 namespace {
 
 std::unique_ptr<Database> openBuilt(const QString& name) {
-    auto db = Database::open(QDir(test::programDir()).filePath(name), Database::Mode::ReadOnly);
+    auto db = Database::open(QDir(test::seedDir()).filePath(name), Database::Mode::ReadOnly);
     EXPECT_TRUE(db.ok()) << db.error().toStdString();
     return db.ok() ? std::move(db).value() : nullptr;
 }
@@ -105,7 +105,7 @@ struct BrokenCopy {
     BrokenCopy(const QString& file, const QString& sql) {
         EXPECT_TRUE(dir.isValid());
         for (const QString& name : {DataFileName, MainDictionaryFileName, UserDictionaryFileName})
-            EXPECT_TRUE(QFile::copy(QDir(test::programDir()).filePath(name), dir.filePath(name)));
+            EXPECT_TRUE(QFile::copy(QDir(test::seedDir()).filePath(name), dir.filePath(name)));
         auto db = Database::open(dir.filePath(file));
         EXPECT_TRUE(db.ok()) << db.error().toStdString();
         if (db.ok()) {

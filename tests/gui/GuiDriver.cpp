@@ -1,5 +1,7 @@
 #include "GuiDriver.h"
 
+#include "support/TestPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -77,10 +79,13 @@ BuiltProgram::~BuiltProgram() {
 
 QString BuiltProgram::start(const QProcessEnvironment* env) {
     if (!m_dir.isValid()) return QStringLiteral("no scratch folder");
+    // The program from the build's program folder, the database files as the
+    // build made them: never what the user's own runs left there.
     const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString seed = test::seedDir() + QLatin1Char('/');
     const QString to = m_dir.path() + QLatin1Char('/');
     for (const char* name : {"Quillwerk", "Stenografie_Daten.db3", "Stenografie_WB.db3", "Stenografie_WB_Custom.db3"})
-        if (!QFile::copy(bin + QLatin1String(name), to + QLatin1String(name)))
+        if (!QFile::copy((qstrcmp(name, "Quillwerk") == 0 ? bin : seed) + QLatin1String(name), to + QLatin1String(name)))
             return QStringLiteral("copy ") + QLatin1String(name);
     QFile::setPermissions(to + QStringLiteral("Quillwerk"), QFile::ReadOwner | QFile::ExeOwner);
     if (env) m_process.setProcessEnvironment(*env);

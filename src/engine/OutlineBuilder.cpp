@@ -382,12 +382,16 @@ Status OutlineBuilder::draw(PartList& parts, const QString& code, bool literal) 
     TeilwortLeeren(KurvenWort);
     TeilwortLeeren(KurvenTeilwort);
     KurvenWort.Text = code;
+    if (m_partWidths) m_partWidths->clear();
     if (parts.empty()) return success();
     const int lastIndex = parts.rbegin()->first;
     for (auto& [index, part] : parts) {
-        if (isSkip(part.Kurve1)) continue;
-        const Status s = drawPart(parts, index, lastIndex, literal);
-        if (!s.ok()) return s;
+        if (!isSkip(part.Kurve1)) {
+            ++m_partsDrawn;
+            const Status s = drawPart(parts, index, lastIndex, literal);
+            if (!s.ok()) return s;
+        }
+        if (m_partWidths) m_partWidths->push_back(KurvenTeilwort.Breite);
     }
     TeilwortInsWort(KurvenWort, KurvenTeilwort, KurvenKoordinaten, m_messages);
     TotenPunkt_loeschen(KurvenWort, parts.begin()->second.KzText == kPointX);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <vector>
 
 namespace qw {
 class UiPort;
@@ -63,6 +64,16 @@ public:
     // Messages of the last build.
     MessageSink& messages() { return m_messages; }
 
+    // While set, each build leaves here the width of what it has placed
+    // after each of its parts, in part order: a first half that ends after
+    // part k of the same code is at least as wide as what stood after part
+    // k - 1. Null: nothing is recorded.
+    void setPartWidths(std::vector<float>* widths) { m_partWidths = widths; }
+
+    // How many parts this builder has drawn in all its builds: the work a
+    // caller's use of it cost.
+    quint64 partsDrawn() const { return m_partsDrawn; }
+
 private:
     Status lookUp(PartList& parts, const QString& code);
     void attachHookOrLoop(TclsTeilzeichen& part, const QString& code);
@@ -84,6 +95,8 @@ private:
     void flagCodeError();
 
     const CharacterDefinitionCache& m_cache;
+    std::vector<float>* m_partWidths = nullptr;
+    quint64 m_partsDrawn = 0;
     MessageSink m_messages;
     BuilderFlags m_flags;
     BuilderSettings m_settings;

@@ -381,6 +381,7 @@ Status OutlineBuilder::WoerterbuchZuKurve(EinWortType& Ergebnis, QString& Kuerze
 Status OutlineBuilder::draw(PartList& parts, const QString& code, bool literal) {
     TeilwortLeeren(KurvenWort);
     TeilwortLeeren(KurvenTeilwort);
+    m_groups = GroupSimplification();
     KurvenWort.Text = code;
     if (m_partWidths) m_partWidths->clear();
     if (parts.empty()) return success();
@@ -393,7 +394,8 @@ Status OutlineBuilder::draw(PartList& parts, const QString& code, bool literal) 
         }
         if (m_partWidths) m_partWidths->push_back(KurvenTeilwort.Breite);
     }
-    TeilwortInsWort(KurvenWort, KurvenTeilwort, KurvenKoordinaten, m_messages);
+    TeilwortInsWort(KurvenWort, KurvenTeilwort, m_groups, m_messages);
+    KurvenWort.Kurve = m_groups.joined(KurvenKoordinaten, m_messages);
     TotenPunkt_loeschen(KurvenWort, parts.begin()->second.KzText == kPointX);
     return success();
 }
@@ -404,7 +406,7 @@ Status OutlineBuilder::drawPart(PartList& parts, int index, int lastIndex, bool 
     EinWortType& teil = KurvenTeilwort;
 
     if (!part.VerbLinks && prev) {
-        TeilwortInsWort(KurvenWort, teil, KurvenKoordinaten, m_messages);
+        TeilwortInsWort(KurvenWort, teil, m_groups, m_messages);
         teil.Kurve.clear();
         teil.KurveFett.clear();
     }

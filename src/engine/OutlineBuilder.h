@@ -112,6 +112,8 @@ private:
     Status m_endPunkteStatus;
     PunkteFeld AnfangsPunkte{};
     KoordinatenListe KurvenKoordinaten;
+    // The word's stroke groups, simplified when it is drawn.
+    GroupSimplification m_groups;
 };
 
 // Removes a leading stroke group that is only a dead point (a move and a

@@ -3,12 +3,11 @@
 #include "common/Numbers.h"
 #include "engine/Kerning.h"
 #include "engine/PathText.h"
+#include "engine/Shares.h"
 
 #include <QList>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include <array>
 #include <bit>
@@ -481,21 +480,10 @@ QString GroupSimplification::joined(KoordinatenListe& points, MessageSink& messa
     // Each share of a long word's groups on a thread of its own, with a point
     // list of its own; the groups do not depend on one another.
     constexpr size_t kShare = 512;
-    const size_t shares = (m_jobs.size() + kShare - 1) / kShare;
-    if (shares <= 1) {
-        run(0, m_jobs.size(), points);
-    } else {
-        const size_t workers = std::min<size_t>(shares, std::max(1u, std::thread::hardware_concurrency()));
-        std::atomic<size_t> next{0};
-        auto work = [&](KoordinatenListe& own) {
-            for (size_t s; (s = next.fetch_add(1)) < shares;) run(s * kShare, std::min(m_jobs.size(), (s + 1) * kShare), own);
-        };
-        std::vector<KoordinatenListe> lists(workers - 1);
-        std::vector<std::thread> pool;
-        for (size_t t = 0; t + 1 < workers; ++t) pool.emplace_back(work, std::ref(lists[t]));
-        work(points);
-        for (std::thread& t : pool) t.join();
-    }
+    std::vector<KoordinatenListe> lists(m_jobs.size() > kShare ? shareWorkers() : 0);
+    inShares(m_jobs.size(), kShare, [&](size_t from, size_t to, size_t worker) {
+        run(from, to, worker == 0 ? points : lists[worker]);
+    });
     QString out;
     qsizetype size = 0;
     for (const Job& j : m_jobs) size += j.ok ? j.text.size() + 1 : 0;

@@ -4,13 +4,11 @@
 #include "engine/CurveSimplification.h"
 #include "engine/Kerning.h"
 #include "engine/PathText.h"
+#include "engine/Shares.h"
 
 #include <QList>
 #include <QStringList>
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include <string>
@@ -124,22 +122,10 @@ void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages) {
     // reads or writes one: the text shortened in shares, each ending at a
     // group's end, is the text shortened whole. A long path's shares are
     // converted side by side.
-    const size_t count = (groups.size() + kGroupsPerShare - 1) / kGroupsPerShare;
-    std::vector<PdfShare> shares(std::max<size_t>(count, 1));
-    if (count <= 1) {
-        convertShare(groups, 0, groups.size(), shares[0]);
-    } else {
-        const size_t workers = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (size_t s; (s = next.fetch_add(1)) < count;)
-                convertShare(groups, s * kGroupsPerShare, std::min(groups.size(), (s + 1) * kGroupsPerShare), shares[s]);
-        };
-        std::vector<std::thread> pool;
-        for (size_t t = 1; t < workers; ++t) pool.emplace_back(work);
-        work();
-        for (std::thread& t : pool) t.join();
-    }
+    std::vector<PdfShare> shares((groups.size() + kGroupsPerShare - 1) / kGroupsPerShare);
+    inShares(groups.size(), kGroupsPerShare, [&](size_t from, size_t to, size_t) {
+        convertShare(groups, from, to, shares[from / kGroupsPerShare]);
+    });
     PdfKuerzen(text);
     qsizetype size = text.size();
     for (const PdfShare& s : shares) size += s.text.size();

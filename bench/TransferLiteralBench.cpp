@@ -1,6 +1,6 @@
 // A whole transfer of one sentence holding a long literal token ("{{" with
 // hex characters "}}"), up to the used-outline table: the layout splits the
-// capped token at the line's end.
+// token at the line's end, every sign of it kept.
 
 #include "TransferBenchKit.h"
 

@@ -60,24 +60,10 @@ const std::array<Kind, 8> kinds = {{
 
 void BM_TransferLongToken(benchmark::State& state) {
     Kit kit;
-    if (!kit.ok) {
-        state.SkipWithError("bundled data missing");
-        return;
-    }
     const Kind& kind = kinds[size_t(state.range(0))];
     const QString text = QStringLiteral("Der Schlüssel lautet ") + kind.make(int(state.range(1))) +
                          QStringLiteral(" und steht am Ende der Zeile.");
-    TransferStages stages = kit.stages();
-    std::atomic<bool>& abort = kit.store->AbortRequested;
-    for (auto _ : state) {
-        state.PauseTiming();
-        TransferSession session(abort);
-        state.ResumeTiming();
-        if (kit.run(text, TransferSettings::Ausgabe::Svg, stages, session).ende != RunEnde::Fertig) {
-            state.SkipWithError("the transfer did not reach its end");
-            return;
-        }
-    }
+    if (!freshRuns(state, kit, text, TransferSettings::Ausgabe::Svg)) return;
     state.SetLabel(kind.name);
     state.counters["characters"] = double(state.range(1));
     shares(state, kit);

@@ -233,28 +233,59 @@ Result<PartList> OutlineBuilder::TeileVorbereiten(QString& Kuerzel, quint8 Farbe
     AktuelleFarbNr = Farbe;
     AktuelleFettNr = Fett;
     PartList parts;
+    // A token met again with the same running colour gives the same part:
+    // a long code's recurring tokens are parsed, and looked up, once.
+    struct Parsed {
+        TclsTeilzeichen part;
+        quint8 colourAfter;
+    };
+    QHash<QString, Parsed> parsed;
+    std::vector<QString> keys;
     int index = 0;
     for (const CodeToken& token : KuerzelZerlegen(Kuerzel)) {
-        const Status s = TzZuWortDict(token.text, parts, index, AktuelleFarbNr);
-        if (!s.ok()) {
-            // The code cannot be drawn: end the build here rather than look
-            // for a part that was never added.
-            m_messages.methodError(QStringLiteral("TzZuWortDict"), s.error());
-            flagCodeError();
-            return Result<PartList>::failure(s.error());
+        QString key = QChar(AktuelleFarbNr) + token.text;
+        if (const auto known = parsed.constFind(key); known != parsed.constEnd() && !token.pxWhenPoint) {
+            parts.emplace_hint(parts.end(), index, known->part);
+            AktuelleFarbNr = known->colourAfter;
+        } else {
+            const Status s = TzZuWortDict(token.text, parts, index, AktuelleFarbNr);
+            if (!s.ok()) {
+                // The code cannot be drawn: end the build here rather than
+                // look for a part that was never added.
+                m_messages.methodError(QStringLiteral("TzZuWortDict"), s.error());
+                flagCodeError();
+                return Result<PartList>::failure(s.error());
+            }
+            if (token.pxWhenPoint) {
+                if (parts[index].KzText == kPoint) parts[index].KzText = kPointX;
+                key.clear();
+            } else {
+                parsed.insert(key, Parsed{parts[index], AktuelleFarbNr});
+            }
         }
-        if (token.pxWhenPoint && parts[index].KzText == kPoint) parts[index].KzText = kPointX;
+        keys.push_back(std::move(key));
         ++index;
     }
-    const Status found = lookUp(parts, Kuerzel);
+    const Status found = lookUp(parts, Kuerzel, keys);
     if (!found.ok()) return Result<PartList>::failure(found.error());
     setHeights(parts);
     passPlaceholders(parts);
     return parts;
 }
 
-Status OutlineBuilder::lookUp(PartList& parts, const QString& code) {
+Status OutlineBuilder::lookUp(PartList& parts, const QString& code, const std::vector<QString>& keys) {
+    // The parts of equal keys are equal before and after: those found
+    // without a message are copied.
+    QHash<QString, TclsTeilzeichen> found;
     for (auto& [index, part] : parts) {
+        const QString same = size_t(index) < keys.size() ? keys[size_t(index)] : QString();
+        if (!same.isEmpty()) {
+            if (const auto known = found.constFind(same); known != found.constEnd()) {
+                part = *known;
+                continue;
+            }
+        }
+        const int messagesBefore = m_messages.count();
         QString key = characterKey(part.KzText, StenoSystemNr);
         auto it = m_cache.constFind(key);
         if ((it == m_cache.constEnd() || !*it) && m_settings.WordsWithoutOutlineMode == 3 &&
@@ -271,6 +302,7 @@ Status OutlineBuilder::lookUp(PartList& parts, const QString& code) {
         }
         copyDefinition(part, **it);
         attachHookOrLoop(part, code);
+        if (!same.isEmpty() && m_messages.count() == messagesBefore) found.insert(same, part);
     }
     return success();
 }

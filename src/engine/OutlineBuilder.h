@@ -75,7 +75,8 @@ public:
     quint64 partsDrawn() const { return m_partsDrawn; }
 
 private:
-    Status lookUp(PartList& parts, const QString& code);
+    // keys: per part, the text that gives equal parts (empty: none).
+    Status lookUp(PartList& parts, const QString& code, const std::vector<QString>& keys);
     void attachHookOrLoop(TclsTeilzeichen& part, const QString& code);
     void setHeights(PartList& parts);
     void passPlaceholders(PartList& parts);

@@ -107,7 +107,7 @@ void BM_DictionaryCoverageOfProse(benchmark::State& state) {
     qw::ScriptedUi ui;
     ui.allowDefaultAnswers(true);
     qw::SettingsValues settings;
-    qw::store::DataStore store(ui, settings, QStringLiteral(QW_BENCH_PROGRAM_DIR "/"));
+    qw::store::DataStore store(ui, settings, QStringLiteral(QW_BENCH_SEED_DIR "/"));
     store.DBsOeffnen();
     store.ZeichenDefinitionenLaden();
     if (!store.DatabasesOpen() || store.startupState().anyFlag()) {

@@ -62,7 +62,7 @@ struct Kit {
         folder = dir.path() + QStringLiteral("/Programm/");
         QDir().mkpath(folder);
         for (const QString& name : {DataFileName, MainDictionaryFileName, UserDictionaryFileName})
-            if (!QFile::copy(QDir(QStringLiteral(QW_BENCH_PROGRAM_DIR)).filePath(name), folder + name)) return;
+            if (!QFile::copy(QDir(QStringLiteral(QW_BENCH_SEED_DIR)).filePath(name), folder + name)) return;
         ui.allowDefaultAnswers(true);
         store = std::make_unique<store::DataStore>(ui, settings, folder);
         store->DBsOeffnen();
@@ -122,6 +122,29 @@ struct Kit {
         return r;
     }
 };
+
+// Each iteration one whole run of text on a fresh session; false (with the
+// benchmark's error set) when the data is missing or a run did not reach
+// its end.
+template <typename State>
+bool freshRuns(State& state, Kit& kit, const QString& text, TransferSettings::Ausgabe ausgabe) {
+    if (!kit.ok) {
+        state.SkipWithError("bundled data missing");
+        return false;
+    }
+    TransferStages stages = kit.stages();
+    std::atomic<bool>& abort = kit.store->AbortRequested;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TransferSession session(abort);
+        state.ResumeTiming();
+        if (kit.run(text, ausgabe, stages, session).ende != RunEnde::Fertig) {
+            state.SkipWithError("the transfer did not reach its end");
+            return false;
+        }
+    }
+    return true;
+}
 
 // The steps' shares of the whole runs, as benchmark counters; the part of a
 // run no step took is checks, splitting (step 1) and the page template.

@@ -1,6 +1,6 @@
 // A whole transfer of one sentence holding a long literal token ("{{" with
 // hex characters "}}"), up to the used-outline table: the layout splits the
-// capped token at the line's end.
+// token at the line's end, every sign of it kept.
 
 #include "TransferBenchKit.h"
 
@@ -26,22 +26,7 @@ QString literalSentence(int length) {
 
 void BM_TransferLongLiteral(benchmark::State& state) {
     Kit kit;
-    if (!kit.ok) {
-        state.SkipWithError("bundled data missing");
-        return;
-    }
-    const QString text = literalSentence(int(state.range(0)));
-    TransferStages stages = kit.stages();
-    std::atomic<bool>& abort = kit.store->AbortRequested;
-    for (auto _ : state) {
-        state.PauseTiming();
-        TransferSession session(abort);
-        state.ResumeTiming();
-        if (kit.run(text, TransferSettings::Ausgabe::Vorschau, stages, session).ende != RunEnde::Fertig) {
-            state.SkipWithError("the transfer did not reach its end");
-            return;
-        }
-    }
+    if (!freshRuns(state, kit, literalSentence(int(state.range(0))), TransferSettings::Ausgabe::Vorschau)) return;
     state.counters["characters"] = double(state.range(0));
     shares(state, kit);
 }

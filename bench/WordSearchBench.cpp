@@ -31,7 +31,7 @@ struct Bundled {
         const QString folder = dir.path() + QLatin1Char('/');
         ok = true;
         for (const QString& name : {qw::DataFileName, qw::MainDictionaryFileName, qw::UserDictionaryFileName})
-            ok = ok && QFile::copy(QStringLiteral(QW_BENCH_PROGRAM_DIR "/") + name, folder + name);
+            ok = ok && QFile::copy(QStringLiteral(QW_BENCH_SEED_DIR "/") + name, folder + name);
         if (!ok) return;
         store = std::make_unique<DataStore>(ui, settings, folder);
         store->DBsOeffnen();

@@ -52,7 +52,7 @@ WriterInput reflowingText(int words, int outlines) {
 template <WriterOutcome (*Write)(WriterInput&)>
 void runWriter(benchmark::State& state) {
     const int words = int(state.range(0));
-    auto row = store::readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_PROGRAM_DIR)).filePath(DataFileName),
+    auto row = store::readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_SEED_DIR)).filePath(DataFileName),
                                         QStringLiteral("A4_1SeiteH"));
     if (!row.ok() || !row.value()) {
         state.SkipWithError("bundled data file missing");

@@ -27,7 +27,7 @@ using namespace qw::writers::bench;
 void BM_PdfDocument(benchmark::State& state) {
     const int words = int(state.range(0));
     const QString format = state.range(1) ? QStringLiteral("tolino_shine3H") : QStringLiteral("A4_1SeiteH");
-    auto row = store::readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_PROGRAM_DIR)).filePath(DataFileName), format);
+    auto row = store::readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_SEED_DIR)).filePath(DataFileName), format);
     if (!row.ok() || !row.value() || !arialMeasurer()) {
         state.SkipWithError("bundled data file or Arial metrics missing");
         return;

@@ -23,7 +23,7 @@ using namespace qw::writers::bench;
 
 void BM_SvgDocument(benchmark::State& state) {
     const int words = int(state.range(0));
-    auto row = store::readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_PROGRAM_DIR)).filePath(DataFileName),
+    auto row = store::readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_SEED_DIR)).filePath(DataFileName),
                                         QStringLiteral("A4_1SeiteH"));
     if (!row.ok() || !row.value() || !arialMeasurer()) {
         state.SkipWithError("bundled data file or Arial metrics missing");

@@ -3,8 +3,11 @@
 #include "common/Numbers.h"
 #include "engine/Kerning.h"
 #include "engine/PathText.h"
+#include "engine/Shares.h"
 
 #include <QList>
+
+#include <algorithm>
 
 #include <array>
 #include <bit>
@@ -450,8 +453,55 @@ void TeilwortLeeren(EinWortType& Wort) {
     Wort.StenoStufe = stufe;
 }
 
-void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe& KurvenKoordinaten,
-                     MessageSink& messages) {
+void GroupSimplification::screenGroup(QString head, PathPair start, QString body) {
+    m_jobs.push_back({Job::Screen, std::move(head), start, std::move(body)});
+}
+
+void GroupSimplification::boldGroup(QString group) { m_jobs.push_back({Job::Bold, {}, {}, std::move(group)}); }
+
+void GroupSimplification::failure(QString error) { m_jobs.push_back({Job::Failed, {}, {}, std::move(error)}); }
+
+void GroupSimplification::run(size_t from, size_t to, KoordinatenListe& points) {
+    for (size_t i = from; i < to; ++i) {
+        Job& j = m_jobs[i];
+        Result<QString> r = Result<QString>::failure(j.text);
+        if (j.kind == Job::Screen) {
+            const Status read = readPoints(j.start, j.text, points);
+            r = read.ok() ? simplifyPoints(j.head, KurvenOptimierungAn, points) : Result<QString>::failure(read.error());
+        } else if (j.kind == Job::Bold) {
+            r = KurvenOptimierung(j.text, false, points);
+        }
+        j.ok = r.ok();
+        j.text = r.ok() ? r.value() : r.error();
+    }
+}
+
+QString GroupSimplification::joined(KoordinatenListe& points, MessageSink& messages, QStringList* bold) {
+    // Each share of a long word's groups on a thread of its own, with a point
+    // list of its own; the groups do not depend on one another.
+    constexpr size_t kShare = 512;
+    std::vector<KoordinatenListe> lists(m_jobs.size() > kShare ? shareWorkers() : 0);
+    inShares(m_jobs.size(), kShare, [&](size_t from, size_t to, size_t worker) {
+        run(from, to, worker == 0 ? points : lists[worker]);
+    });
+    QString out;
+    qsizetype size = 0;
+    for (const Job& j : m_jobs) size += j.ok ? j.text.size() + 1 : 0;
+    out.reserve(size);
+    for (const Job& j : m_jobs) {
+        if (!j.ok) {
+            messages.methodError(QStringLiteral("KurvenOptimierung"), j.text);
+            continue;
+        }
+        if (!out.isEmpty()) out += QLatin1Char('|');
+        out += j.text;
+        if (bold && j.kind == Job::Bold) *bold << j.text;
+    }
+    m_jobs.clear();
+    return out;
+}
+
+void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, GroupSimplification& groups, MessageSink& messages) {
     // A partial word of placeholder strokes only has no path: nothing to merge.
     if (Teilwort.Kurve.isEmpty()) return;
     std::vector<GroupHead> moved;
@@ -465,7 +515,6 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
         moved.push_back(head.value());
     }
 
-    QStringList groups;
     for (const GroupHead& g : moved) {
         // The move-to point goes to the base line, its y kept to 6 decimals
         // as a number read back from that text.
@@ -478,38 +527,16 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
             yText = num::fixed(y, 6, num::RoundMode::HalfAwayFromZero);
             movedY = readNumber(yText);
         }
-        Result<QString> simplified = Result<QString>::failure(QString());
-        if (!movedY) {
-            simplified = Result<QString>::failure(QStringLiteral("'%1' ist keine gültige Zahl.").arg(yText));
-        } else {
-            const Status read = readPoints(PathPair{g.start.x, *movedY}, g.body, KurvenKoordinaten);
-            if (!read.ok())
-                simplified = Result<QString>::failure(read.error());
-            else
-                simplified = simplifyPoints(g.head.isEmpty() ? QString() : g.head.toString() + QLatin1Char(' '),
-                                            KurvenOptimierungAn, KurvenKoordinaten);
-        }
-        if (!simplified.ok()) messages.methodError(QStringLiteral("KurvenOptimierung"), simplified.error());
-        else groups << simplified.value();
+        if (!movedY) groups.failure(QStringLiteral("'%1' ist keine gültige Zahl.").arg(yText));
+        else groups.screenGroup(g.head.isEmpty() ? QString() : g.head.toString() + QLatin1Char(' '),
+                                PathPair{g.start.x, *movedY}, g.body.toString());
     }
     if (!Teilwort.KurveFett.isEmpty()) {
-        QStringList extra;
-        for (const GroupText& g : OutlinePath(QStringView(Teilwort.KurveFett).mid(1))) {
-            auto rewritten = KurvenOptimierung(g.text, false, KurvenKoordinaten);
-            if (!rewritten.ok()) messages.methodError(QStringLiteral("KurvenOptimierung"), rewritten.error());
-            else extra << rewritten.value();
-        }
-        Teilwort.KurveFett = extra.isEmpty() ? QString() : QLatin1Char('|') + extra.join(QLatin1Char('|'));
-        groups += extra;
+        for (const GroupText& g : OutlinePath(QStringView(Teilwort.KurveFett).mid(1))) groups.boldGroup(g.text.toString());
     }
 
     Wort.StartX = 0;
     Wort.StartY = 0;
-    if (!groups.isEmpty()) {
-        const QString joined = groups.join(QLatin1Char('|'));
-        if (!Wort.Kurve.isEmpty()) Wort.Kurve += QLatin1Char('|');
-        Wort.Kurve += joined;
-    }
     const float reach = Teilwort.Breite + Teilwort.StartXAenderung;
     if (Wort.Breite < reach) Wort.Breite = reach;
     for (int n = MinHeightStep; n <= MaxHeightStep; ++n) {
@@ -522,6 +549,21 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
         const float R = E(Teilwort, n);
         if (R != 0.0f) E(Wort, n) = Wort.Breite - (Teilwort.Breite + Teilwort.StartXAenderung - R);
     }
+}
+
+void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe& KurvenKoordinaten,
+                     MessageSink& messages) {
+    GroupSimplification groups;
+    const bool fett = !Teilwort.KurveFett.isEmpty();
+    TeilwortInsWort(Wort, Teilwort, groups, messages);
+    // Nothing kept: no path, or one that could not be read.
+    if (groups.empty()) return;
+    QStringList extra;
+    const QString joined = groups.joined(KurvenKoordinaten, messages, &extra);
+    if (fett) Teilwort.KurveFett = extra.isEmpty() ? QString() : QLatin1Char('|') + extra.join(QLatin1Char('|'));
+    if (joined.isEmpty()) return;
+    if (!Wort.Kurve.isEmpty()) Wort.Kurve += QLatin1Char('|');
+    Wort.Kurve += joined;
 }
 
 } // namespace qw::engine

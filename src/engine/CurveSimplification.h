@@ -3,9 +3,11 @@
 #include "common/EinWortType.h"
 #include "common/Result.h"
 #include "engine/MessageSink.h"
+#include "engine/PathText.h"
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <vector>
@@ -49,9 +51,43 @@ const std::vector<QString>& MergeOrders(int runLength);
 // Resets an outline record; Strichstaerke and StenoStufe keep their values.
 void TeilwortLeeren(EinWortType& Wort);
 
+// The stroke groups partial words hand over to their word, kept to be
+// simplified when the word is done: groups do not depend on one another, so
+// a long word's are simplified side by side, and come out in their order.
+class GroupSimplification {
+public:
+    // A group of the screen path: head (with its blank), move-to point, body.
+    void screenGroup(QString head, PathPair start, QString body);
+    // A group of the bold strokes and marks, as written.
+    void boldGroup(QString group);
+    // A group that failed before it could be read, with the reason.
+    void failure(QString error);
+    bool empty() const { return m_jobs.empty(); }
+    // The simplified groups joined with "|"; each group that failed is left
+    // out and shown as "KurvenOptimierung" with its reason, in order. Takes
+    // every group kept so far; bold, when given, receives the bold ones.
+    QString joined(KoordinatenListe& points, MessageSink& messages, QStringList* bold = nullptr);
+
+private:
+    struct Job {
+        enum Kind { Screen, Bold, Failed } kind;
+        QString head;
+        PathPair start;
+        QString text;  // the body or group; then the result or the reason
+        bool ok = false;
+    };
+    void run(size_t from, size_t to, KoordinatenListe& points);
+    std::vector<Job> m_jobs;
+};
+
 // Appends the partial word to the word: base line to word coordinates,
-// curves simplified, width and margins merged. A partial word whose path
+// width and margins merged at once, the groups kept in groups to be
+// simplified and appended when the word is done. A partial word whose path
 // cannot be read leaves the word unchanged (with a message).
+void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, GroupSimplification& groups, MessageSink& messages);
+
+// The same, the groups simplified and appended to the word's path at once;
+// the partial word's bold strokes are left simplified.
 void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe& KurvenKoordinaten,
                      MessageSink& messages);
 

@@ -38,8 +38,14 @@ QString normalised(const QString& code) {
     return text::trimBlanks(s);
 }
 
-std::vector<SplitPoint> scan(const QString& s) {
-    std::vector<SplitPoint> out;
+struct ScannedPoint {
+    qsizetype firstEnd;
+    const char* hyphen;
+    qsizetype secondFrom;
+};
+
+std::vector<ScannedPoint> scan(const QString& s) {
+    std::vector<ScannedPoint> out;
     const qsizetype n = s.size();
     bool special = false;
     qsizetype p = 0;
@@ -59,20 +65,19 @@ std::vector<SplitPoint> scan(const QString& s) {
             if (close < 0) break;
             p = close;
         } else if (c == QLatin1Char('#') && !special && QStringView(s).mid(p + 1, 2) == kHyphen) {
-            const QString first = s.left(p + 3);
             if (n - (p + 3) >= 2) {
-                out.push_back({first, s.mid(p + 3)});
+                out.push_back({p + 3, "", p + 3});
                 special = false;
                 p += 4;
                 continue;
             }
-            out.push_back({first, s.mid(p)});
+            out.push_back({p + 3, "", p});
         } else if (c == QLatin1Char('#') && !special) {
-            const bool pointDigits =
-                p >= 2 && kPunktZiffern.contains(s.mid(p - 2, 2)) && kPunktZiffern.contains(s.mid(p + 1, 2));
-            if (s[p + 1] != QLatin1Char('&') && p >= 2 && !pointDigits) out.push_back({s.left(p + 1) + kHyphen, s.mid(p)});
+            const bool pointDigits = p >= 2 && kPunktZiffern.contains(QStringView(s).mid(p - 2, 2)) &&
+                                     kPunktZiffern.contains(QStringView(s).mid(p + 1, 2));
+            if (s[p + 1] != QLatin1Char('&') && p >= 2 && !pointDigits) out.push_back({p + 1, "&t", p});
         } else if (c == QLatin1Char('=') && !special && p >= 1 && s[p + 1] != QLatin1Char('&')) {
-            out.push_back({s.left(p) + QStringLiteral("#&t"), s.mid(p)});
+            out.push_back({p, "#&t", p});
         }
         special = false;
         ++p;
@@ -125,21 +130,36 @@ int completeVariants(const WortKurvenCacheType& cache, const QString& K, int L, 
 
 } // namespace
 
+SplitPoints::SplitPoints(const QString& code) : m_code(normalised(code)) {
+    for (const ScannedPoint& p : scan(m_code)) m_points.push_back({p.firstEnd, p.hyphen, p.secondFrom});
+}
+
+QString SplitPoints::first(int i) const {
+    const Point& p = m_points.at(size_t(i));
+    QString half = m_code.left(p.firstEnd) + QLatin1String(p.hyphen);
+    half.remove(QLatin1Char('('));
+    half.remove(QLatin1Char(')'));
+    half.replace(QStringLiteral("&t&t"), kHyphen);
+    half.replace(QStringLiteral("&t#&t"), kHyphen);
+    dropLastHookOptions(half);
+    return half;
+}
+
+QString SplitPoints::second(int i) const {
+    QString half = m_code.mid(m_points.at(size_t(i)).secondFrom);
+    half.remove(QLatin1Char('('));
+    half.remove(QLatin1Char(')'));
+    if (half.size() >= 2 && half[0] == QLatin1Char('=') && (isLetter(half[1]) || half[1] == QLatin1Char('.')))
+        half.remove(0, 1);
+    return half;
+}
+
 std::vector<SplitPoint> Trennstellen(const QString& code) {
-    std::vector<SplitPoint> points = scan(normalised(code));
-    for (SplitPoint& p : points) {
-        for (QString* half : {&p.first, &p.second}) {
-            half->remove(QLatin1Char('('));
-            half->remove(QLatin1Char(')'));
-        }
-        p.first.replace(QStringLiteral("&t&t"), kHyphen);
-        p.first.replace(QStringLiteral("&t#&t"), kHyphen);
-        dropLastHookOptions(p.first);
-        if (p.second.size() >= 2 && p.second[0] == QLatin1Char('=') &&
-            (isLetter(p.second[1]) || p.second[1] == QLatin1Char('.')))
-            p.second.remove(0, 1);
-    }
-    return points;
+    const SplitPoints points(code);
+    std::vector<SplitPoint> out;
+    out.reserve(size_t(points.count()));
+    for (int i = 0; i < points.count(); ++i) out.push_back(points.at(i));
+    return out;
 }
 
 QString splitKey(const QString& K, int L, int i, bool first) {
@@ -149,7 +169,11 @@ QString splitKey(const QString& K, int L, int i, bool first) {
 
 bool Trennhaelfte_zeichnen(OutlineBuilder& builder, const SplitPoint& point, quint8 Farbe, quint8 Fett, bool first,
                            const SplitSettings& settings, EinWortType& half) {
-    QString code = first ? point.first : point.second;
+    return Trennhaelfte_zeichnen(builder, first ? point.first : point.second, Farbe, Fett, settings, half);
+}
+
+bool Trennhaelfte_zeichnen(OutlineBuilder& builder, QString code, quint8 Farbe, quint8 Fett,
+                           const SplitSettings& settings, EinWortType& half) {
     if (!builder.WoerterbuchZuKurve(half, code, Farbe, Fett).ok()) return false;
     half.Strichstaerke =
         settings.KiVariation && settings.KiStrichstaerke != 0.0f ? 1.0f + settings.KiStrichstaerke * 0.01f : 0.0f;

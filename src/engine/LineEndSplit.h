@@ -23,6 +23,28 @@ struct SplitPoint {
     QString second;
 };
 
+// The split points of a code, found in one pass over it: where each point's
+// halves lie in the normalised code. The halves' codes are made (and
+// cleaned as they are built) only when asked for, so a long code costs its
+// length, not its length times its points.
+class SplitPoints {
+public:
+    explicit SplitPoints(const QString& code);
+    int count() const { return int(m_points.size()); }
+    QString first(int i) const;
+    QString second(int i) const;
+    SplitPoint at(int i) const { return {first(i), second(i)}; }
+
+private:
+    struct Point {
+        qsizetype firstEnd;    // the first half is the code up to here
+        const char* hyphen;    // and this after it
+        qsizetype secondFrom;  // the second half is the code from here on
+    };
+    QString m_code;
+    std::vector<Point> m_points;
+};
+
 // Every split point of a code, in the order they stand in it, with both
 // halves' codes cleaned as they are built.
 std::vector<SplitPoint> Trennstellen(const QString& code);
@@ -55,6 +77,8 @@ SplitResult Worttrennung_fuer_Zeilenende(OutlineBuilder& builder, const QString&
 // be built), then finished (PDF path, envelope, profile) and stored under
 // splitKey(K, L, i, first); false when its key is taken.
 bool Trennhaelfte_zeichnen(OutlineBuilder& builder, const SplitPoint& point, quint8 Farbe, quint8 Fett, bool first,
+                           const SplitSettings& settings, EinWortType& half);
+bool Trennhaelfte_zeichnen(OutlineBuilder& builder, QString code, quint8 Farbe, quint8 Fett,
                            const SplitSettings& settings, EinWortType& half);
 bool Trennhaelfte_ablegen(EinWortType half, const QString& K, int L, int i, bool first, const SplitSettings& settings,
                           WortKurvenCacheType& WortKurvenCache, MessageSink& messages);

@@ -28,23 +28,37 @@ void replaceUntilGone(QString& s, const QString& pattern, const QString& by) {
     while (s.contains(pattern, Qt::CaseInsensitive)) s.replace(pattern, by, Qt::CaseInsensitive);
 }
 
-void removeBlanksAt(QString& s, qsizetype j) {
-    while (j < s.size() && s[j] == QLatin1Char(' ')) s.remove(j, 1);
-}
-
-// Behind a "=" or "#" at i: steps over the height step and a colour switch,
-// removing blanks behind each. Returns the position after them.
-qsizetype tidyAfterSeparator(QString& s, qsizetype i) {
-    qsizetype j = i + 1;
-    if (j < s.size() && s[j] == QLatin1Char('-')) ++j;
-    while (j < s.size() && isDigit(s[j])) ++j;
-    removeBlanksAt(s, j);
-    if (QStringView(s).mid(j, 2).compare(QLatin1String("+C"), Qt::CaseInsensitive) == 0) {
-        j += 2;
-        while (j < s.size() && isDigit(s[j])) ++j;
-        removeBlanksAt(s, j);
+// The code with what stands behind each separator tidied: its height step
+// (a minus and digits) and a colour switch ("+C" and digits) are stepped
+// over, the blanks behind each removed, and, when asked, a blank put before
+// a vowel that follows; in one pass.
+QString tidiedAfter(const QString& s, QChar separator, bool blankBeforeVowel) {
+    QString out;
+    out.reserve(s.size() + 16);
+    const qsizetype n = s.size();
+    auto digits = [&](qsizetype& j) {
+        while (j < n && isDigit(s[j])) out += s[j++];
+    };
+    auto blanks = [&](qsizetype& j) {
+        while (j < n && s[j] == QLatin1Char(' ')) ++j;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = s[i];
+        out += c;
+        ++i;
+        if (c != separator) continue;
+        if (i < n && s[i] == QLatin1Char('-')) out += s[i++];
+        digits(i);
+        blanks(i);
+        if (QStringView(s).mid(i, 2).compare(QLatin1String("+C"), Qt::CaseInsensitive) == 0) {
+            out += s[i++];
+            out += s[i++];
+            digits(i);
+            blanks(i);
+        }
+        if (blankBeforeVowel && i < n && isVowel(s[i])) out += QLatin1Char(' ');
     }
-    return j;
+    return out;
 }
 
 QString notAnInteger(const QString& text) {
@@ -129,13 +143,10 @@ QString KuerzelNormalisieren(const QString& code) {
         {QStringLiteral("= "), QStringLiteral("=")}, {QStringLiteral("# "), QStringLiteral("#")},
     };
     for (const auto& [pattern, by] : folds) replaceUntilGone(s, pattern, by);
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (s[i] == QLatin1Char('=')) tidyAfterSeparator(s, i);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] != QLatin1Char('#')) continue;
-        const qsizetype j = tidyAfterSeparator(s, i);
-        if (j < s.size() && isVowel(s[j])) s.insert(j, QLatin1Char(' '));
-    }
+    // Behind every "=", then behind every "#" (with a blank before a vowel
+    // that follows it), each pass one copy of the code.
+    s = tidiedAfter(s, QLatin1Char('='), false);
+    s = tidiedAfter(s, QLatin1Char('#'), true);
     return text::trimBlanks(s);
 }
 

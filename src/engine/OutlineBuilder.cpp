@@ -233,28 +233,59 @@ Result<PartList> OutlineBuilder::TeileVorbereiten(QString& Kuerzel, quint8 Farbe
     AktuelleFarbNr = Farbe;
     AktuelleFettNr = Fett;
     PartList parts;
+    // A token met again with the same running colour gives the same part:
+    // a long code's recurring tokens are parsed, and looked up, once.
+    struct Parsed {
+        TclsTeilzeichen part;
+        quint8 colourAfter;
+    };
+    QHash<QString, Parsed> parsed;
+    std::vector<QString> keys;
     int index = 0;
     for (const CodeToken& token : KuerzelZerlegen(Kuerzel)) {
-        const Status s = TzZuWortDict(token.text, parts, index, AktuelleFarbNr);
-        if (!s.ok()) {
-            // The code cannot be drawn: end the build here rather than look
-            // for a part that was never added.
-            m_messages.methodError(QStringLiteral("TzZuWortDict"), s.error());
-            flagCodeError();
-            return Result<PartList>::failure(s.error());
+        QString key = QChar(AktuelleFarbNr) + token.text;
+        if (const auto known = parsed.constFind(key); known != parsed.constEnd() && !token.pxWhenPoint) {
+            parts.emplace_hint(parts.end(), index, known->part);
+            AktuelleFarbNr = known->colourAfter;
+        } else {
+            const Status s = TzZuWortDict(token.text, parts, index, AktuelleFarbNr);
+            if (!s.ok()) {
+                // The code cannot be drawn: end the build here rather than
+                // look for a part that was never added.
+                m_messages.methodError(QStringLiteral("TzZuWortDict"), s.error());
+                flagCodeError();
+                return Result<PartList>::failure(s.error());
+            }
+            if (token.pxWhenPoint) {
+                if (parts[index].KzText == kPoint) parts[index].KzText = kPointX;
+                key.clear();
+            } else {
+                parsed.insert(key, Parsed{parts[index], AktuelleFarbNr});
+            }
         }
-        if (token.pxWhenPoint && parts[index].KzText == kPoint) parts[index].KzText = kPointX;
+        keys.push_back(std::move(key));
         ++index;
     }
-    const Status found = lookUp(parts, Kuerzel);
+    const Status found = lookUp(parts, Kuerzel, keys);
     if (!found.ok()) return Result<PartList>::failure(found.error());
     setHeights(parts);
     passPlaceholders(parts);
     return parts;
 }
 
-Status OutlineBuilder::lookUp(PartList& parts, const QString& code) {
+Status OutlineBuilder::lookUp(PartList& parts, const QString& code, const std::vector<QString>& keys) {
+    // The parts of equal keys are equal before and after: those found
+    // without a message are copied.
+    QHash<QString, TclsTeilzeichen> found;
     for (auto& [index, part] : parts) {
+        const QString same = size_t(index) < keys.size() ? keys[size_t(index)] : QString();
+        if (!same.isEmpty()) {
+            if (const auto known = found.constFind(same); known != found.constEnd()) {
+                part = *known;
+                continue;
+            }
+        }
+        const int messagesBefore = m_messages.count();
         QString key = characterKey(part.KzText, StenoSystemNr);
         auto it = m_cache.constFind(key);
         if ((it == m_cache.constEnd() || !*it) && m_settings.WordsWithoutOutlineMode == 3 &&
@@ -271,6 +302,7 @@ Status OutlineBuilder::lookUp(PartList& parts, const QString& code) {
         }
         copyDefinition(part, **it);
         attachHookOrLoop(part, code);
+        if (!same.isEmpty() && m_messages.count() == messagesBefore) found.insert(same, part);
     }
     return success();
 }
@@ -381,15 +413,21 @@ Status OutlineBuilder::WoerterbuchZuKurve(EinWortType& Ergebnis, QString& Kuerze
 Status OutlineBuilder::draw(PartList& parts, const QString& code, bool literal) {
     TeilwortLeeren(KurvenWort);
     TeilwortLeeren(KurvenTeilwort);
+    m_groups = GroupSimplification();
     KurvenWort.Text = code;
+    if (m_partWidths) m_partWidths->clear();
     if (parts.empty()) return success();
     const int lastIndex = parts.rbegin()->first;
     for (auto& [index, part] : parts) {
-        if (isSkip(part.Kurve1)) continue;
-        const Status s = drawPart(parts, index, lastIndex, literal);
-        if (!s.ok()) return s;
+        if (!isSkip(part.Kurve1)) {
+            ++m_partsDrawn;
+            const Status s = drawPart(parts, index, lastIndex, literal);
+            if (!s.ok()) return s;
+        }
+        if (m_partWidths) m_partWidths->push_back(KurvenTeilwort.Breite);
     }
-    TeilwortInsWort(KurvenWort, KurvenTeilwort, KurvenKoordinaten, m_messages);
+    TeilwortInsWort(KurvenWort, KurvenTeilwort, m_groups, m_messages);
+    KurvenWort.Kurve = m_groups.joined(KurvenKoordinaten, m_messages);
     TotenPunkt_loeschen(KurvenWort, parts.begin()->second.KzText == kPointX);
     return success();
 }
@@ -400,7 +438,7 @@ Status OutlineBuilder::drawPart(PartList& parts, int index, int lastIndex, bool 
     EinWortType& teil = KurvenTeilwort;
 
     if (!part.VerbLinks && prev) {
-        TeilwortInsWort(KurvenWort, teil, KurvenKoordinaten, m_messages);
+        TeilwortInsWort(KurvenWort, teil, m_groups, m_messages);
         teil.Kurve.clear();
         teil.KurveFett.clear();
     }
@@ -552,8 +590,9 @@ Status OutlineBuilder::joinPart(TclsTeilzeichen& part, const TclsTeilzeichen& pr
     }
 
     // The part's stroke after the joint: its segments from the V-th on, the
-    // V-th's second control point taken over by the joining segment.
-    SegmentWalker head(part.Kurve1, PathSegment::Kind::Cubic);
+    // V-th's second control point taken over by the joining segment; what is
+    // dropped before it is not read.
+    SegmentWalker head(part.Kurve1, PathSegment::Kind::Cubic, {}, SegmentWalker::Points::SecondControlOnly);
     Punkt c2 = j.p2 - j.p1;
     if (V > 1) {
         PathSegment s;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <vector>
 
 namespace qw {
 class UiPort;
@@ -63,8 +64,19 @@ public:
     // Messages of the last build.
     MessageSink& messages() { return m_messages; }
 
+    // While set, each build leaves here the width of what it has placed
+    // after each of its parts, in part order: a first half that ends after
+    // part k of the same code is at least as wide as what stood after part
+    // k - 1. Null: nothing is recorded.
+    void setPartWidths(std::vector<float>* widths) { m_partWidths = widths; }
+
+    // How many parts this builder has drawn in all its builds: the work a
+    // caller's use of it cost.
+    quint64 partsDrawn() const { return m_partsDrawn; }
+
 private:
-    Status lookUp(PartList& parts, const QString& code);
+    // keys: per part, the text that gives equal parts (empty: none).
+    Status lookUp(PartList& parts, const QString& code, const std::vector<QString>& keys);
     void attachHookOrLoop(TclsTeilzeichen& part, const QString& code);
     void setHeights(PartList& parts);
     void passPlaceholders(PartList& parts);
@@ -84,6 +96,8 @@ private:
     void flagCodeError();
 
     const CharacterDefinitionCache& m_cache;
+    std::vector<float>* m_partWidths = nullptr;
+    quint64 m_partsDrawn = 0;
     MessageSink m_messages;
     BuilderFlags m_flags;
     BuilderSettings m_settings;
@@ -99,6 +113,8 @@ private:
     Status m_endPunkteStatus;
     PunkteFeld AnfangsPunkte{};
     KoordinatenListe KurvenKoordinaten;
+    // The word's stroke groups, simplified when it is drawn.
+    GroupSimplification m_groups;
 };
 
 // Removes a leading stroke group that is only a dead point (a move and a

@@ -236,7 +236,9 @@ bool SegmentWalker::next(PathSegment& s) {
             return fail(pathEndsEarly());
         }
         ++m_pairs;
-        if (m_points == Points::EndsOnly && i + 1 < count) {
+        const bool wanted = m_points == Points::All || (m_points == Points::EndsOnly && i + 1 == count) ||
+                            (m_points == Points::SecondControlOnly && i == 1);
+        if (!wanted) {
             s.p[i] = PathPair{};
             continue;
         }

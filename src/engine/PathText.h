@@ -153,9 +153,10 @@ public:
     // A group read by readGroupHead: its move-to point, then its body: cubic
     // segments after "c", lines after "l" (a "z" among them closes).
     explicit SegmentWalker(const GroupHead& group);
-    // Which points of a cubic are read: all, or the end only (the controls
-    // are then passed over unread and left zero).
-    enum class Points { All, EndsOnly };
+    // Which points of a cubic are read: all, the end only, or the second
+    // control point only; the others are passed over unread and left zero
+    // (without its end read, the walk's current point no longer follows).
+    enum class Points { All, EndsOnly, SecondControlOnly };
     // A body of relative pairs after a point, three to a segment for cubics,
     // without a move-to segment of its own.
     SegmentWalker(QStringView body, PathSegment::Kind kind, PathPair start = {}, Points points = Points::All);

@@ -4,8 +4,12 @@
 #include "engine/CurveSimplification.h"
 #include "engine/Kerning.h"
 #include "engine/PathText.h"
+#include "engine/Shares.h"
 
 #include <QList>
+#include <QStringList>
+
+#include <vector>
 
 #include <string>
 #include <string_view>
@@ -82,20 +86,55 @@ Result<QString> KurvenInPdfUmrechnen(QStringView Gruppe) {
     return out;
 }
 
+namespace {
+
+// Groups of a path that one share of a long path's conversion takes.
+constexpr size_t kGroupsPerShare = 1024;
+
+// The operators of some groups, shortened, and why groups among them could
+// not be converted.
+struct PdfShare {
+    QString text;
+    QStringList errors;
+};
+
+void convertShare(const std::vector<QStringView>& groups, size_t from, size_t to, PdfShare& share) {
+    for (size_t i = from; i < to; ++i) {
+        auto ops = KurvenInPdfUmrechnen(groups[i]);
+        if (!ops.ok()) share.errors << ops.error();
+        else share.text += ops.value();
+    }
+    PdfKuerzen(share.text);
+}
+
+} // namespace
+
 void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages) {
     QString text = QStringLiteral("1 J 1 j ") + pdfStrokeWidthText(Wort.WortFett == 1, Prozent) +
                    QStringLiteral(" w 1.0 g\n");
     QStringView path(Wort.Kurve);
     const qsizetype envelopeEnd = path.indexOf(QLatin1String("z|"));
     if (envelopeEnd >= 1) path = path.mid(envelopeEnd + 2);
-    for (const GroupText& group : OutlinePath(path)) {
-        if (group.text.trimmed().isEmpty()) continue;
-        auto ops = KurvenInPdfUmrechnen(group.text);
-        if (!ops.ok()) messages.methodError(QStringLiteral("KurvenInPdfUmrechnen"), ops.error());
-        else text += ops.value();
+    std::vector<QStringView> groups;
+    for (const GroupText& group : OutlinePath(path))
+        if (!group.text.trimmed().isEmpty()) groups.push_back(group.text);
+    // Every group's operators end in a line feed, and no shortening step
+    // reads or writes one: the text shortened in shares, each ending at a
+    // group's end, is the text shortened whole. A long path's shares are
+    // converted side by side.
+    std::vector<PdfShare> shares((groups.size() + kGroupsPerShare - 1) / kGroupsPerShare);
+    inShares(groups.size(), kGroupsPerShare, [&](size_t from, size_t to, size_t) {
+        convertShare(groups, from, to, shares[from / kGroupsPerShare]);
+    });
+    PdfKuerzen(text);
+    qsizetype size = text.size();
+    for (const PdfShare& s : shares) size += s.text.size();
+    text.reserve(size);
+    for (const PdfShare& s : shares) {
+        for (const QString& e : s.errors) messages.methodError(QStringLiteral("KurvenInPdfUmrechnen"), e);
+        text += s.text;
     }
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-    PdfKuerzen(text);
     Wort.KurvePDF = text;
 }
 

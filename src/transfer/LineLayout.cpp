@@ -370,23 +370,18 @@ private:
         }
     }
 
-    // Tries the split variants from the longest first half down; true when
-    // the first half closed the line and w is now the second half. Halves
-    // left for later are drawn for their width as they are tried and
-    // finished when they fit.
+    // Splits at the longest first half that fits the line; true when the
+    // first half closed the line and w is now the second half.
     bool amZeilenendeTrennen(clsStenogrammWort& w, const clsKettenwort& p, int k, int teile) {
         const QString key = w.KeyStenogrammListe;
-        const int m = m_s.Trennvarianten.value(key, 0);
-        for (int i = m - 1; i >= 0; --i) {
+        const std::optional<int> gewaehlt =
+            trennvarianteWaehlen(m_s, key, m_s.Trennvarianten.value(key, 0), m_x, rechteGrenze());
+        if (gewaehlt) {
+            const int i = *gewaehlt;
             const QString first = key + QStringLiteral("_W") + QString::number(i);
             const QString second = key + QStringLiteral("_R") + QString::number(i);
-            const std::optional<float> breite = ersteHaelfteBreite(m_s, key, i);
-            if (!breite || m_x + *breite > rechteGrenze()) continue;
-            trennhaelfteBauen(m_s, key, i, true);
-            trennhaelfteBauen(m_s, key, i, false);
             const auto f = m_cache.constFind(first);
             const auto r = m_cache.constFind(second);
-            if (f == m_cache.constEnd() || r == m_cache.constEnd()) continue;
             w.KeyStenogrammListe = first;
             w.Breite = f->Breite;
             w.Xpos = m_x;

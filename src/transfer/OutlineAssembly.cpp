@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "common/TextWidth.h"
 #include "engine/LineEndSplit.h"
+#include "engine/Notation.h"
 #include "engine/OutlineBuilder.h"
 #include "engine/PathText.h"
 #include "engine/PdfPath.h"
@@ -136,12 +137,40 @@ struct TrennBauer {
 
 namespace {
 
-const std::vector<engine::SplitPoint>& punkteVon(OffeneTrennung& o) {
-    if (!o.punkteGelesen) {
-        o.punkte = engine::Trennstellen(o.kuerzel);
-        o.punkteGelesen = true;
-    }
-    return o.punkte;
+const engine::SplitPoints& punkteVon(OffeneTrennung& o) {
+    if (!o.punkte) o.punkte = std::make_shared<const engine::SplitPoints>(o.kuerzel);
+    return *o.punkte;
+}
+
+// Draws half i of a line left for later, unfinished; nothing when it cannot be drawn.
+std::optional<EinWortType> zeichnen(OffeneTrennung& o, int i, bool first) {
+    const engine::SplitPoints& punkte = punkteVon(o);
+    if (i < 0 || i >= punkte.count()) return std::nullopt;
+    TrennBauer& b = *o.bauer;
+    EinWortType half;
+    if (!engine::Trennhaelfte_zeichnen(*b.builder, first ? punkte.first(i) : punkte.second(i), o.farbe, o.fett,
+                                       b.split, half))
+        return std::nullopt;
+    return half;
+}
+
+void ablegen(TransferSession& s, OffeneTrennung& o, EinWortType half, int i, bool first) {
+    TrennBauer& b = *o.bauer;
+    engine::Trennhaelfte_ablegen(std::move(half), o.K, o.n, i, first, b.split, s.WortKurvenCache, b.messages);
+}
+
+// The parts of a code as the outline builder cuts it.
+int teileZahl(const QString& code) { return int(engine::KuerzelZerlegen(engine::KuerzelNormalisieren(code)).size()); }
+
+// How wide first half i is at least: the width of the whole outline after
+// the parts the half shares with it but its last before the hyphen, whose
+// options the split may change. 0 when step 5 recorded no widths.
+float mindestBreite(const OffeneTrennung& o, const engine::SplitPoints& punkte, int i) {
+    if (o.teilBreiten.empty()) return 0;
+    // The first half's parts: those before the hyphen, then the hyphen.
+    const int geteilt = teileZahl(punkte.first(i)) - 2;
+    if (geteilt < 1) return 0;
+    return o.teilBreiten[size_t(std::min<int>(geteilt, int(o.teilBreiten.size()))) - 1];
 }
 
 } // namespace
@@ -151,20 +180,7 @@ void trennhaelfteBauen(TransferSession& s, const QString& layoutKey, int i, bool
     if (it == s.offeneTrennungen.end()) return;
     OffeneTrennung& o = *it;
     if (s.WortKurvenCache.contains(engine::splitKey(o.K, o.n, i, first))) return;
-    const auto& punkte = punkteVon(o);
-    if (i < 0 || size_t(i) >= punkte.size()) return;
-    TrennBauer& b = *o.bauer;
-    EinWortType half;
-    const auto drawn = first ? o.gezeichnet.find(i) : o.gezeichnet.end();
-    if (drawn != o.gezeichnet.end()) {
-        std::optional<EinWortType> w = std::move(drawn->second);
-        o.gezeichnet.erase(drawn);
-        if (!w) return;
-        half = std::move(*w);
-    } else if (!engine::Trennhaelfte_zeichnen(*b.builder, punkte[size_t(i)], o.farbe, o.fett, first, b.split, half)) {
-        return;
-    }
-    engine::Trennhaelfte_ablegen(std::move(half), o.K, o.n, i, first, b.split, s.WortKurvenCache, b.messages);
+    if (std::optional<EinWortType> half = zeichnen(o, i, first)) ablegen(s, o, std::move(*half), i, first);
 }
 
 std::optional<float> ersteHaelfteBreite(TransferSession& s, const QString& layoutKey, int i) {
@@ -172,20 +188,51 @@ std::optional<float> ersteHaelfteBreite(TransferSession& s, const QString& layou
     if (built != s.WortKurvenCache.constEnd()) return built->Breite;
     const auto it = s.offeneTrennungen.find(layoutKey);
     if (it == s.offeneTrennungen.end()) return std::nullopt;
-    OffeneTrennung& o = *it;
-    const auto& punkte = punkteVon(o);
-    if (i < 0 || size_t(i) >= punkte.size()) return std::nullopt;
-    auto drawn = o.gezeichnet.find(i);
-    if (drawn == o.gezeichnet.end()) {
-        EinWortType half;
-        std::optional<EinWortType> w;
-        if (engine::Trennhaelfte_zeichnen(*o.bauer->builder, punkte[size_t(i)], o.farbe, o.fett, true, o.bauer->split,
-                                          half))
-            w = std::move(half);
-        drawn = o.gezeichnet.emplace(i, std::move(w)).first;
+    const std::optional<EinWortType> half = zeichnen(*it, i, true);
+    if (!half) return std::nullopt;
+    return half->Breite;
+}
+
+std::optional<int> trennvarianteWaehlen(TransferSession& s, const QString& layoutKey, int m, float x,
+                                        float rechteGrenze) {
+    auto gebaut = [&](int i, bool first) {
+        return s.WortKurvenCache.constFind(layoutKey + (first ? QStringLiteral("_W") : QStringLiteral("_R")) +
+                                           QString::number(i));
+    };
+    const auto offen = s.offeneTrennungen.find(layoutKey);
+    if (offen == s.offeneTrennungen.end()) {
+        // Built in full: the stored widths.
+        for (int i = m - 1; i >= 0; --i) {
+            const auto f = gebaut(i, true);
+            if (f == s.WortKurvenCache.constEnd() || x + f->Breite > rechteGrenze) continue;
+            if (gebaut(i, false) != s.WortKurvenCache.constEnd()) return i;
+        }
+        return std::nullopt;
     }
-    if (!drawn->second) return std::nullopt;
-    return drawn->second->Breite;
+    OffeneTrennung& o = *offen;
+    const engine::SplitPoints& punkte = punkteVon(o);
+    m = std::min(m, punkte.count());
+    // The least widths grow with the point: the last point whose half the
+    // line can hold by them is the first to draw.
+    int lo = 0, hi = m;  // points below lo can, points from hi on cannot
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (x + mindestBreite(o, punkte, mid) > rechteGrenze) hi = mid;
+        else lo = mid + 1;
+    }
+    for (int i = lo - 1; i >= 0; --i) {
+        if (const auto f = gebaut(i, true); f != s.WortKurvenCache.constEnd()) {
+            if (x + f->Breite > rechteGrenze) continue;
+        } else {
+            std::optional<EinWortType> first = zeichnen(o, i, true);
+            if (!first || x + first->Breite > rechteGrenze) continue;
+            ablegen(s, o, std::move(*first), i, true);
+        }
+        trennhaelfteBauen(s, layoutKey, i, false);
+        if (gebaut(i, true) != s.WortKurvenCache.constEnd() && gebaut(i, false) != s.WortKurvenCache.constEnd())
+            return i;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -260,11 +307,18 @@ private:
         const auto entryText = vorberechnet(K, code, origin);
         if (!entryText.ok()) return Status::failure(entryText.error());
         const bool ausCache = entryText.value().has_value();
+        // A line whose halves wait for the layout keeps how wide the outline
+        // was after each part, to bound the search for a half that fits.
+        const bool spaeterTrennen = m_spaeter && hatTrennstelle(code);
+        std::vector<float> teilBreiten;
         if (ausCache) {
             if (!engine::outlineFromEntry(w, *entryText.value(), AktWort, c, f, 0, &extra, m_messages).ok())
                 return gescheitert();
-        } else if (!m_builder.WoerterbuchZuKurve(w, AktWort, c, f).ok()) {
-            return gescheitert();
+        } else {
+            m_builder.setPartWidths(spaeterTrennen ? &teilBreiten : nullptr);
+            const bool gebaut = m_builder.WoerterbuchZuKurve(w, AktWort, c, f).ok();
+            m_builder.setPartWidths(nullptr);
+            if (!gebaut) return gescheitert();
         }
 
         w.Strichstaerke = 0;
@@ -300,13 +354,16 @@ private:
                 engine::Worttrennung_aus_Cache_fuer_Zeilenende(AktWort, extra, c, f, K, n, arbeitswort, m_split,
                                                                m_ertrag.kurven, m_messages);
                 m_ertrag.trennvarianten.insert(layoutKey(K, n), int(extra.count(QLatin1Char('$')) + 1) / 8);
+            } else if (spaeterTrennen) {
+                auto punkte = std::make_shared<const engine::SplitPoints>(AktWort);
+                m_ertrag.trennvarianten.insert(layoutKey(K, n), punkte->count());
+                teilBreiten.shrink_to_fit();
+                m_ertrag.offen.insert(layoutKey(K, n),
+                                      OffeneTrennung{AktWort, K, n, c, f, m_spaeter, std::move(teilBreiten), std::move(punkte)});
             } else {
-                if (m_spaeter)
-                    m_ertrag.offen.insert(layoutKey(K, n), OffeneTrennung{AktWort, K, n, c, f, m_spaeter, {}, false, {}});
-                else
-                    engine::Worttrennung_fuer_Zeilenende(m_builder, AktWort, c, f, K, n, m_split, m_ertrag.kurven,
-                                                         m_messages);
-                m_ertrag.trennvarianten.insert(layoutKey(K, n), int(engine::Trennstellen(AktWort).size()));
+                engine::Worttrennung_fuer_Zeilenende(m_builder, AktWort, c, f, K, n, m_split, m_ertrag.kurven,
+                                                     m_messages);
+                m_ertrag.trennvarianten.insert(layoutKey(K, n), engine::SplitPoints(AktWort).count());
             }
         }
         return success();

@@ -66,9 +66,17 @@ Status kurvenBauen(RunContext& ctx, KurvenBau& bau);
 void trennhaelfteBauen(TransferSession& s, const QString& layoutKey, int i, bool first);
 
 // The width of first half i of an outline line; a half left for later is
-// drawn for it and finished only when it is built. Nothing when that half
-// does not exist.
+// drawn for it and not kept (it is finished only when it is built).
+// Nothing when that half does not exist.
 std::optional<float> ersteHaelfteBreite(TransferSession& s, const QString& layoutKey, int i);
+
+// The split variant of an outline line (of m) whose first half, put at x,
+// ends at or before the right limit, the longest such that has both halves:
+// they are then built. Of the halves left for later only those are drawn
+// whose line can hold them by the widths step 5 saw before their last part,
+// and a half drawn that does not fit is not kept. Nothing when none fits.
+std::optional<int> trennvarianteWaehlen(TransferSession& s, const QString& layoutKey, int m, float x,
+                                        float rechteGrenze);
 
 // The threads step 5 builds on: one per processor the process may use.
 int kurvenBauThreads();

@@ -3,9 +3,13 @@
 #include "store/DataStore.h"
 #include "store/TemplateQueries.h"
 
+#include <algorithm>
+
 namespace qw::transfer {
 
 bool StoreTransferData::istSprache(const QString& code) { return m_store.lists.LanguageDictionary.contains(code); }
+
+int StoreTransferData::wortVerbindungen() { return std::clamp(m_store.settings().EinstWortVerbindungen, 2, 9); }
 
 Result<std::optional<VorlageZeile>> StoreTransferData::vorlage(const QString& key) {
     using R = Result<std::optional<VorlageZeile>>;

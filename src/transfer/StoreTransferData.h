@@ -17,6 +17,7 @@ public:
 
     bool istSprache(const QString& code) override;
     Result<std::optional<VorlageZeile>> vorlage(const QString& key) override;
+    int wortVerbindungen() override;
 
 private:
     store::DataStore& m_store;

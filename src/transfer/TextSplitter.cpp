@@ -218,7 +218,6 @@ private:
 
     void scan(const QString& t, const QString& note) {
         QString collector;
-        qsizetype literal = 0;
         const qsizetype n = t.size();
         for (qsizetype h = 0; h < n; ++h) {
             if (aborted()) return;
@@ -250,12 +249,6 @@ private:
             if (!collector.isEmpty()) {
                 endWord(collector, note);
                 collector.clear();
-            }
-            // A literal run is capped as a word is: each of its signs is a
-            // part of one outline, with a line-end split after every one.
-            if (!dropped && m_z.LiteralModus && ++literal > MaxWortLaenge) {
-                if (literal == MaxWortLaenge + 1) zuLang();
-                dropped = true;
             }
             if (!dropped) {
                 const QString raw = t.mid(h, width);

@@ -1,6 +1,7 @@
 #include "transfer/TransferRun.h"
 
 #include "common/Constants.h"
+#include "common/Settings.h"
 #include "common/UiPort.h"
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
@@ -11,6 +12,8 @@
 namespace qw::transfer {
 
 TransferData::~TransferData() = default;
+
+int TransferData::wortVerbindungen() { return SettingsValues().EinstWortVerbindungen; }
 
 namespace {
 
@@ -148,6 +151,7 @@ private:
         m_plan.text = m_s.UebertragungsText;
         m_plan.schritt.woerterOhneKuerzel = m_cfg.WordsWithoutOutlineMode;
         m_plan.schritt.auslassung = m_cfg.EllipsisStyle;
+        m_plan.schritt.wortVerbindungen = m_d.data.wortVerbindungen();
         m_plan.stufe = m_cfg.UebertragungsStufe;
         m_plan.ergebnisseUebernehmen = m_plan.text == m_s.LetzterText && m_plan.stufe == m_s.LetzteStufe &&
                                        m_plan.schritt == m_s.LetzteEinstellungen;
@@ -298,7 +302,7 @@ private:
     // together, so a run ended before its outlines leaves no outlines of
     // another level behind.
     void outlineCachesForTheLevel() {
-        if (m_s.CacheStufe == m_plan.stufe && m_s.CacheEinstellungen == m_plan.schritt) return;
+        if (m_s.CacheStufe == m_plan.stufe && m_s.CacheEinstellungen.selbeKurven(m_plan.schritt)) return;
         m_s.StenoListeSammlung.clear();
         m_s.WortKurvenCache.clear();
         m_s.Trennvarianten.clear();

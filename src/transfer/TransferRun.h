@@ -34,6 +34,9 @@ public:
     virtual bool istSprache(const QString& code) = 0;
     // The template row of a page-format key; none when the table has none.
     virtual Result<std::optional<VorlageZeile>> vorlage(const QString& key) = 0;
+    // The longest word chain step 3 tries, in parts (the setting's default
+    // unless the data says otherwise).
+    virtual int wortVerbindungen();
 };
 
 // What a run decided at its start, after the mask was read and checked;
@@ -41,7 +44,7 @@ public:
 struct RunPlan {
     TransferSettings settings;                      // the settings as the checks left them
     QString text;                                   // the text to transfer
-    TransferSession::SchrittEinstellungen schritt;  // languages and handling of words without a row
+    TransferSession::SchrittEinstellungen schritt;  // the settings steps 1 to 5 read besides text and level
     int stufe = 0;                                  // the run's level
     bool ergebnisseUebernehmen = false;             // equal to the last completed run: steps 1 to 5 are skipped
     QString ausgabeOrdner;                          // where the writers put their files

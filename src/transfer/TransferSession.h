@@ -14,7 +14,6 @@
 #include <QStringList>
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,12 +39,12 @@ struct OffeneTrennung {
     quint8 farbe = 0;
     quint8 fett = 0;
     std::shared_ptr<TrennBauer> bauer;
+    // The width of the whole outline after each of its parts, as step 5
+    // drew it (empty when it did not record them): a first half can be no
+    // narrower than what stood before its last part.
+    std::vector<float> teilBreiten;
     // The split points, read when the layout first asks for a half.
-    std::vector<engine::SplitPoint> punkte;
-    bool punkteGelesen = false;
-    // First halves drawn for their width and not finished yet; nothing for
-    // a half that could not be drawn.
-    std::map<int, std::optional<EinWortType>> gezeichnet;
+    std::shared_ptr<const engine::SplitPoints> punkte;
 };
 
 struct TransferSession {
@@ -72,7 +71,14 @@ struct TransferSession {
         QString sprache1, sprache2;
         quint8 woerterOhneKuerzel = 0;
         quint8 auslassung = 0;
+        int wortVerbindungen = 5;  // the longest word chain
         bool operator==(const SchrittEinstellungen&) const = default;
+        // Whether outlines chosen and built under these settings hold under
+        // o: the chain length only decides which keys a text uses.
+        bool selbeKurven(const SchrittEinstellungen& o) const {
+            return sprache1 == o.sprache1 && sprache2 == o.sprache2 && woerterOhneKuerzel == o.woerterOhneKuerzel &&
+                   auslassung == o.auslassung;
+        }
     };
     SchrittEinstellungen LetzteEinstellungen;
 

@@ -30,7 +30,7 @@ using qw::store::Statement;
 namespace {
 
 std::unique_ptr<Database> openBuilt(const QString& name) {
-    auto db = Database::open(QDir(test::programDir()).filePath(name), Database::Mode::ReadOnly);
+    auto db = Database::open(QDir(test::seedDir()).filePath(name), Database::Mode::ReadOnly);
     EXPECT_TRUE(db.ok()) << db.error().toStdString();
     return db.ok() ? std::move(db).value() : nullptr;
 }
@@ -105,7 +105,7 @@ struct BrokenCopy {
     BrokenCopy(const QString& file, const QString& sql) {
         EXPECT_TRUE(dir.isValid());
         for (const QString& name : {DataFileName, MainDictionaryFileName, UserDictionaryFileName})
-            EXPECT_TRUE(QFile::copy(QDir(test::programDir()).filePath(name), dir.filePath(name)));
+            EXPECT_TRUE(QFile::copy(QDir(test::seedDir()).filePath(name), dir.filePath(name)));
         auto db = Database::open(dir.filePath(file));
         EXPECT_TRUE(db.ok()) << db.error().toStdString();
         if (db.ok()) {
@@ -159,6 +159,10 @@ TEST(BundledCharset, ValidatorRejectsBrokenRowsAndCodes) {
         QString expected;
     } cases[] = {
         {"broken path", DataFileName, QStringLiteral("UPDATE Kuerzel SET Kurve1 = '1,2 3,4' WHERE Textteil = 't'"),
+         QStringLiteral("Kuerzel \"t\": Kurve1")},
+        // The outline builder passes over numbers a joint drops; the data must not hold such.
+        {"bad number in a control point", DataFileName,
+         QStringLiteral("UPDATE Kuerzel SET Kurve1 = '-1,3 x,6 -3,9.5' WHERE Textteil = 't'"),
          QStringLiteral("Kuerzel \"t\": Kurve1")},
         {"path with a blank too many", DataFileName,
          QStringLiteral("UPDATE Kuerzel SET Kurve1 = '0,1  0,2 0,3' WHERE Textteil = 'r'"), QStringLiteral("Kuerzel \"r\": Kurve1")},

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         for (const QString& name : {DataFileName, MainDictionaryFileName, UserDictionaryFileName})
-            ASSERT_TRUE(QFile::copy(QDir(test::programDir()).filePath(name), dir.filePath(name))) << name.toStdString();
+            ASSERT_TRUE(QFile::copy(QDir(test::seedDir()).filePath(name), dir.filePath(name))) << name.toStdString();
     }
     std::unique_ptr<Database> open(const QString& name) {
         auto db = Database::open(dir.filePath(name));

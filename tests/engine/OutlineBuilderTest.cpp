@@ -395,6 +395,44 @@ TEST(OutlineBuilder, ExitAndEntryFlourishesBendTheConnection) {
     EXPECT_NEAR(e[4].x, p[4].x - 1.425f, 0.011f);  // second control point moved left
 }
 
+// A joint that enters a stroke at a later point drops the segments before
+// it but for the last one's second control point: numbers in what it drops
+// are never read, so the word draws as with sound ones there. "rund" after
+// "rund" is entered at its third point.
+TEST(OutlineBuilder, NumbersOfTheSegmentsAJointDropsAreNotRead) {
+    const QStringList sound =
+        QStringLiteral("-1.1046,0 -2,0.8954 -2,2 0,1.1046 0.8954,2 2,2 1.1046,0 2,-0.8954 2,-2 0,-1.1046 -0.8954,-2 -2,-2")
+            .split(QLatin1Char(' '));
+    // The entered stroke as a sign of its own, one of its numbers replaced.
+    auto withBroken = [&](int token, const char* pair) {
+        return cacheWith([&](test::FixtureDefinitions& defs) {
+            NodeKuerzel d = definition(defs, "rund");
+            QStringList tokens = sound;
+            tokens[token] = QString::fromUtf8(pair);
+            d.Kurve1 = tokens.join(QLatin1Char(' '));
+            defs.emplace_back(QStringLiteral("rundx"), d);
+        });
+    };
+    Harness good(withBroken(0, "-1.1046,0"));
+    ASSERT_TRUE(good.build(QStringLiteral("rund rundx")).ok());
+    const struct {
+        int token;
+        const char* pair;
+    } dropped[] = {{0, "x,0"}, {1, "-2,0.8954e"}, {3, "0,y"}, {3, "--0,1.1046"}};
+    for (const auto& c : dropped) {
+        SCOPED_TRACE(c.pair);
+        Harness h(withBroken(c.token, c.pair));
+        ASSERT_TRUE(h.build(QStringLiteral("rund rundx")).ok());
+        EXPECT_TRUE(h.ui.dialogTexts().isEmpty()) << h.ui.dialogTexts().join(QLatin1Char('/')).toStdString();
+        EXPECT_FALSE(h.abort.load());
+        EXPECT_EQ(h.result.Kurve, good.result.Kurve);
+        EXPECT_EQ(h.result.Breite, good.result.Breite);
+    }
+    // The control point the joint takes over is read: a bad one there fails.
+    Harness h(withBroken(4, "0.8954,z"));
+    EXPECT_FALSE(h.build(QStringLiteral("rund rundx")).ok());
+}
+
 TEST(OutlineBuilder, LeadingPointMovesBeforeTheFirstCharacter) {
     // d is placed at 0.475 and pushed to 0.9672 by the 62-degree rule (its top
     // lies at step 1); the point then goes to d's origin minus the class amount.

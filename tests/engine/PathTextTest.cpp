@@ -252,6 +252,11 @@ TEST(PathText, SegmentWalkerStopsAtBrokenText) {
         EXPECT_EQ(s.end().y, 4.5f);
         EXPECT_FALSE(ends.next(s));
         EXPECT_FALSE(ends.failed());
+        SegmentWalker second(u"x,1 2,-2 y,3 4,4", K::Cubic, PathPair{}, SegmentWalker::Points::SecondControlOnly);
+        ASSERT_TRUE(second.next(s));
+        EXPECT_EQ(s.p[1].x, 2);
+        EXPECT_EQ(s.p[1].y, -2);
+        EXPECT_EQ(second.rest().toString(), QStringLiteral("4,4"));
     }
     // What follows the segments read is left as written.
     SegmentWalker walk(u"1,1 2,2 3,3  4,4 5,5 6,6", K::Cubic);

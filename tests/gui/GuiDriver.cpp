@@ -1,5 +1,7 @@
 #include "GuiDriver.h"
 
+#include "support/TestPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -78,10 +80,13 @@ BuiltProgram::~BuiltProgram() {
 
 QString BuiltProgram::start(const QProcessEnvironment* env, const QMap<QString, QByteArray>& files) {
     if (!m_dir.isValid()) return QStringLiteral("no scratch folder");
+    // The program from the build's program folder, the database files as the
+    // build made them: never what the user's own runs left there.
     const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString seed = test::seedDir() + QLatin1Char('/');
     const QString to = m_dir.path() + QLatin1Char('/');
     for (const char* name : {"Quillwerk", "Stenografie_Daten.db3", "Stenografie_WB.db3", "Stenografie_WB_Custom.db3"})
-        if (!QFile::copy(bin + QLatin1String(name), to + QLatin1String(name)))
+        if (!QFile::copy((qstrcmp(name, "Quillwerk") == 0 ? bin : seed) + QLatin1String(name), to + QLatin1String(name)))
             return QStringLiteral("copy ") + QLatin1String(name);
     QFile::setPermissions(to + QStringLiteral("Quillwerk"), QFile::ReadOwner | QFile::ExeOwner);
     // The bundled manual, where it was built: its start file, its version mark and its pages.

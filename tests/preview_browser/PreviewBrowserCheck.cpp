@@ -3,7 +3,7 @@
 // loading, that the background has the theme's colour and that an outline
 // was drawn on it. Run under a virtual X display (run-under-xvfb.sh).
 //
-//   preview_browser_check --out DIR [--data PROGRAM_DIR] [--fixture-set] [--code CODE ...]
+//   preview_browser_check --out DIR [--data DIR] [--fixture-set] [--code CODE ...]
 //
 // It draws a small fixed outline, then each code through the outline engine
 // with the data files' character definitions (with the test fixture set
@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the screenshots."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("data"), QStringLiteral("Program folder with the data file."), QStringLiteral("dir"),
-                      QStringLiteral(QW_PROGRAM_DIR)});
+    parser.addOption({QStringLiteral("data"), QStringLiteral("Folder with the data file."), QStringLiteral("dir"),
+                      QStringLiteral(QW_SEED_DIR)});
     parser.addOption({QStringLiteral("code"), QStringLiteral("An abbreviation code to draw (repeatable)."),
                       QStringLiteral("code")});
     parser.addOption({QStringLiteral("fixture-set"), QStringLiteral("Draw the codes with the test fixture character set.")});

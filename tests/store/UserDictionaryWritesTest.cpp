@@ -1,6 +1,7 @@
 #include "StoreKit.h"
 #include "DictionaryFixture.h"
 #include "store/UserDictionaryWrites.h"
+#include "support/ChildEntry.h"
 #include "support/ExternalTools.h"
 
 #include <QCoreApplication>
@@ -320,27 +321,30 @@ TEST(UserDictionaryWrites, RefreshDuringALoadRunsAfterIt) {
     EXPECT_TRUE(loadedWhenRun);
 }
 
-// The child of the kill test: saves with a hook that stops inside the
-// transaction until the parent kills the process.
-TEST(UserDictionaryWrites, PausedSaveChild) {
-    const QByteArray folder = qgetenv("QW_PAUSED_SAVE_FOLDER");
-    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of KilledSave";
+// The child of the kill test (arguments: the program folder and the step to
+// stop at): saves with a hook that stops inside the transaction, once it
+// has left the file "paused" in the folder, until the parent kills the
+// process. Exits 1 when it cannot open the files, 3 when the save ran to
+// its end.
+const test::ChildEntry pausedSave("paused-save", [](const QStringList& args) {
+    if (args.size() != 2) return 2;
+    const QString folder = args[0];
+    const QByteArray step = args[1].toUtf8();
     SettingsValues settings;
     test::RecordingUi ui;
-    store::DataStore s(ui, settings, QString::fromUtf8(folder));
+    store::DataStore s(ui, settings, folder);
     s.DBsOeffnen();
-    ASSERT_TRUE(s.DatabasesOpen());
+    if (!s.DatabasesOpen()) return 1;
     UserDictionaryWrites writes(s);
-    const QByteArray step = qgetenv("QW_PAUSED_SAVE_STEP");
     writes.testHook = [&](const char* at) {
         if (step != at) return;
-        QFile marker(QString::fromUtf8(folder) + QStringLiteral("/paused"));
+        QFile marker(folder + QStringLiteral("/paused"));
         if (marker.open(QIODevice::WriteOnly)) marker.close();
         for (;;) QThread::sleep(1);
     };
     writes.addEntry(QStringLiteral("Sitzung"), sampleRow());
-    FAIL() << "the save ran to its end";
-}
+    return 3;
+});
 
 TEST(UserDictionaryWrites, KilledSaveLeavesAllOrNothing) {
     struct Pause {
@@ -358,8 +362,7 @@ TEST(UserDictionaryWrites, KilledSaveLeavesAllOrNothing) {
         before.db.reset();
 
         test::SpawnedChild child(QCoreApplication::applicationFilePath(),
-                                 {QStringLiteral("--gtest_filter=UserDictionaryWrites.PausedSaveChild")},
-                                 {{"QW_PAUSED_SAVE_FOLDER", QFile::encodeName(folder)}, {"QW_PAUSED_SAVE_STEP", step}});
+                                 test::childArguments("paused-save", {folder, QString::fromLatin1(step)}));
         ASSERT_TRUE(child.started());
         const QString marker = folder + QStringLiteral("/paused");
         for (int i = 0; i < 300 && !QFile::exists(marker); ++i) QThread::msleep(50);

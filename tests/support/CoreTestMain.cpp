@@ -1,3 +1,5 @@
+#include "support/ChildEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -5,6 +7,7 @@
 int main(int argc, char** argv) {
     // Qt sets the C locale from the environment here, as the program does.
     QCoreApplication app(argc, argv);
+    if (const auto code = qw::test::runChildEntry(argc, argv)) return *code;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -66,7 +66,7 @@ Result<QString> handWrittenMainDictionary() {
     static QTemporaryDir dir;
     static const QString path = dir.filePath(MainDictionaryFileName);
     static const Status made = [&] {
-        if (!dir.isValid() || !QFile::copy(QDir(programDir()).filePath(MainDictionaryFileName), path))
+        if (!dir.isValid() || !QFile::copy(QDir(seedDir()).filePath(MainDictionaryFileName), path))
             return Status::failure(QStringLiteral("Cannot copy ") + MainDictionaryFileName);
         auto db = Database::open(path);
         if (!db.ok()) return Status::failure(db.error());
@@ -85,7 +85,7 @@ Status copyBundledDatabases(const QString& folder, MainDictionary main) {
     for (const QString& name : {DataFileName, MainDictionaryFileName, UserDictionaryFileName}) {
         const QString target = QDir(folder).filePath(name);
         QFile::remove(target);
-        QString source = QDir(programDir()).filePath(name);
+        QString source = QDir(seedDir()).filePath(name);
         if (name == MainDictionaryFileName && main == MainDictionary::HandWrittenOnly) {
             auto seed = handWrittenMainDictionary();
             if (!seed.ok()) return Status::failure(seed.error());

@@ -33,7 +33,8 @@ Status writeFixtureDatabases(const QString& folder, const FixtureSql& sql = {});
 // where a test needs words the dictionary does not know.
 enum class MainDictionary { Full, HandWrittenOnly };
 
-// Copies the three files of the build's program folder into folder.
+// Copies the three database files as the build made them (never those of
+// the program folder, which the user's own runs change) into folder.
 Status copyBundledDatabases(const QString& folder, MainDictionary main = MainDictionary::Full);
 
 // A text as an SQL literal.

@@ -42,9 +42,10 @@ TEST(LayoutListing, SampleTextMatchesTheCheckedInListing) {
     QFile expected(dataFile("beispiel.layout.tsv"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     const test::ToolRun cli = test::runTool(
-        test::programDir() + QStringLiteral("/quillwerk-cli"),
-        {QStringLiteral("layout"), dataFile("beispiel.qw"), QStringLiteral("--format"), QStringLiteral("A4_1SeiteH"),
-         QStringLiteral("--level"), QStringLiteral("1"), QStringLiteral("--mode"), QStringLiteral("auto")});
+        test::cliProgram(),
+        QStringList{QStringLiteral("layout"), dataFile("beispiel.qw"), QStringLiteral("--format"), QStringLiteral("A4_1SeiteH"),
+                    QStringLiteral("--level"), QStringLiteral("1"), QStringLiteral("--mode"), QStringLiteral("auto")} +
+            test::seedData());
     ASSERT_TRUE(cli.finished);
     EXPECT_EQ(cli.exitCode, 0) << cli.err.toStdString();
     const QString listing = QString::fromUtf8(cli.out);

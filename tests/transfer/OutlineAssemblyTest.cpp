@@ -2,6 +2,8 @@
 
 #include "support/doubles/ScriptedUi.h"
 #include "common/TextWidth.h"
+#include "engine/LineEndSplit.h"
+#include "engine/Notation.h"
 #include "engine/OutlineBuilder.h"
 #include "engine/PrecomputedOutline.h"
 #include "engine/WordBoundaries.h"
@@ -12,6 +14,8 @@
 #include "transfer/OutlineKey.h"
 
 #include <gtest/gtest.h>
+
+#include <QRandomGenerator>
 
 using namespace qw;
 using namespace qw::transfer;
@@ -444,4 +448,137 @@ TEST(OutlineAssembly, MessagesOfSeveralBuildersOnceInTextOrder) {
         EXPECT_TRUE(k.kurve(layoutKey(key(QStringLiteral("w59")), 0)));
         EXPECT_FALSE(k.kurve(layoutKey(key(QStringLiteral("w60")), 0)));
     }
+}
+
+namespace {
+
+// A kit whose split halves wait for the layout, and what its builders drew.
+struct LaterSplitKit : AssemblyKit {
+    LaterSplitKit() {
+        bau.weitererBuilder = [this](UiPort* port) {
+            auto b = std::make_unique<engine::OutlineBuilder>(chars, port, engine::BuilderFlags{nullptr, nullptr, &abort});
+            made.push_back(b.get());
+            return b;
+        };
+        bau.threads = 4;
+    }
+    quint64 partsDrawn() const {
+        quint64 n = 0;
+        for (const engine::OutlineBuilder* b : made) n += b->partsDrawn();
+        return n;
+    }
+    std::vector<engine::OutlineBuilder*> made;
+};
+
+// The variant the layout is to take, found by drawing every first half: the
+// longest whose first half put at x ends at or before the limit and whose
+// second half can be drawn.
+std::optional<int> everyHalfTried(const QString& code, float x, float grenze) {
+    CharacterDefinitionCache chars = qw::test::fixtureCharacterCache();
+    ScriptedUi ui;
+    ui.allowDefaultAnswers(true);
+    engine::OutlineBuilder b(chars, &ui);
+    const std::vector<engine::SplitPoint> points = engine::Trennstellen(code);
+    for (int i = int(points.size()) - 1; i >= 0; --i) {
+        EinWortType first, second;
+        if (!engine::Trennhaelfte_zeichnen(b, points[size_t(i)], 0, 0, true, {}, first)) continue;
+        if (x + first.Breite > grenze) continue;
+        if (engine::Trennhaelfte_zeichnen(b, points[size_t(i)], 0, 0, false, {}, second)) return i;
+    }
+    return std::nullopt;
+}
+
+// Codes of the fixture's signs joined as tokens are: by blanks, "#", "=",
+// "(#)", a written hyphen, with hooks, loops and height steps.
+QString randomCode(QRandomGenerator& r, int parts) {
+    static const char* const signs[] = {"t", "d", "k", "ber", "nd", "rund", "t+h", "d+S2", "k+e", "nd+a", "leer"};
+    static const char* const joints[] = {" ", "#", "=", "(#)", "#&t#", "#3", "=-1", " "};
+    QString code = QString::fromLatin1(signs[r.bounded(int(std::size(signs)))]);
+    for (int i = 1; i < parts; ++i)
+        code += QString::fromLatin1(joints[r.bounded(int(std::size(joints)))]) +
+                QString::fromLatin1(signs[r.bounded(int(std::size(signs)))]);
+    return code;
+}
+
+} // namespace
+
+// Searching only the halves the line can hold by the widths step 5 saw
+// gives the variant that drawing every first half from the longest down
+// gives, for codes of every make and room on the line of every size.
+TEST(OutlineAssembly, TheBoundedSplitSearchChoosesAsTryingEveryHalf) {
+    QRandomGenerator r(32);
+    int splits = 0, none = 0, unbuilt = 0;
+    for (int c = 0; c < 60; ++c) {
+        const QString code = randomCode(r, 2 + r.bounded(c < 40 ? 12 : 80));
+        for (const float grenze : {3.0f, 12.0f, 25.0f, 60.0f, 140.0f, 400.0f}) {
+            SCOPED_TRACE(code.toStdString() + " / " + std::to_string(grenze));
+            LaterSplitKit kit;
+            const QString k = key(QStringLiteral("w"));
+            kit.eintrag(k, code);
+            ASSERT_TRUE(kit.schritte().ok());
+            // A code that cannot be drawn whole ends the run before any layout.
+            if (!kit.kurve(layoutKey(k, 0))) {
+                ++unbuilt;
+                continue;
+            }
+            const int m = kit.session.Trennvarianten.value(layoutKey(k, 0), 0);
+            const std::optional<int> chosen = trennvarianteWaehlen(kit.session, layoutKey(k, 0), m, 1.0f, grenze);
+            EXPECT_EQ(chosen, everyHalfTried(code, 1.0f, grenze));
+            if (chosen) {
+                ++splits;
+                const EinWortType* first = kit.kurve(layoutKey(k, 0) + QStringLiteral("_W%1").arg(*chosen));
+                ASSERT_TRUE(first);
+                EXPECT_LE(1.0f + first->Breite, grenze);
+                EXPECT_TRUE(kit.kurve(layoutKey(k, 0) + QStringLiteral("_R%1").arg(*chosen)));
+            } else {
+                ++none;
+            }
+        }
+    }
+    // Both outcomes were met often.
+    EXPECT_GT(splits, 100);
+    EXPECT_GT(none, 20);
+    EXPECT_LT(unbuilt, 60);
+}
+
+// A token of thousands of parts split at the line's end: the search draws
+// a few first halves that the line can hold, not the halves from the
+// longest down, and keeps only the two halves it takes.
+TEST(OutlineAssembly, ALongTokenIsSplitDrawingOnlyHalvesThatCanFit) {
+    QString code = QStringLiteral("t");
+    for (int i = 1; i < 3000; ++i) code += i % 3 == 0 ? QStringLiteral("(#)d") : QStringLiteral("#t");
+    LaterSplitKit kit;
+    const QString k = key(QStringLiteral("lang"));
+    kit.eintrag(k, code);
+    ASSERT_TRUE(kit.schritte().ok());
+    const QString line = layoutKey(k, 0);
+    const int m = kit.session.Trennvarianten.value(line, 0);
+    ASSERT_GT(m, 1900);
+    const quint64 before = kit.partsDrawn();
+    const float grenze = 200.0f;
+    const std::optional<int> chosen = trennvarianteWaehlen(kit.session, line, m, 1.0f, grenze);
+    ASSERT_TRUE(chosen);
+    // The first half taken fits, the next longer one does not.
+    {
+        ScriptedUi ui;
+        engine::OutlineBuilder b(kit.chars, &ui);
+        const engine::SplitPoints points(code);
+        EinWortType taken, longer;
+        ASSERT_TRUE(engine::Trennhaelfte_zeichnen(b, points.first(*chosen), 0, 0, {}, taken));
+        ASSERT_TRUE(engine::Trennhaelfte_zeichnen(b, points.first(*chosen + 1), 0, 0, {}, longer));
+        EXPECT_LE(1.0f + taken.Breite, grenze);
+        EXPECT_GT(1.0f + longer.Breite, grenze);
+    }
+    const int firstParts = int(engine::KuerzelZerlegen(engine::KuerzelNormalisieren(engine::Trennstellen(code)[size_t(*chosen)].first)).size());
+    const int secondParts = 3000 - firstParts + 2;
+    // The second half and a handful of first halves about the line's size;
+    // from the longest down it would be some three million parts.
+    EXPECT_LE(kit.partsDrawn() - before, quint64(secondParts + 8 * firstParts)) << "first half of " << firstParts << " parts";
+    QStringList halves;
+    for (auto it = kit.session.WortKurvenCache.cbegin(); it != kit.session.WortKurvenCache.cend(); ++it)
+        if (it.key().startsWith(line + QStringLiteral("_"))) halves << it.key().mid(line.size());
+    EXPECT_EQ(halves.size(), 2);
+    EXPECT_TRUE(halves.contains(QStringLiteral("_W%1").arg(*chosen)));
+    EXPECT_TRUE(halves.contains(QStringLiteral("_R%1").arg(*chosen)));
+    EXPECT_TRUE(kit.ui.dialogTexts().isEmpty()) << kit.ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
 }

@@ -11,7 +11,7 @@ using namespace qw;
 namespace {
 
 test::ToolRun runCli(const QStringList& args) {
-    return test::runTool(test::programDir() + QStringLiteral("/quillwerk-cli"), args);
+    return test::runTool(test::cliProgram(), args + test::seedData());
 }
 
 } // namespace
@@ -42,6 +42,6 @@ TEST(ProposeCommand, DrawsTheCodesAndRefusesBadArguments) {
     EXPECT_TRUE(text.contains("Kaffeetasse"));
     for (const QStringList& args : {QStringList{QStringLiteral("propose")}, QStringList{QStringLiteral("propose"), QStringLiteral("--svg")},
                                     QStringList{QStringLiteral("propose"), QStringLiteral("a"), QStringLiteral("--bogus")}}) {
-        EXPECT_EQ(runCli(args).exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(test::runTool(test::cliProgram(), args).exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
     }
 }

@@ -70,7 +70,7 @@ Lauf transfer(const QString& out, const QString& file, const QStringList& extra)
     Lauf l;
     QStringList args{QStringLiteral("run"), file, QStringLiteral("--level"), QStringLiteral("1"), QStringLiteral("--mode"),
                      QStringLiteral("auto"), QStringLiteral("--out"), out};
-    l.run = test::runTool(cli(), args + extra, 120000);
+    l.run = test::runTool(cli(), args + extra + test::seedData(), 120000);
     l.svg = QDir(out).filePath(QStringLiteral("Stenografie_SVG.svg"));
     l.pdf = QDir(out).filePath(QStringLiteral("Stenografie_PDF.pdf"));
     return l;
@@ -85,7 +85,7 @@ Zaehlung layoutCount(const QString& file, const QString& format, bool reflow = f
     QStringList args{QStringLiteral("layout"), file, QStringLiteral("--level"), QStringLiteral("1"), QStringLiteral("--mode"),
                      QStringLiteral("auto"), QStringLiteral("--format"), format};
     if (reflow) args << QStringLiteral("--html");
-    const test::ToolRun r = test::runTool(cli(), args);
+    const test::ToolRun r = test::runTool(cli(), args + test::seedData());
     EXPECT_TRUE(r.ok()) << r.err.toStdString();
     QSet<QString> keys;
     Zaehlung z;
@@ -255,9 +255,10 @@ TEST(TransferRealRun, SampleTextToHtmlAndEpub) {
 TEST(TransferRealRun, FullOutputFolderFailsTheRun) {
     QTemporaryDir logs;
     const QString log = QDir(logs.path()).filePath(QStringLiteral("run.log"));
-    const QString command = QStringLiteral("'%1' run '%2' --level 1 --mode auto --svg --pdf --out '%3' > '%4' 2>&1");
+    const QString command =
+        QStringLiteral("'%1' run '%2' --level 1 --mode auto --svg --pdf --out '%3' --data '%5' > '%4' 2>&1");
     const auto outcome = test::runOnFullDisk([&](const QString& folder) {
-        const QByteArray line = command.arg(cli(), dataFile("beispiel.qw"), folder, log).toLocal8Bit();
+        const QByteArray line = command.arg(cli(), dataFile("beispiel.qw"), folder, log, test::seedDir()).toLocal8Bit();
         const int status = std::system(line.constData());
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     });
@@ -333,9 +334,10 @@ TEST(TransferRealRun, KilledEpubRunKeepsTheOldBook) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old book");
     }
-    const QStringList args{QStringLiteral("run"), file, QStringLiteral("--level"), QStringLiteral("1"),
-                           QStringLiteral("--mode"), QStringLiteral("auto"), QStringLiteral("--epub"),
-                           QStringLiteral("--out"), out.path()};
+    const QStringList args = QStringList{QStringLiteral("run"), file, QStringLiteral("--level"), QStringLiteral("1"),
+                                         QStringLiteral("--mode"), QStringLiteral("auto"), QStringLiteral("--epub"),
+                                         QStringLiteral("--out"), out.path()} +
+                             test::seedData();
     test::SpawnedChild p(cli(), args);
     ASSERT_TRUE(p.started());
     QElapsedTimer clock;

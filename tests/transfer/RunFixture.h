@@ -45,7 +45,9 @@ public:
     QSet<QString> sprachen{QStringLiteral("deu"), QStringLiteral("eng"), QStringLiteral("zxx")};
     std::map<QString, VorlageZeile> vorlagen{
         {QStringLiteral("A4_1SeiteH"), VorlageZeile{QStringLiteral("A4_1SeiteH"), 541, 800, 40}}};
+    int verbindungen = 5;
     bool istSprache(const QString& code) override { return sprachen.contains(code); }
+    int wortVerbindungen() override { return verbindungen; }
     Result<std::optional<VorlageZeile>> vorlage(const QString& key) override {
         const auto it = vorlagen.find(key);
         if (it == vorlagen.end()) return std::optional<VorlageZeile>();

@@ -256,26 +256,36 @@ TEST(TextSplitter, LongWordIsCutWithMessage) {
         "Das 3. Wort im 1. Absatz ist länger als 100 Zeichen und wird auf diese Länge begrenzt.")});
 }
 
-// A long run of literal signs is capped like a word, with the same message;
-// the closing braces still end literal mode, and the next token is whole.
-TEST(TextSplitter, LongLiteralRunIsCutWithMessage) {
+// Only word parts are capped: a literal run keeps every sign, a URL of 114
+// signs as much as a run of 10,000, without a message; the closing braces
+// end literal mode, and the next token is whole.
+TEST(TextSplitter, LongLiteralRunsKeepEverySign) {
     ScriptedUi ui;
     SplitZustand state;
-    const auto w = split(QStringLiteral("a {{") + QString(10000, QLatin1Char('1')) + QStringLiteral("}} b {{") +
-                             QString(100, QLatin1Char('2')) + QStringLiteral("}}"),
+    const QString url = QStringLiteral("https://www.example.org/verzeichnis/unterverzeichnis/seite.html?"
+                                       "abschnitt=einleitung&sprache=deutsch&s=1#kapitel-1");
+    ASSERT_EQ(url.size(), 114);
+    const auto w = split(QStringLiteral("a {{") + url + QStringLiteral("}} {{") + QString(10000, QLatin1Char('1')) +
+                             QStringLiteral("}} b"),
                          &state, &ui);
     ASSERT_EQ(w.size(), 1u);
-    int ones = 0, twos = 0;
+    QString urlSigns;
+    int ones = 0;
     for (const auto& p : w[0]) {
-        if (p.Text == QStringLiteral("\u00D51\u00F5")) ++ones;
-        if (p.Text == QStringLiteral("\u00D52\u00F5")) ++twos;
+        if (p.WortNr == 1) {
+            ASSERT_EQ(p.Text.size(), 3) << p.Text.toStdString();
+            EXPECT_EQ(p.Text[0], QChar(0x00D5));
+            EXPECT_EQ(p.Text[2], QChar(0x00F5));
+            urlSigns += p.Text[1];
+        }
+        if (p.WortNr == 2 && p.Text == QStringLiteral("\u00D51\u00F5")) ++ones;
     }
-    EXPECT_EQ(ones, 100);
-    EXPECT_EQ(twos, 100);  // exactly the cap: no message for it
-    EXPECT_EQ(w[0].back().Text, QStringLiteral("\u00D52\u00F5"));
+    EXPECT_EQ(urlSigns, url);
+    EXPECT_EQ(ones, 10000);
+    EXPECT_EQ(w[0].back().Text, QStringLiteral("b"));
+    EXPECT_TRUE(w[0].back().IsWort);
     EXPECT_FALSE(state.LiteralModus);
-    EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral(
-        "Das 2. Wort im 1. Absatz ist länger als 100 Zeichen und wird auf diese Länge begrenzt.")});
+    EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(TextSplitter, StopsWhenAborted) {

@@ -46,10 +46,11 @@ TEST(StoreTransferData, LanguagesAndTemplates) {
 TEST(DeveloperRunCommand, RunsOnTheBundledData) {
     QTemporaryDir outDir;
     const qw::test::ToolRun cli = qw::test::runTool(
-        qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
-        {QStringLiteral("run"), qw::test::sourceDir() + QStringLiteral("/tests/transfer/data/steuerzeichen.qw"),
-         QStringLiteral("--level"), QStringLiteral("2"), QStringLiteral("--pdf"), QStringLiteral("--mode"),
-         QStringLiteral("skip"), QStringLiteral("--out"), outDir.path()});
+        qw::test::cliProgram(),
+        QStringList{QStringLiteral("run"), qw::test::sourceDir() + QStringLiteral("/tests/transfer/data/steuerzeichen.qw"),
+                    QStringLiteral("--level"), QStringLiteral("2"), QStringLiteral("--pdf"), QStringLiteral("--mode"),
+                    QStringLiteral("skip"), QStringLiteral("--out"), outDir.path()} +
+            qw::test::seedData());
     ASSERT_TRUE(cli.finished);
     const QString out = QString::fromUtf8(cli.out);
     EXPECT_EQ(cli.exitCode, 0) << out.toStdString() << cli.err.toStdString();
@@ -116,9 +117,9 @@ TEST(DeveloperRunCommand, HtmlAndEpubAreWrittenAsByTheirOwnButtons) {
     }
     auto run = [&](const QString& out, const QStringList& formats) {
         const qw::test::ToolRun cli = qw::test::runTool(
-            qw::test::programDir() + QStringLiteral("/quillwerk-cli"),
+            qw::test::cliProgram(),
             QStringList{QStringLiteral("run"), text, QStringLiteral("--mode"), QStringLiteral("auto"), QStringLiteral("--out"), out} +
-                formats);
+                formats + qw::test::seedData());
         EXPECT_TRUE(cli.finished);
         EXPECT_EQ(cli.exitCode, 0) << cli.err.toStdString();
         return QString::fromUtf8(cli.out);

@@ -193,14 +193,15 @@ TEST_F(BundledRun, LoneSurrogatesInTheMemoAreReplaced) {
 }
 
 // The skip needs every setting of the first steps unchanged: another first
-// language, handling of words without an abbreviation or omission sign
-// splits and builds anew.
+// language, handling of words without an abbreviation, omission sign or
+// longest word chain splits and builds anew.
 TEST_F(BundledRun, ChangedStepSettingsBuildAnew) {
     const QString memo = QStringLiteral("Die Kurzschrift ist eine Schrift.");
     const std::function<void()> changes[] = {
         [&] { mask.editState().sprache1 = QStringLiteral("eng - English"); },
         [&] { mask.editState().woerterOhneKuerzelIndex = 1; },
         [&] { mask.editState().auslassungsZeichenIndex = 0; },
+        [&] { settings.EinstWortVerbindungen = 2; },
     };
     ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig);
     for (const auto& change : changes) {

@@ -101,21 +101,23 @@ TEST_F(TransferRun, SkipsFirstStepsForTheSameTextLevelAndSettings) {
 
     struct Change {
         const char* name;
-        std::function<void(TransferMaskState&)> apply;
+        std::function<void(TransferMaskState&, FakeData&)> apply;
         bool fullRun;
     };
     const Change changes[] = {
-        {"one character", [](TransferMaskState& m) { m.memo += QLatin1Char('.'); }, true},
-        {"level", [](TransferMaskState& m) { m.stenoStufe = 2; }, true},
+        {"one character", [](TransferMaskState& m, FakeData&) { m.memo += QLatin1Char('.'); }, true},
+        {"level", [](TransferMaskState& m, FakeData&) { m.stenoStufe = 2; }, true},
         // Every setting the first steps read counts.
-        {"languages only", [](TransferMaskState& m) { m.sprache2 = QStringLiteral("eng"); }, true},
-        {"mode only", [](TransferMaskState& m) { m.woerterOhneKuerzelIndex = 1; }, true},
-        {"omission sign only", [](TransferMaskState& m) { m.auslassungsZeichenIndex = 1; }, true},
-        {"case of one letter", [](TransferMaskState& m) { m.memo[0] = QLatin1Char('e'); }, true},
+        {"languages only", [](TransferMaskState& m, FakeData&) { m.sprache2 = QStringLiteral("eng"); }, true},
+        {"mode only", [](TransferMaskState& m, FakeData&) { m.woerterOhneKuerzelIndex = 1; }, true},
+        {"omission sign only", [](TransferMaskState& m, FakeData&) { m.auslassungsZeichenIndex = 1; }, true},
+        {"longest word chain only", [](TransferMaskState&, FakeData& d) { d.verbindungen = 2; }, true},
+        {"nothing", [](TransferMaskState&, FakeData&) {}, false},
+        {"case of one letter", [](TransferMaskState& m, FakeData&) { m.memo[0] = QLatin1Char('e'); }, true},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
-        c.apply(mask.editState());
+        c.apply(mask.editState(), data);
         ui.clear();
         press(A::Vorschau);
         EXPECT_EQ(stagesRun(ui).contains(QStringLiteral("2")), c.fullRun);
@@ -128,6 +130,7 @@ TEST_F(TransferRun, LevelChangeEmptiesTheOutlineCaches) {
     session.StenoListeSammlung.insert(QStringLiteral("alt"), clsStenoListe{});
     session.WortKurvenCache.insert(QStringLiteral("alt_##0"), EinWortType());
     mask.editState().memo += QLatin1Char('!');  // same level: the caches stay
+    data.verbindungen = 3;                      // and the chain length decides only which keys are used
     press(A::Vorschau);
     EXPECT_TRUE(session.StenoListeSammlung.contains(QStringLiteral("alt")));
     EXPECT_TRUE(session.WortKurvenCache.contains(QStringLiteral("alt_##0")));

@@ -29,7 +29,7 @@ inline QStringList writerFixtures() {
 
 inline writers::TemplateSource bundledTemplates() {
     return [](const QString& key) {
-        return store::readPageTemplateFromFile(QDir(programDir()).filePath(DataFileName), key);
+        return store::readPageTemplateFromFile(QDir(seedDir()).filePath(DataFileName), key);
     };
 }
 

@@ -53,7 +53,7 @@ TEST(EpubAcceptance, BookFixturesThroughTheCli) {
         QTemporaryDir out;
         const QString fixture = test::writerFixtureDir() + QLatin1Char('/') + QString::fromLatin1(name);
         const test::ToolRun cli = test::runTool(QDir(test::programDir()).filePath(QStringLiteral("quillwerk-cli")),
-                                                {QStringLiteral("render"), fixture, out.path(), QStringLiteral("--epub")});
+                                                QStringList{QStringLiteral("render"), fixture, out.path(), QStringLiteral("--epub")} + test::seedDataFile());
         ASSERT_TRUE(cli.ok()) << cli.err.toStdString();
         EXPECT_TRUE(cli.err.contains("message: eBook in Standardanwendung öffnen?"));
         const QString book = QDir(out.path()).filePath(EpubDateiName);
@@ -65,8 +65,8 @@ TEST(EpubAcceptance, BookFixturesThroughTheCli) {
 TEST(EpubAcceptance, AWordWithoutItsOutlineLeavesNoBook) {
     QTemporaryDir out;
     const test::ToolRun cli = test::runTool(QDir(test::programDir()).filePath(QStringLiteral("quillwerk-cli")),
-                                            {QStringLiteral("render"), test::writerFixtureDir() + QStringLiteral("/special-text.json"),
-                                             out.path(), QStringLiteral("--epub")});
+                                            QStringList{QStringLiteral("render"), test::writerFixtureDir() + QStringLiteral("/special-text.json"),
+                                             out.path(), QStringLiteral("--epub")} + test::seedDataFile());
     EXPECT_FALSE(cli.ok());
     EXPECT_TRUE(cli.err.contains("In SVGStenoListe fehlt der Schl")) << cli.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(out.path()).filePath(EpubDateiName)));

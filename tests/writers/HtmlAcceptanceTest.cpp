@@ -21,7 +21,7 @@ TEST(HtmlAcceptance, EveryFixtureThroughTheCli) {
         SCOPED_TRACE(fixture.toStdString());
         QTemporaryDir out;
         const test::ToolRun cli = test::runTool(QDir(test::programDir()).filePath(QStringLiteral("quillwerk-cli")),
-                                                {QStringLiteral("render"), fixture, out.path(), QStringLiteral("--html")});
+                                                QStringList{QStringLiteral("render"), fixture, out.path(), QStringLiteral("--html")} + test::seedDataFile());
         auto in = loadWriterFixture(fixture, test::bundledTemplates());
         ASSERT_TRUE(in.ok()) << in.error().toStdString();
         const QString page = QDir(out.path()).filePath(HtmlVorschauDatei);

@@ -18,7 +18,7 @@ using namespace qw::writers;
 
 namespace {
 
-QString dataFile() { return QDir(test::programDir()).filePath(DataFileName); }
+QString dataFile() { return QDir(test::seedDir()).filePath(DataFileName); }
 
 PageTemplate row(const QString& key) {
     auto r = store::readPageTemplateFromFile(dataFile(), key);

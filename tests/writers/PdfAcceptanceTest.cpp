@@ -119,7 +119,7 @@ TEST(PdfAcceptance, EveryFixtureThroughTheCli) {
         SCOPED_TRACE(path.toStdString());
         QTemporaryDir out;
         const test::ToolRun cli = test::runTool(QDir(test::programDir()).filePath(QStringLiteral("quillwerk-cli")),
-                                                {QStringLiteral("render"), path, out.path(), QStringLiteral("--pdf")});
+                                                QStringList{QStringLiteral("render"), path, out.path(), QStringLiteral("--pdf")} + test::seedDataFile());
         const QString pdf = QDir(out.path()).filePath(PdfDateiName);
         WriterInput in = fixture(path);
         const QString missing = missingOutline(in);
@@ -177,7 +177,7 @@ TEST(PdfAcceptance, EveryPageFormatRenders) {
     for (const char* k : keys) {
         const QString key = QString::fromLatin1(k);
         SCOPED_TRACE(k);
-        auto row = store::readPageTemplateFromFile(QDir(test::programDir()).filePath(DataFileName), key);
+        auto row = store::readPageTemplateFromFile(QDir(test::seedDir()).filePath(DataFileName), key);
         ASSERT_TRUE(row.ok() && row.value()) << row.error().toStdString();
         test::WriterHarness h;
         h.in = fixture(test::writerFixtureDir() + QStringLiteral("/pdf-zoom-pages.json"));

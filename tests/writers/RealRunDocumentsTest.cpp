@@ -34,7 +34,7 @@ test::ToolRun transfer(const QString& out, const QStringList& formats) {
                            QStringLiteral("--format"), QStringLiteral("A5_1SeiteH"), QStringLiteral("--title"),
                            QStringLiteral("Lehrbuch/Teil 1"), QStringLiteral("--author"), QStringLiteral("Jörg Mayr"),
                            QStringLiteral("--out"), out};
-    return test::runTool(cli(), args + formats, 120000);
+    return test::runTool(cli(), args + formats + test::seedData(), 120000);
 }
 
 // Distinct outlines and placed words of the run's layout, as the layout command lists them.
@@ -46,7 +46,7 @@ Counts layoutCounts(bool reflow) {
     QStringList args{QStringLiteral("layout"), textbook(), QStringLiteral("--level"), QStringLiteral("1"),
                      QStringLiteral("--mode"), QStringLiteral("auto"), QStringLiteral("--format"), QStringLiteral("A5_1SeiteH")};
     if (reflow) args << QStringLiteral("--html");
-    const test::ToolRun r = test::runTool(cli(), args);
+    const test::ToolRun r = test::runTool(cli(), args + test::seedData());
     EXPECT_TRUE(r.ok()) << r.err.toStdString();
     QSet<QString> keys;
     Counts c;

@@ -2,7 +2,7 @@
 // texts (modes that draw no guessed outlines, three levels), compared byte
 // for byte with the recorded listing, dates and generated identifiers
 // aside. A change meant to alter the documents records the new listing:
-// scripts/output-digests build/bin > tests/writers/data/same-bytes.tsv
+// scripts/output-digests build/bin --data build/seed > tests/writers/data/same-bytes.tsv
 
 #include "support/ExternalTools.h"
 #include "support/TestPaths.h"
@@ -15,7 +15,7 @@ using namespace qw;
 
 TEST(SameBytes, DocumentsAsRecorded) {
     const QString script = test::sourceDir() + QStringLiteral("/scripts/output-digests");
-    const test::ToolRun r = test::runTool(QStringLiteral("python3"), {script, test::programDir()}, 300000);
+    const test::ToolRun r = test::runTool(QStringLiteral("python3"), {script, test::programDir(), QStringLiteral("--data"), test::seedDir()}, 300000);
     ASSERT_TRUE(r.ok()) << r.err.toStdString();
     QFile recorded(test::sourceDir() + QStringLiteral("/tests/writers/data/same-bytes.tsv"));
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));

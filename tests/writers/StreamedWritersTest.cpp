@@ -21,10 +21,15 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <zlib.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 using namespace qw;
@@ -72,19 +77,69 @@ void bigText(WriterHarness& h, int outlines, int lines) {
 
 } // namespace
 
+namespace {
+
+// The writers' number text worked out apart from the product: the value's
+// 15 significant digits as the C library prints them, then cut after the
+// decimals with a half rounded away from zero, digit by digit.
+std::string fifteenDigitsRounded(double v, int decimals) {
+    char sci[64];
+    std::snprintf(sci, sizeof sci, "%.14e", std::fabs(v));  // "d.dddddddddddddde+xx"
+    std::string digits = std::string(1, sci[0]) + std::string(sci + 2, 14);
+    const int exponent = std::atoi(std::strchr(sci, 'e') + 1);
+    if (v == 0) digits = std::string(15, '0');
+    // Digits scaled by 10^decimals: those before the cut, then the one after.
+    std::string kept;
+    const int cut = v == 0 ? 0 : exponent + 1 + decimals;
+    for (int i = 0; i < cut; ++i) kept += i < 15 ? digits[size_t(i)] : '0';
+    if (cut >= 0 && cut < 15 && v != 0 && digits[size_t(cut)] >= '5') {
+        int i = int(kept.size()) - 1;
+        while (i >= 0 && kept[size_t(i)] == '9') kept[size_t(i--)] = '0';
+        if (i < 0) kept.insert(kept.begin(), '1');
+        else ++kept[size_t(i)];
+    }
+    while (int(kept.size()) <= decimals) kept.insert(kept.begin(), '0');
+    std::string out = kept.substr(0, kept.size() - size_t(decimals));
+    if (decimals > 0) out += '.' + kept.substr(kept.size() - size_t(decimals));
+    if (v < 0 && kept.find_first_not_of('0') != std::string::npos) out.insert(out.begin(), '-');
+    return out;
+}
+
+} // namespace
+
 TEST(StreamedWriters, NumberBytesAreTheNumberTexts) {
-    const double fixedCases[] = {0, -0.0, 0.005, -0.005, 0.004999, 2.25, -2.25, 1.005, 9.995, 99.995, -99.995,
-                                 123456.789, 1e14, 0.1 + 0.2, 47.5, -47.5, 999999.9999999, 5e-324, 1e20};
-    for (const double v : fixedCases)
-        for (int d = 0; d <= 6; ++d) EXPECT_EQ(num::fixedBytes(v, d, num::RoundMode::HalfAwayOn15Digits), num::fixed(v, d, num::RoundMode::HalfAwayOn15Digits).toLatin1()) << v << " " << d;
+    using num::RoundMode;
+    const struct {
+        double v;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0, 2, "0.00"},          {-0.0, 2, "0.00"},          {0.005, 2, "0.01"},
+        {-0.005, 2, "-0.01"},    {0.004999, 2, "0.00"},      {-0.004999, 2, "0.00"},
+        {2.25, 1, "2.3"},        {-2.25, 1, "-2.3"},         {1.005, 2, "1.01"},
+        {9.995, 2, "10.00"},     {99.995, 2, "100.00"},      {-99.995, 2, "-100.00"},
+        {123456.789, 0, "123457"}, {123456.789, 6, "123456.789000"}, {1e14, 2, "100000000000000.00"},
+        {0.1 + 0.2, 1, "0.3"},   {0.1 + 0.2, 6, "0.300000"}, {47.5, 0, "48"},
+        {-47.5, 0, "-48"},       {999999.9999999, 6, "1000000.000000"}, {5e-324, 6, "0.000000"},
+        {1e20, 0, "100000000000000000000"}, {double(12.345f), 2, "12.35"}, {0.125, 2, "0.13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(num::fixedBytes(c.v, c.decimals, RoundMode::HalfAwayOn15Digits), QByteArray(c.text));
+        EXPECT_EQ(num::fixed(c.v, c.decimals, RoundMode::HalfAwayOn15Digits), QLatin1String(c.text));
+        EXPECT_EQ(fifteenDigitsRounded(c.v, c.decimals), c.text);  // the test's own rule agrees
+    }
     QRandomGenerator random(25);
     for (int i = 0; i < 200000; ++i) {
         const double scale = std::pow(10.0, random.bounded(-4, 7));
         const double v = (random.generateDouble() * 2 - 1) * scale;
         const float f = float(v);
         const int d = random.bounded(0, 7);
-        ASSERT_EQ(num::fixedBytes(v, d, num::RoundMode::HalfAwayOn15Digits), num::fixed(v, d, num::RoundMode::HalfAwayOn15Digits).toLatin1()) << v << " " << d;
-        ASSERT_EQ(num::fixedBytes(double(f), 2, num::RoundMode::HalfAwayOn15Digits), num::fixed(double(f), 2, num::RoundMode::HalfAwayOn15Digits).toLatin1()) << f;
+        ASSERT_EQ(num::fixedBytes(v, d, RoundMode::HalfAwayOn15Digits).toStdString(), fifteenDigitsRounded(v, d))
+            << v << " " << d;
+        ASSERT_EQ(num::fixedBytes(double(f), 2, RoundMode::HalfAwayOn15Digits).toStdString(),
+                  fifteenDigitsRounded(double(f), 2))
+            << f;
     }
     QByteArray n;
     num::appendInt(n, -2147483648LL);
@@ -256,17 +311,41 @@ TEST(StreamedWriters, ACancelledPdfLeavesOnlyTheEarlierFile) {
     EXPECT_EQ(filesIn(h.dir.path()), QStringList{PdfDateiName});
 }
 
+// Each row's symbol, made on the writer's threads, stands in the rows'
+// order and carries that row's word and drawing: row i (NeueID i + 1) of
+// bigText has the word "Wort" i, 40 + i % 50 segments, a bold stroke whose
+// width is written for a stroke factor (rows not divisible by three), and
+// its plain word hidden over it (even rows) or shown under it (odd rows).
 TEST(StreamedWriters, SvgSymbolsMadeOnSeveralThreadsStandInTheRowsOrder) {
     WriterHarness h;
     bigText(h, 1500, 200);
+    h.in.stenoListe[0].Kurve = QStringLiteral("idrf m 0.00,47.50 c 1.50,-2.00 1.00,2.50 3.00,0.00 c 2.5,-1 1,2.1 3,0|idz m 1.00,2.00");
+    h.in.svgStenoListe = svgStenoListeOf(h.in.stenoListe);
     ASSERT_TRUE(TextUebertragenSVG(h.in).written);
     const QString svg = QString::fromUtf8(h.bytes(SvgDateiName));
     EXPECT_EQ(filesIn(h.dir.path()), QStringList{SvgDateiName});
+    const qsizetype defsEnd = svg.indexOf(QStringLiteral("\r\n</defs>\r\n"));
+    ASSERT_GT(defsEnd, 0);
     QStringList symbols;
-    for (const TSVGStenoListeEintrag& row : h.in.stenoListe)
-        symbols << outlineSymbol(row, markup(h.in, plainWordOfKey(row.StenoKey)));
-    const QString joined = symbols.join(QStringLiteral("\r\n"));
-    EXPECT_TRUE(svg.contains(QStringLiteral("<defs>\r\n")));
-    EXPECT_TRUE(svg.contains(QStringLiteral("0\" id=\"lg\" /></symbol>\r\n") + joined + QStringLiteral("\r\n</defs>\r\n")));
+    for (const QString& line : svg.left(defsEnd).split(QStringLiteral("\r\n")))
+        if (line.startsWith(QStringLiteral("<symbol id=\"id"))) symbols << line;
+    ASSERT_EQ(symbols.size(), 1500);
+    EXPECT_EQ(symbols[0], QStringLiteral("<symbol id=\"id1\" ><text x=\"0\" y=\"45\" transform=\"scale(0.817,1)\" id=\"ht\">"
+                                         "Wort0</text><g><title>Wort0</title><path id=\"rf\" d=\"m0 47.50c1.5 -2 1 2.50 3 "
+                                         "0c2.5 -1 1 2.1 3 0\" /><path id=\"z\" d=\"m1 2.00\" /></g></symbol>"));
+    const QRegularExpression stroke(QStringLiteral("<path id=\"rf\" ([^>]*)d=\"([^\"]*)\""));
+    for (int i = 1; i < 1500; ++i) {
+        SCOPED_TRACE(i);
+        const QString& sym = symbols[i];
+        const QString word = QStringLiteral("Wort%1").arg(i);
+        ASSERT_TRUE(sym.startsWith(QStringLiteral("<symbol id=\"id%1\" >").arg(i + 1)));
+        if (i % 2 == 0) EXPECT_TRUE(sym.contains(QStringLiteral(" id=\"ht\">") + word + QStringLiteral("</text><g><title>") + word + QStringLiteral("</title>")));
+        else EXPECT_TRUE(sym.contains(QStringLiteral(" y=\"57.25\" id=\"ut\">") + word + QStringLiteral("</text><g><path")));
+        const QRegularExpressionMatch m = stroke.match(sym);
+        ASSERT_TRUE(m.hasMatch());
+        EXPECT_EQ(m.captured(1), i % 3 == 0 ? QString() : QStringLiteral(" style=\"stroke-width:1.1;\" "));
+        EXPECT_EQ(m.captured(2).count(QLatin1Char('c')), 40 + i % 50);
+        EXPECT_TRUE(sym.endsWith(QStringLiteral("<path id=\"z\" d=\"m1 2.00\" /></g></symbol>")));
+    }
     EXPECT_TRUE(svg.endsWith(QStringLiteral("</svg>\r\n")));
 }

@@ -47,7 +47,7 @@ TEST(SvgAcceptance, EveryFixtureThroughTheCli) {
         SCOPED_TRACE(fixture.toStdString());
         QTemporaryDir out;
         const test::ToolRun cli = test::runTool(QDir(test::programDir()).filePath(QStringLiteral("quillwerk-cli")),
-                                                {QStringLiteral("render"), fixture, out.path(), QStringLiteral("--svg")});
+                                                QStringList{QStringLiteral("render"), fixture, out.path(), QStringLiteral("--svg")} + test::seedDataFile());
         ASSERT_TRUE(cli.ok()) << cli.err.toStdString();
         const QString svg = QDir(out.path()).filePath(SvgDateiName);
         expectValidSvg(svg, QDir(out.path()).filePath(QStringLiteral("svg.png")));
@@ -112,7 +112,7 @@ TEST(SvgAcceptance, EveryPageFormatRenders) {
     for (const auto& c : cases) {
         const QString key = QString::fromLatin1(c.key);
         SCOPED_TRACE(c.key);
-        auto row = store::readPageTemplateFromFile(QDir(test::programDir()).filePath(DataFileName), key);
+        auto row = store::readPageTemplateFromFile(QDir(test::seedDir()).filePath(DataFileName), key);
         ASSERT_TRUE(row.ok() && row.value()) << row.error().toStdString();
         const PageTemplate& t = *row.value();
         auto fits = [&](int z, int e) { return t.Zeile1Y + 38 * (z + e) + 9.5 <= t.BoxHoehe + 1 - 1; };

@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
 
     QTemporaryDir scratch;
     const QString folder = scratch.path() + QLatin1Char('/');
-    const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString seed = QStringLiteral(QW_SEED_DIR "/");
     for (const char* name : {"Stenografie_Daten.db3", "Stenografie_WB.db3", "Stenografie_WB_Custom.db3"})
-        QFile::copy(bin + QLatin1String(name), folder + QLatin1String(name));
+        QFile::copy(seed + QLatin1String(name), folder + QLatin1String(name));
 
     qw::ScriptedUi dialogs;
     dialogs.allowDefaultAnswers(true);

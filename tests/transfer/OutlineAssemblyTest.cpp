@@ -452,12 +452,14 @@ TEST(OutlineAssembly, MessagesOfSeveralBuildersOnceInTextOrder) {
 
 namespace {
 
-// A kit whose split halves wait for the layout, and what its builders drew.
+// A kit whose split halves wait for the layout, and what its split builder
+// drew. Step 5's builders end with the step (they report to ports of their
+// own); the split builder reports to the run's port and lives on.
 struct LaterSplitKit : AssemblyKit {
     LaterSplitKit() {
         bau.weitererBuilder = [this](UiPort* port) {
             auto b = std::make_unique<engine::OutlineBuilder>(chars, port, engine::BuilderFlags{nullptr, nullptr, &abort});
-            made.push_back(b.get());
+            if (port == &ui) made.push_back(b.get());
             return b;
         };
         bau.threads = 4;

@@ -2,7 +2,7 @@
 // pages and drawings below "handbuch/" and the version mark
 // "__Stand__<date>". Every outline is drawn by the outline engine from the
 // built data files, every transfer example run through the transfer on them.
-//   quillwerk-handbuch --source DATA_SOURCE_DIR --data PROGRAM_DIR --out PROGRAM_DIR [--date YYYY-MM-DD]
+//   quillwerk-handbuch --source DATA_SOURCE_DIR --data DATA_DIR --out PROGRAM_DIR [--date YYYY-MM-DD]
 
 #include "DefinitionRows.h"
 #include "Manual.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     const QString outDir = option(QStringLiteral("--out"));
     QString date = option(QStringLiteral("--date"));
     if (source.isEmpty() || dataDir.isEmpty() || outDir.isEmpty()) {
-        err << "usage: quillwerk-handbuch --source DATA_SOURCE_DIR --data PROGRAM_DIR --out PROGRAM_DIR [--date YYYY-MM-DD]\n";
+        err << "usage: quillwerk-handbuch --source DATA_SOURCE_DIR --data DATA_DIR --out PROGRAM_DIR [--date YYYY-MM-DD]\n";
         return 2;
     }
     if (date.isEmpty()) date = buildDate();

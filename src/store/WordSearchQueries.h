@@ -68,6 +68,20 @@ Result<QString> readNote(Database& db, Dictionary dictionary, quint32 number);
 
 // The notes of main-dictionary rows, from a read-only connection of its own
 // to the main dictionary file.
+// A main-dictionary row noted as Kürzel: the rule writer's tables come from these.
+struct KuerzelNoteRow {
+    QString headword;
+    QString code;
+    QString note;
+};
+
+// The main dictionary's rows whose note begins with "Kürzel".
+Result<std::vector<KuerzelNoteRow>> kuerzelNoteRows(Database& db);
+
+// Whether the main dictionary has a headword, given in lower case: as it
+// stands or with a capital first letter.
+Result<bool> mainHeadwordExists(Database& db, const QString& lowerWord);
+
 class MainRowNotes {
 public:
     explicit MainRowNotes(const QString& mainDictionaryFile);

@@ -3,6 +3,7 @@
 #include "common/GermanText.h"
 #include "common/UiPort.h"
 #include "store/DataStore.h"
+#include "store/WordSearchQueries.h"
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/Questions.h"
@@ -86,11 +87,33 @@ QString anfrageSchluessel(const clsKettenwort& p, int stufe) {
     return k;
 }
 
+} // namespace
+
+wordsearch::RuleTables automaticOutlineRules(store::DataStore& store) {
+    std::vector<wordsearch::RuleTables::SeedRow> rows;
+    if (auto c = store.connection()) {
+        if (auto r = store::kuerzelNoteRows(*c); r.ok())
+            for (const store::KuerzelNoteRow& row : r.value()) rows.push_back({row.headword, row.code, row.note});
+    }
+    wordsearch::RuleTables t = wordsearch::RuleTables::fromSeed(rows);
+    t.knownWord = [&store](const QString& w) {
+        auto c = store.connection();
+        if (!c) return false;
+        const Result<bool> r = store::mainHeadwordExists(*c, w);
+        return r.ok() && r.value();
+    };
+    return t;
+}
+
+namespace {
+
 // The lookups of one request, on whichever thread; they only read the store.
 class Nachschlagen {
 public:
     Nachschlagen(store::DataStore& store, int modus, int ellipsisStyle, const std::atomic<bool>& abbruch)
-        : m_store(store), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch) {}
+        : m_store(store), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch) {
+        if (m_modus == AutomatischesStenogramm) m_regeln.emplace(automaticOutlineRules(store));
+    }
 
     Fund suchen(const Anfrage& a) const {
         return abkuerzungenSuchen(m_store, Suche{a.text, a.notiz, a.stufe, a.sprache1, a.sprache2, Formen::Wortteil},
@@ -103,7 +126,7 @@ public:
     // when cancelled.
     QString raten(const Anfrage& r) const {
         const QString text = text::trimBlanks(r.text);
-        const QString regel = wordsearch::regelKuerzel(text);
+        const QString regel = m_regeln ? m_regeln->write(text) : wordsearch::regelKuerzel(text);
         if (!regel.isEmpty()) return regel;
         wordsearch::VorschlagsAnfrage a;
         a.text = text;
@@ -135,6 +158,7 @@ public:
 
 private:
     store::DataStore& m_store;
+    std::optional<wordsearch::RuleWriter> m_regeln;
     const int m_modus;
     const QString m_auslassung;
     const std::atomic<bool>& m_abbruch;

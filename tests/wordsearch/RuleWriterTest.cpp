@@ -174,6 +174,30 @@ TEST(RuleWriter, PrefixesInsideWords) {
     });
 }
 
+// Kürzel forms from the seed rows: the ein- family takes the eine stroke
+// with the ending, words that only contain the letters stay spelled.
+TEST(RuleWriter, KuerzelFormsOfTheEinFamily) {
+    const RuleTables t = RuleTables::fromSeed({
+        {QStringLiteral("einen"), QStringLiteral(".eine n"), QStringLiteral("Kürzel")},
+        {QStringLiteral("keiner"), QStringLiteral("k .eine r"), QStringLiteral("Kürzel")},
+        {QStringLiteral("zusammen"), QStringLiteral(".zusamen"), QStringLiteral("Kürzel")},
+        {QStringLiteral("selbst"), QStringLiteral(".selbst"), QStringLiteral("Kürzel")},
+    });
+    expectCodes(RuleWriter(t), {
+        {"einen", ".eine n"},
+        {"keiner", "k .eine r"},
+        {"zusammen", ".zusamen"},
+        {"selbst", ".selbst"},
+        // prefixes with the same signs
+        {"zusammenfassen", ".zusamen f ass en"},
+        {"Selbstkritik", ".selbst kr it ik"},
+        // the letters elsewhere stay spelled
+        {"kleinen", "k l .ein en"},
+        {"scheinen", "sch .ein en"},
+        {"Seinen", "s .ein en"},
+    });
+}
+
 // Kürzel stand only for their own word; geben, gegen, erst, unten are no prefixes.
 TEST(RuleWriter, KuerzelOnlyForTheirWords) {
     RuleTables t;

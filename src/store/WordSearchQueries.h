@@ -66,8 +66,6 @@ Result<std::optional<TDictWBKuerzelEintrag>> readAbbreviationRow(Database& db, D
 // The text of the note with the number; empty when there is none.
 Result<QString> readNote(Database& db, Dictionary dictionary, quint32 number);
 
-// The notes of main-dictionary rows, from a read-only connection of its own
-// to the main dictionary file.
 // A main-dictionary row noted as Kürzel: the rule writer's tables come from these.
 struct KuerzelNoteRow {
     QString headword;
@@ -75,13 +73,15 @@ struct KuerzelNoteRow {
     QString note;
 };
 
-// The main dictionary's rows whose note begins with "Kürzel".
+// The main dictionary's German level-1 rows whose note begins with "Kürzel",
+// in row order.
 Result<std::vector<KuerzelNoteRow>> kuerzelNoteRows(Database& db);
 
-// Whether the main dictionary has a headword, given in lower case: as it
-// stands or with a capital first letter.
-Result<bool> mainHeadwordExists(Database& db, const QString& lowerWord);
+// Every headword of the main dictionary, as stored.
+Result<QStringList> mainHeadwords(Database& db);
 
+// The notes of main-dictionary rows, from a read-only connection of its own
+// to the main dictionary file.
 class MainRowNotes {
 public:
     explicit MainRowNotes(const QString& mainDictionaryFile);

@@ -96,11 +96,19 @@ wordsearch::RuleTables automaticOutlineRules(store::DataStore& store) {
             for (const store::KuerzelNoteRow& row : r.value()) rows.push_back({row.headword, row.code, row.note});
     }
     wordsearch::RuleTables t = wordsearch::RuleTables::fromSeed(rows);
-    t.knownWord = [&store](const QString& w) {
-        auto c = store.connection();
-        if (!c) return false;
-        const Result<bool> r = store::mainHeadwordExists(*c, w);
-        return r.ok() && r.value();
+    // The headwords are read once, when the first word is asked for: a text
+    // the dictionary knows throughout never needs them.
+    struct Headwords {
+        std::once_flag read;
+        QSet<QString> words;
+    };
+    auto headwords = std::make_shared<Headwords>();
+    t.knownWord = [&store, headwords](const QString& w) {
+        std::call_once(headwords->read, [&] {
+            if (auto c = store.connection())
+                if (auto r = store::mainHeadwords(*c); r.ok()) headwords->words = wordsearch::RuleWriter::lexicon(r.value());
+        });
+        return headwords->words.contains(w);
     };
     return t;
 }

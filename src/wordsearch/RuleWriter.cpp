@@ -576,18 +576,24 @@ bool endsInConsonantSign(const QString& code) {
     return c.isLetter() && !isVowelChar(c);
 }
 
+// A word form the tables know, from their words or from the dictionary.
+bool known(const RuleTables& t, QStringView w) {
+    const QString s = w.toString();
+    return t.words.contains(s) || (t.knownWord && t.knownWord(s));
+}
+
 // Where a compound's second part begins: the first cut, from the left, into
 // a known word (its joint s allowed) and a known word of at least four
 // letters or another such compound; 0 for none.
-qsizetype compoundJoint(const QSet<QString>& words, QStringView body, int depth = 0) {
-    if (words.isEmpty() || body.size() < 7) return 0;
+qsizetype compoundJoint(const RuleTables& words, QStringView body, int depth = 0) {
+    if ((words.words.isEmpty() && !words.knownWord) || body.size() < 7) return 0;
     qsizetype best = 0;  // the longest left part before a known word (nacht|ruhe, not nach|truhe)
     qsizetype firstCompound = 0;
     bool bestDirect = false;
     for (qsizetype p = 3; p + 4 <= body.size(); ++p) {
         const QStringView left = body.left(p), right = body.mid(p);
-        const bool leftKnown = words.contains(left.toString()) ||
-                               (left.size() > 4 && left.endsWith(u"s") && words.contains(left.left(left.size() - 1).toString()));
+        const bool direct = known(words, left);
+        const bool leftKnown = direct || (left.size() > 4 && left.endsWith(u"s") && known(words, left.left(left.size() - 1)));
         if (!leftKnown || !hasVowel(right)) continue;
         // a suffix is no compound part; a doubled letter stays one (viel|leicht)
         // unless a prefix begins the next part (Jung|geselle)
@@ -597,8 +603,7 @@ qsizetype compoundJoint(const QSet<QString>& words, QStringView body, int depth 
             if (right.startsWith(QStringView(s.raw)) && suffixFollows(QStringView(s.raw), right.mid(QStringView(s.raw).size()))) suffix = true;
         if (suffix) continue;
         // a part known as it stands before one through the joint s (Stick|stoff, not Sticks|toff)
-        const bool direct = words.contains(left.toString());
-        if (words.contains(right.toString()) && (direct || !bestDirect)) {
+        if ((direct || !bestDirect) && known(words, right)) {
             if (direct && !bestDirect) best = 0;
             best = std::max(best, p);
             bestDirect = bestDirect || direct;
@@ -699,7 +704,7 @@ void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector
         }
     }
     // zu- before a known word (zufrieden, zuhören); never in Zucker, Zunge
-    if (at == 0 && !peeled && body.startsWith(u"zu") && body.size() >= 6 && tables.words.contains(body.mid(2).toString()) &&
+    if (at == 0 && !peeled && body.startsWith(u"zu") && body.size() >= 6 && known(tables, body.mid(2)) &&
         stemLike(body.mid(2))) {
         units.push_back({Kind::Dot, QStringLiteral(".zu")});
         body = body.mid(2);
@@ -714,7 +719,7 @@ void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector
         body = body.mid(2);
     }
     if (depth < 3) {
-        const qsizetype joint = compoundJoint(tables.words, body);
+        const qsizetype joint = compoundJoint(tables, body);
         if (joint > 0) {
             writeBody(body.left(joint), true, keepAe, units, false, foreign);
             units.push_back({Kind::Seam, QString()});
@@ -801,9 +806,16 @@ QString RuleWriter::write(const QString& word) const { return writeWord(m_tables
 QString RuleWriter::fold(const QString& word) { return foldWord(word); }
 
 QSet<QString> RuleWriter::lexicon(const QString& wordListText) {
+    QStringList words;
+    for (QStringView line : QStringView(wordListText).split(QLatin1Char('\n'))) words << line.trimmed().toString();
+    return lexicon(words);
+}
+
+QSet<QString> RuleWriter::lexicon(const QStringList& words) {
     QSet<QString> out;
-    for (QStringView line : QStringView(wordListText).split(QLatin1Char('\n'))) {
-        const QString w = foldWord(line.trimmed().toString());
+    out.reserve(words.size());
+    for (const QString& word : words) {
+        const QString w = foldWord(word);
         if (w.size() >= 3) out.insert(w);
     }
     return out;

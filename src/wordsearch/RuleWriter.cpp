@@ -242,10 +242,14 @@ int joinRaise(const QString& v) {
 
 // How far the line may climb, in height steps: an Aufstrich-t inside a word
 // only where it and the sign hanging from it reach at most half a step above
-// the Obergrenze (the raised joint of i, ü, ei, ä); a sign reaching more than
-// a step above it starts again on the base line.
+// the Obergrenze (the raised joint of i, ü, ei, ä); a compound part with a
+// sign reaching more than a step above it starts again on the base line; a
+// sign reaching more than two steps above it starts again anywhere (the
+// outline's room ends a step higher), and the word-final Aufstrich-t that
+// would is written as the Abstrich-t.
 constexpr int kUpperLine = 5;
 constexpr int kResetLine = 6;
+constexpr int kTopLine = 8;
 
 // What a sign lifts the next one by: (one-step sign, any other). The
 // Aufstrich-t, -keit and selbst let the next sign hang from their top; s and
@@ -257,15 +261,23 @@ std::pair<int, int> liftAfter(const QString& sign) {
     return {0, 0};
 }
 
+bool isSuffixSign(QStringView code);
+
 // The code of a unit row: a vowel stands before the sign it joins; a vowel
 // before another vowel or at the end is a point sign; a t right after a
 // consonant sign is the Aufstrich-t, unless the line has already climbed so
 // far that the sign after it would leave the writing space (then the
 // Abstrich-t, which keeps the line). In a foreign word, and before -ur, a t
 // inside the word is the Abstrich-t; the Aufstrich-t ends a word at any
-// height. After the Aufstrich-t, -tig is written T g. A seam between
-// compound parts lifts the pen after a sign that leaves the line high.
-QString render(const std::vector<Unit>& units, bool afterConsonant = false, bool foreign = false) {
+// height the outline's room allows. After the Aufstrich-t, -tig is written T g. A seam between
+// compound parts lifts the pen after a sign that leaves the line high, and
+// where the next part would climb out of the writing space (lifted holds the
+// seams that lift for that reason; climbsAt gets the seam before a part that
+// climbs out, -1 for none).
+QString renderPass(const std::vector<Unit>& units, bool afterConsonant, bool foreign, const std::vector<bool>& lifted,
+                   qsizetype& climbsAt) {
+    climbsAt = -1;
+    qsizetype openSeam = -1;  // the seam the current part began at without a lift
     QStringList out;
     QString pending;
     bool prevCons = afterConsonant;
@@ -299,12 +311,15 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false, bool
         case Kind::Seam:
             // the next part starts on the base line after a sign that leaves
             // the line high; else a vowel at the seam joins the next part
-            if (lastName == u"T" || lastName == u".keit" || lastName == u".selbst" || line >= 3) {
+            if (lastName == u"T" || lastName == u".keit" || lastName == u".selbst" || line >= 3 || lifted[k]) {
                 if (!pending.isEmpty()) out << pointSign(pending);
                 pending.clear();
                 newGroup = true;
                 line = 0;
                 liftSmall = liftOther = 0;
+                openSeam = -1;
+            } else {
+                openSeam = qsizetype(k);
             }
             prevCons = false;
             break;
@@ -334,16 +349,23 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false, bool
                 break;
             }
             if (name == u"t" && prevCons && pending.isEmpty() && !newGroup &&
-                (last || (!foreign && !beforeUr && ownLine)))
+                ((last && line + liftOther + 4 <= kTopLine) || (!foreign && !beforeUr && ownLine)))
                 name = QStringLiteral("T");
             const SignSize size = signSize(name);
             line += size.height == 1 ? liftSmall : liftOther;
-            // A line climbed out of the writing space starts again on the
-            // base line, as a writer lifts the pen in a long compound; the
-            // Aufstrich-t that ends a word stays where it is.
-            if (line + size.top > kResetLine && !out.isEmpty() && !(last && name == u"T")) {
-                newGroup = true;
-                line = joinRaise(pending);
+            // A part that climbs out of the writing space starts on the base
+            // line at the seam before it, as a writer lifts the pen in a long
+            // compound; inside a part the pen stays on the paper until the
+            // line would leave the outline's room.
+            if (line >= 3 && line + size.top > kResetLine && !(last && name == u"T") && !isSuffixSign(lastName)) {
+                if (openSeam >= 0) {
+                    climbsAt = openSeam;
+                    return QString();
+                }
+                if (line + size.top > kTopLine && !out.isEmpty()) {
+                    newGroup = true;
+                    line = joinRaise(pending);
+                }
             }
             place(name);
             std::tie(liftSmall, liftOther) = liftAfter(name);
@@ -365,9 +387,17 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false, bool
                                                      {QStringLiteral(".tum"), 4},    {QStringLiteral(".heit"), 2},
                                                      {QStringLiteral(".eine"), 2},   {QStringLiteral(".eit"), 3},
                                                      {QStringLiteral(".selbst"), 4}, {QStringLiteral(".zusamen"), 2}};
+            // a suffix sign joins the stem it ends, however high that has
+            // climbed, as far as the outline's room allows
             if (line + tops.value(u.text, 1) > kResetLine && !out.isEmpty()) {
-                newGroup = true;
-                line = joinRaise(pending);
+                if (openSeam >= 0 && !isSuffixSign(u.text)) {
+                    climbsAt = openSeam;
+                    return QString();
+                }
+                if (line + tops.value(u.text, 1) > kTopLine) {
+                    newGroup = true;
+                    line = joinRaise(pending);
+                }
             }
             place(u.text);
             prevCons = false;
@@ -402,6 +432,16 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false, bool
                                          QStringLiteral(".u+F"),  QStringLiteral(".ei+F"), QStringLiteral(".eu+F")};
     if (!afterConsonant && points.contains(out.first())) out.prepend(QStringLiteral(".P"));
     return out.join(QLatin1Char(' '));
+}
+
+QString render(const std::vector<Unit>& units, bool afterConsonant = false, bool foreign = false) {
+    std::vector<bool> lifted(units.size(), false);
+    for (;;) {
+        qsizetype climbsAt = -1;
+        const QString code = renderPass(units, afterConsonant, foreign, lifted, climbsAt);
+        if (climbsAt < 0) return code;
+        lifted[size_t(climbsAt)] = true;
+    }
 }
 
 // ---- prefixes -----------------------------------------------------------
@@ -515,6 +555,12 @@ const Suffix kSuffixes[] = {
     {u"lich", u".lich", 2},     {u"ung", u".ung", 1},   {u"tum", u".tum", 3},
 };
 
+bool isSuffixSign(QStringView code) {
+    for (const Suffix& s : kSuffixes)
+        if (code == QStringView(s.code)) return true;
+    return false;
+}
+
 // The body of a word after its prefixes: stems, suffix signs and endings.
 void writeBody(QStringView raw, bool stemStart, bool keepAe, std::vector<Unit>& units, bool wordEnd, bool foreign) {
     qsizetype from = 0;
@@ -576,6 +622,13 @@ bool endsInConsonantSign(const QString& code) {
     return c.isLetter() && !isVowelChar(c);
 }
 
+// A part ending so takes the joint s before the next part.
+bool takesJointS(QStringView part) {
+    for (const char16_t* end : {u"ung", u"heit", u"keit", u"schaft", u"ion", u"tät"})
+        if (part.endsWith(QStringView(end))) return true;
+    return false;
+}
+
 // A word form the tables know, from their words or from the dictionary.
 bool known(const RuleTables& t, QStringView w) {
     const QString s = w.toString();
@@ -584,7 +637,8 @@ bool known(const RuleTables& t, QStringView w) {
 
 // Where a compound's second part begins: the first cut, from the left, into
 // a known word (its joint s allowed) and a known word of at least four
-// letters or another such compound; 0 for none.
+// letters or another such compound, else before a known part that begins
+// with st or sp; 0 for none.
 qsizetype compoundJoint(const RuleTables& words, QStringView body, int depth = 0) {
     if ((words.words.isEmpty() && !words.knownWord) || body.size() < 7) return 0;
     qsizetype best = 0;  // the longest left part before a known word (nacht|ruhe, not nach|truhe)
@@ -596,8 +650,14 @@ qsizetype compoundJoint(const RuleTables& words, QStringView body, int depth = 0
         const bool leftKnown = direct || (left.size() > 4 && left.endsWith(u"s") && known(words, left.left(left.size() - 1)));
         if (!leftKnown || !hasVowel(right)) continue;
         // a suffix is no compound part; a doubled letter stays one (viel|leicht)
-        // unless a prefix begins the next part (Jung|geselle)
-        if (left.back() == right.front() && !right.startsWith(u"ge")) continue;
+        // unless a prefix begins the next part (Jung|geselle) or it is the
+        // joint s before a part with s (Befehls|sequenzen)
+        if (left.back() == right.front() && !right.startsWith(u"ge") && right.front() != u's') continue;
+        // after -ung, -heit, -keit, -schaft, -ion, -tät an s is the joint s
+        // (Finanzierungs|tricks, not Finanzierung|stricks)
+        if (right.size() > 4 && right.startsWith(u"s") && takesJointS(left) && known(words, right.mid(1))) continue;
+        // -ung after the last letter of the stem is no part (Setz|ungen, not Set|zungen; Hand|lungen stays)
+        if (right.mid(1).startsWith(u"ung") && known(words, left.toString() + right.front() + QStringLiteral("ung"))) continue;
         bool suffix = false;
         for (const Suffix& s : kSuffixes)
             if (right.startsWith(QStringView(s.raw)) && suffixFollows(QStringView(s.raw), right.mid(QStringView(s.raw).size()))) suffix = true;
@@ -610,13 +670,27 @@ qsizetype compoundJoint(const RuleTables& words, QStringView body, int depth = 0
         }
         else if (firstCompound == 0 && best == 0 && depth < 2 && compoundJoint(words, right, depth + 1) > 0) firstCompound = p;
     }
-    return best > 0 ? best : firstCompound;
+    if (best > 0 || firstCompound > 0) return best > 0 ? best : firstCompound;
+    // A part beginning with st or sp after a stem no word list holds as it
+    // stands (Stick|stoff, Schorn|stein, Farb|stoff; not Fen|ster, Kri|stall):
+    // the longest known part of at least five letters, after a consonant.
+    for (qsizetype p = 3; p + 5 <= body.size(); ++p) {
+        const QStringView left = body.left(p), right = body.mid(p);
+        if (!(right.startsWith(u"st") || right.startsWith(u"sp")) || !(isVowelChar(right[2]) || right[2] == u'r')) continue;
+        if (isVowelChar(left.back()) || !hasVowel(left) || !known(words, right)) continue;
+        return p;
+    }
+    return 0;
 }
+
+bool isForeign(QStringView w);
 
 // One word form or compound part: its prefixes, then its body; with a
 // lexicon, a compound is cut into its parts, each written from its own start
-// (st, sp and prefixes at the start of a part; no cluster across the joint).
-void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector<Unit>& units, int depth, bool foreign) {
+// (st, sp and prefixes at the start of a part; no cluster across the joint)
+// and foreign or not by its own ending. wordEnd: nothing follows the form.
+void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector<Unit>& units, int depth, bool foreign,
+               bool wordEnd = true) {
     qsizetype at = 0;
     bool peeled = false;
     QStringView last;
@@ -721,13 +795,19 @@ void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector
     if (depth < 3) {
         const qsizetype joint = compoundJoint(tables, body);
         if (joint > 0) {
-            writeBody(body.left(joint), true, keepAe, units, false, foreign);
+            // the first part as a form of its own, its joint s after it
+            QStringView left = body.left(joint);
+            const bool jointS = left.size() > 4 && left.endsWith(u"s") && !known(tables, left) && known(tables, left.chopped(1));
+            if (jointS) left.chop(1);
+            const QStringView right = body.mid(joint);
+            writeForm(tables, left, keepAe, units, depth + 1, isForeign(left), false);
+            if (jointS) units.push_back({Kind::Cons, QStringLiteral("s")});
             units.push_back({Kind::Seam, QString()});
-            writeForm(tables, body.mid(joint), keepAe, units, depth + 1, foreign);
+            writeForm(tables, right, keepAe, units, depth + 1, isForeign(right), wordEnd);
             return;
         }
     }
-    writeBody(body, true, keepAe, units, true, foreign);
+    writeBody(body, true, keepAe, units, wordEnd, foreign);
 }
 
 // ä stays in the subjunctive (wäre, käme, täte) and in foreign words

@@ -97,6 +97,73 @@ TEST(RuleWriter, SeamBetweenCompoundParts) {
     expectCodes(RuleWriter(), {{"Eltern", "el T er n"}, {"Festpreis", "f es t pr eis"}});
 }
 
+// Each part is written as a word of its own: a first part that is itself a
+// compound or begins with a prefix, the joint s before a part with s, and
+// foreign or not by its own ending; no part begins inside a suffix.
+TEST(RuleWriter, EachPartAsAWordOfItsOwn) {
+    RuleTables t;
+    t.words = RuleWriter::lexicon(QStringLiteral(
+        "text\nverarbeitung\ntextverarbeitung\nwerkzeuge\nbefehl\nbefehls\nsequenzen\ninstallation\nstatus\nsystem\n"
+        "administration\nmess\nstation\nfort\nset\nzungen\nsetzung\nraucher\nlungen\n"));
+    expectCodes(RuleWriter(t), {
+        {"Textverarbeitungswerkzeuge", "t ex T #.ver ar b .eit .ung s w er k z eug .e"},
+        {"Befehlssequenzen", "b ef el s s equ en z en"},
+        {"Installationsstatus", "in st all at .i on s st at us"},
+        {"Messstation", "m ess st at .i on"},
+        // -ung stays with the stem it ends: Fort|setzungen, not Fort|set|zungen
+        {"Fortsetzungen", "f or T s ez .ung en"},
+        {"Raucherlungen", "r auch er l ung en"},
+    });
+    // the parts alone
+    expectCodes(RuleWriter(t), {{"Textverarbeitung", "t ex T #.ver ar b .eit .ung"}, {"Installation", "in st all at .i on"}, {"System", "s is t em"}});
+}
+
+// A part beginning with st or sp after a stem the lexicon lacks as a word
+// still starts with its st or sp; after -ung and its kin an s is the joint s.
+TEST(RuleWriter, StAtThePartStartAfterAStem) {
+    RuleTables t;
+    t.words = RuleWriter::lexicon(QStringLiteral("stoff\nstein\nstunde\nstall\nster\nfinanzierung\ntricks\nstricks\nsauer\n"));
+    expectCodes(RuleWriter(t), {
+        {"Stickstoff", "st ik st of"},
+        {"Schornstein", "sch or n st .ein"},
+        {"Schulstunde", "sch ul st und .e"},
+        {"Sauerstoff", "s .u+F er st of"},
+        {"Finanzierungstricks", "f in an z ir .ung s tr ik s"},
+        // no cut: a part of four letters, after a vowel, before an unknown part
+        {"Fenster", "f en s T er"},
+        {"Kristall", "kr is T all"},
+        {"Kasten", "k as T en"},
+        {"Pistole", "p is T ol .e"},
+    });
+    // without the parts in the lexicon: one stem
+    expectCodes(RuleWriter(), {{"Stickstoff", "st ik s t of"}});
+}
+
+// Inside one word the pen stays on the paper: a suffix sign and the ending
+// hanging from it join however high the stem has climbed, and so does a
+// climbing line; only a compound part that climbs out of the writing space
+// starts again on the base line, at the seam before it.
+TEST(RuleWriter, NoPenLiftInsideAWord) {
+    expectCodes(RuleWriter(), {
+        {"Gültigkeit", "g ül T g .keit"},
+        {"Flüssigkeit", "f l üss ig .keit"},
+        {"Flüssigkeiten", "f l üss ig .keit en"},
+        {"Feuchtigkeit", "f eucht ig .keit"},
+        {"Instrument", "in str um en T"},
+        {"Administration", "ad m in istr at .i on"},
+        {"Inkompatibilität", "in k omp at ib il it ät"},
+        {"Liquiditätspasses", "l iqu id it et s p ass es"},
+    });
+    // a compound whose next part would climb out lifts the pen at the seam
+    RuleTables t;
+    t.words = RuleWriter::lexicon(QStringLiteral("system\nadministration\nablass\nbrief\nliquidität\npasses\n"));
+    expectCodes(RuleWriter(t), {
+        {"Systemadministration", "s is t em #.P ad m in istr at .i on"},
+        {"Ablassbrief", "ab l ass #br if"},
+        {"Liquiditätspasses", "l iqu id it et s #p ass es"},
+    });
+}
+
 // Inside foreign words and before -ur the Abstrich-t (and st before a
 // vowel); the Aufstrich-t stays at the end of a word.
 TEST(RuleWriter, AbstrichTInForeignWords) {

@@ -26,6 +26,24 @@ Result<QStringList> matchingHeadwords(Database& db, const QString& pattern) {
     return words;
 }
 
+Result<std::vector<KuerzelNoteRow>> kuerzelNoteRows(Database& db) {
+    Statement st = db.prepare(QStringLiteral(
+        "SELECT w.Wort AS Wort, k.Kuerzel AS Kuerzel, n.Notiz AS Notiz FROM WBKuerzel k JOIN WB w ON w.lfd_Nr = k.lfd_Nr_WB "
+        "JOIN WBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz WHERE k.Stufe1 <> 0 AND k.Sprache = 'deu' AND n.Notiz LIKE 'Kürzel%' ORDER BY k.lfd_Nr"));
+    std::vector<KuerzelNoteRow> rows;
+    while (st.step()) rows.push_back({st.text("Wort"), st.text("Kuerzel"), st.text("Notiz")});
+    if (!st.succeeded()) return Result<std::vector<KuerzelNoteRow>>::failure(st.error());
+    return rows;
+}
+
+Result<QStringList> mainHeadwords(Database& db) {
+    Statement st = db.prepare(QStringLiteral("SELECT Wort FROM WB"));
+    QStringList words;
+    while (st.step()) words << st.text(0);
+    if (!st.succeeded()) return Result<QStringList>::failure(st.error());
+    return words;
+}
+
 Result<std::vector<LanguageRow>> matchingLanguages(Database& db, const QString& pattern) {
     using R = Result<std::vector<LanguageRow>>;
     Statement st = db.prepare(QStringLiteral(

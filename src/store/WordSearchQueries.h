@@ -66,6 +66,20 @@ Result<std::optional<TDictWBKuerzelEintrag>> readAbbreviationRow(Database& db, D
 // The text of the note with the number; empty when there is none.
 Result<QString> readNote(Database& db, Dictionary dictionary, quint32 number);
 
+// A main-dictionary row noted as Kürzel: the rule writer's tables come from these.
+struct KuerzelNoteRow {
+    QString headword;
+    QString code;
+    QString note;
+};
+
+// The main dictionary's German level-1 rows whose note begins with "Kürzel",
+// in row order.
+Result<std::vector<KuerzelNoteRow>> kuerzelNoteRows(Database& db);
+
+// Every headword of the main dictionary, as stored.
+Result<QStringList> mainHeadwords(Database& db);
+
 // The notes of main-dictionary rows, from a read-only connection of its own
 // to the main dictionary file.
 class MainRowNotes {

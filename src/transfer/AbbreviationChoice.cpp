@@ -4,6 +4,7 @@
 #include "common/UiPort.h"
 #include "engine/OutlineBuilder.h"
 #include "store/DataStore.h"
+#include "store/WordSearchQueries.h"
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/Questions.h"
@@ -88,11 +89,41 @@ QString anfrageSchluessel(const clsKettenwort& p, int stufe) {
     return k;
 }
 
+} // namespace
+
+wordsearch::RuleTables automaticOutlineRules(store::DataStore& store) {
+    std::vector<wordsearch::RuleTables::SeedRow> rows;
+    if (auto c = store.connection()) {
+        if (auto r = store::kuerzelNoteRows(*c); r.ok())
+            for (const store::KuerzelNoteRow& row : r.value()) rows.push_back({row.headword, row.code, row.note});
+    }
+    wordsearch::RuleTables t = wordsearch::RuleTables::fromSeed(rows);
+    // The headwords are read once, when the first word is asked for: a text
+    // the dictionary knows throughout never needs them.
+    struct Headwords {
+        std::once_flag read;
+        QSet<QString> words;
+    };
+    auto headwords = std::make_shared<Headwords>();
+    t.knownWord = [&store, headwords](const QString& w) {
+        std::call_once(headwords->read, [&] {
+            if (auto c = store.connection())
+                if (auto r = store::mainHeadwords(*c); r.ok()) headwords->words = wordsearch::RuleWriter::lexicon(r.value());
+        });
+        return headwords->words.contains(w);
+    };
+    return t;
+}
+
+namespace {
+
 // The lookups of one request, on whichever thread; they only read the store.
 class Nachschlagen {
 public:
     Nachschlagen(store::DataStore& store, int modus, int ellipsisStyle, const std::atomic<bool>& abbruch)
-        : m_store(store), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch) {}
+        : m_store(store), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch) {
+        if (m_modus == AutomatischesStenogramm) m_regeln.emplace(automaticOutlineRules(store));
+    }
 
     Fund suchen(const Anfrage& a) const {
         return abkuerzungenSuchen(m_store, Suche{a.text, a.notiz, a.stufe, a.sprache1, a.sprache2, Formen::Wortteil},
@@ -108,7 +139,7 @@ public:
         // A character of literal text is guessed as the character it stands for.
         if (text.size() >= 3 && text.startsWith(ErsatzGeschweiftAuf) && text.endsWith(ErsatzGeschweiftZu))
             text = text.mid(1, text.size() - 2);
-        const QString regel = wordsearch::regelKuerzel(text);
+        const QString regel = m_regeln ? m_regeln->write(text) : wordsearch::regelKuerzel(text);
         if (!regel.isEmpty()) return regel;
         wordsearch::VorschlagsAnfrage a;
         a.text = text;
@@ -140,6 +171,7 @@ public:
 
 private:
     store::DataStore& m_store;
+    std::optional<wordsearch::RuleWriter> m_regeln;
     const int m_modus;
     const QString m_auslassung;
     const std::atomic<bool>& m_abbruch;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "wordsearch/RuleWriter.h"
 
 #include <QString>
 
@@ -22,6 +23,12 @@ enum WoerterOhneKuerzel : int {
 
 // The code of an omission sign by EllipsisStyle: "&p3", "&fz", none for "><".
 QString auslassungsKuerzel(int ellipsisStyle);
+
+// The rule writer's tables for automatic outlines, as the data build has
+// them: the Kürzel from the main dictionary's rows noted as Kürzel, its
+// headwords as the word list that cuts compounds (read once, when the first
+// word is asked for). The tables ask the store: it must outlive them.
+wordsearch::RuleTables automaticOutlineRules(store::DataStore& store);
 
 // Put in front of the code of a part with its own level 2 or 3.
 QString stufenPraefix(int stufe);

@@ -108,7 +108,7 @@ QString spell(QStringView raw, bool keepAe) {
     return out;
 }
 
-enum class Kind { Vowel, Cons, Dot, Code };
+enum class Kind { Vowel, Cons, Dot, Code, Seam };
 
 struct Unit {
     Kind kind;
@@ -124,7 +124,7 @@ const char16_t* const kClusters[] = {u"schr", u"schm", u"schn", u"schw", u"sch",
 // Cuts one spelled piece into vowels, signs and the syllable signs ein/eit.
 // stemStart: the piece begins a stem (st, sp, str, spr allowed at its start).
 // wordEnd: nothing follows the piece (a final "eine" is the sign .eine).
-void tokenise(QStringView s, bool stemStart, bool wordEnd, std::vector<Unit>& units) {
+void tokenise(QStringView s, bool stemStart, bool wordEnd, std::vector<Unit>& units, bool foreign = false) {
     qsizetype i = 0;
     const qsizetype n = s.size();
     while (i < n) {
@@ -172,7 +172,10 @@ void tokenise(QStringView s, bool stemStart, bool wordEnd, std::vector<Unit>& un
             continue;
         }
         qsizetype len = 0;
-        if (stemStart && i == 0)
+        // st, str inside a foreign word before a vowel (Distanz, Konstruktion)
+        const bool foreignSt = foreign && i > 0 && (rest.startsWith(u"st") || rest.startsWith(u"str")) &&
+                               !rest.startsWith(u"sts") && rest.size() > 2 && (isVowelChar(rest[2]) || rest[2] == u'r');
+        if ((stemStart && i == 0) || foreignSt)
             for (const char16_t* cl : kStemClusters)
                 if (rest.startsWith(QStringView(cl))) {
                     len = QStringView(cl).size();
@@ -237,22 +240,67 @@ int joinRaise(const QString& v) {
     return 0;
 }
 
+// How far the line may climb, in height steps: an Aufstrich-t inside a word
+// only where it and the sign hanging from it reach at most half a step above
+// the Obergrenze (the raised joint of i, ü, ei, ä); a compound part with a
+// sign reaching more than a step above it starts again on the base line; a
+// sign reaching more than two steps above it starts again anywhere (the
+// outline's room ends a step higher), and the word-final Aufstrich-t that
+// would is written as the Abstrich-t.
+constexpr int kUpperLine = 5;
+constexpr int kResetLine = 6;
+constexpr int kTopLine = 8;
+
+// What a sign lifts the next one by: (one-step sign, any other). The
+// Aufstrich-t, -keit and selbst let the next sign hang from their top; s and
+// ss let it start at the top of their oval.
+std::pair<int, int> liftAfter(const QString& sign) {
+    if (sign == u"T" || sign == u".keit" || sign == u".selbst") return {3, 2};
+    if (sign == u"s") return {1, 0};
+    if (sign == u"ss") return {2, 2};
+    return {0, 0};
+}
+
+bool isSuffixSign(QStringView code);
+
 // The code of a unit row: a vowel stands before the sign it joins; a vowel
 // before another vowel or at the end is a point sign; a t right after a
 // consonant sign is the Aufstrich-t, unless the line has already climbed so
 // far that the sign after it would leave the writing space (then the
-// Abstrich-t, which keeps the line).
-QString render(const std::vector<Unit>& units, bool afterConsonant = false) {
+// Abstrich-t, which keeps the line). In a foreign word, and before -ur, a t
+// inside the word is the Abstrich-t; the Aufstrich-t ends a word at any
+// height the outline's room allows. After the Aufstrich-t, -tig is written T g. A seam between
+// compound parts lifts the pen after a sign that leaves the line high, and
+// where the next part would climb out of the writing space (lifted holds the
+// seams that lift for that reason; climbsAt gets the seam before a part that
+// climbs out, -1 for none).
+QString renderPass(const std::vector<Unit>& units, bool afterConsonant, bool foreign, const std::vector<bool>& lifted,
+                   qsizetype& climbsAt) {
+    climbsAt = -1;
+    qsizetype openSeam = -1;  // the seam the current part began at without a lift
     QStringList out;
     QString pending;
     bool prevCons = afterConsonant;
+    bool newGroup = false;     // the next sign starts a new stroke group on the base line
     int line = 0;              // the writing line, in height steps above the base line
     int liftSmall = 0, liftOther = 0;  // the last sign's lift of the next one
+    QString lastName;
     const Unit* lastSign = nullptr;
     for (const Unit& u : units)
-        if (u.kind != Kind::Vowel) lastSign = &u;
+        if (u.kind != Kind::Vowel && u.kind != Kind::Seam) lastSign = &u;
     static const QSet<QString> dropT = {QStringLiteral(".heit"), QStringLiteral(".keit"), QStringLiteral(".schaft"),
                                         QStringLiteral(".tum")};
+    auto place = [&](const QString& text) {
+        // a new stroke group: "#" before a sign, "#.P" before a vowel joint
+        if (newGroup && !out.isEmpty()) {
+            if (pending.isEmpty()) out << QLatin1Char('#') + text;
+            else out << QStringLiteral("#.P") << pending + text;
+        } else {
+            out << pending + text;
+        }
+        newGroup = false;
+        pending.clear();
+    };
     for (size_t k = 0; k < units.size(); ++k) {
         const Unit& u = units[k];
         // the Aufstrich-t is left out before -heit, -keit, -schaft, -tum (Wirtschaft)
@@ -260,6 +308,21 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false) {
             units[k + 1].kind == Kind::Dot && dropT.contains(units[k + 1].text))
             continue;
         switch (u.kind) {
+        case Kind::Seam:
+            // the next part starts on the base line after a sign that leaves
+            // the line high; else a vowel at the seam joins the next part
+            if (lastName == u"T" || lastName == u".keit" || lastName == u".selbst" || line >= 3 || lifted[k]) {
+                if (!pending.isEmpty()) out << pointSign(pending);
+                pending.clear();
+                newGroup = true;
+                line = 0;
+                liftSmall = liftOther = 0;
+                openSeam = -1;
+            } else {
+                openSeam = qsizetype(k);
+            }
+            prevCons = false;
+            break;
         case Kind::Vowel:
             if (!pending.isEmpty()) out << pointSign(pending);
             pending = u.text;
@@ -267,67 +330,96 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false) {
             break;
         case Kind::Cons: {
             QString name = u.text;
+            if (newGroup) line = 0, liftSmall = liftOther = 0;
             line += joinRaise(pending);
-            // the Aufstrich-t ends a word at any height
-            if (name == u"t" && prevCons && pending.isEmpty() && (line <= 2 || &u == lastSign)) name = QStringLiteral("T");
+            const bool last = &u == lastSign;
+            // before -ur (Natur, Kultur) and inside foreign words the Abstrich-t
+            const bool beforeUr = k + 2 < units.size() && units[k + 1].kind == Kind::Vowel && units[k + 1].text == u"u" &&
+                                  units[k + 2].kind == Kind::Cons && units[k + 2].text == u"r" && &units[k + 2] == lastSign;
+            // the Aufstrich-t and the sign hanging from it stay in the writing space
+            bool ownLine = line + liftOther + 4 <= kUpperLine;
+            for (size_t j = k + 1; ownLine && j < units.size(); ++j) {
+                if (units[j].kind == Kind::Seam) break;  // the pen lifts after the t
+                if (units[j].kind == Kind::Vowel) continue;
+                const int raise = units[j - 1].kind == Kind::Vowel ? joinRaise(units[j - 1].text) : 0;
+                const bool tig = units[j].text == u"g" && units[j - 1].kind == Kind::Vowel && units[j - 1].text == u"i";
+                const SignSize next = units[j].kind == Kind::Cons ? signSize(units[j].text) : SignSize{1, 1};
+                const int top = line + liftOther + (next.height == 1 ? 3 : 2) + (tig ? 0 : raise) + next.top;
+                ownLine = units[j].kind != Kind::Cons || top <= kUpperLine;
+                break;
+            }
+            if (name == u"t" && prevCons && pending.isEmpty() && !newGroup &&
+                ((last && line + liftOther + 4 <= kTopLine) || (!foreign && !beforeUr && ownLine)))
+                name = QStringLiteral("T");
             const SignSize size = signSize(name);
             line += size.height == 1 ? liftSmall : liftOther;
-            // A line climbed out of the writing space starts again on the
-            // base line, as a writer lifts the pen in a long compound.
-            if (line + size.top >= 10 && !out.isEmpty()) {
-                if (pending.isEmpty()) {
-                    out << QLatin1Char('#') + name;
-                    line = 0;
-                } else {
-                    out << QStringLiteral("#.P") << pending + name;
+            // A part that climbs out of the writing space starts on the base
+            // line at the seam before it, as a writer lifts the pen in a long
+            // compound; inside a part the pen stays on the paper until the
+            // line would leave the outline's room.
+            if (line >= 3 && line + size.top > kResetLine && !(last && name == u"T") && !isSuffixSign(lastName)) {
+                if (openSeam >= 0) {
+                    climbsAt = openSeam;
+                    return QString();
+                }
+                if (line + size.top > kTopLine && !out.isEmpty()) {
+                    newGroup = true;
                     line = joinRaise(pending);
                 }
-                pending.clear();
-            } else {
-                out << pending + name;
-                pending.clear();
             }
-            liftSmall = name == u"T" ? 3 : name == u"s" ? 1 : name == u"ss" ? 2 : 0;
-            liftOther = name == u"T" ? 2 : 0;
+            place(name);
+            std::tie(liftSmall, liftOther) = liftAfter(name);
+            lastName = name;
             prevCons = true;
+            // -tig after the Aufstrich-t: T g, the g hanging from the t
+            if (name == u"T" && k + 2 < units.size() && units[k + 1].kind == Kind::Vowel && units[k + 1].text == u"i" &&
+                units[k + 2].kind == Kind::Cons && units[k + 2].text == u"g" &&
+                (&units[k + 2] == lastSign || units.back().kind == Kind::Vowel ||
+                 (k + 3 < units.size() && units[k + 3].kind != Kind::Cons)))
+                ++k;
             break;
         }
         case Kind::Dot: {
+            if (newGroup) line = 0, liftSmall = liftOther = 0;
             line += joinRaise(pending) + liftOther;
-            // a prefix sign inside a compound leaves the line higher than it found it
-            static const QSet<QString> prefixSigns = {QStringLiteral(".ver"), QStringLiteral(".ent"), QStringLiteral(".er"),
-                                                      QStringLiteral(".ge"),  QStringLiteral(".un"),  QStringLiteral(".unter"),
-                                                      QStringLiteral(".über"), QStringLiteral(".vor"), QStringLiteral(".auf"),
-                                                      QStringLiteral(".mit"), QStringLiteral(".wieder"), QStringLiteral(".hinter")};
-            if (!out.isEmpty() && prefixSigns.contains(u.text)) line += 2;
+            if (u.text == u".schaft") line = 0;  // always on the base line
             static const QHash<QString, int> tops = {{QStringLiteral(".schaft"), 4}, {QStringLiteral(".keit"), 4},
                                                      {QStringLiteral(".tum"), 4},    {QStringLiteral(".heit"), 2},
-                                                     {QStringLiteral(".eine"), 2},   {QStringLiteral(".eit"), 2}};
-            if (line + tops.value(u.text, 1) >= 10 && !out.isEmpty()) {
-                out << QStringLiteral("#.P") << pending + u.text;
-                line = joinRaise(pending);
-            } else {
-                out << pending + u.text;
+                                                     {QStringLiteral(".eine"), 2},   {QStringLiteral(".eit"), 3},
+                                                     {QStringLiteral(".selbst"), 4}, {QStringLiteral(".zusamen"), 2}};
+            // a suffix sign joins the stem it ends, however high that has
+            // climbed, as far as the outline's room allows
+            if (line + tops.value(u.text, 1) > kResetLine && !out.isEmpty()) {
+                if (openSeam >= 0 && !isSuffixSign(u.text)) {
+                    climbsAt = openSeam;
+                    return QString();
+                }
+                if (line + tops.value(u.text, 1) > kTopLine) {
+                    newGroup = true;
+                    line = joinRaise(pending);
+                }
             }
-            pending.clear();
+            place(u.text);
             prevCons = false;
-            liftSmall = liftOther = 0;
+            std::tie(liftSmall, liftOther) = liftAfter(u.text);
+            lastName = u.text;
             break;
         }
         case Kind::Code:
             if (!pending.isEmpty()) out << pointSign(pending);
             pending.clear();
-            out << u.text;
+            place(u.text);
             prevCons = u.consonantEnd;
-            // the line after the code's own signs (selbst = s T lifts what follows)
+            // the line after the code's own signs
             for (const QString& t : u.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                if (t.startsWith(QLatin1Char('.')) || t.startsWith(QLatin1Char('#'))) {
+                if (t.startsWith(QLatin1Char('#'))) {
+                    line = 0;
                     liftSmall = liftOther = 0;
                     continue;
                 }
-                line += signSize(t).height == 1 ? liftSmall : liftOther;
-                liftSmall = t == u"T" ? 3 : t == u"s" ? 1 : t == u"ss" ? 2 : 0;
-                liftOther = t == u"T" ? 2 : 0;
+                if (!t.startsWith(QLatin1Char('.'))) line += signSize(t).height == 1 ? liftSmall : liftOther;
+                std::tie(liftSmall, liftOther) = liftAfter(t);
+                lastName = t;
             }
             break;
         }
@@ -340,6 +432,16 @@ QString render(const std::vector<Unit>& units, bool afterConsonant = false) {
                                          QStringLiteral(".u+F"),  QStringLiteral(".ei+F"), QStringLiteral(".eu+F")};
     if (!afterConsonant && points.contains(out.first())) out.prepend(QStringLiteral(".P"));
     return out.join(QLatin1Char(' '));
+}
+
+QString render(const std::vector<Unit>& units, bool afterConsonant = false, bool foreign = false) {
+    std::vector<bool> lifted(units.size(), false);
+    for (;;) {
+        qsizetype climbsAt = -1;
+        const QString code = renderPass(units, afterConsonant, foreign, lifted, climbsAt);
+        if (climbsAt < 0) return code;
+        lifted[size_t(climbsAt)] = true;
+    }
 }
 
 // ---- prefixes -----------------------------------------------------------
@@ -376,7 +478,9 @@ struct Prefix {
 
 // Word-initial prefixes with a sign of their own, longest first.
 const Prefix kPrefixes[] = {
-    {u"deutsch", u".deutsch"}, {u"selbst", u"s T"},     {u"hinter", u".hinter"}, {u"wieder", u".wieder"}, {u"unter", u".unter"},
+    {u"zusammen", u".zusamen"}, {u"deutsch", u".deutsch"}, {u"zurück", u".zu .rük"}, {u"selbst", u".selbst"},
+    {u"hinter", u".hinter"},   {u"wieder", u".wieder"},    {u"unter", u".unter"},    {u"durch", u"dr"},
+    {u"rück", u".rük"},
     {u"wider", u".wieder"},    {u"über", u".über"},     {u"ver", u".ver"},       {u"ent", u".ent"},
     {u"mit", u".mit"},         {u"vor", u".vor"},       {u"auf", u".auf"},       {u"er", u".er"},
     {u"un", u".un"},           {u"ge", u".ge"},
@@ -390,7 +494,18 @@ bool prefixOk(QStringView p, QStringView word, QStringView rest) {
                               u"vertikal", u"vertikale", u"vertikalen"}) &&
                !rest.startsWith(u"sion");
     if (p == u"ent") return !inList(word, {u"entchen", u"entität", u"entitäten"});
-    if (p == u"er") return !startsWithAny(rest, {u"st", u"nst", u"nt", u"d", u"be", u"bs", u"bt", u"ot", u"go"});
+    if (p == u"er") {
+        // er- before st (erstellen, erstaunen), but not erst (erste, erstmals, Erstausgabe)
+        if (rest.startsWith(u"st"))
+            return rest.size() >= 5 && (isVowelChar(rest[2]) || rest[2] == u'r') && !rest.startsWith(u"staus") &&
+                   !inList(rest, {u"ste", u"sten", u"ster", u"stes", u"stem", u"stens", u"stere", u"steren", u"sterer",
+                                  u"steres", u"sterem"});
+        return !startsWithAny(rest, {u"nst", u"nt", u"d", u"be", u"bs", u"bt", u"ot", u"go"});
+    }
+    if (p == u"rück")
+        // Rücken, rücken and their forms are no prefix
+        return !rest.startsWith(u"en") && !inList(rest, {u"t", u"e", u"st", u"te", u"ten", u"tet", u"test"});
+    if (p == u"durch") return !rest.startsWith(u"s") || rest.size() >= 4;
     if (p == u"un") return !rest.startsWith(u"i") && !rest.startsWith(u"ten") && !rest.startsWith(u"ter") && !rest.startsWith(u"ser") && !rest.startsWith(u"sr") && !rest.startsWith(u"gar");
     if (p == u"mit") return !rest.startsWith(u"t") || rest.startsWith(u"teil");
     if (p == u"vor") return !rest.startsWith(u"ig");
@@ -400,8 +515,8 @@ bool prefixOk(QStringView p, QStringView word, QStringView rest) {
 // Separable particles: a ge- after them is the prefix of a participle, and a
 // stem after them may start with st or sp.
 const Prefix kParticles[] = {
-    {u"zusammen", nullptr}, {u"zurück", nullptr}, {u"heraus", nullptr}, {u"hinaus", nullptr}, {u"herein", nullptr},
-    {u"hinein", nullptr},   {u"vorbei", nullptr}, {u"weiter", nullptr}, {u"durch", u"dr"},   {u"fort", u"fr"},
+    {u"heraus", nullptr}, {u"hinaus", nullptr}, {u"herein", nullptr},
+    {u"hinein", nullptr},   {u"vorbei", nullptr}, {u"weiter", nullptr}, {u"fort", u"fr"},
     {u"nach", nullptr},     {u"fest", nullptr},   {u"aus", nullptr},    {u"ein", nullptr},   {u"weg", nullptr},
     {u"her", nullptr},      {u"hin", nullptr},    {u"los", nullptr},    {u"dar", nullptr},   {u"ab", nullptr},
     {u"an", nullptr},       {u"um", nullptr},     {u"zu", u".zu"},
@@ -420,7 +535,7 @@ bool participleEnding(QStringView w) {
 bool suffixFollows(QStringView sfx, QStringView rest) {
     const bool joint = rest.startsWith(u"s") && (rest.size() == 1 || rest.size() >= 4);
     if (sfx == u"ung") return rest.isEmpty() || rest == u"en" || joint;
-    if (sfx == u"heit" || sfx == u"keit") return rest.isEmpty() || rest == u"en" || joint;
+    if (sfx == u"heit" || sfx == u"keit") return rest.isEmpty() || rest == u"en" || joint || rest.startsWith(u"lich");
     if (sfx == u"schaft") return rest.isEmpty() || rest == u"en" || joint || rest.startsWith(u"lich");
     if (sfx == u"lich")
         return rest.isEmpty() || rest.startsWith(u"keit") ||
@@ -440,8 +555,14 @@ const Suffix kSuffixes[] = {
     {u"lich", u".lich", 2},     {u"ung", u".ung", 1},   {u"tum", u".tum", 3},
 };
 
+bool isSuffixSign(QStringView code) {
+    for (const Suffix& s : kSuffixes)
+        if (code == QStringView(s.code)) return true;
+    return false;
+}
+
 // The body of a word after its prefixes: stems, suffix signs and endings.
-void writeBody(QStringView raw, bool stemStart, bool keepAe, std::vector<Unit>& units, bool wordEnd) {
+void writeBody(QStringView raw, bool stemStart, bool keepAe, std::vector<Unit>& units, bool wordEnd, bool foreign) {
     qsizetype from = 0;
     bool start = stemStart;
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -453,7 +574,7 @@ void writeBody(QStringView raw, bool stemStart, bool keepAe, std::vector<Unit>& 
             const bool afterSuffix = i == from && from > 0;
             if (!afterSuffix && (stem.size() < s.minStem || !hasVowel(stem))) continue;
             if (!suffixFollows(sfx, raw.mid(i + sfx.size()))) continue;
-            tokenise(spell(stem, keepAe), start, false, units);
+            tokenise(spell(stem, keepAe), start, false, units, foreign);
             units.push_back({Kind::Dot, QString::fromUtf16(s.code)});
             from = i + sfx.size();
             start = false;
@@ -475,13 +596,13 @@ void writeBody(QStringView raw, bool stemStart, bool keepAe, std::vector<Unit>& 
         const QStringView p(part);
         const QStringView before = tail.left(tail.size() - p.size());
         if (tail.endsWith(p) && before.size() >= 2 && hasVowel(before) && !before.endsWith(u"en")) {
-            tokenise(spell(tail.left(tail.size() - p.size()), keepAe), start, false, units);
+            tokenise(spell(tail.left(tail.size() - p.size()), keepAe), start, false, units, foreign);
             tail = tail.right(p.size());
             start = false;
             break;
         }
     }
-    tokenise(spell(tail, keepAe), start, wordEnd, units);
+    tokenise(spell(tail, keepAe), start, wordEnd, units, foreign);
 }
 
 const QSet<QString>& inflectionEndings() {
@@ -501,31 +622,75 @@ bool endsInConsonantSign(const QString& code) {
     return c.isLetter() && !isVowelChar(c);
 }
 
+// A part ending so takes the joint s before the next part.
+bool takesJointS(QStringView part) {
+    for (const char16_t* end : {u"ung", u"heit", u"keit", u"schaft", u"ion", u"tät"})
+        if (part.endsWith(QStringView(end))) return true;
+    return false;
+}
+
+// A word form the tables know, from their words or from the dictionary.
+bool known(const RuleTables& t, QStringView w) {
+    const QString s = w.toString();
+    return t.words.contains(s) || (t.knownWord && t.knownWord(s));
+}
+
 // Where a compound's second part begins: the first cut, from the left, into
 // a known word (its joint s allowed) and a known word of at least four
-// letters or another such compound; 0 for none.
-qsizetype compoundJoint(const QSet<QString>& words, QStringView body, int depth = 0) {
-    if (words.isEmpty() || body.size() < 7) return 0;
+// letters or another such compound, else before a known part that begins
+// with st or sp; 0 for none.
+qsizetype compoundJoint(const RuleTables& words, QStringView body, int depth = 0) {
+    if ((words.words.isEmpty() && !words.knownWord) || body.size() < 7) return 0;
+    qsizetype best = 0;  // the longest left part before a known word (nacht|ruhe, not nach|truhe)
+    qsizetype firstCompound = 0;
+    bool bestDirect = false;
     for (qsizetype p = 3; p + 4 <= body.size(); ++p) {
         const QStringView left = body.left(p), right = body.mid(p);
-        const bool leftKnown = words.contains(left.toString()) ||
-                               (left.size() > 4 && left.endsWith(u"s") && words.contains(left.left(left.size() - 1).toString()));
+        const bool direct = known(words, left);
+        const bool leftKnown = direct || (left.size() > 4 && left.endsWith(u"s") && known(words, left.left(left.size() - 1)));
         if (!leftKnown || !hasVowel(right)) continue;
         // a suffix is no compound part; a doubled letter stays one (viel|leicht)
-        if (left.back() == right.front()) continue;
+        // unless a prefix begins the next part (Jung|geselle) or it is the
+        // joint s before a part with s (Befehls|sequenzen)
+        if (left.back() == right.front() && !right.startsWith(u"ge") && right.front() != u's') continue;
+        // after -ung, -heit, -keit, -schaft, -ion, -tät an s is the joint s
+        // (Finanzierungs|tricks, not Finanzierung|stricks)
+        if (right.size() > 4 && right.startsWith(u"s") && takesJointS(left) && known(words, right.mid(1))) continue;
+        // -ung after the last letter of the stem is no part (Setz|ungen, not Set|zungen; Hand|lungen stays)
+        if (right.mid(1).startsWith(u"ung") && known(words, left.toString() + right.front() + QStringLiteral("ung"))) continue;
         bool suffix = false;
         for (const Suffix& s : kSuffixes)
             if (right.startsWith(QStringView(s.raw)) && suffixFollows(QStringView(s.raw), right.mid(QStringView(s.raw).size()))) suffix = true;
         if (suffix) continue;
-        if (words.contains(right.toString()) || (depth < 2 && compoundJoint(words, right, depth + 1) > 0)) return p;
+        // a part known as it stands before one through the joint s (Stick|stoff, not Sticks|toff)
+        if ((direct || !bestDirect) && known(words, right)) {
+            if (direct && !bestDirect) best = 0;
+            best = std::max(best, p);
+            bestDirect = bestDirect || direct;
+        }
+        else if (firstCompound == 0 && best == 0 && depth < 2 && compoundJoint(words, right, depth + 1) > 0) firstCompound = p;
+    }
+    if (best > 0 || firstCompound > 0) return best > 0 ? best : firstCompound;
+    // A part beginning with st or sp after a stem no word list holds as it
+    // stands (Stick|stoff, Schorn|stein, Farb|stoff; not Fen|ster, Kri|stall):
+    // the longest known part of at least five letters, after a consonant.
+    for (qsizetype p = 3; p + 5 <= body.size(); ++p) {
+        const QStringView left = body.left(p), right = body.mid(p);
+        if (!(right.startsWith(u"st") || right.startsWith(u"sp")) || !(isVowelChar(right[2]) || right[2] == u'r')) continue;
+        if (isVowelChar(left.back()) || !hasVowel(left) || !known(words, right)) continue;
+        return p;
     }
     return 0;
 }
 
+bool isForeign(QStringView w);
+
 // One word form or compound part: its prefixes, then its body; with a
 // lexicon, a compound is cut into its parts, each written from its own start
-// (st, sp and prefixes at the start of a part; no cluster across the joint).
-void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector<Unit>& units, int depth) {
+// (st, sp and prefixes at the start of a part; no cluster across the joint)
+// and foreign or not by its own ending. wordEnd: nothing follows the form.
+void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector<Unit>& units, int depth, bool foreign,
+               bool wordEnd = true) {
     qsizetype at = 0;
     bool peeled = false;
     QStringView last;
@@ -537,10 +702,17 @@ void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector
             if (!rest.startsWith(raw)) continue;
             // ge- follows only a word-initial prefix that is no inseparable one
             if (raw == u"ge" && peeled && (last == u"ver" || last == u"ent" || last == u"er" || last == u"ge")) continue;
-            if (raw != u"ge" && peeled && raw != u"ver" && raw != u"ent" && raw != u"er") continue;
+            // after über-, selbst-, zurück-, zusammen- any prefix; after un- also durch-
+            const bool open = last == u"über" || last == u"selbst" || last == u"zurück" || last == u"zusammen";
+            if (raw != u"ge" && peeled && !open && raw != u"ver" && raw != u"ent" && raw != u"er" &&
+                !(raw == u"durch" && last == u"un"))
+                continue;
             if (!prefixOk(raw, w, rest.mid(raw.size()))) continue;
-            if (p.code[0] == u'.') units.push_back({Kind::Dot, QString::fromUtf16(p.code)});
-            else units.push_back({Kind::Code, QString::fromUtf16(p.code), true});
+            if (p.code[0] == u'.')
+                for (const QString& dot : QString::fromUtf16(p.code).split(QLatin1Char(' ')))
+                    units.push_back({Kind::Dot, dot});
+            else
+                units.push_back({Kind::Code, QString::fromUtf16(p.code), false});
             at += raw.size();
             peeled = found = true;
             last = raw;
@@ -556,17 +728,29 @@ void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector
             const QStringView rest = w.mid(raw.size());
             const bool ge = rest.startsWith(u"ge") && geOk(rest.mid(2)) && participleEnding(rest);
             const bool st = (rest.startsWith(u"st") || rest.startsWith(u"sp")) && stemLike(rest.mid(2)) && rest.size() >= 4;
-            if (!ge && !st) continue;
+            // zu- between a particle and an infinitive (anzufangen, aufzuräumen)
+            const bool zu = p.code == nullptr && rest.startsWith(u"zu") && stemLike(rest.mid(2)) && rest.size() >= 6 &&
+                            (rest.endsWith(u"en") || rest.endsWith(u"ern") || rest.endsWith(u"eln"));
+            if (!ge && !st && !zu) continue;
             if (p.code) units.push_back({Kind::Code, QString::fromUtf16(p.code), p.code[0] != u'.'});
             else tokenise(spell(raw, false), true, false, units);
             at = raw.size();
             if (ge) {
                 units.push_back({Kind::Dot, QStringLiteral(".ge")});
                 at += 2;
+            } else if (zu) {
+                units.push_back({Kind::Dot, QStringLiteral(".zu")});
+                at += 2;
             }
             peeled = true;
             break;
         }
+    }
+    // zu- between a separable prefix and an infinitive (aufzuräumen, mitzunehmen)
+    if (peeled && (last == u"auf" || last == u"mit" || last == u"vor" || last == u"wieder") && w.mid(at).startsWith(u"zu") &&
+        w.size() - at >= 6 && stemLike(w.mid(at + 2)) && (w.endsWith(u"en") || w.endsWith(u"ern") || w.endsWith(u"eln"))) {
+        units.push_back({Kind::Dot, QStringLiteral(".zu")});
+        at += 2;
     }
     QStringView body = w.mid(at);
     // zer- and be- as letters; the stem after it may start with st or sp
@@ -575,6 +759,33 @@ void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector
         tokenise(u"zer", true, false, units);
         body = body.mid(3);
     }
+    // be- before rück- (berücksichtigen)
+    if (at == 0 && body.startsWith(u"berücksicht")) {
+        tokenise(u"be", true, false, units);
+        units.push_back({Kind::Dot, QStringLiteral(".rük")});
+        body = body.mid(6);
+    }
+    // durch after da, wo, hier, hin (dadurch, hindurch)
+    for (const char16_t* left : {u"da", u"wo", u"hier", u"hin"}) {
+        const QStringView l(left);
+        if (at == 0 && body.startsWith(l) && body.mid(l.size()).startsWith(u"durch")) {
+            tokenise(spell(l, false), true, false, units);
+            units.push_back({Kind::Code, QStringLiteral("dr"), true});
+            units.push_back({Kind::Seam, QString()});
+            body = body.mid(l.size() + 5);
+            at = l.size() + 5;
+            break;
+        }
+    }
+    // zu- before a known word (zufrieden, zuhören); never in Zucker, Zunge
+    if (at == 0 && !peeled && body.startsWith(u"zu") && body.size() >= 6 && known(tables, body.mid(2)) &&
+        stemLike(body.mid(2))) {
+        units.push_back({Kind::Dot, QStringLiteral(".zu")});
+        body = body.mid(2);
+        at = 2;
+        peeled = true;
+    }
+    if (body.isEmpty()) return;
     if (at == 0 && body.startsWith(u"be") && (body.mid(2).startsWith(u"st") || body.mid(2).startsWith(u"sp")) &&
         body.size() >= 6 &&
         !inList(body, {u"beste", u"besten", u"bester", u"bestes", u"bestem", u"bestens", u"bestie", u"bestien"})) {
@@ -582,21 +793,72 @@ void writeForm(const RuleTables& tables, QStringView w, bool keepAe, std::vector
         body = body.mid(2);
     }
     if (depth < 3) {
-        const qsizetype joint = compoundJoint(tables.words, body);
+        const qsizetype joint = compoundJoint(tables, body);
         if (joint > 0) {
-            writeBody(body.left(joint), true, keepAe, units, false);
-            writeForm(tables, body.mid(joint), keepAe, units, depth + 1);
+            // the first part as a form of its own, its joint s after it
+            QStringView left = body.left(joint);
+            const bool jointS = left.size() > 4 && left.endsWith(u"s") && !known(tables, left) && known(tables, left.chopped(1));
+            if (jointS) left.chop(1);
+            const QStringView right = body.mid(joint);
+            writeForm(tables, left, keepAe, units, depth + 1, isForeign(left), false);
+            if (jointS) units.push_back({Kind::Cons, QStringLiteral("s")});
+            units.push_back({Kind::Seam, QString()});
+            writeForm(tables, right, keepAe, units, depth + 1, isForeign(right), wordEnd);
             return;
         }
     }
-    writeBody(body, true, keepAe, units, true);
+    writeBody(body, true, keepAe, units, wordEnd, foreign);
+}
+
+// ä stays in the subjunctive (wäre, käme, täte) and in foreign words
+// (Universität, Kapitän, Militär); elsewhere it is written as e.
+bool keepsAe(QStringView w) {
+    static const char16_t* const subjunctive[] = {u"wär", u"tät", u"käm", u"gäb", u"läg", u"nähm", u"säß", u"säss",
+                                                  u"säh", u"fänd", u"ständ", u"bräch", u"däch", u"gält", u"läs"};
+    for (const char16_t* stem : subjunctive) {
+        const QStringView st(stem);
+        if (w.startsWith(st) && inList(w.mid(st.size()), {u"e", u"en", u"est", u"et", u"st", u"t"}) &&
+            !(st != u"wär" && w.mid(st.size()).endsWith(u"t") && !w.mid(st.size()).endsWith(u"et")))
+            return true;
+    }
+    for (const char16_t* end : {u"tät", u"täten", u"täts", u"tän", u"täne", u"tänen", u"täns", u"ionär", u"ionäre",
+                                u"ionären", u"ionärs", u"ionärin", u"tär", u"täre", u"tären", u"tärs", u"tärin", u"lär",
+                                u"läre", u"lären", u"lärer", u"läres", u"lärem", u"imär", u"imäre", u"imären", u"där",
+                                u"däre", u"dären", u"affäre", u"affären", u"äne", u"änen"})
+        if (w.endsWith(QStringView(end)))
+            return !w.endsWith(u"ähne") && !w.endsWith(u"ähnen") && !w.contains(u"klär") && w.size() >= 5;
+    return false;
+}
+
+// A foreign word by its ending: -tor, -ton, -tal, -tur, -tion, -tät, -tik,
+// -tiv, -ismus, -ieren ... (Sektor, Karton, frontal, Struktur).
+bool isForeign(QStringView w) {
+    if (w.size() < 5) return false;
+    for (const char16_t* end : {u"tor", u"toren", u"tors", u"ton", u"tons", u"tal", u"tale", u"talen", u"taler", u"tales",
+                                u"tur", u"turen", u"tion", u"tionen", u"tät", u"täten", u"tik", u"tiken", u"tiv", u"tive",
+                                u"tiven", u"tiver", u"tives", u"ismus", u"ieren", u"iert", u"ierte", u"ierten", u"ierung",
+                                u"ierungen", u"ist", u"isten", u"istin", u"istisch", u"istische", u"istischen", u"ektor",
+                                u"ekt", u"ekte", u"ekten", u"ekts", u"akt", u"akte", u"akten", u"akts", u"ant", u"anten",
+                                u"anz", u"enz", u"ent", u"ente", u"enten", u"ents", u"ium", u"ie", u"ien", u"ell", u"elle",
+                                u"ellen", u"eller", u"elles"})
+        if (w.endsWith(QStringView(end))) {
+            const QStringView e(end);
+            // German words with the same ending (Kunst, Angst, Ernst, Dienst, Gespenst; Enzian)
+            if ((e == u"ist" || e == u"ent" || e == u"ant" || e == u"ie" || e == u"ien" || e == u"ell" || e == u"elle" ||
+                 e == u"ellen") && w.size() < 7)
+                return false;
+            if (e == u"ie" || e == u"ien") return w.endsWith(u"ogie") || w.endsWith(u"ogien") || w.endsWith(u"afie");
+            return !w.endsWith(u"zent") && !w.endsWith(u"gent") && !w.endsWith(u"wand") && !w.endsWith(u"stellen") &&
+                   !w.endsWith(u"quellen") && !w.endsWith(u"bellen") && !w.endsWith(u"gestellt");
+        }
+    return false;
 }
 
 QString writeWord(const RuleTables& tables, const QString& folded) {
     if (folded.isEmpty() || !hasVowel(folded)) return QString();
     if (const auto it = tables.kuerzel.constFind(folded); it != tables.kuerzel.constEnd()) return it.value();
-    // ä stays in the subjunctive wäre and in foreign words on -tät (Universität)
-    const bool keepAe = folded.startsWith(u"wär") || folded.endsWith(u"tät") || folded.endsWith(u"täten") || folded.endsWith(u"täts");
+    const bool keepAe = keepsAe(folded);
+    const bool foreign = isForeign(folded);
 
     for (const auto& [stem, code] : tables.stems) {
         if (!folded.startsWith(stem)) continue;
@@ -608,10 +870,9 @@ QString writeWord(const RuleTables& tables, const QString& folded) {
     }
 
     std::vector<Unit> units;
-    writeForm(tables, QStringView(folded), keepAe, units, 0);
-    return render(units);
+    writeForm(tables, QStringView(folded), keepAe, units, 0, foreign);
+    return render(units, false, foreign);
 }
-
 
 } // namespace
 
@@ -625,9 +886,16 @@ QString RuleWriter::write(const QString& word) const { return writeWord(m_tables
 QString RuleWriter::fold(const QString& word) { return foldWord(word); }
 
 QSet<QString> RuleWriter::lexicon(const QString& wordListText) {
+    QStringList words;
+    for (QStringView line : QStringView(wordListText).split(QLatin1Char('\n'))) words << line.trimmed().toString();
+    return lexicon(words);
+}
+
+QSet<QString> RuleWriter::lexicon(const QStringList& words) {
     QSet<QString> out;
-    for (QStringView line : QStringView(wordListText).split(QLatin1Char('\n'))) {
-        const QString w = foldWord(line.trimmed().toString());
+    out.reserve(words.size());
+    for (const QString& word : words) {
+        const QString w = foldWord(word);
         if (w.size() >= 3) out.insert(w);
     }
     return out;

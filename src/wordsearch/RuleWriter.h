@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,9 @@ struct RuleTables {
     // Known word forms (lower case), to find the parts of compounds; may be
     // empty (then a compound is written as one stem).
     QSet<QString> words;
+    // Further known word forms, asked one by one with a form as the tables
+    // key it (see fold); may be empty. Called from any thread the writer is.
+    std::function<bool(const QString&)> knownWord;
 
     // One dictionary row as the seed writes it.
     struct SeedRow {
@@ -53,6 +58,8 @@ public:
 
     // The folded forms of a word list text, one form a line.
     static QSet<QString> lexicon(const QString& wordListText);
+    // The folded forms of the words, as the tables key them.
+    static QSet<QString> lexicon(const QStringList& words);
 
 private:
     RuleTables m_tables;

@@ -337,11 +337,12 @@ TEST(SignSources, AStraightDownstrokeIsShearedToTheSlantAndMeasured) {
     auto row = buildSignRow(src.value());
     ASSERT_TRUE(row.ok()) << row.error().toStdString();
     const NodeKuerzel& d = row->def;
-    // Two height steps: 9.5 units up, 2 x 1.54337 to the right.
-    EXPECT_NEAR(d.K1StartX, 0.45 + 3.08674, 1e-3);
+    // Two height steps: 9.5 units up, 2 x 2.74241 to the right (30 degrees
+    // from the vertical).
+    EXPECT_NEAR(d.K1StartX, 0.45 + 5.48482, 1e-3);
     EXPECT_NEAR(d.K1StartY, -9.5, 1e-4);
-    EXPECT_EQ(d.Kurve1, QStringLiteral("-1.0289,3.1667 -2.0578,6.3333 -3.0867,9.5"));
-    EXPECT_NEAR(d.Breite, 0.45 + 3.0867 + 0.45, 1e-3);
+    EXPECT_EQ(d.Kurve1, QStringLiteral("-1.8283,3.1667 -3.6565,6.3333 -5.4848,9.5"));
+    EXPECT_NEAR(d.Breite, 0.45 + 5.4848 + 0.45, 1e-3);
     // The foot touches the left bearing on step 0, the top the right one on step 2.
     EXPECT_NEAR(d.K0A, 0.1, 1e-3);
     EXPECT_NEAR(d.K2E, 0.1, 1e-3);

@@ -106,6 +106,28 @@ TEST_F(AutomaticOutline, Guesses) {
     EXPECT_EQ(r.entry(QStringLiteral("Hausboot")).StenoKuerzel, QStringList{QStringLiteral("hoch2#h aus b ot")});
 }
 
+// The guess is written as the data build writes the words of its word list:
+// a compound of two headwords is cut into its parts (a seam after the
+// Aufstrich-t, pr at the start of the second part), and a form of a Kürzel
+// stem noted in the dictionary keeps the stem's Kürzel.
+TEST(AutomaticOutlineRules, AsTheDataBuildWritesThem) {
+    qw::test::FixtureSql f = choiceFixture();
+    f.main += QStringLiteral(
+        "INSERT INTO WB (lfd_Nr, Wort) VALUES (23, 'fest'), (24, 'Preis'), (25, 'hatte'), (26, 'hatten'), (27, 'Kasten');"
+        "INSERT INTO WBNotizen (lfd_Nr, Notiz) VALUES (3, 'Kürzel'), (4, 'Kürzel hatt-'), (5, 'Kürzel kast-');"
+        "INSERT INTO WBKuerzel (lfd_Nr, lfd_Nr_WB, lfd_Nr_Notiz, Stufe1, Stufe2, Stufe3, Kuerzel, Sprache) VALUES "
+        "(25, 23, 0, -1, -1, -1, 'f es T', 'deu'), (26, 24, 0, -1, -1, -1, 'pr eis', 'deu'),"
+        "(27, 25, 3, -1, -1, -1, 't .e', 'deu'), (28, 26, 4, -1, -1, -1, 't en', 'deu'),"
+        "(29, 27, 5, -1, -1, -1, 'x en', 'eng');");
+    ChoiceRun r(f);
+    r.press(QStringLiteral("Festpreis hattest Kastens Festmahl"), 1, Automatisch, Platzhalter);
+    // a row of another language feeds no Kürzel; no cut before a part the
+    // dictionary lacks
+    EXPECT_EQ(r.parts(), QStringLiteral("Festpreis=f es T #pr eis | hattest=t es T | Kastens=k as T en s | "
+                                        "Festmahl=f es T m al"));
+    EXPECT_TRUE(r.ui.unexpected().isEmpty());
+}
+
 // A cancel while the word is looked up records nothing for it.
 TEST_F(AutomaticOutline, CancelDuringTheLookup) {
     r.ui.onEvent([this](const ScriptedUi::Event& e) {

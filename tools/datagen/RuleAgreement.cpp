@@ -36,10 +36,9 @@ QSet<QString> ruleLexicon(const QString& wordList, const std::vector<DictionaryE
     QSet<QString> words;
     if (!wordList.isEmpty())
         if (auto bytes = files::readAll(wordList); bytes.ok()) words = wordsearch::RuleWriter::lexicon(QString::fromUtf8(bytes.value()));
-    for (const DictionaryEntry& e : entries) {
-        const QString w = wordsearch::RuleWriter::fold(e.headword);
-        if (w.size() >= 3) words.insert(w);
-    }
+    QStringList headwords;
+    for (const DictionaryEntry& e : entries) headwords << e.headword;
+    words.unite(wordsearch::RuleWriter::lexicon(headwords));
     return words;
 }
 

@@ -14,7 +14,9 @@ namespace qw::datagen {
 // Geometry shared by the generator and its checks.
 namespace geo {
 inline constexpr double StepHeight = 4.75;     // one height step in outline units
-inline constexpr double SlantPerStep = 1.54337; // writing slant: x per height step upward
+// Writing slant of the signs: 30 degrees from the vertical, x per height step
+// upward (4.75 * tan 30). The word boundaries keep their own, steeper slant.
+inline constexpr double SlantPerStep = 2.74241;
 inline constexpr double HalfStroke = 0.35;     // half the drawn stroke width
 inline constexpr int LowestMarginStep = -2;
 inline constexpr int HighestMarginStep = 4;

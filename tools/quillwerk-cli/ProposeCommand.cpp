@@ -14,6 +14,7 @@
 #include "engine/OutlineBuilder.h"
 #include "store/DataStore.h"
 #include "store/WordSearchQueries.h"
+#include "transfer/AbbreviationChoice.h"
 #include "transfer/AbbreviationLookup.h"
 #include "wordsearch/Proposal.h"
 #include "wordsearch/RuleWriter.h"
@@ -44,7 +45,8 @@ Proposed proposeOne(store::DataStore& store, const store::MainRowNotes& notes, c
         if (rows.size() > 1) source += QStringLiteral(" (%1 rows)").arg(rows.size());
         return {word, row.code, source};
     }
-    const QString rules = wordsearch::regelKuerzel(word);
+    static const wordsearch::RuleWriter writer(transfer::automaticOutlineRules(store));
+    const QString rules = writer.write(word);
     if (!rules.isEmpty()) return {word, rules, QStringLiteral("rules")};
     wordsearch::VorschlagsAnfrage a;
     a.text = word;

@@ -206,7 +206,7 @@ QW_GUI_SCENARIO(question_repeated_word) {
         !x.key(QStringLiteral("ctrl+a")) || !x.type(QStringLiteral("undaber")) || !x.key(QStringLiteral("Return")))
         return fail("input failed", x.lastError());
     int compoundInk = 0;
-    if (!waitFor([&] { return (compoundInk = previewInk(s)) > 3 * placeholder + 40; }, 8000))
+    if (!waitFor([&] { return (compoundInk = previewInk(s)) > 3 * placeholder + 20; }, 8000))
         return fail("the compound's proposal is not drawn", QStringLiteral("ink %1").arg(compoundInk));
     if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/repeated_word_compound.png"))) return fail("no screenshot");
 

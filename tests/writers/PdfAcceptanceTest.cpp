@@ -229,7 +229,7 @@ TEST(PdfAcceptance, EveryWordOfARunIsFoundAsWritten) {
     const QString credit = QStringLiteral("Quillwerk [") + ProgramVersion + QStringLiteral("] by Quorvald");
 
     int splits = 0;
-    for (const QString& format : {QStringLiteral("A6_1SeiteH"), QStringLiteral("A6_1SeiteQ")}) {
+    for (const QString& format : {QStringLiteral("A6_1SeiteH"), QStringLiteral("A6_1SeiteQ"), QStringLiteral("A5_1SeiteH")}) {
         SCOPED_TRACE(format.toStdString());
         const QStringList common{textFile, QStringLiteral("--mode"), QStringLiteral("auto"), QStringLiteral("--format"),
                                  format, QStringLiteral("--data"), data};

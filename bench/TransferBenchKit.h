@@ -8,7 +8,6 @@
 #include "store/DataStore.h"
 #include "common/Constants.h"
 #include "transfer/StandardStages.h"
-#include "transfer/StoreTransferData.h"
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
 #include "transfer/TransferRun.h"
@@ -57,6 +56,8 @@ struct Kit {
     bool ok = false;
     // Milliseconds per step name, summed over the runs.
     std::map<QString, double> ms;
+    // Whether run() hands back the run's buffer.
+    bool pufferBehalten = false;
 
     Kit() {
         folder = dir.path() + QStringLiteral("/Programm/");
@@ -71,19 +72,22 @@ struct Kit {
         ok = !store->startupState().anyFlag();
     }
 
-    // The store's steps, each timed under its name.
-    TransferStages stages() {
-        TransferStages s = standardStufen(*store);
-        auto timed = [this](const char* name, StageFn& fn) {
-            if (!fn) return;
-            fn = [this, name, inner = fn](RunContext& ctx) {
-                QElapsedTimer t;
-                t.start();
-                const Status st = inner(ctx);
-                ms[QString::fromLatin1(name)] += double(t.nsecsElapsed()) / 1e6;
-                return st;
-            };
+    // A stage timed under its name.
+    template <typename... Args>
+    void timed(const char* name, std::function<Status(Args...)>& fn) {
+        if (!fn) return;
+        fn = [this, name, inner = fn](Args... args) {
+            QElapsedTimer t;
+            t.start();
+            const Status st = inner(std::forward<Args>(args)...);
+            ms[QString::fromLatin1(name)] += double(t.nsecsElapsed()) / 1e6;
+            return st;
         };
+    }
+
+    // The program's steps, each timed under its name.
+    TransferStages stages() {
+        TransferStages s = standardStufen();
         timed("2 Kuerzel", s.abkuerzungenWaehlen);
         timed("3 Ketten", s.kettenUndVerbinden);
         timed("4 Textbreiten", s.textbreiten);
@@ -113,11 +117,11 @@ struct Kit {
         session.settings.setzeAusgabe(ausgabe);
         session.settings.MaskeTextUebertragen_auslesen(state, ui);
         session.settings.SvgVorschau = false;
-        StoreTransferData data(*store);
+        StandardStages data(*store);
         ui.clear();
         QElapsedTimer t;
         t.start();
-        const RunErgebnis r = TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, {}, dir.path()});
+        RunErgebnis r = TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, {}, dir.path(), pufferBehalten});
         ms[QStringLiteral("Lauf")] += double(t.nsecsElapsed()) / 1e6;
         return r;
     }

@@ -19,6 +19,7 @@ void BM_TransferToLayout(benchmark::State& state) {
         return;
     }
     TransferStages stages = kit.stages();
+    kit.pufferBehalten = true;
     std::atomic<bool>& abort = kit.store->AbortRequested;
     qsizetype placed = 0, outlines = 0, paragraphs = 0;
     for (auto _ : state) {
@@ -32,10 +33,10 @@ void BM_TransferToLayout(benchmark::State& state) {
         }
         state.PauseTiming();
         placed = 0;
-        for (const auto& p : session.StenogrammAbsaetze)
+        for (const auto& p : r.puffer->StenogrammAbsaetze)
             for (const auto& l : p) placed += qsizetype(l.size());
         outlines = session.WortKurvenCache.size();
-        paragraphs = qsizetype(session.StenogrammAbsaetze.size());
+        paragraphs = qsizetype(r.puffer->StenogrammAbsaetze.size());
         state.ResumeTiming();
     }
     state.counters["words"] = double(placed);

@@ -36,13 +36,13 @@ void BM_TransferToPdf(benchmark::State& state) {
         TransferSession session(kit.store->AbortRequested);
         state.ResumeTiming();
         const RunErgebnis r = kit.run(text, TransferSettings::Ausgabe::Pdf, stages, session);
-        if (r.ende != RunEnde::Fertig || session.geschriebeneDateien.isEmpty()) {
+        if (r.ende != RunEnde::Fertig || r.geschriebeneDateien.isEmpty()) {
             state.SkipWithError("the PDF was not written");
             return;
         }
         state.PauseTiming();
-        pages = pageCount(session.geschriebeneDateien.last());
-        bytes = QFileInfo(session.geschriebeneDateien.last()).size();
+        pages = pageCount(r.geschriebeneDateien.last());
+        bytes = QFileInfo(r.geschriebeneDateien.last()).size();
         state.ResumeTiming();
     }
     state.counters["pages"] = pages;

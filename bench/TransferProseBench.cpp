@@ -52,7 +52,7 @@ void BM_TransferProse(benchmark::State& state) {
         TransferSession session(kit.store->AbortRequested);
         state.ResumeTiming();
         const RunErgebnis r = kit.run(text.value(), ausgabe, stages, session);
-        if (r.ende != RunEnde::Fertig || session.geschriebeneDateien.isEmpty()) {
+        if (r.ende != RunEnde::Fertig || r.geschriebeneDateien.isEmpty()) {
             state.SkipWithError("the run did not write its file");
             return;
         }

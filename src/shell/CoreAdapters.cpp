@@ -9,7 +9,6 @@
 #include "store/TemplateQueries.h"
 #include "transfer/CacheReset.h"
 #include "transfer/Questions.h"
-#include "transfer/StoreTransferData.h"
 #include "transfer/StandardStages.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferSession.h"
@@ -94,14 +93,13 @@ private:
 class CoreTransferRunner : public TransferRunner {
 public:
     CoreTransferRunner(const TransferRunnerParts& parts, store::DataStore* store)
-        : m_parts(parts), m_session(store ? store->AbortRequested : parts.abort), m_store(store) {
-        if (m_store) m_stages = transfer::standardStufen(*m_store);
-    }
+        : m_parts(parts), m_session(store ? store->AbortRequested : parts.abort), m_store(store),
+          m_stages(transfer::standardStufen()) {}
 
     void TextUebertragen() override {
         if (!m_store || !m_store->ensureOpen()) return;
-        transfer::StoreTransferData data(*m_store);
-        transfer::TextUebertragen(transfer::TransferRunDeps{m_session, m_parts.ui, m_parts.mask, data, m_stages, {},
+        transfer::StandardStages lookups(*m_store);
+        transfer::TextUebertragen(transfer::TransferRunDeps{m_session, m_parts.ui, m_parts.mask, lookups, m_stages, {},
                                                             m_parts.programFolder});
     }
     bool HandOverMode() const override { return m_session.HandOverMode; }

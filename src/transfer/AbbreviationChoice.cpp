@@ -3,8 +3,6 @@
 #include "common/GermanText.h"
 #include "common/UiPort.h"
 #include "engine/OutlineBuilder.h"
-#include "store/DataStore.h"
-#include "store/WordSearchQueries.h"
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/Questions.h"
@@ -91,43 +89,18 @@ QString anfrageSchluessel(const clsKettenwort& p, int stufe) {
 
 } // namespace
 
-wordsearch::RuleTables automaticOutlineRules(store::DataStore& store) {
-    std::vector<wordsearch::RuleTables::SeedRow> rows;
-    if (auto c = store.connection()) {
-        if (auto r = store::kuerzelNoteRows(*c); r.ok())
-            for (const store::KuerzelNoteRow& row : r.value()) rows.push_back({row.headword, row.code, row.note});
-    }
-    wordsearch::RuleTables t = wordsearch::RuleTables::fromSeed(rows);
-    // The headwords are read once, when the first word is asked for: a text
-    // the dictionary knows throughout never needs them.
-    struct Headwords {
-        std::once_flag read;
-        QSet<QString> words;
-    };
-    auto headwords = std::make_shared<Headwords>();
-    t.knownWord = [&store, headwords](const QString& w) {
-        std::call_once(headwords->read, [&] {
-            if (auto c = store.connection())
-                if (auto r = store::mainHeadwords(*c); r.ok()) headwords->words = wordsearch::RuleWriter::lexicon(r.value());
-        });
-        return headwords->words.contains(w);
-    };
-    return t;
-}
-
 namespace {
 
-// The lookups of one request, on whichever thread; they only read the store.
+// The lookups of one request, on whichever thread; they only read the dictionaries.
 class Nachschlagen {
 public:
-    Nachschlagen(store::DataStore& store, int modus, int ellipsisStyle, const std::atomic<bool>& abbruch)
-        : m_store(store), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch) {
-        if (m_modus == AutomatischesStenogramm) m_regeln.emplace(automaticOutlineRules(store));
+    Nachschlagen(RunLookups& lookups, int modus, int ellipsisStyle, const std::atomic<bool>& abbruch)
+        : m_lookups(lookups), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch) {
+        if (m_modus == AutomatischesStenogramm) m_regeln.emplace(lookups.regelTabellen());
     }
 
     Fund suchen(const Anfrage& a) const {
-        return abkuerzungenSuchen(m_store, Suche{a.text, a.notiz, a.stufe, a.sprache1, a.sprache2, Formen::Wortteil},
-                                  m_abbruch);
+        return m_lookups.suchen(Suche{a.text, a.notiz, a.stufe, a.sprache1, a.sprache2, Formen::Wortteil}, m_abbruch);
     }
 
     // Mode 3: the rule writer's code; for a text it cannot write, the word
@@ -149,7 +122,7 @@ public:
         a.sprache2 = r.sprache2;
         a.normalModus = false;
         a.systemFilter = true;
-        const wordsearch::Vorschlag v = wordsearch::vorschlagBilden(m_store, a, m_abbruch);
+        const wordsearch::Vorschlag v = m_lookups.vorschlag(a, m_abbruch);
         if (v.abgebrochen || m_abbruch.load()) return QString();
         return v.geraten() ? v.kuerzel : m_auslassung;
     }
@@ -166,11 +139,11 @@ public:
         return out;
     }
 
-    store::DataStore& store() const { return m_store; }
+    RunLookups& lookups() const { return m_lookups; }
     const std::atomic<bool>& abbruch() const { return m_abbruch; }
 
 private:
-    store::DataStore& m_store;
+    RunLookups& m_lookups;
     std::optional<wordsearch::RuleWriter> m_regeln;
     const int m_modus;
     const QString m_auslassung;
@@ -255,9 +228,9 @@ private:
     }
 
     void helfen() {
-        store::RunLookupScope lookups(m_n.store().lookups());
+        const std::shared_ptr<void> bereich = m_n.lookups().nachschlageBereich();
         // Without lookups of its own a helper would share the run's connection.
-        if (!lookups.active()) return;
+        if (!bereich) return;
         for (;;) {
             int n = 0;
             {
@@ -287,15 +260,16 @@ private:
 
 class Choice {
 public:
-    Choice(RunContext& ctx, store::DataStore& store, const KuerzelVerteilung& verteilung)
-        : m_ctx(ctx), m_s(ctx.session), m_cfg(ctx.settings), m_store(store),
-          m_sammlung(ctx.session.StenoListeSammlung), m_modus(ctx.settings.WordsWithoutOutlineMode),
-          m_nachschlagen(store, m_modus, ctx.settings.EllipsisStyle, ctx.session.AbortRequested),
+    Choice(const RunPlan& plan, RunBuffer& puffer, OutlineCaches& kurven, QuestionState& fragen, RunLookups& lookups,
+           RunEnv& env, const KuerzelVerteilung& verteilung)
+        : m_env(env), m_b(puffer), m_fragen(fragen), m_cfg(plan.settings), m_lookups(lookups),
+          m_sammlung(kurven.StenoListeSammlung), m_modus(plan.settings.WordsWithoutOutlineMode),
+          m_nachschlagen(lookups, m_modus, plan.settings.EllipsisStyle, env.AbortRequested),
           m_vorlauf(std::max(1, verteilung.vorlauf)),
-          m_vorrat(m_nachschlagen, helferZahl(verteilung), teileGesamt(ctx.session.wortketten)) {}
+          m_vorrat(m_nachschlagen, helferZahl(verteilung), teileGesamt(puffer.wortketten())) {}
 
     void run() {
-        Wortketten& w = m_s.wortketten;
+        Wortketten& w = m_b.wortketten();
         for (size_t i = 0; i < w.size(); ++i) {
             for (size_t k = 0; k < w[i].size(); ++k) {
                 vorausschauen();
@@ -304,8 +278,8 @@ public:
                 if (v.anfrage >= 0) m_vorrat.genommenBis(v.anfrage);
                 m_anfrage = v.anfrage;
                 part(int(i), int(k), v.key);
-                m_ctx.progress.countAndShow();
-                if (m_ctx.aborted()) return;
+                m_env.progress.countAndShow();
+                if (m_env.aborted()) return;
             }
         }
     }
@@ -323,7 +297,7 @@ private:
         return std::max(0, threads - 1);
     }
 
-    clsKettenwort& at(int i, int k) { return m_s.wortketten[size_t(i)][size_t(k)]; }
+    clsKettenwort& at(int i, int k) { return m_b.wortketten()[size_t(i)][size_t(k)]; }
 
     static bool uebergangen(const clsKettenwort& p) {
         return p.Text == ZeilenumbruchText || p.Text.startsWith(QStringLiteral("&&"));
@@ -339,7 +313,7 @@ private:
     void vorausschauen() {
         // Handed out in batches: each hand-out wakes every helper.
         if (!m_vorgemerkt.empty() && m_vorrat.offen() >= m_vorlauf / 2 && m_vorgemerkt.size() < 8 * 1024) return;
-        const Wortketten& w = m_s.wortketten;
+        const Wortketten& w = m_b.wortketten();
         while (m_si < w.size()) {
             if (m_sk >= w[m_si].size()) {
                 ++m_si;
@@ -438,7 +412,7 @@ private:
 
     Fund suchen(const clsKettenwort& p, int stufe) {
         const Fund& f = antworten(p, stufe).fund;
-        m_s.UebergabeNrWB = f.UebergabeNrWB;
+        m_fragen.UebergabeNrWB = f.UebergabeNrWB;
         return f;
     }
 
@@ -447,22 +421,22 @@ private:
     std::optional<Antwort> antwort(int i, int k, bool auswahl, int stufe) {
         std::optional<Antwort> a;
         const QString key = fremdAufrufSchluessel(i, k);
-        const bool gelesen = m_ctx.onMain([&] {
-            const auto it = m_s.FremdAufrufAntworten.constFind(key);
-            if (it != m_s.FremdAufrufAntworten.constEnd()) a = Antwort{it->StenoKuerzel, it->AuswahlMerken};
+        const bool gelesen = m_env.onMain([&] {
+            const auto it = m_fragen.FremdAufrufAntworten.constFind(key);
+            if (it != m_fragen.FremdAufrufAntworten.constEnd()) a = Antwort{it->StenoKuerzel, it->AuswahlMerken};
         });
         if (a || !gelesen) return a;  // a cancel asked for meanwhile stays
-        m_s.FremdaufrufAbsatzNr = i;
-        m_s.FremdaufrufWortNr = k;
-        m_s.FrageStufe = stufe;
-        m_s.KiVariationGesichert = m_s.split.KiVariation;
-        const KettenAbsatz& absatz = m_s.wortketten[size_t(i)];
+        m_fragen.FremdaufrufAbsatzNr = i;
+        m_fragen.FremdaufrufWortNr = k;
+        m_fragen.FrageStufe = stufe;
+        m_b.KiVariationGesichert = m_b.split.KiVariation;
+        const KettenAbsatz& absatz = m_b.wortketten()[size_t(i)];
         Stenokuerzel_abfragen(
-            m_s, absatz, k, absatz[size_t(k)].Text, auswahl,
-            [this](const QString& t) { return m_store.TextBereinigen(t, store::CleanMode::Plain); }, m_ctx.ui);
-        m_s.split.KiVariation = m_s.KiVariationGesichert;
-        m_s.HandOverMode = true;
-        m_s.ChooseOutlineMode = auswahl;
+            m_fragen, m_env.AbortRequested, absatz, k, absatz[size_t(k)].Text, auswahl,
+            [this](const QString& t) { return m_lookups.bereinigen(t, 0); }, m_env.ui);
+        m_b.split.KiVariation = m_b.KiVariationGesichert;
+        m_fragen.HandOverMode = true;
+        m_fragen.ChooseOutlineMode = auswahl;
         return std::nullopt;
     }
 
@@ -471,7 +445,7 @@ private:
     QString zeichenKuerzel(const clsKettenwort& p, int stufe) {
         const QString code = raten(p, stufe);
         if (code.isEmpty() || code == auslassung()) return code;
-        engine::OutlineBuilder probe(m_store.characterDefinitions(), nullptr);
+        engine::OutlineBuilder probe(m_lookups.zeichen(), nullptr);
         EinWortType wort;
         QString kuerzel = code;
         if (probe.WoerterbuchZuKurve(wort, kuerzel, 0, 0).ok() && probe.messages().count() == 0) return code;
@@ -490,14 +464,14 @@ private:
 
     void neuerSchluessel(int i, int k, const QString& key, int eigene, int stufe) {
         const Fund f = suchen(at(i, k), stufe);
-        if (m_ctx.aborted()) return;  // a cancelled lookup decides nothing
+        if (m_env.aborted()) return;  // a cancelled lookup decides nothing
         bool aktuellImmerGleich = at(i, k).Bemerkung.isEmpty();
         const QVector<store::AbbreviationRow>& rows = f.rows;
         std::optional<Chosen> chosen;
         if (rows.isEmpty()) {
             if (fragend() && keinWort(at(i, k))) {
                 const QString code = zeichenKuerzel(at(i, k), stufe);
-                if (m_ctx.aborted()) return;
+                if (m_env.aborted()) return;
                 if (code.isEmpty()) return verwerfen(at(i, k));  // no omission sign: left out unasked
                 chosen = answered(code);
             } else if (fragend()) {
@@ -533,14 +507,14 @@ private:
         }
         if (!chosen && m_modus == AutomatischesStenogramm) {
             const QString code = raten(at(i, k), stufe);
-            if (m_ctx.aborted()) return;
+            if (m_env.aborted()) return;
             if (!code.isEmpty()) chosen = answered(code);
         }
 
         clsKettenwort& p = at(i, k);
         if (!chosen) {
             if (m_modus == Fragen)
-                m_ctx.ui.warning(QStringLiteral("Für [%1] wurde kein Stenokürzel gefunden/festgelegt!").arg(p.Text));
+                m_env.ui.warning(QStringLiteral("Für [%1] wurde kein Stenokürzel gefunden/festgelegt!").arg(p.Text));
             // Also after the warning: a part without entry gets no outline.
             return verwerfen(p);
         }
@@ -562,13 +536,13 @@ private:
         bool aktuellImmerGleich = true;
         if (!at(i, k).Bemerkung.isEmpty() || eigene != 0) {
             const Fund f = suchen(at(i, k), stufe);
-            if (m_ctx.aborted()) return;
+            if (m_env.aborted()) return;
             aktuellImmerGleich = at(i, k).Bemerkung.isEmpty();
             if (!f.rows.isEmpty()) {
                 kuerzel = f.rows.last().code;
             } else if (fragend() && keinWort(at(i, k))) {
                 kuerzel = zeichenKuerzel(at(i, k), stufe);
-                if (m_ctx.aborted()) return;
+                if (m_env.aborted()) return;
             } else if (fragend()) {
                 const auto a = antwort(i, k, false, stufe);
                 if (!a) return;
@@ -576,7 +550,7 @@ private:
                 aktuellImmerGleich = a->immerGleich;
             } else if (m_modus == AutomatischesStenogramm) {
                 kuerzel = raten(at(i, k), stufe);
-                if (m_ctx.aborted()) return;
+                if (m_env.aborted()) return;
             }
         } else {
             const auto a = antwort(i, k, true, stufe);
@@ -607,10 +581,11 @@ private:
         p.StenoNr = n;
     }
 
-    RunContext& m_ctx;
-    TransferSession& m_s;
-    TransferSettings& m_cfg;
-    store::DataStore& m_store;
+    RunEnv& m_env;
+    RunBuffer& m_b;
+    QuestionState& m_fragen;
+    const TransferSettings& m_cfg;
+    RunLookups& m_lookups;
     StenoListeSammlungMap& m_sammlung;
     const int m_modus;
     const Nachschlagen m_nachschlagen;
@@ -627,13 +602,10 @@ private:
 
 } // namespace
 
-Status abkuerzungenWaehlen(RunContext& ctx, store::DataStore& store, const KuerzelVerteilung& verteilung) {
-    Choice(ctx, store, verteilung).run();
+Status abkuerzungenWaehlen(const RunPlan& plan, RunBuffer& puffer, OutlineCaches& kurven, QuestionState& fragen,
+                           RunLookups& lookups, RunEnv& env, const KuerzelVerteilung& verteilung) {
+    Choice(plan, puffer, kurven, fragen, lookups, env, verteilung).run();
     return success();
-}
-
-Status abkuerzungenWaehlen(RunContext& ctx, store::DataStore& store) {
-    return abkuerzungenWaehlen(ctx, store, KuerzelVerteilung{});
 }
 
 } // namespace qw::transfer

@@ -5,14 +5,18 @@
 
 namespace qw::transfer {
 
-void TransferSession::cachesLeeren() {
-    Wortketten().swap(wortketten);
+void OutlineCaches::neuFuer(int stufe, const SchrittEinstellungen& einstellungen) {
     StenoListeSammlung = StenoListeSammlungMap();
     WortKurvenCache = WortKurvenCacheMap();
     Trennvarianten = QHash<QString, int>();
     offeneTrennungen = QHash<QString, OffeneTrennung>();
-    qw::StenogrammAbsaetze().swap(StenogrammAbsaetze);
-    SvgStenosAnzahl = SvgStenosAnzahlMap();
+    CacheStufe = stufe;
+    CacheEinstellungen = einstellungen;
+}
+
+void TransferSession::cachesLeeren() {
+    LetzteWortketten.reset();
+    neuFuer(CacheStufe, CacheEinstellungen);
     LetzterText.clear();
 }
 

@@ -1,7 +1,6 @@
 #include "transfer/ChainsAndJoins.h"
 
 #include "common/GermanText.h"
-#include "store/DataStore.h"
 #include "transfer/AbbreviationChoice.h"
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/OutlineKey.h"
@@ -42,19 +41,19 @@ bool endsToken(const QString& text) {
 
 class Step {
 public:
-    Step(RunContext& ctx, store::DataStore& store)
-        : m_ctx(ctx), m_store(store), m_sammlung(ctx.session.StenoListeSammlung),
-          m_laenge(std::clamp(store.settings().EinstWortVerbindungen, 2, 9)) {
-        for (const WordCombinationSet* set : {&store.lists.MainWordCombinationSet, &store.lists.UserWordCombinationSet})
+    Step(const RunPlan& plan, RunBuffer& puffer, OutlineCaches& kurven, RunLookups& lookups, RunEnv& env)
+        : m_plan(plan), m_b(puffer), m_env(env), m_lookups(lookups), m_sammlung(kurven.StenoListeSammlung),
+          m_laenge(std::clamp(plan.schritt.wortVerbindungen, 2, 9)), m_sets(lookups.kombinationen()) {
+        for (const WordCombinationSet* set : m_sets)
             for (auto it = set->cbegin(); it != set->cend(); ++it) m_koepfe.insert(kopf(it.key()).toString());
     }
 
     void run() {
-        for (KettenAbsatz& absatz : m_ctx.session.wortketten) {
+        for (KettenAbsatz& absatz : m_b.wortketten()) {
             ketten(absatz);
-            if (m_ctx.aborted()) return;
+            if (m_env.aborted()) return;
             verbinden(absatz);
-            if (m_ctx.aborted()) return;
+            if (m_env.aborted()) return;
         }
     }
 
@@ -65,8 +64,8 @@ private:
         const int last = int(a.size()) - 1;
         for (int k = 0; k <= last; ++k) {
             if (a[size_t(k)].IsWort && !a[size_t(k)].Loeschen && k < last) kette(a, k, last);
-            m_ctx.progress.countAndShow();
-            if (m_ctx.aborted()) return;
+            m_env.progress.countAndShow();
+            if (m_env.aborted()) return;
         }
     }
 
@@ -91,7 +90,7 @@ private:
         }
         for (qsizetype n = teile.size(); n >= 2; --n) {
             if (versuchen(a, k, last, teile.mid(0, n))) return;
-            if (m_ctx.aborted()) return;
+            if (m_env.aborted()) return;
         }
     }
 
@@ -99,15 +98,14 @@ private:
         clsKettenwort& first = a[size_t(k)];
         QString text = kettenText(teile);
         const QString lower = text::lower(text);
-        const store::ReferenceLists& lists = m_store.lists;
-        if (!lists.MainWordCombinationSet.contains(lower) && !lists.UserWordCombinationSet.contains(lower)) return false;
+        if (std::none_of(m_sets.begin(), m_sets.end(), [&](const WordCombinationSet* set) { return set->contains(lower); }))
+            return false;
         std::optional<store::AbbreviationRow> row;
         if (!m_sammlung.contains(outlineKey(text, markerOf(first)))) {
-            const int stufe = first.Stufe > 0 ? first.Stufe : m_ctx.settings.UebertragungsStufe;
-            const Fund f = abkuerzungenSuchen(
-                m_store, Suche{text, QString(), stufe, first.Sprache1, first.Sprache2, Formen::Wortkette},
-                m_ctx.session.AbortRequested);
-            if (f.rows.isEmpty() || m_ctx.aborted()) return false;
+            const int stufe = first.Stufe > 0 ? first.Stufe : m_plan.settings.UebertragungsStufe;
+            const Fund f = m_lookups.suchen(Suche{text, QString(), stufe, first.Sprache1, first.Sprache2, Formen::Wortkette},
+                                            m_env.AbortRequested);
+            if (f.rows.isEmpty() || m_env.aborted()) return false;
             text = f.form;
             row = f.rows.first();
         }
@@ -137,8 +135,8 @@ private:
             const QString key = verbindeToken(a, k, last);
             leereTeileAmEnde(a, last);
             zaehlen(a[size_t(k)], key);
-            m_ctx.progress.countAndShow();
-            if (m_ctx.aborted()) return;
+            m_env.progress.countAndShow();
+            if (m_env.aborted()) return;
         }
     }
 
@@ -151,7 +149,7 @@ private:
         if (entry == m_sammlung.constEnd()) return key;
         const QString start = entry->StenoKuerzel.value(p.StenoNr);
         QString code = start;
-        for (int h = k + 1; h <= last && !m_ctx.aborted(); ++h) {
+        for (int h = k + 1; h <= last && !m_env.aborted(); ++h) {
             clsKettenwort& q = a[size_t(h)];
             if (endsToken(q.Text) || q.WortNr != p.WortNr) break;
             if (q.Loeschen) continue;
@@ -187,17 +185,21 @@ private:
         if (it != m_sammlung.end()) ++it->Anzahl;
     }
 
-    RunContext& m_ctx;
-    store::DataStore& m_store;
+    const RunPlan& m_plan;
+    RunBuffer& m_b;
+    RunEnv& m_env;
+    RunLookups& m_lookups;
     StenoListeSammlungMap& m_sammlung;
     const int m_laenge;
+    const std::vector<const WordCombinationSet*> m_sets;
     QSet<QString> m_koepfe;  // kopf of every combination headword
 };
 
 } // namespace
 
-Status kettenUndVerbinden(RunContext& ctx, store::DataStore& store) {
-    Step(ctx, store).run();
+Status kettenUndVerbinden(const RunPlan& plan, RunBuffer& puffer, OutlineCaches& kurven, RunLookups& lookups,
+                          RunEnv& env) {
+    Step(plan, puffer, kurven, lookups, env).run();
     return success();
 }
 

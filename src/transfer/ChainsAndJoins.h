@@ -4,13 +4,13 @@
 
 #include <QString>
 
-namespace qw::store {
-class DataStore;
-}
-
 namespace qw::transfer {
 
-struct RunContext;
+struct OutlineCaches;
+struct RunBuffer;
+struct RunEnv;
+struct RunPlan;
+class RunLookups;
 
 // The text of a chain of parts: the texts joined with "_"; in chains of four
 // or more parts "__" becomes "_", in chains of two or three a no-break space
@@ -21,6 +21,7 @@ QString kettenText(const QStringList& teile);
 // EinstWortVerbindungen parts that form a combination headword become their
 // first part), then the parts of each token joined into one outline with
 // their joint marks, trailing empty parts dropped and the use counts raised.
-Status kettenUndVerbinden(RunContext& ctx, store::DataStore& store);
+Status kettenUndVerbinden(const RunPlan& plan, RunBuffer& puffer, OutlineCaches& kurven, RunLookups& lookups,
+                          RunEnv& env);
 
 } // namespace qw::transfer

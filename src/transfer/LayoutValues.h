@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 namespace qw::transfer {
 
@@ -17,6 +17,11 @@ struct LayoutWerte {
     qint32 AktuelleLinieL = 1;       // "&&ll=1" / "&&ll=0"
     bool AktuelleAbsKontr = false;   // "&&ak=1" / "&&ak=0"
     qint32 FussSchriftgroesse = 8;   // footer font size, set by the writers
+    // The alignment and guide lines of the paragraph being laid out: the
+    // mask's at the start, changed by paragraph codes.
+    QString TextAlignment = QStringLiteral("L");
+    bool GrundlinienZeigen = true;
+    bool HilfslinienZeigen = false;
 };
 
 } // namespace qw::transfer

@@ -6,7 +6,6 @@
 #include "engine/LineEndSplit.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/TransferRun.h"
-#include "transfer/TransferSession.h"
 
 #include <cmath>
 
@@ -75,15 +74,17 @@ namespace {
 
 class Layout {
 public:
-    Layout(TransferSession& s, TransferSettings& cfg, const VorlageZeile& v, const std::function<bool()>& teil)
-        : m_s(s), m_cfg(cfg), m_v(v), m_teil(teil), m_L(s.layout), m_cache(s.WortKurvenCache),
-          m_reflow(cfg.OutputHtml || cfg.OutputEpub) {}
+    Layout(const TransferSettings& cfg, const VorlageZeile& v, RunBuffer& b, OutlineCaches& k,
+           const std::atomic<bool>& abbruch, const std::function<bool()>& teil)
+        : m_cfg(cfg), m_v(v), m_b(b), m_k(k), m_abbruch(abbruch), m_teil(teil), m_L(b.layout),
+          m_cache(k.WortKurvenCache), m_reflow(cfg.OutputHtml || cfg.OutputEpub) {}
 
     Status run() {
         start();
-        for (size_t i = 0; i < m_s.wortketten.size(); ++i) {
-            if (!paragraph(m_s.wortketten[i])) return success();
-            if (m_s.AbortRequested.load()) return success();
+        const Wortketten& text = m_b.wortketten();
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (!paragraph(text[i])) return success();
+            if (m_abbruch.load()) return success();
         }
         return success();
     }
@@ -99,17 +100,19 @@ private:
         m_L = LayoutWerte();
         m_L.Zeilenbreite =
             zeilenbreiteBerechnen(m_boxBreite, m_boxHoehe, m_zeile1Y, m_cfg.TransferZoomLevel, m_cfg.LinesPerPage);
-        m_cfg.TextAlignment = m_cfg.DefaultTextAlignment;
-        m_cfg.GrundlinienZeigen = m_cfg.GrundlinienStandard;
-        m_cfg.HilfslinienZeigen = m_cfg.HilfslinienStandard;
+        // Every layout starts from the mask's alignment and guide lines, also
+        // on the skip path and after a question.
+        m_L.TextAlignment = m_cfg.DefaultTextAlignment;
+        m_L.GrundlinienZeigen = m_cfg.GrundlinienStandard;
+        m_L.HilfslinienZeigen = m_cfg.HilfslinienStandard;
         m_zaehler = 1;
         m_gliedOffen = false;
         m_gliedText.clear();
         m_gliedZahl = -1;
         m_sektionOffen = false;
         m_parallel = 0;
-        qw::StenogrammAbsaetze().swap(m_s.StenogrammAbsaetze);
-        m_s.StenogrammAbsaetze.reserve(m_s.wortketten.size());
+        qw::StenogrammAbsaetze().swap(m_b.StenogrammAbsaetze);
+        m_b.StenogrammAbsaetze.reserve(m_b.wortketten().size());
     }
 
     // The entries gathered in a working vector, moved into one block of
@@ -145,10 +148,10 @@ private:
             if (p.Text != ZeilenumbruchText && !p.Loeschen) wortSetzen(wortEintrag(p), p, k, teile);
             if (!m_teil()) return false;
         }
-        if ((m_cfg.TextAlignment == QLatin1String("R") || m_cfg.TextAlignment == QLatin1String("M")) && !m_zeile.empty())
+        if ((m_L.TextAlignment == QLatin1String("R") || m_L.TextAlignment == QLatin1String("M")) && !m_zeile.empty())
             ausrichten(m_zeile.back(), teile - 1, teile);
         m_absatz.push_back(genau(m_zeile));
-        m_s.StenogrammAbsaetze.push_back(genau(m_absatz));
+        m_b.StenogrammAbsaetze.push_back(genau(m_absatz));
         return true;
     }
 
@@ -156,8 +159,8 @@ private:
         const QString& t = p.Text;
         if (t.contains(QStringLiteral("&&x"))) m_sektionOffen = true;
         ausrichtungsCode(t);
-        schalter(t, QStringLiteral("&&lg="), m_cfg.GrundlinienZeigen, m_cfg.GrundlinienStandard);
-        schalter(t, QStringLiteral("&&lh="), m_cfg.HilfslinienZeigen, m_cfg.HilfslinienStandard);
+        schalter(t, QStringLiteral("&&lg="), m_L.GrundlinienZeigen, m_cfg.GrundlinienStandard);
+        schalter(t, QStringLiteral("&&lh="), m_L.HilfslinienZeigen, m_cfg.HilfslinienStandard);
         if (t.contains(QStringLiteral("&&ll=1"))) m_L.AktuelleLinieL = 1;
         if (t.contains(QStringLiteral("&&ll=0"))) m_L.AktuelleLinieL = 0;
         if (t.contains(QStringLiteral("&&fz1"))) m_L.FooterPageNumbers = true;
@@ -186,8 +189,8 @@ private:
         for (qsizetype at = t.indexOf(QStringLiteral("&&a")); at >= 0; at = t.indexOf(QStringLiteral("&&a"), at + 1)) {
             if (at + 3 >= t.size() || !letters.contains(t[at + 3])) continue;
             const QChar c = t[at + 3];
-            m_cfg.TextAlignment = c == QLatin1Char('x') || c == QLatin1Char('_') ? m_cfg.DefaultTextAlignment
-                                                                                 : QString(c.toUpper());
+            m_L.TextAlignment = c == QLatin1Char('x') || c == QLatin1Char('_') ? m_cfg.DefaultTextAlignment
+                                                                               : QString(c.toUpper());
             return;
         }
     }
@@ -217,7 +220,7 @@ private:
     }
 
     void tabAnfrage(const QString& t) {
-        if (m_cfg.TextAlignment != QLatin1String("L")) {
+        if (m_L.TextAlignment != QLatin1String("L")) {
             m_tab = 0;
             return;
         }
@@ -236,13 +239,13 @@ private:
         w.Farbe = p.FarbNr;
         w.Fett = p.FettNr;
         w.Zoom = m_zoom;
-        w.LinieG = m_cfg.GrundlinienZeigen;
-        w.LinieH = m_cfg.HilfslinienZeigen;
+        w.LinieG = m_L.GrundlinienZeigen;
+        w.LinieH = m_L.HilfslinienZeigen;
         w.LinieL = m_L.AktuelleLinieL;
         w.RandL = m_L.RandLinksProzent;
         w.RandR = m_L.RandRechtsProzent;
         w.AbsKontr = m_L.AktuelleAbsKontr;
-        w.Ausrichtung = m_cfg.TextAlignment;
+        w.Ausrichtung = m_L.TextAlignment;
         w.MarginLinks = w.MarginRechts = 0;
         w.SeitenWechsel = m_L.SeitenWechselWert;
         w.FussZ = m_L.FooterPageNumbers;
@@ -306,7 +309,7 @@ private:
     }
 
     void ausrichten(const clsStenogrammWort& current, int k, int teile) {
-        Text_ausrichten(m_zeile, current, m_cfg.TextAlignment, m_L.Zeilenbreite, m_L.RandRechtsProzent, k, teile);
+        Text_ausrichten(m_zeile, current, m_L.TextAlignment, m_L.Zeilenbreite, m_L.RandRechtsProzent, k, teile);
     }
 
     const EinWortType& kurve(const QString& key) const { return eintrag(key).value(); }
@@ -326,8 +329,8 @@ private:
 
     // The abbreviation line of the part contains a split point.
     bool trennbar(const clsKettenwort& p) const {
-        const auto it = m_s.StenoListeSammlung.constFind(outlineKey(p));
-        if (it == m_s.StenoListeSammlung.constEnd()) return false;
+        const auto it = m_k.StenoListeSammlung.constFind(outlineKey(p));
+        if (it == m_k.StenoListeSammlung.constEnd()) return false;
         const QString line = it->StenoKuerzel.value(p.StenoNr);
         return line.contains(QLatin1Char('#')) || line.contains(QLatin1Char('='));
     }
@@ -375,7 +378,7 @@ private:
     bool amZeilenendeTrennen(clsStenogrammWort& w, const clsKettenwort& p, int k, int teile) {
         const QString key = w.KeyStenogrammListe;
         const std::optional<int> gewaehlt =
-            trennvarianteWaehlen(m_s, key, m_s.Trennvarianten.value(key, 0), m_x, rechteGrenze());
+            trennvarianteWaehlen(m_k, key, m_k.Trennvarianten.value(key, 0), m_x, rechteGrenze());
         if (gewaehlt) {
             const int i = *gewaehlt;
             const QString first = key + QStringLiteral("_W") + QString::number(i);
@@ -437,7 +440,7 @@ private:
             ausrichten(w, k, teile);
             zeileSchliessen();
         } else if (m_reflow) {
-            const QString& a = m_cfg.TextAlignment;
+            const QString& a = m_L.TextAlignment;
             if (a == QLatin1String("R")) {
                 w.MarginLinks = -r1(ueber);
             } else if (a == QLatin1String("M")) {
@@ -452,9 +455,11 @@ private:
         m_zeile.push_back(std::move(w));
     }
 
-    TransferSession& m_s;
-    TransferSettings& m_cfg;
+    const TransferSettings& m_cfg;
     const VorlageZeile& m_v;
+    RunBuffer& m_b;
+    OutlineCaches& m_k;
+    const std::atomic<bool>& m_abbruch;
     const std::function<bool()>& m_teil;
     LayoutWerte& m_L;
     const engine::WortKurvenCacheType& m_cache;
@@ -478,15 +483,15 @@ private:
 
 } // namespace
 
-Status zeilenLayout(TransferSession& session, TransferSettings& settings, const VorlageZeile& vorlage,
-                    const std::function<bool()>& teil) {
-    return Layout(session, settings, vorlage, teil).run();
+Status zeilenLayout(const TransferSettings& settings, const VorlageZeile& vorlage, RunBuffer& puffer,
+                    OutlineCaches& kurven, const std::atomic<bool>& abbruch, const std::function<bool()>& teil) {
+    return Layout(settings, vorlage, puffer, kurven, abbruch, teil).run();
 }
 
-Status zeilenLayoutSchritt(RunContext& ctx) {
-    return zeilenLayout(ctx.session, ctx.settings, ctx.vorlage, [&ctx] {
-        ctx.progress.countAndShow();
-        return !ctx.aborted();
+Status zeilenLayoutSchritt(const RunPlan& plan, RunBuffer& puffer, OutlineCaches& kurven, RunEnv& env) {
+    return zeilenLayout(plan.settings, plan.vorlage, puffer, kurven, env.AbortRequested, [&env] {
+        env.progress.countAndShow();
+        return !env.aborted();
     });
 }
 

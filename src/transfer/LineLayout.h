@@ -5,12 +5,15 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace qw::transfer {
 
-struct RunContext;
-struct TransferSession;
+struct OutlineCaches;
+struct RunBuffer;
+struct RunEnv;
+struct RunPlan;
 struct TransferSettings;
 struct VorlageZeile;
 
@@ -40,13 +43,15 @@ void Text_ausrichten(StenogrammZeile& line, const clsStenogrammWort& current, co
 // part, places every drawn part after its neighbour by the kerning profiles,
 // breaks lines at the line width (one line per paragraph in HTML and EPUB
 // runs, with the kerning as negative word margins), splits at the line end
-// with the outline's split variants, and aligns the lines. Leaves the result
-// in the session's StenogrammAbsaetze and layout values. teil is called
-// after every part and every paragraph and says whether to go on.
-Status zeilenLayout(TransferSession& session, TransferSettings& settings, const VorlageZeile& vorlage,
-                    const std::function<bool()>& teil);
+// with the outline's split variants (building the halves left for later
+// into the outline caches), and aligns the lines. Reads the buffer's split
+// text and leaves the result in its StenogrammAbsaetze and layout values.
+// teil is called after every part and says whether to go on; the cancel
+// flag is also read after every paragraph.
+Status zeilenLayout(const TransferSettings& settings, const VorlageZeile& vorlage, RunBuffer& puffer,
+                    OutlineCaches& kurven, const std::atomic<bool>& abbruch, const std::function<bool()>& teil);
 
 // The step as the run calls it.
-Status zeilenLayoutSchritt(RunContext& ctx);
+Status zeilenLayoutSchritt(const RunPlan& plan, RunBuffer& puffer, OutlineCaches& kurven, RunEnv& env);
 
 } // namespace qw::transfer

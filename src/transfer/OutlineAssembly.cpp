@@ -30,13 +30,12 @@ QString textbreitenText(const QString& key, const std::function<QString(const QS
     return bereinigen ? bereinigen(text) : text;
 }
 
-Status textbreitenFestlegen(RunContext& ctx, const TextMeasurer& measurer,
-                            const std::function<QString(const QString&)>& bereinigen) {
-    TransferSession& s = ctx.session;
+Status textbreitenFestlegen(OutlineCaches& s, const TextMeasurer& measurer,
+                            const std::function<QString(const QString&)>& bereinigen, RunEnv& env) {
     for (auto it = s.StenoListeSammlung.begin(); it != s.StenoListeSammlung.end(); ++it) {
-        ctx.progress.count();
+        env.progress.count();
         it->Textbreite = float(measurer.width(textbreitenText(it.key(), bereinigen), TextbreiteSchriftgroesse));
-        if (ctx.aborted()) return success();
+        if (env.aborted()) return success();
     }
     s.KerningVersatzX = engine::KerningVersatzXBerechnen();
     return success();
@@ -154,7 +153,7 @@ std::optional<EinWortType> zeichnen(OffeneTrennung& o, int i, bool first) {
     return half;
 }
 
-void ablegen(TransferSession& s, OffeneTrennung& o, EinWortType half, int i, bool first) {
+void ablegen(OutlineCaches& s, OffeneTrennung& o, EinWortType half, int i, bool first) {
     TrennBauer& b = *o.bauer;
     engine::Trennhaelfte_ablegen(std::move(half), o.K, o.n, i, first, b.split, s.WortKurvenCache, b.messages);
 }
@@ -175,7 +174,7 @@ float mindestBreite(const OffeneTrennung& o, const engine::SplitPoints& punkte, 
 
 } // namespace
 
-void trennhaelfteBauen(TransferSession& s, const QString& layoutKey, int i, bool first) {
+void trennhaelfteBauen(OutlineCaches& s, const QString& layoutKey, int i, bool first) {
     const auto it = s.offeneTrennungen.find(layoutKey);
     if (it == s.offeneTrennungen.end()) return;
     OffeneTrennung& o = *it;
@@ -183,7 +182,7 @@ void trennhaelfteBauen(TransferSession& s, const QString& layoutKey, int i, bool
     if (std::optional<EinWortType> half = zeichnen(o, i, first)) ablegen(s, o, std::move(*half), i, first);
 }
 
-std::optional<float> ersteHaelfteBreite(TransferSession& s, const QString& layoutKey, int i) {
+std::optional<float> ersteHaelfteBreite(OutlineCaches& s, const QString& layoutKey, int i) {
     const auto built = s.WortKurvenCache.constFind(layoutKey + QStringLiteral("_W") + QString::number(i));
     if (built != s.WortKurvenCache.constEnd()) return built->Breite;
     const auto it = s.offeneTrennungen.find(layoutKey);
@@ -193,7 +192,7 @@ std::optional<float> ersteHaelfteBreite(TransferSession& s, const QString& layou
     return half->Breite;
 }
 
-std::optional<int> trennvarianteWaehlen(TransferSession& s, const QString& layoutKey, int m, float x,
+std::optional<int> trennvarianteWaehlen(OutlineCaches& s, const QString& layoutKey, int m, float x,
                                         float rechteGrenze) {
     auto gebaut = [&](int i, bool first) {
         return s.WortKurvenCache.constFind(layoutKey + (first ? QStringLiteral("_W") : QStringLiteral("_R")) +
@@ -237,24 +236,33 @@ std::optional<int> trennvarianteWaehlen(TransferSession& s, const QString& layou
 
 namespace {
 
+// What step 5 works in: the plan, the outline caches it fills, the run's surroundings.
+struct BauUmfeld {
+    const RunPlan& plan;
+    OutlineCaches& kurven;
+    RunEnv& env;
+    bool aborted() const { return env.aborted(); }
+};
+
 class Assembly {
 public:
-    Assembly(RunContext& ctx, const KurvenBau& bau, engine::OutlineBuilder& builder, engine::MessageSink& messages,
+    Assembly(BauUmfeld& ctx, const KurvenBau& bau, engine::OutlineBuilder& builder, engine::MessageSink& messages,
              Ertrag& ertrag, std::shared_ptr<TrennBauer> spaeter = nullptr)
-        : m_ctx(ctx), m_s(ctx.session), m_bau(bau), m_builder(builder), m_messages(messages), m_ertrag(ertrag),
+        : m_ctx(ctx), m_s(ctx.kurven), m_bau(bau), m_builder(builder), m_messages(messages), m_ertrag(ertrag),
           m_spaeter(std::move(spaeter)) {
         engine::BuilderSettings bs;
-        bs.WordsWithoutOutlineMode = m_ctx.settings.WordsWithoutOutlineMode;
-        bs.EllipsisStyle = m_ctx.settings.EllipsisStyle;
-        bs.HandOverMode = m_s.HandOverMode;
+        bs.WordsWithoutOutlineMode = m_ctx.plan.settings.WordsWithoutOutlineMode;
+        bs.EllipsisStyle = m_ctx.plan.settings.EllipsisStyle;
+        bs.HandOverMode = m_ctx.plan.handOver;
         m_builder.setSettings(bs);
         m_split.KerningVersatzX = m_s.KerningVersatzX;
     }
 
     // A builder and the settings for the split halves left for later; they
     // are built while the layout runs and report as it does.
-    static std::shared_ptr<TrennBauer> trennBauer(RunContext& ctx, const KurvenBau& bau) {
-        auto b = std::make_shared<TrennBauer>(TrennBauer{bau.weitererBuilder(&ctx.ui), engine::MessageSink(&ctx.ui), {}});
+    static std::shared_ptr<TrennBauer> trennBauer(BauUmfeld& ctx, const KurvenBau& bau) {
+        auto b = std::make_shared<TrennBauer>(
+            TrennBauer{bau.weitererBuilder(&ctx.env.ui), engine::MessageSink(&ctx.env.ui), {}});
         Ertrag unused;
         Assembly settings(ctx, bau, *b->builder, b->messages, unused);
         b->split = settings.m_split;
@@ -373,12 +381,12 @@ private:
     // ends after the current entry.
     Status gescheitert() {
         m_gescheitert = true;
-        m_s.AbortRequested = true;
+        m_ctx.env.AbortRequested = true;
         return success();
     }
 
-    RunContext& m_ctx;
-    TransferSession& m_s;
+    BauUmfeld& m_ctx;
+    OutlineCaches& m_s;
     const KurvenBau& m_bau;
     engine::OutlineBuilder& m_builder;
     engine::MessageSink& m_messages;
@@ -388,7 +396,7 @@ private:
     bool m_gescheitert = false;
 };
 
-void uebernehmen(TransferSession& s, Ertrag& e) {
+void uebernehmen(OutlineCaches& s, Ertrag& e) {
     for (auto it = e.kurven.begin(); it != e.kurven.end(); ++it) s.WortKurvenCache.insert(it.key(), std::move(*it));
     for (auto it = e.trennvarianten.cbegin(); it != e.trennvarianten.cend(); ++it)
         s.Trennvarianten.insert(it.key(), *it);
@@ -399,12 +407,12 @@ void uebernehmen(TransferSession& s, Ertrag& e) {
 using Schluessel = std::vector<std::pair<QString, clsStenoListe>>;
 
 // The entries in the order of their first use in the text, then the rest.
-Schluessel inTextfolge(const TransferSession& s) {
+Schluessel inTextfolge(const OutlineCaches& s, const Wortketten& text) {
     Schluessel keys;
     keys.reserve(size_t(s.StenoListeSammlung.size()));
     QSet<QString> gesehen;
     gesehen.reserve(s.StenoListeSammlung.size());
-    for (const KettenAbsatz& absatz : s.wortketten)
+    for (const KettenAbsatz& absatz : text)
         for (const clsKettenwort& p : absatz) {
             if (p.Loeschen || p.Text == ZeilenumbruchText) continue;
             QString K = outlineKey(p);
@@ -481,14 +489,14 @@ void zeigen(UiPort& ui, std::vector<std::unique_ptr<HaltePort>>& ports, size_t g
     }
 }
 
-Status nacheinander(RunContext& ctx, KurvenBau& bau, const Schluessel& keys) {
+Status nacheinander(BauUmfeld& ctx, KurvenBau& bau, const Schluessel& keys) {
     Ertrag ertrag;
     // With a builder of its own the messages are held back as on several threads.
     std::vector<std::unique_ptr<HaltePort>> ports;
     std::unique_ptr<engine::OutlineBuilder> eigener;
     std::unique_ptr<engine::MessageSink> sink;
     if (bau.weitererBuilder) {
-        ports.push_back(std::make_unique<HaltePort>(ctx.ui));
+        ports.push_back(std::make_unique<HaltePort>(ctx.env.ui));
         eigener = bau.weitererBuilder(ports[0].get());
         sink = std::make_unique<engine::MessageSink>(ports[0].get());
     }
@@ -501,23 +509,23 @@ Status nacheinander(RunContext& ctx, KurvenBau& bau, const Schluessel& keys) {
         result = a.entry(keys[i].first, keys[i].second);
         if (a.gescheitertZuletzt()) gescheitertBei = i;
         if (!result.ok()) break;
-        ctx.progress.countAndShow();
+        ctx.env.progress.countAndShow();
         if (ctx.aborted()) break;
     }
-    uebernehmen(ctx.session, ertrag);
-    zeigen(ctx.ui, ports, gescheitertBei);
+    uebernehmen(ctx.kurven, ertrag);
+    zeigen(ctx.env.ui, ports, gescheitertBei);
     return result;
 }
 
 // The keys shared out one at a time in their order; the first failure in
 // that order is the step's.
-Status nebeneinander(RunContext& ctx, KurvenBau& bau, const Schluessel& keys, int threads) {
+Status nebeneinander(BauUmfeld& ctx, KurvenBau& bau, const Schluessel& keys, int threads) {
     std::vector<std::unique_ptr<HaltePort>> ports;
     std::vector<std::unique_ptr<engine::OutlineBuilder>> builders;
     std::vector<std::unique_ptr<engine::MessageSink>> sinks;
     builders.reserve(size_t(threads));
     for (int t = 0; t < threads; ++t) {
-        ports.push_back(std::make_unique<HaltePort>(ctx.ui));
+        ports.push_back(std::make_unique<HaltePort>(ctx.env.ui));
         builders.push_back(bau.weitererBuilder(ports.back().get()));
         sinks.push_back(std::make_unique<engine::MessageSink>(ports.back().get()));
     }
@@ -564,14 +572,14 @@ Status nebeneinander(RunContext& ctx, KurvenBau& bau, const Schluessel& keys, in
     int shown = 0;
     for (;;) {
         const int now = done.load();
-        for (; shown < now; ++shown) ctx.progress.countAndShow();
+        for (; shown < now; ++shown) ctx.env.progress.countAndShow();
         if (size_t(now) >= keys.size() || stop.load() || ctx.aborted()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     for (std::thread& t : pool) t.join();
-    for (int now = done.load(); shown < now; ++shown) ctx.progress.countAndShow();
-    for (Ertrag& e : ertraege) uebernehmen(ctx.session, e);
-    zeigen(ctx.ui, ports, std::min(gescheitertBei, failureAt));
+    for (int now = done.load(); shown < now; ++shown) ctx.env.progress.countAndShow();
+    for (Ertrag& e : ertraege) uebernehmen(ctx.kurven, e);
+    zeigen(ctx.env.ui, ports, std::min(gescheitertBei, failureAt));
     return failure;
 }
 
@@ -579,10 +587,11 @@ Status nebeneinander(RunContext& ctx, KurvenBau& bau, const Schluessel& keys, in
 
 int kurvenBauThreads() { return std::max(1, QThread::idealThreadCount()); }
 
-Status kurvenBauen(RunContext& ctx, KurvenBau& bau) {
-    ctx.session.StenoListeSammlung.squeeze();
-    ctx.session.WortKurvenCache.squeeze();
-    const Schluessel keys = inTextfolge(ctx.session);
+Status kurvenBauen(const RunPlan& plan, const RunBuffer& puffer, OutlineCaches& kurven, RunEnv& env, KurvenBau& bau) {
+    BauUmfeld ctx{plan, kurven, env};
+    kurven.StenoListeSammlung.squeeze();
+    kurven.WortKurvenCache.squeeze();
+    const Schluessel keys = inTextfolge(kurven, puffer.wortketten());
     const qsizetype n = qsizetype(keys.size());
     // Below a few dozen keys a thread costs more than it saves.
     const int threads = bau.weitererBuilder ? int(std::min<qsizetype>(bau.threads, n / 32)) : 1;

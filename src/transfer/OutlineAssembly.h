@@ -21,8 +21,10 @@ class OutlineBuilder;
 
 namespace qw::transfer {
 
-struct RunContext;
-struct TransferSession;
+struct OutlineCaches;
+struct RunBuffer;
+struct RunEnv;
+struct RunPlan;
 
 // Size of the plain words the transfer measures, in outline units.
 constexpr double TextbreiteSchriftgroesse = 8.0;
@@ -33,8 +35,8 @@ QString textbreitenText(const QString& key, const std::function<QString(const QS
 
 // Step 4: the plain-word width of every entry of StenoListeSammlung (Arial,
 // 8 points) and KerningVersatzX.
-Status textbreitenFestlegen(RunContext& ctx, const TextMeasurer& measurer,
-                            const std::function<QString(const QString&)>& bereinigen);
+Status textbreitenFestlegen(OutlineCaches& kurven, const TextMeasurer& measurer,
+                            const std::function<QString(const QString&)>& bereinigen, RunEnv& env);
 
 // What step 5 builds with.
 struct KurvenBau {
@@ -59,23 +61,23 @@ struct KurvenBau {
 // taken in the order of their first use in the text. Lines already built
 // are kept. A build that fails ends the step after its entry with the
 // cancel flag set; the messages are those of the entries up to it.
-Status kurvenBauen(RunContext& ctx, KurvenBau& bau);
+Status kurvenBauen(const RunPlan& plan, const RunBuffer& puffer, OutlineCaches& kurven, RunEnv& env, KurvenBau& bau);
 
 // Builds half i (first or second) of an outline line whose splits step 5
 // left for later, unless it is built; nothing for a line built in full.
-void trennhaelfteBauen(TransferSession& s, const QString& layoutKey, int i, bool first);
+void trennhaelfteBauen(OutlineCaches& s, const QString& layoutKey, int i, bool first);
 
 // The width of first half i of an outline line; a half left for later is
 // drawn for it and not kept (it is finished only when it is built).
 // Nothing when that half does not exist.
-std::optional<float> ersteHaelfteBreite(TransferSession& s, const QString& layoutKey, int i);
+std::optional<float> ersteHaelfteBreite(OutlineCaches& s, const QString& layoutKey, int i);
 
 // The split variant of an outline line (of m) whose first half, put at x,
 // ends at or before the right limit, the longest such that has both halves:
 // they are then built. Of the halves left for later only those are drawn
 // whose line can hold them by the widths step 5 saw before their last part,
 // and a half drawn that does not fit is not kept. Nothing when none fits.
-std::optional<int> trennvarianteWaehlen(TransferSession& s, const QString& layoutKey, int m, float x,
+std::optional<int> trennvarianteWaehlen(OutlineCaches& s, const QString& layoutKey, int m, float x,
                                         float rechteGrenze);
 
 // The threads step 5 builds on: one per processor the process may use.

@@ -2,6 +2,7 @@
 
 #include "common/LayoutTypes.h"
 #include "common/Result.h"
+#include "transfer/RunBuffer.h"
 #include "transfer/TransferSession.h"
 #include "writers/WriterInput.h"
 

@@ -31,15 +31,15 @@ QStringList kontextWoerter(const KettenAbsatz& absatz, int k, const QString& tex
     return lines;
 }
 
-void Stenokuerzel_abfragen(TransferSession& s, const KettenAbsatz& absatz, int k, const QString& text, bool auswahl,
-                           const Bereinigen& bereinigen, UiPort& ui) {
+void Stenokuerzel_abfragen(QuestionState& s, std::atomic<bool>& abortRequested, const KettenAbsatz& absatz, int k,
+                           const QString& text, bool auswahl, const Bereinigen& bereinigen, UiPort& ui) {
     guarded(ui, QStringLiteral("Stenokuerzel_abfragen"), [&] {
         s.ContextWords.clear();
         s.ContextWords = kontextWoerter(absatz, k, text, bereinigen);
         s.HandOverMode = true;
         s.ChooseOutlineMode = auswahl;
     });
-    s.AbortRequested = true;
+    abortRequested = true;
 }
 
 FrageAnzeige frageAnzeige(const TransferSession& s) {
@@ -67,12 +67,12 @@ FrageAnzeige frageAnzeige(const TransferSession& s) {
     return a;
 }
 
-void antwortSpeichern(TransferSession& s, const QString& kuerzel, bool auswahlMerken) {
+void antwortSpeichern(QuestionState& s, const QString& kuerzel, bool auswahlMerken) {
     s.FremdAufrufAntworten.insert(fremdAufrufSchluessel(s.FremdaufrufAbsatzNr, s.FremdaufrufWortNr),
                                   TFremdAufruf_Eintrag{kuerzel, auswahlMerken});
 }
 
-void fremdaufrufBeenden(TransferSession& s) {
+void fremdaufrufBeenden(QuestionState& s) {
     s.HandOverMode = false;
     s.ChooseOutlineMode = false;
 }

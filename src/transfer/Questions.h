@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 #include <functional>
 #include <optional>
 
@@ -28,8 +30,8 @@ QStringList kontextWoerter(const KettenAbsatz& absatz, int k, const QString& tex
 // ContextWords, sets HandOverMode and ChooseOutlineMode and, in every case,
 // the cancel flag, so that the run ends after the call. A failure inside is
 // shown as "Stenokuerzel_abfragen:" and its message.
-void Stenokuerzel_abfragen(TransferSession& session, const KettenAbsatz& absatz, int k, const QString& text,
-                           bool auswahl, const Bereinigen& bereinigen, UiPort& ui);
+void Stenokuerzel_abfragen(QuestionState& fragen, std::atomic<bool>& abortRequested, const KettenAbsatz& absatz, int k,
+                           const QString& text, bool auswahl, const Bereinigen& bereinigen, UiPort& ui);
 
 // The answer stored for one position.
 struct Antwort {
@@ -57,9 +59,9 @@ constexpr quint32 KopfFarbeDunkel = 0xFF2A6596;
 
 // The word search's choice for the pending question (ButtonAuswahlKurztextClick):
 // stored under the question's position, replacing an earlier answer there.
-void antwortSpeichern(TransferSession& session, const QString& kuerzel, bool auswahlMerken);
+void antwortSpeichern(QuestionState& fragen, const QString& kuerzel, bool auswahlMerken);
 
 // Ends the hand-over: the page serves no question any more.
-void fremdaufrufBeenden(TransferSession& session);
+void fremdaufrufBeenden(QuestionState& fragen);
 
 } // namespace qw::transfer

@@ -6,9 +6,9 @@
 
 namespace qw::transfer {
 
-TransferController::TransferController(TransferSession& session, UiPort& ui, TransferMask& mask, TransferData& data,
+TransferController::TransferController(TransferSession& session, UiPort& ui, TransferMask& mask, RunLookups& lookups,
                                        TransferStages stages, QString ausgabeOrdner)
-    : m_session(session), m_ui(ui), m_mask(mask), m_data(data), m_stages(std::move(stages)),
+    : m_session(session), m_ui(ui), m_mask(mask), m_lookups(lookups), m_stages(std::move(stages)),
       m_ausgabeOrdner(std::move(ausgabeOrdner)), m_task(m_session.AbortRequested) {
     m_task.reportTo(m_ui, QStringLiteral("TextUebertragen"));
 }
@@ -65,7 +65,7 @@ bool TransferController::startTask() {
     // A run that ends by an exception reads as an error.
     m_ergebnis = RunErgebnis{RunEnde::Fehler};
     m_task.start([this] {
-        m_ergebnis = TextUebertragen(TransferRunDeps{m_session, m_ui, m_mask, m_data, m_stages, {}, m_ausgabeOrdner});
+        m_ergebnis = TextUebertragen(TransferRunDeps{m_session, m_ui, m_mask, m_lookups, m_stages, {}, m_ausgabeOrdner});
     });
     return true;
 }

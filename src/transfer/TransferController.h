@@ -12,7 +12,7 @@ namespace qw::transfer {
 // run (AbortRequested) and waits for it.
 class TransferController {
 public:
-    TransferController(TransferSession& session, UiPort& ui, TransferMask& mask, TransferData& data,
+    TransferController(TransferSession& session, UiPort& ui, TransferMask& mask, RunLookups& lookups,
                        TransferStages stages, QString ausgabeOrdner);
     ~TransferController();
 
@@ -58,7 +58,7 @@ private:
     TransferSession& m_session;
     UiPort& m_ui;
     TransferMask& m_mask;
-    TransferData& m_data;
+    RunLookups& m_lookups;
     TransferStages m_stages;
     QString m_ausgabeOrdner;
     RunErgebnis m_ergebnis{RunEnde::Fertig};  // of the last run, written by its task

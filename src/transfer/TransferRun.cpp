@@ -1,7 +1,6 @@
 #include "transfer/TransferRun.h"
 
 #include "common/Constants.h"
-#include "common/Settings.h"
 #include "common/UiPort.h"
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
@@ -10,10 +9,6 @@
 #include <memory>
 
 namespace qw::transfer {
-
-TransferData::~TransferData() = default;
-
-int TransferData::wortVerbindungen() { return SettingsValues().EinstWortVerbindungen; }
 
 namespace {
 
@@ -39,8 +34,8 @@ class Driver {
 
 public:
     Driver(const TransferRunDeps& d, RunProgress& progress)
-        : m_d(d), m_s(d.session), m_cfg(d.session.settings),
-          m_ctx{m_plan, d.session, d.session.settings, d.ui, d.mask, progress, m_plan.ausgabeOrdner, m_plan.vorlage} {}
+        : m_d(d), m_s(d.session), m_cfg(d.session.settings), m_b(std::make_shared<RunBuffer>()), m_puffer(*m_b),
+          m_env{d.ui, progress, d.session.AbortRequested} {}
 
     // The plan, then the stages in order, each once, until one ends the run.
     void run() {
@@ -59,6 +54,7 @@ public:
             {"Schritt 7", nullptr, &Driver::stichwortbreiten, true},
             {"Schritt 8", nullptr, &Driver::stenoListeTabelle, true},
             {"Schritt 9", nullptr, &Driver::nummerieren, true},
+            {"Werte", nullptr, &Driver::werteAnfangen, false},
             {"SVG", &Driver::svgGewuenscht, &Driver::svg, true},
             {"Vorschau", &Driver::vorschauGewuenscht, &Driver::vorschau, true},
             {"HTML", nullptr, &Driver::html, true},
@@ -79,14 +75,14 @@ public:
     RunErgebnis abschluss() {
         m_nachschlagen.reset();
         // A shutdown while the run waited for the shell leaves the panel to it.
-        if (m_ctx.beendet) return RunErgebnis{RunEnde::Abgebrochen};
+        if (m_env.beendet) return ergebnis(RunEnde::Abgebrochen);
         const RunEnde ende = m_ende.value_or(RunEnde::Fertig);
         if (m_panel) {
             m_panel = false;
-            if (!m_ctx.onMain([&] { m_d.ui.setProgressPanel(false); })) return RunErgebnis{ende};
+            if (!m_env.onMain([&] { m_d.ui.setProgressPanel(false); })) return ergebnis(ende);
         }
         if (ende == RunEnde::Fehler) m_d.ui.message(methodErrorText(QStringLiteral("TextUebertragen"), m_fehler));
-        return RunErgebnis{ende};
+        return ergebnis(ende);
     }
 
     // An exception out of a step body: the run ends with its message.
@@ -97,66 +93,72 @@ public:
     }
 
 private:
+    RunErgebnis ergebnis(RunEnde ende) {
+        RunErgebnis r{ende, m_puffer.geschriebeneDateien, {}};
+        if (m_d.pufferBehalten) r.puffer = m_b;
+        return r;
+    }
     bool aborted() const { return m_s.AbortRequested.load(); }
-    bool laeuft() const { return !m_ende && !m_ctx.beendet; }
+    bool laeuft() const { return !m_ende && !m_env.beendet; }
     // The first end stays.
     void beenden(RunEnde ende) {
         if (!m_ende) m_ende = ende;
     }
-    void laufen(const StageFn& fn) {
+    // Runs a stage with the arguments its signature names.
+    template <typename Fn, typename... Args>
+    void laufen(const Fn& fn, Args&&... args) {
         if (!fn || !laeuft()) return;
-        const Status s = fn(m_ctx);
+        const Status s = fn(std::forward<Args>(args)...);
         // What a stage's threads freed goes back to the system before the
         // next stage allocates on the main thread.
         malloc_trim(0);
         if (!s) fehler(s.error());
     }
-    int parts() const { return int(teileGesamt(m_s.wortketten)); }
+    int parts() const { return int(teileGesamt(m_puffer.wortketten())); }
 
     // ---- the plan: panel, mask checks, languages, settings, template ----
 
     void planen() {
-        if (!m_ctx.onMain([&] {
+        if (!m_env.onMain([&] {
                 m_d.mask.setPreviewVisible(false);
                 m_d.mask.startCompletionWatch();
                 m_d.ui.setProgressPanel(true);
             }))
             return;
         m_panel = true;
-        m_ctx.progress.start();
+        m_env.progress.start();
         m_s.AbortRequested = false;
-        m_s.fehlendeAusgaben.clear();
 
         if (!stenoSystemGueltig(StenoSystemNr))
             m_d.ui.error(QStringLiteral("Die Variable [StenoSystem] ist nicht gesetzt.\nBitte kontaktieren Sie den "
                                         "Entwickler (siehe Impressum)."));
         TransferMaskState mask;
-        if (!m_ctx.onMain([&] { mask = m_d.mask.state(); })) return;
+        if (!m_env.onMain([&] { mask = m_d.mask.state(); })) return;
         if (!linesPerPage(mask)) return;
         perRunResets(mask);
         if (!languages(mask)) return;
         m_s.AbortRequested = false;
-        if (!m_ctx.onMain([&] {
+        if (!m_env.onMain([&] {
                 const QString memo = einzelneSurrogateErsetzen(m_d.mask.state().memo);
                 m_d.mask.focusMemo(-1);
-                m_s.UebertragungsText = memo;
+                m_plan.text = memo;
                 if (memo.isEmpty()) {
-                    m_s.UebertragungsText = QStringLiteral(" ");
-                    m_d.mask.setMemoText(m_s.UebertragungsText);
+                    m_plan.text = QStringLiteral(" ");
+                    m_d.mask.setMemoText(m_plan.text);
                 }
             }))
             return;
 
         m_plan.settings = m_cfg;
-        m_plan.text = m_s.UebertragungsText;
         m_plan.schritt.woerterOhneKuerzel = m_cfg.WordsWithoutOutlineMode;
         m_plan.schritt.auslassung = m_cfg.EllipsisStyle;
-        m_plan.schritt.wortVerbindungen = m_d.data.wortVerbindungen();
+        m_plan.schritt.wortVerbindungen = m_d.lookups.wortVerbindungen();
         m_plan.stufe = m_cfg.UebertragungsStufe;
         m_plan.ergebnisseUebernehmen = m_plan.text == m_s.LetzterText && m_plan.stufe == m_s.LetzteStufe &&
-                                       m_plan.schritt == m_s.LetzteEinstellungen;
+                                       m_plan.schritt == m_s.LetzteEinstellungen && m_s.LetzteWortketten;
+        m_plan.handOver = m_s.HandOverMode;
         m_plan.ausgabeOrdner = m_d.ausgabeOrdner;
-        auto row = m_d.data.vorlage(m_cfg.PageFormat);
+        auto row = m_d.lookups.vorlage(m_cfg.PageFormat);
         if (!row) {
             m_plan.vorlageFehler = row.error();
         } else if (row.value()) {
@@ -178,18 +180,16 @@ private:
             return true;
         }
         m_d.ui.information(TextZeilenanzahlUngueltig);
-        if (!m_ctx.onMain([&] { m_d.mask.focusLinesField(); })) return false;
+        if (!m_env.onMain([&] { m_d.mask.focusLinesField(); })) return false;
         m_cfg.LinesPerPage = m_cfg.LetzteGueltigeZeilenzahl;
         return true;
     }
 
     void perRunResets(const TransferMaskState& mask) {
-        SplitZustand& z = m_s.split;
+        SplitZustand& z = m_puffer.split;
         z.KiVariation = false;
-        m_s.KiVariationGesichert = false;
+        m_puffer.KiVariationGesichert = false;
         z.KiNummer = z.KiNummerLetzte = 0;
-        m_s.KiParameterSaetze = 0;
-        m_s.KiLetzterSatz = -1;
         z.LiteralModus = false;
         z.TrennungErlaubt = true;
         m_cfg.WordsWithoutOutlineMode = quint8(mask.woerterOhneKuerzelIndex);
@@ -208,12 +208,12 @@ private:
             {m_plan.schritt.sprache2, 2, "Bitte geben Sie bei Zweitsprache eine gültige Sprache ein."},
         };
         for (const auto& c : checks) {
-            if (m_d.data.istSprache(c.code)) continue;
+            if (m_d.lookups.istSprache(c.code)) continue;
             m_d.ui.information(QString::fromUtf8(c.text));
-            if (m_ctx.onMain([&] { m_d.mask.focusLanguage(c.field); })) beenden(RunEnde::SpracheUngueltig);
+            if (m_env.onMain([&] { m_d.mask.focusLanguage(c.field); })) beenden(RunEnde::SpracheUngueltig);
             return false;
         }
-        return m_ctx.onMain([&] { m_d.mask.setWordSearchLanguage(m_plan.schritt.sprache1); });
+        return m_env.onMain([&] { m_d.mask.setWordSearchLanguage(m_plan.schritt.sprache1); });
     }
 
     // ---- when the stages run ----
@@ -223,78 +223,83 @@ private:
     // The preview shows pages: the flowing lines of an HTML or EPUB run
     // leave it as it was.
     bool svgGewuenscht() const {
-        const bool fliessend = m_plan.settings.OutputHtml || m_plan.settings.OutputEpub;
-        return m_plan.settings.OutputSvg || (m_plan.settings.SvgVorschau && !fliessend);
+        return m_plan.settings.OutputSvg || (m_plan.settings.SvgVorschau && !m_plan.fliessend());
     }
     bool vorschauGewuenscht() const { return m_plan.settings.SvgVorschau; }
 
     // ---- steps 1 to 5, or the kept results ----
 
-    void ergebnisseUebernehmen() { m_ctx.progress.skipFirstSteps(); }
+    void ergebnisseUebernehmen() {
+        // The split text of the last completed run, shared with the session.
+        m_puffer.text = m_s.LetzteWortketten;
+        m_env.progress.skipFirstSteps();
+    }
 
     void textZerlegen() {
         // The split text is replaced now: until this run reaches its end the
         // kept results belong to no completed text, so none may skip to them.
         m_s.LetzterText.clear();
-        SplitZustand& z = m_s.split;
+        m_s.LetzteWortketten.reset();
+        SplitZustand& z = m_puffer.split;
         z.AktuelleFarbNr = 0;
         z.AktuelleFettNr = 0;
-        m_cfg.TextAlignment = m_cfg.DefaultTextAlignment;
 
         const QStringList lines = memoZeilen(m_plan.text);
-        m_ctx.AbsatzAnzahl = int(lines.size()) - 1;
-        m_ctx.progress.beginStep(1, int(lines.size()));
-        m_s.wortketten.clear();
-        m_s.wortketten = zerlegen(lines, true);
+        m_puffer.AbsatzAnzahl = int(lines.size()) - 1;
+        m_env.progress.beginStep(1, int(lines.size()));
+        m_puffer.wortketten() = zerlegen(lines, true);
         if (aborted()) return beenden(RunEnde::Abgebrochen);
         // A text with nothing to draw (control codes, empty lines) gives the
         // empty text's page.
-        if (!zeichenbar(m_s.wortketten)) leererText();
+        if (!zeichenbar(m_puffer.wortketten())) leererText();
     }
 
     Wortketten zerlegen(const QStringList& lines, bool fortschritt) {
         SplitUmgebung env;
         env.ui = &m_d.ui;
         env.abbruch = &m_s.AbortRequested;
-        if (fortschritt) env.absatzFertig = [this] { m_ctx.progress.countAndShow(); };
-        return TextZerlegen(lines, m_plan.schritt.sprache1, m_plan.schritt.sprache2, m_s.split, env);
+        if (fortschritt) env.absatzFertig = [this] { m_env.progress.countAndShow(); };
+        return TextZerlegen(lines, m_plan.schritt.sprache1, m_plan.schritt.sprache2, m_puffer.split, env);
     }
 
     // The split text of the empty text: one blank.
     void leererText() {
-        m_s.wortketten = zerlegen(memoZeilen(QStringLiteral(" ")), false);
-        m_ctx.AbsatzAnzahl = int(m_s.wortketten.size()) - 1;
+        m_puffer.wortketten() = zerlegen(memoZeilen(QStringLiteral(" ")), false);
+        m_puffer.AbsatzAnzahl = int(m_puffer.wortketten().size()) - 1;
     }
 
     void abkuerzungenWaehlen() {
         // Held through steps 2 and 3.
-        if (m_d.stages.nachschlagen) m_nachschlagen = m_d.stages.nachschlagen();
-        m_ctx.progress.beginStep(2, parts());
+        m_nachschlagen = m_d.lookups.nachschlageBereich();
+        m_env.progress.beginStep(2, parts());
         outlineCachesForTheLevel();
-        laufen(m_d.stages.abkuerzungenWaehlen);
+        laufen(m_d.stages.abkuerzungenWaehlen, m_plan, m_puffer, kurven(), fragen(), m_d.lookups, m_env);
         // Step 2 may drop every word (no outline chosen, words skipped
         // without an omission sign): such a text is written as the empty text.
-        if (laeuft() && !aborted() && !zeichenbar(m_s.wortketten)) {
+        if (laeuft() && !aborted() && !zeichenbar(m_puffer.wortketten())) {
             leererText();
-            laufen(m_d.stages.abkuerzungenWaehlen);
+            laufen(m_d.stages.abkuerzungenWaehlen, m_plan, m_puffer, kurven(), fragen(), m_d.lookups, m_env);
         }
     }
 
     void kettenUndVerbinden() {
-        m_ctx.progress.beginStep(3, 2 * parts());
-        laufen(m_d.stages.kettenUndVerbinden);
+        m_env.progress.beginStep(3, 2 * parts());
+        laufen(m_d.stages.kettenUndVerbinden, m_plan, m_puffer, kurven(), m_d.lookups, m_env);
         m_nachschlagen.reset();
     }
 
     void textbreiten() {
-        m_ctx.progress.beginStep(4, int(m_s.StenoListeSammlung.size()));
-        laufen(m_d.stages.textbreiten);
+        m_env.progress.beginStep(4, int(m_s.StenoListeSammlung.size()));
+        laufen(m_d.stages.textbreiten, kurven(), m_d.lookups, m_env);
     }
 
     void kurvenBauen() {
-        m_ctx.progress.beginStep(5, int(m_s.StenoListeSammlung.size()));
-        laufen(m_d.stages.kurvenBauen);
+        m_env.progress.beginStep(5, int(m_s.StenoListeSammlung.size()));
+        laufen(m_d.stages.kurvenBauen, m_plan, std::as_const(m_puffer), kurven(), m_d.lookups, m_env);
     }
+
+    OutlineCaches& kurven() { return m_s; }
+    QuestionState& fragen() { return m_s; }
 
     // The outline list and the built outlines hold one level, that of the
     // run that last filled them; another level (or another language or
@@ -303,12 +308,7 @@ private:
     // another level behind.
     void outlineCachesForTheLevel() {
         if (m_s.CacheStufe == m_plan.stufe && m_s.CacheEinstellungen.selbeKurven(m_plan.schritt)) return;
-        m_s.StenoListeSammlung.clear();
-        m_s.WortKurvenCache.clear();
-        m_s.Trennvarianten.clear();
-        m_s.offeneTrennungen.clear();
-        m_s.CacheStufe = m_plan.stufe;
-        m_s.CacheEinstellungen = m_plan.schritt;
+        m_s.neuFuer(m_plan.stufe, m_plan.schritt);
     }
 
     // ---- the template, steps 6 to 9 ----
@@ -321,45 +321,59 @@ private:
     }
 
     void zeilenLayout() {
-        // Every layout starts from the mask's alignment and guide lines, also
-        // on the skip path and after a question.
-        m_cfg.TextAlignment = m_cfg.DefaultTextAlignment;
-        m_cfg.GrundlinienZeigen = m_cfg.GrundlinienStandard;
-        m_cfg.HilfslinienZeigen = m_cfg.HilfslinienStandard;
-        m_ctx.progress.beginStep(6, parts());
-        laufen(m_d.stages.zeilenLayout);
+        m_env.progress.beginStep(6, parts());
+        laufen(m_d.stages.zeilenLayout, m_plan, m_puffer, kurven(), m_env);
     }
 
     void verwendungZaehlen() {
-        laufen(m_d.stages.verwendungZaehlen);
-        m_verwendet = m_d.stages.verwendeteStenogramme ? m_d.stages.verwendeteStenogramme(m_ctx) : 0;
+        laufen(m_d.stages.verwendungZaehlen, m_puffer, m_env);
+        m_verwendet = m_d.stages.verwendeteStenogramme ? m_d.stages.verwendeteStenogramme(m_puffer) : 0;
     }
 
     void stichwortbreiten() {
-        m_ctx.progress.beginStep(7, m_verwendet);
-        laufen(m_d.stages.stichwortbreiten);
+        m_env.progress.beginStep(7, m_verwendet);
+        laufen(m_d.stages.stichwortbreiten, m_puffer, m_d.lookups, m_env);
     }
 
     void stenoListeTabelle() {
-        m_ctx.progress.beginStep(8, m_verwendet);
-        laufen(m_d.stages.stenoListeTabelle);
+        m_env.progress.beginStep(8, m_verwendet);
+        laufen(m_d.stages.stenoListeTabelle, m_plan, m_puffer, std::as_const(kurven()), m_d.lookups, m_env);
     }
 
     void nummerieren() {
-        m_ctx.progress.beginStep(9, m_d.stages.tabellenZeilen ? m_d.stages.tabellenZeilen(m_ctx) : 0);
-        laufen(m_d.stages.nummerieren);
+        m_env.progress.beginStep(9, m_d.stages.tabellenZeilen ? m_d.stages.tabellenZeilen(m_puffer) : 0);
+        laufen(m_d.stages.nummerieren, m_plan, m_puffer, m_env);
     }
 
     // ---- the writers and the end ----
 
-    void schreiben(bool gewuenscht, const StageFn& fn) {
-        if (gewuenscht) laufen(fn);
+    // The values the writers hand on start as the settings have them; what
+    // a writer changed goes into the settings too, for the runs after it.
+    void schreiben(bool gewuenscht, const TransferStages::Schreiber& fn) {
+        if (!gewuenscht) return;
+        laufen(fn, m_plan, m_puffer, m_d.lookups, m_env);
+        const WriterWerte& w = m_puffer.werte;
+        m_cfg.DocumentTitle = w.DocumentTitle;
+        m_cfg.Author = w.Author;
+        m_cfg.OutputSvg = w.OutputSvg;
+        m_cfg.OutputHtml = w.OutputHtml;
+        m_cfg.OutputPdf = w.OutputPdf;
+        m_cfg.OutputEpub = w.OutputEpub;
+    }
+    void werteAnfangen() {
+        WriterWerte& w = m_puffer.werte;
+        w.DocumentTitle = m_cfg.DocumentTitle;
+        w.Author = m_cfg.Author;
+        w.OutputSvg = m_cfg.OutputSvg;
+        w.OutputHtml = m_cfg.OutputHtml;
+        w.OutputPdf = m_cfg.OutputPdf;
+        w.OutputEpub = m_cfg.OutputEpub;
     }
     // A writer that gave up fails the run there; a cancel stops the writers
     // after it and the end of the run, whether or not they were asked for.
     void svg() { schreiben(true, m_d.stages.svgSchreiben); }
     void vorschau() {
-        m_ctx.onMain([&] {
+        m_env.onMain([&] {
             m_d.mask.setPreviewVisible(true);
             m_d.mask.reloadPreview();
             m_d.ui.showPage(Page::Transfer);
@@ -371,18 +385,21 @@ private:
 
     void ende() {
         // An output asked for and not written fails the run.
-        if (!m_s.fehlendeAusgaben.isEmpty()) return fehler(nichtGeschriebenText(m_s.fehlendeAusgaben));
+        if (!m_puffer.fehlendeAusgaben.isEmpty()) return fehler(nichtGeschriebenText(m_puffer.fehlendeAusgaben));
         m_s.LetzterText = m_plan.text;
         m_s.LetzteStufe = m_plan.stufe;
         m_s.LetzteEinstellungen = m_plan.schritt;
-        m_ctx.onMain([&] { m_d.mask.focusMemo(0); });
+        m_s.LetzteWortketten = m_puffer.text;
+        m_env.onMain([&] { m_d.mask.focusMemo(0); });
     }
 
     const TransferRunDeps& m_d;
     TransferSession& m_s;
-    TransferSettings& m_cfg;
+    TransferSettings& m_cfg;  // the session's: the checks and the writers change some
     RunPlan m_plan;
-    RunContext m_ctx;
+    std::shared_ptr<RunBuffer> m_b;
+    RunBuffer& m_puffer;
+    RunEnv m_env;
     std::optional<RunEnde> m_ende;  // empty while the run goes on
     QString m_fehler;
     bool m_panel = false;             // the progress panel is shown
@@ -392,13 +409,13 @@ private:
 
 } // namespace
 
-bool RunContext::onMain(const std::function<void()>& fn) {
+bool RunEnv::onMain(const std::function<void()>& fn) {
     if (!beendet && !ui.shuttingDown()) {
         ui.runOnMain(fn);
         if (!ui.shuttingDown()) return true;
     }
     beendet = true;
-    session.AbortRequested = true;
+    AbortRequested = true;
     return false;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "common/Result.h"
+#include "transfer/RunBuffer.h"
+#include "transfer/RunLookups.h"
+#include "transfer/RunPlan.h"
 #include "transfer/RunProgress.h"
 #include "transfer/TransferSession.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
-#include <optional>
+#include <memory>
 
 namespace qw {
 class UiPort;
@@ -18,90 +22,58 @@ namespace qw::transfer {
 
 class TransferMask;
 
-// The columns of a page template that the run reads.
-struct VorlageZeile {
-    QString Vorlage;
-    double BoxBreite = 0;
-    double BoxHoehe = 0;
-    double Zeile1Y = 0;
-};
-
-// What the run needs of the data store.
-class TransferData {
-public:
-    virtual ~TransferData();
-    // Whether the code is a key of the language list.
-    virtual bool istSprache(const QString& code) = 0;
-    // The template row of a page-format key; none when the table has none.
-    virtual Result<std::optional<VorlageZeile>> vorlage(const QString& key) = 0;
-    // The longest word chain step 3 tries, in parts (the setting's default
-    // unless the data says otherwise).
-    virtual int wortVerbindungen();
-};
-
-// What a run decided at its start, after the mask was read and checked;
-// nothing changes it while the run goes on.
-struct RunPlan {
-    TransferSettings settings;                      // the settings as the checks left them
-    QString text;                                   // the text to transfer
-    TransferSession::SchrittEinstellungen schritt;  // the settings steps 1 to 5 read besides text and level
-    int stufe = 0;                                  // the run's level
-    bool ergebnisseUebernehmen = false;             // equal to the last completed run: steps 1 to 5 are skipped
-    QString ausgabeOrdner;                          // where the writers put their files
-    // The page template of the format; without a row vorlageGefunden is
-    // false, and vorlageFehler holds the store's error if the look-up failed.
-    VorlageZeile vorlage;
-    bool vorlageGefunden = false;
-    QString vorlageFehler;
-};
-
-// What one run hands from step to step, for the steps and the writers: the
-// plan, and the session as the working buffer the steps change.
-struct RunContext {
-    const RunPlan& plan;
-    TransferSession& session;
-    TransferSettings& settings;  // the session's settings; layout and writers change some
+// What a stage may use of its run besides the data it is given: the UI
+// port, the progress bars, the cancel flag and the main thread.
+struct RunEnv {
     UiPort& ui;
-    TransferMask& mask;
     RunProgress& progress;
-    const QString& ausgabeOrdner;
-    const VorlageZeile& vorlage;  // the plan's page template
-    int AbsatzAnzahl = -1;        // index of the last paragraph
-    bool beendet = false;         // the shell shut down while the run waited for it
+    std::atomic<bool>& AbortRequested;
+    bool beendet = false;  // the shell shut down while the run waited for it
 
-    bool aborted() const { return session.AbortRequested.load(); }
+    bool aborted() const { return AbortRequested.load(); }
     // Runs fn on the main thread and waits for it. When the shell shuts
     // down, fn may not have run: the run is cancelled and false returned.
     bool onMain(const std::function<void()>& fn);
 };
 
-// A step of the run: its work on the context. A failure ends the run with
-// its message; a step that needs the user (a question) sets the cancel flag.
-using StageFn = std::function<Status(RunContext&)>;
-using CountFn = std::function<int(const RunContext&)>;
-
-// The bodies of the steps after the splitting and of the writers; an empty
-// one has nothing to do. A writer names what it did not write in the
-// session's fehlendeAusgaben, which fails the run at its end.
+// The stages of a run after the splitting, each named with what it reads
+// (const) and what it writes: the plan, the run's buffer, the session's
+// outline caches and question, the lookups, the run's surroundings. A
+// failure ends the run with its message; a stage that needs the user (a
+// question) sets the cancel flag. An empty stage has nothing to do.
 struct TransferStages {
-    // Held while steps 2 and 3 look up the dictionaries; may be empty.
-    std::function<std::shared_ptr<void>()> nachschlagen;
-    StageFn abkuerzungenWaehlen;      // step 2: an abbreviation for every part
-    StageFn kettenUndVerbinden;       // step 3: word chains, joining a token's parts, use counts
-    StageFn textbreiten;              // step 4: plain-word widths
-    StageFn kurvenBauen;              // step 5: outlines into WortKurvenCache
-    StageFn zeilenLayout;             // step 6: lines and pages
-    StageFn verwendungZaehlen;        // use counts of the placed outlines
-    CountFn verwendeteStenogramme;    // their number: the maximum of steps 7 and 8
-    StageFn stichwortbreiten;         // step 7
-    StageFn stenoListeTabelle;        // step 8: the table of used outlines
-    CountFn tabellenZeilen;           // rows read back: the maximum of step 9
-    StageFn nummerieren;              // step 9
-    StageFn svgSchreiben;             // writers; each clears its own output flag
-    StageFn htmlSchreiben;
-    StageFn pdfSchreiben;
-    StageFn epubSchreiben;
+    // Step 2: an abbreviation for every part.
+    std::function<Status(const RunPlan&, RunBuffer&, OutlineCaches&, QuestionState&, RunLookups&, RunEnv&)>
+        abkuerzungenWaehlen;
+    // Step 3: word chains, joining a token's parts, use counts.
+    std::function<Status(const RunPlan&, RunBuffer&, OutlineCaches&, RunLookups&, RunEnv&)> kettenUndVerbinden;
+    // Step 4: plain-word widths.
+    std::function<Status(OutlineCaches&, RunLookups&, RunEnv&)> textbreiten;
+    // Step 5: outlines into WortKurvenCache.
+    std::function<Status(const RunPlan&, const RunBuffer&, OutlineCaches&, RunLookups&, RunEnv&)> kurvenBauen;
+    // Step 6: lines and pages; split halves are built as the lines need them.
+    std::function<Status(const RunPlan&, RunBuffer&, OutlineCaches&, RunEnv&)> zeilenLayout;
+    // Use counts of the placed outlines, and their number (the maximum of
+    // steps 7 and 8).
+    std::function<Status(RunBuffer&, RunEnv&)> verwendungZaehlen;
+    std::function<int(const RunBuffer&)> verwendeteStenogramme;
+    // Step 7: keyword widths.
+    std::function<Status(RunBuffer&, RunLookups&, RunEnv&)> stichwortbreiten;
+    // Step 8: the table of used outlines, and its rows (the maximum of step 9).
+    std::function<Status(const RunPlan&, RunBuffer&, const OutlineCaches&, RunLookups&, RunEnv&)> stenoListeTabelle;
+    std::function<int(const RunBuffer&)> tabellenZeilen;
+    // Step 9: the output order.
+    std::function<Status(const RunPlan&, RunBuffer&, RunEnv&)> nummerieren;
+    // The writers; each clears its own output flag in the buffer's values.
+    using Schreiber = std::function<Status(const RunPlan&, RunBuffer&, RunLookups&, RunEnv&)>;
+    Schreiber svgSchreiben;
+    Schreiber htmlSchreiben;
+    Schreiber pdfSchreiben;
+    Schreiber epubSchreiben;
 };
+
+// The stages as the program runs them, on the lookups they are given.
+TransferStages standardStufen();
 
 // How a run ended.
 enum class RunEnde {
@@ -114,16 +86,20 @@ enum class RunEnde {
 
 struct RunErgebnis {
     RunEnde ende = RunEnde::Fehler;
+    QStringList geschriebeneDateien;  // the files the writers wrote
+    // The run's buffer as the run left it, when it was asked for.
+    std::shared_ptr<RunBuffer> puffer;
 };
 
 struct TransferRunDeps {
     TransferSession& session;
     UiPort& ui;
     TransferMask& mask;
-    TransferData& data;
+    RunLookups& lookups;
     const TransferStages& stages;
     std::function<qint64()> clockMs;  // empty: a steady clock
     QString ausgabeOrdner;
+    bool pufferBehalten = false;      // hand the buffer back in the result
 };
 
 // The transfer run: the checks that make its plan, then its stages in

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "common/FremdAufrufEintrag.h"
-#include "common/LayoutTypes.h"
 #include "engine/LineEndSplit.h"
 #include "transfer/Kettenwort.h"
-#include "transfer/LayoutValues.h"
 #include "transfer/StenoListe.h"
-#include "transfer/TextSplitter.h"
 #include "transfer/TransferSettings.h"
 
 #include <QHash>
@@ -15,7 +12,6 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace qw::transfer {
@@ -23,11 +19,6 @@ namespace qw::transfer {
 // Layout key (outline key, "_##" and line, plus a split suffix) to outline.
 using WortKurvenCacheMap = engine::WortKurvenCacheType;
 
-// Layout key to the use count, guide lines and keyword width of the outline.
-using SvgStenosAnzahlMap = QHash<QString, clsSvgStenosZahl>;
-
-// What lives from one transfer run to the next. Owned by the main window;
-// a run is the only one that touches it while it is active.
 struct TrennBauer;
 
 // An outline line whose split halves are built when the layout asks for
@@ -47,48 +38,13 @@ struct OffeneTrennung {
     std::shared_ptr<const engine::SplitPoints> punkte;
 };
 
-struct TransferSession {
-    explicit TransferSession(std::atomic<bool>& abortRequested) : AbortRequested(abortRequested) {}
-
-    // The common cancel request, shared with the shell and the writers.
-    std::atomic<bool>& AbortRequested;
-
-    TransferSettings settings;
-
-    // Answers to the run's questions, keyed by "paragraph_part"; emptied by
-    // every output button, kept across the restarts after a question.
-    FremdAufrufAntwortenMap FremdAufrufAntworten;
-
-    // Text and level of the last run that reached its end: an equal text and
-    // level skip splitting, lookup and outline building. A run that splits
-    // anew forgets the text until it reaches its own end.
-    QString UebertragungsText;
-    QString LetzterText;
-    int LetzteStufe = 0;
-    // The other settings those steps read, as that run had them: another
-    // value also splits anew.
-    struct SchrittEinstellungen {
-        QString sprache1, sprache2;
-        quint8 woerterOhneKuerzel = 0;
-        quint8 auslassung = 0;
-        int wortVerbindungen = 5;  // the longest word chain
-        bool operator==(const SchrittEinstellungen&) const = default;
-        // Whether outlines chosen and built under these settings hold under
-        // o: the chain length only decides which keys a text uses.
-        bool selbeKurven(const SchrittEinstellungen& o) const {
-            return sprache1 == o.sprache1 && sprache2 == o.sprache2 && woerterOhneKuerzel == o.woerterOhneKuerzel &&
-                   auslassung == o.auslassung;
-        }
-    };
-    SchrittEinstellungen LetzteEinstellungen;
-
-    // Results kept from run to run: the split text, and per level the
-    // outline list and the built outlines, with the level they were made
-    // for (a run that ends early may have made them for another level than
-    // LetzteStufe).
-    Wortketten wortketten;
+// The outline caches of one level: the outline list, the built outlines and
+// their split halves, with the level and the settings they were made for (a
+// run that ends early may have made them for another level than the last
+// completed run's). Steps 2 to 5 fill them, the layout adds split halves.
+struct OutlineCaches {
     int CacheStufe = 0;
-    SchrittEinstellungen CacheEinstellungen;  // the other settings they were made with
+    SchrittEinstellungen CacheEinstellungen;
     StenoListeSammlungMap StenoListeSammlung;
     WortKurvenCacheMap WortKurvenCache;
     // Layout key of an outline line to the number of its line-end split
@@ -100,27 +56,20 @@ struct TransferSession {
     // The kerning distance on the neighbouring height step, set by step 4.
     float KerningVersatzX = 0;
 
-    // The last layout and its used outlines, for the writers.
-    qw::StenogrammAbsaetze StenogrammAbsaetze;
-    LayoutWerte layout;
-    SvgStenosAnzahlMap SvgStenosAnzahl;
-    qw::SvgStenoListe SvgStenoListe;
-    // The used outlines in ascending NeueID, as the writers read them.
-    std::vector<TSVGStenoListeEintrag> StenoListeZeilen;
-    // The files the writers of the last run wrote.
-    QStringList geschriebeneDateien;
-    // The outputs the last run was asked for and did not write.
-    QStringList fehlendeAusgaben;
+    // Empties every cache for the level and settings given.
+    void neuFuer(int stufe, const SchrittEinstellungen& einstellungen);
+};
 
-    // Run state of the splitting and the variation, reset by each run.
-    SplitZustand split;
-    bool KiVariationGesichert = false;
-    int KiParameterSaetze = 0;
-    int KiLetzterSatz = -1;
+// A question of the run to the user, and the answers given to the run's
+// questions.
+struct QuestionState {
+    // Answers keyed by "paragraph_part"; emptied by every output button,
+    // kept across the restarts after a question.
+    FremdAufrufAntwortenMap FremdAufrufAntworten;
 
-    // A question to the user ends the run with these set: the word-search
-    // page shows ContextWords (the asked part, four parts before, four
-    // after) and stores its answer under the position.
+    // A question ends the run with these set: the word-search page shows
+    // ContextWords (the asked part, four parts before, four after) and
+    // stores its answer under the position.
     bool HandOverMode = false;
     bool ChooseOutlineMode = false;  // choose one of several outlines
     int FremdaufrufAbsatzNr = -1;
@@ -129,10 +78,31 @@ struct TransferSession {
     QStringList ContextWords;
     // Headword number of the last lookup of a part; 0: in no dictionary.
     quint32 UebergabeNrWB = 0;
+};
 
-    // Empties the split text, the outline list, the built outlines, the
-    // layout and the use counts and forgets the last text, so the next run
-    // goes through every step.
+// What lives from one transfer run to the next: the mask's settings, the
+// answers and the question, the last completed text and level, and a
+// level's outline caches. Owned by the main window; a run is the only one
+// that touches it while it is active. A run's own data lives in its buffer.
+struct TransferSession : OutlineCaches, QuestionState {
+    explicit TransferSession(std::atomic<bool>& abortRequested) : AbortRequested(abortRequested) {}
+
+    // The common cancel request, shared with the shell and the writers.
+    std::atomic<bool>& AbortRequested;
+
+    TransferSettings settings;
+
+    // Text, level and settings of the last run that reached its end, and its
+    // split text as steps 1 to 3 left it: an equal text, level and settings
+    // skip splitting, lookup and outline building. A run that splits anew
+    // forgets them until it reaches its own end.
+    QString LetzterText;
+    int LetzteStufe = 0;
+    SchrittEinstellungen LetzteEinstellungen;
+    std::shared_ptr<Wortketten> LetzteWortketten;
+
+    // Empties the kept split text and the outline caches and forgets the
+    // last text, so the next run goes through every step.
     void cachesLeeren();
 };
 

@@ -69,8 +69,8 @@ QString sprachCode(const QString& feldText) { return text::lower(QStringView(fel
 
 void TransferSettings::MaskeTextUebertragen_auslesen(const TransferMaskState& m, UiPort& ui) {
     const bool ok = guarded(ui, QStringLiteral("MaskeTextUebertragen_auslesen"), [&] {
-        HilfslinienZeigen = HilfslinienStandard = m.hilfslinien;
-        GrundlinienZeigen = GrundlinienStandard = m.grundlinien;
+        HilfslinienStandard = m.hilfslinien;
+        GrundlinienStandard = m.grundlinien;
         if (m.zoom) {
             TransferZoomLevel = *m.zoom;
             if (*m.zoom == ZoomZeilen) {
@@ -82,7 +82,7 @@ void TransferSettings::MaskeTextUebertragen_auslesen(const TransferMaskState& m,
                 LinesPerPage = 0;
             }
         }
-        if (m.ausrichtung && *m.ausrichtung != QLatin1Char('B')) TextAlignment = DefaultTextAlignment = *m.ausrichtung;
+        if (m.ausrichtung && *m.ausrichtung != QLatin1Char('B')) DefaultTextAlignment = *m.ausrichtung;
         UebertragungsStufe = m.stenoStufe;
         PopupBoxFormat_MTUEChange(m.formatIndex);
     });
@@ -110,7 +110,7 @@ std::optional<int> TransferSettings::PopupBoxWoerterOhneKuerzel_MTUEChange(int i
 
 void TransferSettings::PopupBoxAuslassungsZeichen_MTUEChange(int index) { EllipsisStyle = quint8(index); }
 
-void TransferSettings::TextAusrichtungChange(QChar a) { TextAlignment = DefaultTextAlignment = a; }
+void TransferSettings::TextAusrichtungChange(QChar a) { DefaultTextAlignment = a; }
 
 void TransferSettings::ZoomStufe_MTUE_Uebernehmen(std::optional<int> zoom) {
     if (!zoom) return;
@@ -118,8 +118,8 @@ void TransferSettings::ZoomStufe_MTUE_Uebernehmen(std::optional<int> zoom) {
     if (*zoom != ZoomZeilen) LinesPerPage = 0;
 }
 
-void TransferSettings::CheckBoxGrundlinien_MTUEChange(bool c) { GrundlinienZeigen = GrundlinienStandard = c; }
-void TransferSettings::CheckBoxHilfslinien_MTUEChange(bool c) { HilfslinienZeigen = HilfslinienStandard = c; }
+void TransferSettings::CheckBoxGrundlinien_MTUEChange(bool c) { GrundlinienStandard = c; }
+void TransferSettings::CheckBoxHilfslinien_MTUEChange(bool c) { HilfslinienStandard = c; }
 void TransferSettings::CheckBoxSvgVorschau_MTUEChange(bool c) { SvgVorschau = c; }
 void TransferSettings::TrackBarStenoStufe_MTUEChange(int v) { UebertragungsStufe = v; }
 

@@ -67,11 +67,10 @@ struct TransferSettings {
     // The last line count that passed the run's check; the run falls back to
     // it when the lines field holds a value outside 1 to 999.
     int LetzteGueltigeZeilenzahl = 10;
-    QString TextAlignment = QStringLiteral("L");
+    // The mask's alignment and guide lines; a paragraph code changes them
+    // for the paragraphs after it only in the layout's own values.
     QString DefaultTextAlignment = QStringLiteral("L");
-    bool GrundlinienZeigen = true;
     bool GrundlinienStandard = true;
-    bool HilfslinienZeigen = false;
     bool HilfslinienStandard = false;
     QString PageFormat = QStringLiteral("A4_1SeiteH");
     QString PageOrientation = QStringLiteral("hoch");
@@ -108,6 +107,22 @@ struct TransferSettings {
     // Sets the flag of one output button (or none for the preview button).
     enum class Ausgabe { Vorschau, Svg, Pdf, Epub, Html };
     void setzeAusgabe(Ausgabe a);
+};
+
+// The settings steps 1 to 5 read besides text and level: a run whose
+// values differ from those of the last completed run splits anew.
+struct SchrittEinstellungen {
+    QString sprache1, sprache2;
+    quint8 woerterOhneKuerzel = 0;
+    quint8 auslassung = 0;
+    int wortVerbindungen = 5;  // the longest word chain
+    bool operator==(const SchrittEinstellungen&) const = default;
+    // Whether outlines chosen and built under these settings hold under
+    // o: the chain length only decides which keys a text uses.
+    bool selbeKurven(const SchrittEinstellungen& o) const {
+        return sprache1 == o.sprache1 && sprache2 == o.sprache2 && woerterOhneKuerzel == o.woerterOhneKuerzel &&
+               auslassung == o.auslassung;
+    }
 };
 
 // What the lines field does after the user typed into it.

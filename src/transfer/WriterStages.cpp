@@ -7,10 +7,11 @@
 
 namespace qw::transfer {
 
-Result<writers::WriterInput> writerEingabe(RunContext& ctx, const WriterDienste& dienste) {
+Result<writers::WriterInput> writerEingabe(const RunPlan& plan, RunBuffer& s, RunEnv& env,
+                                           const WriterDienste& dienste) {
     using R = Result<writers::WriterInput>;
-    TransferSession& s = ctx.session;
-    const TransferSettings& cfg = ctx.settings;
+    const TransferSettings& cfg = plan.settings;
+    const WriterWerte& werte = s.werte;
     writers::WriterInput in;
 
     auto vorlage = dienste.vorlage ? dienste.vorlage(cfg.PageFormat) : Result<std::optional<PageTemplate>>(std::nullopt);
@@ -37,35 +38,34 @@ Result<writers::WriterInput> writerEingabe(RunContext& ctx, const WriterDienste&
     w.EpubWaitMs = dienste.epubWarteMs;
 
     writers::WriterGlobals& g = in.globals;
-    g.DocumentTitle = cfg.DocumentTitle;
-    g.Author = cfg.Author;
-    g.OutputSvg = cfg.OutputSvg ? 1 : 0;
-    g.OutputHtml = cfg.OutputHtml ? 1 : 0;
-    g.OutputPdf = cfg.OutputPdf ? 1 : 0;
-    g.OutputEpub = cfg.OutputEpub ? 1 : 0;
+    g.DocumentTitle = werte.DocumentTitle;
+    g.Author = werte.Author;
+    g.OutputSvg = werte.OutputSvg ? 1 : 0;
+    g.OutputHtml = werte.OutputHtml ? 1 : 0;
+    g.OutputPdf = werte.OutputPdf ? 1 : 0;
+    g.OutputEpub = werte.OutputEpub ? 1 : 0;
     g.FooterPageNumbers = s.layout.FooterPageNumbers;
     g.FooterPageNumber = s.layout.FooterPageNumber;
     g.SeitenWechselWert = s.layout.SeitenWechselWert;
     g.RandLinksProzent = s.layout.RandLinksProzent;
     g.RandRechtsProzent = s.layout.RandRechtsProzent;
     g.FussSchriftgroesse = s.layout.FussSchriftgroesse;
-    g.ProgressGesamtWert = ctx.progress.gesamtWert();
-    g.ProgressGesamtMax = ctx.progress.gesamtMax();
+    g.ProgressGesamtWert = env.progress.gesamtWert();
+    g.ProgressGesamtMax = env.progress.gesamtMax();
 
-    in.ui = &ctx.ui;
+    in.ui = &env.ui;
     in.measurer = dienste.measurer;
     in.now = dienste.now;
     in.clean = dienste.bereinigen;
     in.abortRequested.reset();
-    in.sharedAbort = &s.AbortRequested;
-    in.outputFolder = ctx.ausgabeOrdner;
+    in.sharedAbort = &env.AbortRequested;
+    in.outputFolder = plan.ausgabeOrdner;
     in.absaetze = std::move(s.StenogrammAbsaetze);
     return in;
 }
 
-void writerNachbereiten(RunContext& ctx, writers::WriterInput& in, const writers::WriterOutcome& outcome) {
-    TransferSession& s = ctx.session;
-    TransferSettings& cfg = ctx.settings;
+void writerNachbereiten(RunBuffer& s, writers::WriterInput& in, const writers::WriterOutcome& outcome) {
+    WriterWerte& cfg = s.werte;
     s.StenogrammAbsaetze = std::move(in.absaetze);
     const writers::WriterGlobals& g = in.globals;
     cfg.DocumentTitle = g.DocumentTitle;
@@ -86,16 +86,17 @@ void writerNachbereiten(RunContext& ctx, writers::WriterInput& in, const writers
     if (outcome.written) s.geschriebeneDateien << outcome.file;
 }
 
-Status schreiben(RunContext& ctx, const WriterDienste& dienste, Schreiber schreiber, const QString& ausgabe) {
-    auto in = writerEingabe(ctx, dienste);
+Status schreiben(const RunPlan& plan, RunBuffer& puffer, RunEnv& env, const WriterDienste& dienste, Schreiber schreiber,
+                 const QString& ausgabe) {
+    auto in = writerEingabe(plan, puffer, env, dienste);
     if (!in.ok()) return Status::failure(in.error());
     const writers::WriterOutcome outcome = schreiber(in.value());
-    writerNachbereiten(ctx, in.value(), outcome);
+    writerNachbereiten(puffer, in.value(), outcome);
     if (outcome.written) return success();
     const bool aufgegeben = in.value().gaveUpItself();
     // A cancel seen meanwhile is no failure of the writer.
-    if (!aufgegeben && (in.value().aborted() || ctx.aborted())) return success();
-    QStringList& fehlend = ctx.session.fehlendeAusgaben;
+    if (!aufgegeben && (in.value().aborted() || env.aborted())) return success();
+    QStringList& fehlend = puffer.fehlendeAusgaben;
     fehlend << (ausgabe.isEmpty() ? QStringLiteral("?") : ausgabe);
     // One that gave up has set the cancel flag: the run fails here.
     if (aufgegeben) return Status::failure(nichtGeschriebenText(fehlend));

@@ -12,7 +12,9 @@
 
 namespace qw::transfer {
 
-struct RunContext;
+struct RunBuffer;
+struct RunEnv;
+struct RunPlan;
 
 // What the writer steps take from outside the run.
 struct WriterDienste {
@@ -30,16 +32,18 @@ using Schreiber = writers::WriterOutcome (*)(writers::WriterInput&);
 
 // The writer's input record from the run: the layout (moved in, moved back
 // by writerNachbereiten), the used outlines, the template, the settings and
-// the program-wide values, the UI port and the run's cancel flag.
-Result<writers::WriterInput> writerEingabe(RunContext& ctx, const WriterDienste& dienste);
+// the values handed on, the UI port and the run's cancel flag.
+Result<writers::WriterInput> writerEingabe(const RunPlan& plan, RunBuffer& puffer, RunEnv& env,
+                                           const WriterDienste& dienste);
 
 // Copies back what the writer changed: the layout, the output flags, title
 // and author, the footer and margin values, the outlines' PDF object numbers.
-void writerNachbereiten(RunContext& ctx, writers::WriterInput& in, const writers::WriterOutcome& outcome);
+void writerNachbereiten(RunBuffer& puffer, writers::WriterInput& in, const writers::WriterOutcome& outcome);
 
 // Runs one writer on the run's result. A writer that saved nothing without
 // being cancelled leaves its output's name in fehlendeAusgaben; one that
 // gave up on its own fails the step with the outputs not written.
-Status schreiben(RunContext& ctx, const WriterDienste& dienste, Schreiber schreiber, const QString& ausgabe = QString());
+Status schreiben(const RunPlan& plan, RunBuffer& puffer, RunEnv& env, const WriterDienste& dienste, Schreiber schreiber,
+                 const QString& ausgabe = QString());
 
 } // namespace qw::transfer

@@ -7,6 +7,7 @@
 #include "support/TestPaths.h"
 #include "support/doubles/ScriptedUi.h"
 #include "transfer/AbbreviationChoice.h"
+#include "transfer/StandardStages.h"
 
 #include <QDir>
 #include <QFile>

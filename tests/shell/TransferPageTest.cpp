@@ -151,7 +151,7 @@ TEST(TransferPage, ChangeHandlersStoreTheSettings) {
     EXPECT_EQ(s.UebertragungsStufe, 3);
     EXPECT_EQ(p->LabelStenoStufe_MTUE->text(), QStringLiteral("Stufe 3 (Redeschrift)"));
     p->CheckBoxHilfslinien_MTUE->setChecked(true);
-    EXPECT_TRUE(s.HilfslinienZeigen && s.HilfslinienStandard);
+    EXPECT_TRUE(s.HilfslinienStandard);
     QTest::keyClicks(p->EditTitel_MTUE, QStringLiteral("  Brief "));
     EXPECT_EQ(s.DocumentTitle, QStringLiteral("Brief"));
 
@@ -166,7 +166,6 @@ TEST(TransferPage, ChangeHandlersStoreTheSettings) {
                            Align{p->RadioButtonTextLinksbuendig_MTUE, "L", Qt::AlignLeft}}) {
         SCOPED_TRACE(a.value);
         a.button->setChecked(true);
-        EXPECT_EQ(s.TextAlignment, QLatin1String(a.value));
         EXPECT_EQ(s.DefaultTextAlignment, QLatin1String(a.value));
         EXPECT_EQ(p->MemoKurztext_MTUE->document()->defaultTextOption().alignment(), a.memo);
     }

@@ -134,7 +134,7 @@ TEST_F(AbbreviationChoice, ModeAndOmissionStyle) {
         EXPECT_EQ(r.hasEntry(QStringLiteral("Qq")), !c.parts.isEmpty());
         if (!c.parts.isEmpty()) { EXPECT_EQ(r.entry(QStringLiteral("Qq")).KuerzelWbNr, QStringList{c.origin}); }
         // A dropped word is no longer a word.
-        EXPECT_EQ(r.session.wortketten[0][0].IsWort, !c.parts.isEmpty());
+        EXPECT_EQ(r.wortketten()[0][0].IsWort, !c.parts.isEmpty());
         EXPECT_EQ(r.ui.dialogTexts(), c.warning ? QStringList{warning} : QStringList());
         EXPECT_FALSE(r.session.HandOverMode);
 
@@ -199,7 +199,7 @@ TEST_F(AbbreviationChoice, KnownKeys) {
         r.press(c.memo, c.level, c.mode, 0, c.answers);
         EXPECT_FALSE(r.session.HandOverMode);
         EXPECT_EQ(r.parts(), c.parts);
-        const clsKettenwort& first = r.session.wortketten[0][0];
+        const clsKettenwort& first = r.wortketten()[0][0];
         EXPECT_EQ(r.session.StenoListeSammlung.value(outlineKey(first)).StenoKuerzel, c.kuerzel.split(QLatin1Char('\r')));
         EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
     }
@@ -223,9 +223,9 @@ TEST_F(AbbreviationChoice, EntriesOfAnInterruptedRunAtAnotherLevelAreNotKept) {
     r.runsToTheEnd();
     ASSERT_EQ(r.press(QStringLiteral("Misch"), 1).ende, RunEnde::Fertig);
     EXPECT_EQ(r.parts(), QStringLiteral("Misch=m1"));
-    const StageFn chains = r.stages.kettenUndVerbinden;
-    r.stages.kettenUndVerbinden = [](RunContext& ctx) {
-        ctx.session.AbortRequested = true;  // the user cancels
+    const auto chains = r.stages.kettenUndVerbinden;
+    r.stages.kettenUndVerbinden = [](const RunPlan&, RunBuffer&, OutlineCaches&, RunLookups&, RunEnv& env) {
+        env.AbortRequested = true;  // the user cancels
         return success();
     };
     EXPECT_EQ(r.press(QStringLiteral("Misch Haus"), 2).ende, RunEnde::Abgebrochen);

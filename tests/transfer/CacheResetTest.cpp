@@ -51,7 +51,8 @@ TEST_F(CacheReset, NoKeepsEverything) {
     r.ui.answerYesNo(false);
     EXPECT_FALSE(CacheLeeren(r.session, r.ui));
     EXPECT_EQ(r.session.StenoListeSammlung.size(), keys);
-    EXPECT_FALSE(r.session.wortketten.empty());
+    ASSERT_TRUE(r.session.LetzteWortketten);
+    EXPECT_FALSE(r.session.LetzteWortketten->empty());
     EXPECT_EQ(r.session.LetzterText, QStringLiteral("Haus Qq Tag"));
     // The same text and level skip the first steps, so nothing is asked.
     r.ui.clear();
@@ -66,7 +67,7 @@ TEST_F(CacheReset, YesEmptiesTheCachesAndTheNextRunAsksAgain) {
     const FremdAufrufAntwortenMap answers = r.session.FremdAufrufAntworten;
     r.ui.answerYesNo(true);
     EXPECT_TRUE(CacheLeeren(r.session, r.ui));
-    EXPECT_TRUE(r.session.wortketten.empty());
+    EXPECT_FALSE(r.session.LetzteWortketten);
     EXPECT_TRUE(r.session.StenoListeSammlung.isEmpty());
     EXPECT_TRUE(r.session.WortKurvenCache.isEmpty());
     EXPECT_TRUE(r.session.LetzterText.isEmpty());
@@ -85,7 +86,7 @@ TEST_F(CacheReset, NotWhileARunIsActive) {
     std::mutex m;
     std::condition_variable cv;
     bool entered = false, release = false;
-    r.stages.textbreiten = [&](RunContext&) {
+    r.stages.textbreiten = [&](OutlineCaches&, RunLookups&, RunEnv&) {
         std::unique_lock l(m);
         entered = true;
         cv.notify_all();

@@ -52,7 +52,7 @@ TEST_F(ChainsAndJoins, WordChains) {
         r.session.StenoListeSammlung.clear();
         r.press(c.memo);
         QStringList parts;
-        for (size_t i = 0; i < r.session.wortketten.size(); ++i) parts << r.parts(i);
+        for (size_t i = 0; i < r.wortketten().size(); ++i) parts << r.parts(i);
         EXPECT_EQ(parts, c.parts);
         EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
     }
@@ -65,7 +65,7 @@ TEST_F(ChainsAndJoins, ChainEntriesAndTokenNumbers) {
     EXPECT_EQ(e.StenoKuerzel, QStringList{QStringLiteral("z-b")});
     EXPECT_EQ(e.KuerzelWbNr, QStringList{QStringLiteral("WB_14")});
     EXPECT_TRUE(e.ImmerGleich);
-    const KettenAbsatz& a = r.session.wortketten[0];
+    const KettenAbsatz& a = r.wortketten()[0];
     // zum, Beispiel and the comma share the chain's token; Haus keeps its own.
     EXPECT_EQ(a[1].WortNr, a[0].WortNr);
     EXPECT_EQ(a[2].WortNr, a[0].WortNr);
@@ -108,7 +108,7 @@ TEST_F(ChainsAndJoins, JoinsAndMarks) {
 
 TEST_F(ChainsAndJoins, TrailingEmptyPartsBeforeTheLineBreak) {
     r.press(QStringLiteral("Haus  \r\nTag"));
-    const KettenAbsatz& a = r.session.wortketten[0];
+    const KettenAbsatz& a = r.wortketten()[0];
     ASSERT_EQ(a.size(), 4u);  // Haus, two empty parts, the line break
     EXPECT_FALSE(a[0].Loeschen);
     EXPECT_TRUE(a[1].Loeschen);
@@ -116,8 +116,8 @@ TEST_F(ChainsAndJoins, TrailingEmptyPartsBeforeTheLineBreak) {
     EXPECT_FALSE(a[3].Loeschen);
     // A paragraph of empty parts keeps its first part.
     r.press(QStringLiteral("  "));
-    ASSERT_FALSE(r.session.wortketten.empty());
-    const KettenAbsatz& blank = r.session.wortketten[0];
+    ASSERT_FALSE(r.wortketten().empty());
+    const KettenAbsatz& blank = r.wortketten()[0];
     ASSERT_FALSE(blank.empty());
     EXPECT_FALSE(blank[0].Loeschen);
     for (size_t i = 1; i < blank.size(); ++i) EXPECT_TRUE(blank[i].Loeschen) << i;

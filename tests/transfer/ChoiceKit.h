@@ -11,7 +11,6 @@
 #include "transfer/OutlineKey.h"
 #include "transfer/Questions.h"
 #include "transfer/StandardStages.h"
-#include "transfer/StoreTransferData.h"
 #include "transfer/TransferMask.h"
 #include "transfer/TransferRun.h"
 
@@ -102,11 +101,10 @@ public:
 // only gives up its request.
 inline TransferStages bisSchritt3(TransferStages s) {
     TransferStages out;
-    out.nachschlagen = std::move(s.nachschlagen);
     out.abkuerzungenWaehlen = std::move(s.abkuerzungenWaehlen);
     out.kettenUndVerbinden = std::move(s.kettenUndVerbinden);
-    out.svgSchreiben = [](RunContext& ctx) {
-        ctx.settings.OutputSvg = false;
+    out.svgSchreiben = [](const RunPlan&, RunBuffer& b, RunLookups&, RunEnv&) {
+        b.werte.OutputSvg = false;
         return success();
     };
     return out;
@@ -137,10 +135,19 @@ public:
 
     // A run as the restart after a question starts it.
     RunErgebnis run() {
-        const RunErgebnis r =
-            TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); }, QString()});
+        RunErgebnis r =
+            TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); }, QString(), true});
         if (!merken) session.LetzterText.clear();
+        letzte = r.puffer;
         return r;
+    }
+
+    // The split text of the last run (of the last completed one when the
+    // runs were started elsewhere).
+    const Wortketten& wortketten() const {
+        static const Wortketten keine;
+        if (letzte) return letzte->wortketten();
+        return session.LetzteWortketten ? *session.LetzteWortketten : keine;
     }
 
     // Answers every question with the next of answers and restarts, as the
@@ -170,8 +177,8 @@ public:
     // of the line the part uses ("text=?" without entry).
     QString parts(size_t i = 0) const {
         QStringList out;
-        if (i >= session.wortketten.size()) return QStringLiteral("<no paragraph>");
-        for (const clsKettenwort& p : session.wortketten[i]) {
+        if (i >= wortketten().size()) return QStringLiteral("<no paragraph>");
+        for (const clsKettenwort& p : wortketten()[i]) {
             if (p.Loeschen || p.Text == ZeilenumbruchText) continue;
             const auto it = session.StenoListeSammlung.constFind(outlineKey(p));
             out << p.Text + QLatin1Char('=') +
@@ -191,8 +198,9 @@ public:
 
     TransferSession session{store->AbortRequested};
     StaticTransferMask mask;
-    StoreTransferData data{*store};
-    TransferStages stages = bisSchritt3(standardStufen(*store));
+    StandardStages data{*store};
+    TransferStages stages = bisSchritt3(standardStufen());
+    std::shared_ptr<RunBuffer> letzte;  // the buffer of the last run
     QStringList questions;  // positions asked, with " choose" for a choice
     bool merken = false;
 };

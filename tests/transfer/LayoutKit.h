@@ -53,6 +53,7 @@ inline EinWortType standardKurve(const QString& text) {
 struct LayoutKit {
     std::atomic<bool> abort{false};
     TransferSession session{abort};
+    RunBuffer puffer;
     TransferSettings& cfg = session.settings;
     VorlageZeile vorlage{QStringLiteral("Test"), 500, 800, 40};
     // The outline of a part's text; the code line of its entry.
@@ -63,8 +64,8 @@ struct LayoutKit {
     // Splits the memo, lists every drawn part and builds its outline.
     void text(const QString& memo) {
         SplitZustand z;
-        session.wortketten = TextZerlegen(memoZeilen(memo), QStringLiteral("deu"), QStringLiteral("deu"), z, {});
-        for (const KettenAbsatz& a : session.wortketten)
+        puffer.wortketten() = TextZerlegen(memoZeilen(memo), QStringLiteral("deu"), QStringLiteral("deu"), z, {});
+        for (const KettenAbsatz& a : puffer.wortketten())
             for (const clsKettenwort& p : a) {
                 if (p.Loeschen || p.Text == ZeilenumbruchText) continue;
                 const QString key = outlineKey(p);
@@ -93,14 +94,14 @@ struct LayoutKit {
 
     Status layout() {
         teile = 0;
-        return zeilenLayout(session, cfg, vorlage, [this] {
+        return zeilenLayout(cfg, vorlage, puffer, session, abort, [this] {
             ++teile;
             return !abort.load();
         });
     }
 
-    const qw::StenogrammAbsaetze& absaetze() const { return session.StenogrammAbsaetze; }
-    const StenogrammZeile& zeile(size_t absatz, size_t z) const { return session.StenogrammAbsaetze.at(absatz).at(z); }
+    const qw::StenogrammAbsaetze& absaetze() const { return puffer.StenogrammAbsaetze; }
+    const StenogrammZeile& zeile(size_t absatz, size_t z) const { return puffer.StenogrammAbsaetze.at(absatz).at(z); }
 
     // One line as "text@x" items.
     QString beschreibung(size_t absatz, size_t z) const {
@@ -112,7 +113,7 @@ struct LayoutKit {
     // The lines of a paragraph, "|" between lines.
     QString zeilen(size_t absatz) const {
         QStringList out;
-        for (size_t z = 0; z < session.StenogrammAbsaetze.at(absatz).size(); ++z) out << beschreibung(absatz, z);
+        for (size_t z = 0; z < puffer.StenogrammAbsaetze.at(absatz).size(); ++z) out << beschreibung(absatz, z);
         return out.join(QStringLiteral(" | "));
     }
 };

@@ -46,7 +46,7 @@ TEST(LineLayout, WordsFollowEachOtherFromTheLeftStart) {
     EXPECT_EQ(z[1].WortID, 3);
     EXPECT_EQ(z[0].FussS, 1);
     EXPECT_EQ(z[1].FussS, -1);
-    EXPECT_FLOAT_EQ(k.session.layout.Zeilenbreite, 500);
+    EXPECT_FLOAT_EQ(k.puffer.layout.Zeilenbreite, 500);
     EXPECT_EQ(k.teile, 3);
 }
 
@@ -375,8 +375,8 @@ TEST(LineLayout, FooterNumbersAndSettingsOfTheEntries) {
     EXPECT_TRUE(c.AbsKontr);
     EXPECT_EQ(a.SeitenWechsel, 255);
     EXPECT_EQ(c.SeitenWechsel, 3);
-    EXPECT_EQ(k.session.layout.SeitenWechselWert, 3);
-    EXPECT_TRUE(k.session.layout.FooterPageNumbers);
+    EXPECT_EQ(k.puffer.layout.SeitenWechselWert, 3);
+    EXPECT_TRUE(k.puffer.layout.FooterPageNumbers);
 }
 
 TEST(LineLayout, ZoomCodesChangeTheLineWidthOnlyInReflowingOutput) {
@@ -400,8 +400,8 @@ TEST(LineLayout, ZoomCodesChangeTheLineWidthOnlyInReflowingOutput) {
         k.text(QStringLiteral("&&z2 a\r\n&&z0 b"));
         // The line width after each paragraph, as the writers of that point would see it.
         std::vector<float> breiten;
-        ASSERT_TRUE(zeilenLayout(k.session, k.cfg, k.vorlage, [&] {
-                        breiten.push_back(k.session.layout.Zeilenbreite);
+        ASSERT_TRUE(zeilenLayout(k.cfg, k.vorlage, k.puffer, k.session, k.abort, [&] {
+                        breiten.push_back(k.puffer.layout.Zeilenbreite);
                         return true;
                     }).ok());
         EXPECT_EQ(k.zeile(0, 0)[0].Zoom, c.zoom1);
@@ -434,7 +434,7 @@ TEST(LineLayout, OutlinePointsAndLogo) {
     EXPECT_FALSE(z[0].GliedText.isEmpty());
     EXPECT_FALSE(z[1].Glied);
     EXPECT_EQ(z[1].GliedZahl, -1);
-    EXPECT_TRUE(k.session.layout.LogoFlag);
+    EXPECT_TRUE(k.puffer.layout.LogoFlag);
 }
 
 TEST(LineLayout, AlignmentAndGuideLinesStartFromTheMaskAtEveryLayout) {
@@ -442,7 +442,7 @@ TEST(LineLayout, AlignmentAndGuideLinesStartFromTheMaskAtEveryLayout) {
     k.cfg.DefaultTextAlignment = QStringLiteral("L");
     k.text(QStringLiteral("&&ar &&lg=0 a"));
     ASSERT_TRUE(k.layout().ok());
-    EXPECT_EQ(k.cfg.TextAlignment, QStringLiteral("R"));
+    EXPECT_EQ(k.puffer.layout.TextAlignment, QStringLiteral("R"));
     k.text(QStringLiteral("b"));
     ASSERT_TRUE(k.layout().ok());
     EXPECT_EQ(k.zeile(0, 0)[0].Ausrichtung, QStringLiteral("L"));
@@ -460,7 +460,7 @@ TEST(LineLayout, CancelStopsAfterThePart) {
     LayoutKit k;
     k.text(QStringLiteral("a b c\r\nd"));
     int n = 0;
-    ASSERT_TRUE(zeilenLayout(k.session, k.cfg, k.vorlage, [&] { return ++n < 2; }).ok());
+    ASSERT_TRUE(zeilenLayout(k.cfg, k.vorlage, k.puffer, k.session, k.abort, [&] { return ++n < 2; }).ok());
     EXPECT_EQ(n, 2);
     EXPECT_TRUE(k.absaetze().empty());
 }

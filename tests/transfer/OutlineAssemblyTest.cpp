@@ -47,7 +47,8 @@ struct AssemblyKit {
     qw::transfer::test::FakeData data;
     RunProgress progress{ui, [] { return qint64(0); }};
     RunPlan plan;
-    RunContext ctx{plan, session, session.settings, ui, mask, progress, plan.ausgabeOrdner, plan.vorlage};
+    RunBuffer puffer;
+    RunEnv env{ui, progress, abort};
     CharacterDefinitionCache chars = qw::test::fixtureCharacterCache();
     engine::OutlineBuilder builder{chars, &ui, engine::BuilderFlags{nullptr, nullptr, &abort}};
     engine::MessageSink messages{&ui};
@@ -62,9 +63,10 @@ struct AssemblyKit {
         session.StenoListeSammlung.insert(k, e);
     }
     Status schritte() {
-        const Status s = textbreitenFestlegen(ctx, measurer, plain);
+        const Status s = textbreitenFestlegen(session, measurer, plain, env);
         if (!s.ok()) return s;
-        return kurvenBauen(ctx, bau);
+        plan.settings = session.settings;
+        return kurvenBauen(plan, puffer, session, env, bau);
     }
     const EinWortType* kurve(const QString& layoutKey) const {
         const auto it = session.WortKurvenCache.constFind(layoutKey);
@@ -94,7 +96,7 @@ TEST(OutlineAssembly, TextWidthsAndKerningOffset) {
     AssemblyKit k;
     k.eintrag(key(QStringLiteral("Haus")), QStringLiteral("t"));
     k.eintrag(key(QStringLiteral("z._B.")), QStringLiteral("t"));
-    ASSERT_TRUE(textbreitenFestlegen(k.ctx, k.measurer, plain).ok());
+    ASSERT_TRUE(textbreitenFestlegen(k.session, k.measurer, plain, k.env).ok());
     EXPECT_FLOAT_EQ(k.session.StenoListeSammlung.value(key(QStringLiteral("Haus"))).Textbreite, 32);
     EXPECT_FLOAT_EQ(k.session.StenoListeSammlung.value(key(QStringLiteral("z._B."))).Textbreite, 40);
     EXPECT_NEAR(k.session.KerningVersatzX, 4.5172, 1e-4);
@@ -436,7 +438,7 @@ TEST(OutlineAssembly, MessagesOfSeveralBuildersOnceInTextOrder) {
             p.Text = text;
             absatz.push_back(p);
         }
-        k.session.wortketten = {absatz};
+        k.puffer.wortketten() = {absatz};
         k.bau.weitererBuilder = [&k](UiPort* ui) {
             return std::make_unique<engine::OutlineBuilder>(k.chars, ui, engine::BuilderFlags{nullptr, nullptr, &k.abort});
         };

@@ -36,11 +36,11 @@ struct TableKit {
         };
         kit.text(memo);
         ASSERT_TRUE(kit.layout().ok());
-        Zaehlung_verwendeter_Stenogramme(kit.session.SvgStenosAnzahl, kit.session.StenogrammAbsaetze, kit.abort);
-        stichwortbreitenFestlegen(kit.session.SvgStenosAnzahl, measurer, clean, [] { return true; });
+        Zaehlung_verwendeter_Stenogramme(kit.puffer.SvgStenosAnzahl, kit.puffer.StenogrammAbsaetze, kit.abort);
+        stichwortbreitenFestlegen(kit.puffer.SvgStenosAnzahl, measurer, clean, [] { return true; });
     }
     TabellenEingabe eingabe(bool pdf) const {
-        return TabellenEingabe{kit.session.SvgStenosAnzahl, kit.session.WortKurvenCache, pdf, clean};
+        return TabellenEingabe{kit.puffer.SvgStenosAnzahl, kit.session.WortKurvenCache, pdf, clean};
     }
     std::vector<TSVGStenoListeEintrag> zeilen(bool pdf, const std::function<bool()>& weiter = [] { return true; }) const {
         auto rows = stenoListeBilden(eingabe(pdf), weiter);
@@ -48,7 +48,7 @@ struct TableKit {
         return rows.ok() ? std::move(rows).value() : std::vector<TSVGStenoListeEintrag>();
     }
     const clsSvgStenosZahl& zahl(const QString& word) const {
-        return *kit.session.SvgStenosAnzahl.constFind(layoutKey(outlineKey(word, KeyMarker{}), 0));
+        return *kit.puffer.SvgStenosAnzahl.constFind(layoutKey(outlineKey(word, KeyMarker{}), 0));
     }
     static const TSVGStenoListeEintrag* zeileVon(const std::vector<TSVGStenoListeEintrag>& rows, const QString& word) {
         for (const auto& r : rows)
@@ -68,7 +68,7 @@ TEST(OutlineTable, CountsUsesFirstUseAndGuideLines) {
     TableKit t;
     t.kit.cfg.GrundlinienStandard = true;
     t.layout(QStringLiteral("b a a a\r\n&&lg=0 &&lh=1 a b a\r\n&&ns\r\n&&gv b"));
-    const auto& counts = t.kit.session.SvgStenosAnzahl;
+    const auto& counts = t.kit.puffer.SvgStenosAnzahl;
     EXPECT_EQ(counts.size(), 2);  // page breaks and placeholders are not counted
     EXPECT_EQ(t.zahl(QStringLiteral("a")).Anzahl, 5);
     EXPECT_EQ(t.zahl(QStringLiteral("b")).Anzahl, 3);
@@ -224,8 +224,8 @@ TEST(OutlineTable, ASplitWordCountsBothHalves) {
     t.kit.text(QStringLiteral("Lang Wort"));
     t.kit.varianten(QStringLiteral("Wort"), {30});
     ASSERT_TRUE(t.kit.layout().ok());
-    Zaehlung_verwendeter_Stenogramme(t.kit.session.SvgStenosAnzahl, t.kit.session.StenogrammAbsaetze, t.kit.abort);
-    const auto& counts = t.kit.session.SvgStenosAnzahl;
+    Zaehlung_verwendeter_Stenogramme(t.kit.puffer.SvgStenosAnzahl, t.kit.puffer.StenogrammAbsaetze, t.kit.abort);
+    const auto& counts = t.kit.puffer.SvgStenosAnzahl;
     ASSERT_EQ(counts.size(), 3);
     const QString w = QStringLiteral("Wort_##v0_0_##p0_##c0_##f0_##0");
     ASSERT_TRUE(counts.contains(w + QStringLiteral("_W0")));

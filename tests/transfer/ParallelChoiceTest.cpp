@@ -12,14 +12,16 @@ namespace {
 
 // Step 2 with its lookups shared out as given.
 void verteilen(ChoiceRun& r, KuerzelVerteilung v) {
-    store::DataStore& store = *r.store;
-    r.stages.abkuerzungenWaehlen = [&store, v](RunContext& ctx) { return abkuerzungenWaehlen(ctx, store, v); };
+    r.stages.abkuerzungenWaehlen = [v](const RunPlan& plan, RunBuffer& puffer, OutlineCaches& kurven,
+                                       QuestionState& fragen, RunLookups& lookups, RunEnv& env) {
+        return abkuerzungenWaehlen(plan, puffer, kurven, fragen, lookups, env, v);
+    };
 }
 
 // Everything steps 2 and 3 leave that later steps or the user see.
 QString spuren(const ChoiceRun& r, RunEnde ende) {
     QStringList out{QStringLiteral("end %1").arg(int(ende))};
-    for (size_t i = 0; i < r.session.wortketten.size(); ++i) out << r.parts(i);
+    for (size_t i = 0; i < r.wortketten().size(); ++i) out << r.parts(i);
     QStringList keys = r.session.StenoListeSammlung.keys();
     keys.sort();
     for (const QString& k : keys) {

@@ -192,7 +192,7 @@ TEST_F(Questions, FailureInsideTheHandOverStillStopsTheRun) {
     KettenAbsatz absatz(1);
     absatz[0].Text = QStringLiteral("Qq");
     Stenokuerzel_abfragen(
-        s, absatz, 0, QStringLiteral("Qq"), true, [](const QString&) -> QString { throw Failure(QStringLiteral("kaputt")); },
+        s, abort, absatz, 0, QStringLiteral("Qq"), true, [](const QString&) -> QString { throw Failure(QStringLiteral("kaputt")); },
         ui);
     EXPECT_TRUE(abort);
     EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral("Stenokuerzel_abfragen:\nkaputt")});

@@ -40,7 +40,8 @@ public:
     int count(const QString& entry) const { return int(log().count(entry)); }
 };
 
-class FakeData : public TransferData {
+// Languages and templates of their own; every dictionary lookup finds nothing.
+class FakeData : public RunLookups {
 public:
     QSet<QString> sprachen{QStringLiteral("deu"), QStringLiteral("eng"), QStringLiteral("zxx")};
     std::map<QString, VorlageZeile> vorlagen{
@@ -53,51 +54,142 @@ public:
         if (it == vorlagen.end()) return std::optional<VorlageZeile>();
         return std::optional<VorlageZeile>(it->second);
     }
+    std::shared_ptr<void> nachschlageBereich() override { return nullptr; }
+    std::unique_ptr<LookupWatch> fehlerBeobachten() override { return nullptr; }
+    Fund suchen(const Suche&, const std::atomic<bool>&) override { return {}; }
+    wordsearch::RuleTables regelTabellen() override { return {}; }
+    wordsearch::Vorschlag vorschlag(const wordsearch::VorschlagsAnfrage&, const std::atomic<bool>&) override {
+        return {};
+    }
+    std::vector<const WordCombinationSet*> kombinationen() override { return {}; }
+    QString bereinigen(const QString& text, int) const override { return text; }
+    const CharacterDefinitionCache& zeichen() const override { return m_zeichen; }
+    bool vorberechnetGeladen() const override { return false; }
+    std::optional<QString> vorberechnet(quint32) const override { return std::nullopt; }
+    Result<std::optional<PageTemplate>> seitenVorlage(const QString&) override { return std::optional<PageTemplate>(); }
+
+private:
+    CharacterDefinitionCache m_zeichen;
 };
+
+// What a fake stage is handed: whichever of these its signature names (the
+// others are null).
+struct StageCall {
+    const RunPlan* plan = nullptr;
+    RunBuffer* puffer = nullptr;
+    OutlineCaches* kurven = nullptr;
+    QuestionState* fragen = nullptr;
+    RunEnv* env = nullptr;
+};
+using FakeFn = std::function<Status(StageCall&)>;
 
 // Steps that log "stage NAME" and do the least the run relies on: step 2
 // lists every part's key, step 5 an outline per key, the writers clear
-// their flags. Any step can be replaced.
-inline TransferStages fakeStages(LoggingUi& ui, std::map<QString, StageFn> replace = {}) {
-    auto logged = [&ui, replace](const QString& name, StageFn body) -> StageFn {
-        const auto it = replace.find(name);
-        StageFn fn = it != replace.end() ? it->second : std::move(body);
+// their flags. Any step can be replaced by name.
+inline TransferStages fakeStages(LoggingUi& ui, std::map<QString, FakeFn> replace = {}) {
+    const FakeFn nothing = [](StageCall&) { return success(); };
+    std::map<QString, FakeFn> fns{
+        {QStringLiteral("2"),
+         [](StageCall& c) {
+             for (const auto& a : c.puffer->wortketten())
+                 for (const auto& p : a) {
+                     if (p.Loeschen || p.Text == ZeilenumbruchText) continue;
+                     c.kurven->StenoListeSammlung[outlineKey(p)].StenoKuerzel = {QStringLiteral("X")};
+                     c.env->progress.countAndShow();
+                 }
+             return success();
+         }},
+        {QStringLiteral("3"), nothing},
+        {QStringLiteral("4"), nothing},
+        {QStringLiteral("5"),
+         [](StageCall& c) {
+             OutlineCaches& k = *c.kurven;
+             for (auto it = k.StenoListeSammlung.cbegin(); it != k.StenoListeSammlung.cend(); ++it)
+                 if (!k.WortKurvenCache.contains(layoutKey(it.key(), 0)))
+                     k.WortKurvenCache.insert(layoutKey(it.key(), 0), EinWortType());
+             return success();
+         }},
+        {QStringLiteral("6"), nothing},
+        {QStringLiteral("counts"), nothing},
+        {QStringLiteral("7"), nothing},
+        {QStringLiteral("8"), nothing},
+        {QStringLiteral("9"), nothing},
+        {QStringLiteral("svg"), [](StageCall& c) { c.puffer->werte.OutputSvg = false; return success(); }},
+        {QStringLiteral("html"), [](StageCall& c) { c.puffer->werte.OutputHtml = false; return success(); }},
+        {QStringLiteral("pdf"), [](StageCall& c) { c.puffer->werte.OutputPdf = false; return success(); }},
+        {QStringLiteral("epub"), [](StageCall& c) { c.puffer->werte.OutputEpub = false; return success(); }},
+    };
+    for (auto& [name, fn] : replace) fns[name] = fn;
+    // The stage of a name, logged; empty when replaced by an empty one.
+    auto stage = [&](const QString& name) -> std::function<Status(StageCall&)> {
+        FakeFn fn = fns[name];
         if (!fn) return {};
-        return [&ui, name, fn](RunContext& ctx) {
+        return [&ui, name, fn](StageCall& c) {
             ui.note(QStringLiteral("stage"), name);
-            return fn(ctx);
+            return fn(c);
         };
     };
-    auto nothing = [](RunContext&) { return success(); };
     TransferStages s;
-    s.abkuerzungenWaehlen = logged(QStringLiteral("2"), [](RunContext& ctx) {
-        for (const auto& a : ctx.session.wortketten)
-            for (const auto& p : a) {
-                if (p.Loeschen || p.Text == ZeilenumbruchText) continue;
-                ctx.session.StenoListeSammlung[outlineKey(p)].StenoKuerzel = {QStringLiteral("X")};
-                ctx.progress.countAndShow();
-            }
-        return success();
-    });
-    s.kettenUndVerbinden = logged(QStringLiteral("3"), nothing);
-    s.textbreiten = logged(QStringLiteral("4"), nothing);
-    s.kurvenBauen = logged(QStringLiteral("5"), [](RunContext& ctx) {
-        for (auto it = ctx.session.StenoListeSammlung.cbegin(); it != ctx.session.StenoListeSammlung.cend(); ++it)
-            if (!ctx.session.WortKurvenCache.contains(layoutKey(it.key(), 0)))
-                ctx.session.WortKurvenCache.insert(layoutKey(it.key(), 0), EinWortType());
-        return success();
-    });
-    s.zeilenLayout = logged(QStringLiteral("6"), nothing);
-    s.verwendungZaehlen = logged(QStringLiteral("counts"), nothing);
-    s.verwendeteStenogramme = [](const RunContext& ctx) { return int(ctx.session.WortKurvenCache.size()); };
-    s.stichwortbreiten = logged(QStringLiteral("7"), nothing);
-    s.stenoListeTabelle = logged(QStringLiteral("8"), nothing);
-    s.tabellenZeilen = [](const RunContext& ctx) { return int(ctx.session.WortKurvenCache.size()); };
-    s.nummerieren = logged(QStringLiteral("9"), nothing);
-    s.svgSchreiben = logged(QStringLiteral("svg"), [](RunContext& ctx) { ctx.settings.OutputSvg = false; return success(); });
-    s.htmlSchreiben = logged(QStringLiteral("html"), [](RunContext& ctx) { ctx.settings.OutputHtml = false; return success(); });
-    s.pdfSchreiben = logged(QStringLiteral("pdf"), [](RunContext& ctx) { ctx.settings.OutputPdf = false; return success(); });
-    s.epubSchreiben = logged(QStringLiteral("epub"), [](RunContext& ctx) { ctx.settings.OutputEpub = false; return success(); });
+    if (auto f = stage(QStringLiteral("2")))
+        s.abkuerzungenWaehlen = [f](const RunPlan& p, RunBuffer& b, OutlineCaches& k, QuestionState& q, RunLookups&,
+                                    RunEnv& e) {
+            StageCall c{&p, &b, &k, &q, &e};
+            return f(c);
+        };
+    if (auto f = stage(QStringLiteral("3")))
+        s.kettenUndVerbinden = [f](const RunPlan& p, RunBuffer& b, OutlineCaches& k, RunLookups&, RunEnv& e) {
+            StageCall c{&p, &b, &k, nullptr, &e};
+            return f(c);
+        };
+    if (auto f = stage(QStringLiteral("4")))
+        s.textbreiten = [f](OutlineCaches& k, RunLookups&, RunEnv& e) {
+            StageCall c{nullptr, nullptr, &k, nullptr, &e};
+            return f(c);
+        };
+    if (auto f = stage(QStringLiteral("5")))
+        s.kurvenBauen = [f](const RunPlan& p, const RunBuffer& b, OutlineCaches& k, RunLookups&, RunEnv& e) {
+            StageCall c{&p, const_cast<RunBuffer*>(&b), &k, nullptr, &e};
+            return f(c);
+        };
+    if (auto f = stage(QStringLiteral("6")))
+        s.zeilenLayout = [f](const RunPlan& p, RunBuffer& b, OutlineCaches& k, RunEnv& e) {
+            StageCall c{&p, &b, &k, nullptr, &e};
+            return f(c);
+        };
+    if (auto f = stage(QStringLiteral("counts")))
+        s.verwendungZaehlen = [f](RunBuffer& b, RunEnv& e) {
+            StageCall c{nullptr, &b, nullptr, nullptr, &e};
+            return f(c);
+        };
+    if (auto f = stage(QStringLiteral("7")))
+        s.stichwortbreiten = [f](RunBuffer& b, RunLookups&, RunEnv& e) {
+            StageCall c{nullptr, &b, nullptr, nullptr, &e};
+            return f(c);
+        };
+    if (auto f = stage(QStringLiteral("8")))
+        s.stenoListeTabelle = [f](const RunPlan& p, RunBuffer& b, const OutlineCaches& k, RunLookups&, RunEnv& e) {
+            StageCall c{&p, &b, const_cast<OutlineCaches*>(&k), nullptr, &e};
+            return f(c);
+        };
+    if (auto f = stage(QStringLiteral("9")))
+        s.nummerieren = [f](const RunPlan& p, RunBuffer& b, RunEnv& e) {
+            StageCall c{&p, &b, nullptr, nullptr, &e};
+            return f(c);
+        };
+    auto writer = [&](const QString& name) -> TransferStages::Schreiber {
+        auto f = stage(name);
+        if (!f) return {};
+        return [f](const RunPlan& p, RunBuffer& b, RunLookups&, RunEnv& e) {
+            StageCall c{&p, &b, nullptr, nullptr, &e};
+            return f(c);
+        };
+    };
+    s.svgSchreiben = writer(QStringLiteral("svg"));
+    s.htmlSchreiben = writer(QStringLiteral("html"));
+    s.pdfSchreiben = writer(QStringLiteral("pdf"));
+    s.epubSchreiben = writer(QStringLiteral("epub"));
+    s.verwendeteStenogramme = [](const RunBuffer&) { return 0; };
+    s.tabellenZeilen = [](const RunBuffer&) { return 0; };
     return s;
 }
 
@@ -109,7 +201,7 @@ struct RunFixture {
         ui.allowDefaultAnswers(true);
     }
     RunErgebnis run() {
-        return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [this] { return now; }, QString()});
+        return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [this] { return now; }, QString(), true});
     }
     // A run as an output button starts it: flag, answers emptied, mask read.
     RunErgebnis press(TransferSettings::Ausgabe a) {

@@ -18,9 +18,9 @@ namespace {
 
 // Languages come from the list the start-up load filled, templates through
 // the store's connection, the key as a bound value.
-TEST(StoreTransferData, LanguagesAndTemplates) {
+TEST(StandardStages, LanguagesAndTemplates) {
     qw::transfer::test::FixtureStore f;
-    StoreTransferData data(*f.store);
+    StandardStages data(*f.store);
     EXPECT_TRUE(data.istSprache(QStringLiteral("deu")));
     EXPECT_TRUE(data.istSprache(QStringLiteral("zxx")));
     EXPECT_FALSE(data.istSprache(QStringLiteral("DEU")));

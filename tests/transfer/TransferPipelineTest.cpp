@@ -13,7 +13,7 @@
 #include "transfer/OutlineKey.h"
 #include "transfer/OutlineTable.h"
 #include "transfer/StandardStages.h"
-#include "transfer/StoreTransferData.h"
+#include "transfer/StandardStages.h"
 #include "transfer/TransferMask.h"
 #include "transfer/TransferRun.h"
 
@@ -69,9 +69,10 @@ protected:
         session.settings.setzeAusgabe(a);
         session.FremdAufrufAntworten.clear();
         session.settings.MaskeTextUebertragen_auslesen(mask.state(), ui);
-        session.geschriebeneDateien.clear();
-        return TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); },
-                                               ausgabeOrdner.isEmpty() ? folder : ausgabeOrdner});
+        RunErgebnis r = TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); },
+                                                        ausgabeOrdner.isEmpty() ? folder : ausgabeOrdner, true});
+        puffer = r.puffer;
+        return r;
     }
     // Statements prepared on the store's shared connection so far.
     quint64 statements() {
@@ -92,7 +93,7 @@ protected:
         return out;
     }
     int idOf(const QString& word) const {
-        for (auto it = session.SvgStenoListe.cbegin(); it != session.SvgStenoListe.cend(); ++it)
+        for (auto it = puffer->SvgStenoListe.cbegin(); it != puffer->SvgStenoListe.cend(); ++it)
             if (it.key().startsWith(word + QStringLiteral("_##"))) return it->NeueID;
         return 0;
     }
@@ -100,8 +101,9 @@ protected:
     TransferSession session{store->AbortRequested};
     QString ausgabeOrdner;  // the output folder; empty: the program folder
     StaticTransferMask mask;
-    StoreTransferData data{*store};
-    TransferStages stages = standardStufen(*store);
+    StandardStages data{*store};
+    TransferStages stages = standardStufen();
+    std::shared_ptr<RunBuffer> puffer;  // of the last run
 };
 
 TEST_F(BundledRun, PreviewRunWritesTheSvgAndForgetsTheTable) {
@@ -114,15 +116,15 @@ TEST_F(BundledRun, PreviewRunWritesTheSvgAndForgetsTheTable) {
                                                QStringLiteral("Schritt 5:"), QStringLiteral("Schritt 6:"),
                                                QStringLiteral("Schritt 7:"), QStringLiteral("Schritt 8:"),
                                                QStringLiteral("Schritt 9:")}));
-    EXPECT_EQ(session.geschriebeneDateien, QStringList{QDir(folder).filePath(QStringLiteral("Stenografie_TextZuSVG.svg"))});
+    EXPECT_EQ(puffer->geschriebeneDateien, QStringList{QDir(folder).filePath(QStringLiteral("Stenografie_TextZuSVG.svg"))});
     EXPECT_TRUE(ui.events(QStringLiteral("openWithDesktop")).empty());  // the preview alone opens nothing
     EXPECT_FALSE(tableExists());
     EXPECT_EQ(session.LetzterText, memo);
     // Most used first.
     EXPECT_EQ(idOf(QStringLiteral("Haus")), 1);
     EXPECT_EQ(idOf(QStringLiteral("zwei")), 2);
-    EXPECT_EQ(session.SvgStenosAnzahl.size(), 2);
-    EXPECT_FLOAT_EQ(session.layout.Zeilenbreite, 731);
+    EXPECT_EQ(puffer->SvgStenosAnzahl.size(), 2);
+    EXPECT_FLOAT_EQ(puffer->layout.Zeilenbreite, 731);
 }
 
 TEST_F(BundledRun, PdfRunNumbersByFirstUseAndKeepsTheObjectNumbers) {
@@ -130,7 +132,7 @@ TEST_F(BundledRun, PdfRunNumbersByFirstUseAndKeepsTheObjectNumbers) {
               RunEnde::Fertig);
     EXPECT_EQ(idOf(QStringLiteral("zwei")), 1);
     EXPECT_EQ(idOf(QStringLiteral("Haus")), 2);
-    for (const auto& e : session.SvgStenoListe) {
+    for (const auto& e : puffer->SvgStenoListe) {
         EXPECT_GT(e.PdfID, 0);
         const QString drawing =
             e.KurvePDFText + (e.KurvePDFBytes.isEmpty() ? e.KurvePDF : QString::fromLatin1(e.KurvePDFBytes));
@@ -157,7 +159,7 @@ TEST_F(BundledRun, SkipPathAndLevelChange) {
     EXPECT_FALSE(labels().contains(QStringLiteral("Schritt 5:")));
     EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 6:")));
     EXPECT_EQ(session.WortKurvenCache.keys(), outlines.keys());
-    EXPECT_EQ(session.geschriebeneDateien.size(), 2);  // the preview and the PDF
+    EXPECT_EQ(puffer->geschriebeneDateien.size(), 2);  // the preview and the PDF
 
     session.WortKurvenCache[outlines.keys().first()].Breite = 12345;
     ui.clear();
@@ -171,14 +173,14 @@ TEST_F(BundledRun, SkipPathAndLevelChange) {
 TEST_F(BundledRun, AnOutputNotWrittenFailsTheRun) {
     ausgabeOrdner = folder + QStringLiteral("fehlt/");
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Fehler);
-    EXPECT_TRUE(session.fehlendeAusgaben.contains(QStringLiteral("PDF"))) << session.fehlendeAusgaben.join(' ').toStdString();
+    EXPECT_TRUE(puffer->fehlendeAusgaben.contains(QStringLiteral("PDF"))) << puffer->fehlendeAusgaben.join(' ').toStdString();
     EXPECT_TRUE(ui.dialogTexts().join(QLatin1Char('\n')).contains(QStringLiteral("Nicht geschrieben: ")))
         << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(session.LetzterText.isEmpty());
     ausgabeOrdner.clear();
     ui.clear();
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Fertig);
-    EXPECT_TRUE(session.fehlendeAusgaben.isEmpty());
+    EXPECT_TRUE(puffer->fehlendeAusgaben.isEmpty());
 }
 
 // An unpaired surrogate in the memo becomes U+FFFD; the words around it
@@ -189,7 +191,7 @@ TEST_F(BundledRun, LoneSurrogatesInTheMemoAreReplaced) {
     ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig)
         << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(session.LetzterText, QStringLiteral("Haus\uFFFD und \uFFFDHof"));
-    EXPECT_EQ(session.geschriebeneDateien.size(), 2);
+    EXPECT_EQ(puffer->geschriebeneDateien.size(), 2);
 }
 
 // The skip needs every setting of the first steps unchanged: another first
@@ -223,7 +225,7 @@ TEST_F(BundledRun, LongKeysAreNoError) {
     ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig);
     EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
     bool longKey = false;
-    for (auto it = session.SvgStenoListe.cbegin(); it != session.SvgStenoListe.cend(); ++it)
+    for (auto it = puffer->SvgStenoListe.cbegin(); it != puffer->SvgStenoListe.cend(); ++it)
         longKey = longKey || it.key().size() > 300;
     EXPECT_TRUE(longKey);
 }
@@ -231,16 +233,17 @@ TEST_F(BundledRun, LongKeysAreNoError) {
 // A cancel during step 8 leaves its rows and skips the writers; the next
 // run replaces them and ends normally. No table is written.
 TEST_F(BundledRun, CancelInTheTableStep) {
-    const StageFn table = stages.stenoListeTabelle;
-    stages.stenoListeTabelle = [&](RunContext& ctx) {
-        const Status s = table(ctx);
-        ctx.session.AbortRequested = true;
+    const auto table = stages.stenoListeTabelle;
+    stages.stenoListeTabelle = [&](const RunPlan& plan, RunBuffer& b, const OutlineCaches& k, RunLookups& l,
+                                   RunEnv& env) {
+        const Status s = table(plan, b, k, l, env);
+        env.AbortRequested = true;
         return s;
     };
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof")).ende, RunEnde::Abgebrochen);
-    EXPECT_FALSE(session.StenoListeZeilen.empty());
+    EXPECT_FALSE(puffer->StenoListeZeilen.empty());
     EXPECT_FALSE(tableExists());
-    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+    EXPECT_TRUE(puffer->geschriebeneDateien.isEmpty());
     EXPECT_TRUE(session.settings.OutputPdf);  // the request stays
     EXPECT_TRUE(session.LetzterText.isEmpty());
     stages.stenoListeTabelle = table;
@@ -253,17 +256,17 @@ TEST_F(BundledRun, CancelInTheTableStep) {
 // outlines) fails the run, naming its output; the writers after it do not
 // run and keep their request.
 TEST_F(BundledRun, AWriterThatGivesUpFailsTheRun) {
-    const StageFn svg = stages.svgSchreiben;
-    stages.svgSchreiben = [&](RunContext& ctx) {
-        ctx.session.StenoListeZeilen.clear();
-        return svg(ctx);
+    const auto svg = stages.svgSchreiben;
+    stages.svgSchreiben = [&](const RunPlan& plan, RunBuffer& b, RunLookups& l, RunEnv& env) {
+        b.StenoListeZeilen.clear();
+        return svg(plan, b, l, env);
     };
     session.settings.SvgVorschau = true;
     mask.editState().svgVorschau = true;
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus")).ende, RunEnde::Fehler);
     EXPECT_EQ(ui.dialogTexts(), (QStringList{QStringLiteral("Die Tabelle \"StenoListe\" ist leer!"),
                                              QStringLiteral("TextUebertragen:\nNicht geschrieben: SVG")}));
-    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+    EXPECT_TRUE(puffer->geschriebeneDateien.isEmpty());
     EXPECT_TRUE(session.settings.OutputPdf);
     EXPECT_TRUE(session.LetzterText.isEmpty());
 }
@@ -314,7 +317,7 @@ TEST_F(BundledRun, AMissingDictionaryTableEndsTheRunWithOneMessage) {
     }
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Baum")).ende, RunEnde::Fehler);
     EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral("TextUebertragen:\nDie Tabelle [WBKuerzel] fehlt in den Datenbanken.")});
-    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+    EXPECT_TRUE(puffer->geschriebeneDateien.isEmpty());
     EXPECT_TRUE(session.LetzterText.isEmpty());
 }
 
@@ -327,7 +330,7 @@ TEST_F(BundledRun, AMissingUserTableEndsTheRunWithOneMessage) {
     }
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Hof")).ende, RunEnde::Fehler);
     EXPECT_EQ(ui.dialogTexts(), QStringList{QStringLiteral("TextUebertragen:\nDie Tabelle [cuWBKuerzel] fehlt in den Datenbanken.")});
-    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+    EXPECT_TRUE(puffer->geschriebeneDateien.isEmpty());
 }
 
 // Another program holds the user dictionary locked: the lookups wait for it
@@ -343,7 +346,7 @@ TEST_F(BundledRun, ALockedUserDictionaryIsWaitedForThenEndsTheRun) {
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Baum")).ende, RunEnde::Fehler);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(ui.dialogTexts(), QStringList{methodErrorText(QStringLiteral("TextUebertragen"), DatabaseLockedMessage)});
-    EXPECT_TRUE(session.geschriebeneDateien.isEmpty());
+    EXPECT_TRUE(puffer->geschriebeneDateien.isEmpty());
 
     // Longer than a statement waits by itself, shorter than the lock wait.
     store->lookups().setLockWaitMs(20000);
@@ -356,24 +359,24 @@ TEST_F(BundledRun, ALockedUserDictionaryIsWaitedForThenEndsTheRun) {
     EXPECT_EQ(press(TransferSettings::Ausgabe::Pdf, QStringLiteral("Haus und Hof, Haus und Baum")).ende, RunEnde::Fertig);
     release.join();
     EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(session.geschriebeneDateien.size(), 2);  // the preview and the PDF
+    EXPECT_EQ(puffer->geschriebeneDateien.size(), 2);  // the preview and the PDF
 }
 
 TEST_F(BundledRun, ReflowingRunsLayOutOneLinePerParagraph) {
     QString memo;
     for (int i = 0; i < 60; ++i) memo += QStringLiteral("Haus ");
-    stages.htmlSchreiben = [](RunContext& ctx) {
-        ctx.settings.OutputHtml = false;
+    stages.htmlSchreiben = [](const RunPlan&, RunBuffer& b, RunLookups&, RunEnv&) {
+        b.werte.OutputHtml = false;
         return success();
     };
     ASSERT_EQ(press(TransferSettings::Ausgabe::Html, memo.trimmed()).ende, RunEnde::Fertig);
-    ASSERT_EQ(session.StenogrammAbsaetze.size(), 1u);
-    EXPECT_EQ(session.StenogrammAbsaetze[0].size(), 1u);
-    EXPECT_NE(session.StenogrammAbsaetze[0][0][0].MarginRechts, 0);  // the kerning, with its sign turned
+    ASSERT_EQ(puffer->StenogrammAbsaetze.size(), 1u);
+    EXPECT_EQ(puffer->StenogrammAbsaetze[0].size(), 1u);
+    EXPECT_NE(puffer->StenogrammAbsaetze[0][0][0].MarginRechts, 0);  // the kerning, with its sign turned
     ui.clear();
     ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo.trimmed()).ende, RunEnde::Fertig);
-    EXPECT_GT(session.StenogrammAbsaetze[0].size(), 1u);
-    EXPECT_FLOAT_EQ(session.StenogrammAbsaetze[0][0][0].MarginRechts, 0);
+    EXPECT_GT(puffer->StenogrammAbsaetze[0].size(), 1u);
+    EXPECT_FLOAT_EQ(puffer->StenogrammAbsaetze[0][0][0].MarginRechts, 0);
 }
 
 // A user dictionary row whose code is empty: the word is placed as an empty
@@ -391,12 +394,12 @@ TEST_F(BundledRun, AnEmptyCodeIsPlacedAsAnEmptyOutline) {
         ASSERT_EQ(press(ausgabe, QStringLiteral("Haus Leerwort Leerwort, Tag")).ende, RunEnde::Fertig)
             << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(session.StenogrammAbsaetze.size(), 1u);
+        ASSERT_EQ(puffer->StenogrammAbsaetze.size(), 1u);
         QStringList placed;
-        for (const auto& w : session.StenogrammAbsaetze[0][0]) placed << w.Text;
+        for (const auto& w : puffer->StenogrammAbsaetze[0][0]) placed << w.Text;
         EXPECT_EQ(placed, (QStringList{"Haus", "Leerwort", "Leerwort,", "Tag"}));
         EXPECT_LT(session.WortKurvenCache.value(QStringLiteral("Leerwort_##v0_0_##p0_##c0_##f0_##0")).Breite, 1.0f);
-        EXPECT_FALSE(session.geschriebeneDateien.isEmpty());
+        EXPECT_FALSE(puffer->geschriebeneDateien.isEmpty());
     }
 }
 
@@ -427,9 +430,9 @@ TEST_F(BundledRun, AutomaticOutlinesBuildWithoutADialog) {
 TEST_F(BundledRun, AnInterruptedRunForgetsTheLastCompletedText) {
     const QString first = QStringLiteral("Haus und Hof");
     ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, first).ende, RunEnde::Fertig);
-    const StageFn chains = stages.kettenUndVerbinden;
-    stages.kettenUndVerbinden = [&](RunContext& ctx) {
-        ctx.session.AbortRequested = true;  // the user cancels
+    const auto chains = stages.kettenUndVerbinden;
+    stages.kettenUndVerbinden = [&](const RunPlan&, RunBuffer&, OutlineCaches&, RunLookups&, RunEnv& env) {
+        env.AbortRequested = true;  // the user cancels
         return success();
     };
     EXPECT_EQ(press(TransferSettings::Ausgabe::Vorschau, QStringLiteral("Tag, Nacht")).ende, RunEnde::Abgebrochen);
@@ -440,21 +443,23 @@ TEST_F(BundledRun, AnInterruptedRunForgetsTheLastCompletedText) {
         << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 2:")));
     QStringList placed;
-    for (const auto& w : session.StenogrammAbsaetze.at(0).at(0)) placed << w.Text;
+    for (const auto& w : puffer->StenogrammAbsaetze.at(0).at(0)) placed << w.Text;
     EXPECT_EQ(placed, (QStringList{"Haus", "und", "Hof"}));
 }
 
-TEST_F(BundledRun, CacheResetEmptiesTheLayoutToo) {
+// The session keeps the split text and the outline caches, the reset
+// empties them; the layout and the counts lived in the run's buffer only.
+TEST_F(BundledRun, CacheResetEmptiesWhatTheSessionKeeps) {
     ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, QStringLiteral("Haus Bergdorf")).ende, RunEnde::Fertig);
-    ASSERT_FALSE(session.StenogrammAbsaetze.empty());
-    ASSERT_FALSE(session.SvgStenosAnzahl.isEmpty());
+    ASSERT_FALSE(puffer->StenogrammAbsaetze.empty());
+    ASSERT_TRUE(session.LetzteWortketten);
+    ASSERT_FALSE(session.WortKurvenCache.isEmpty());
     ui.answerYesNo(true);
     ASSERT_TRUE(CacheLeeren(session, ui));
     EXPECT_TRUE(session.WortKurvenCache.isEmpty());
     EXPECT_TRUE(session.Trennvarianten.isEmpty());
-    EXPECT_TRUE(session.StenogrammAbsaetze.empty());
-    EXPECT_TRUE(session.SvgStenosAnzahl.isEmpty());
-    EXPECT_FALSE(session.SvgStenoListe.isEmpty());  // the writers' list stays until the next run
+    EXPECT_TRUE(session.StenoListeSammlung.isEmpty());
+    EXPECT_FALSE(session.LetzteWortketten);
 }
 
 } // namespace

@@ -55,7 +55,8 @@ TEST_F(TransferRun, NormalRun) {
     EXPECT_EQ(session.LetzterText, QStringLiteral("Ein Haus, ein Baum.\r\nZweite Zeile"));
     EXPECT_EQ(session.LetzteStufe, 1);
     EXPECT_FALSE(session.settings.OutputPdf);
-    EXPECT_EQ(session.wortketten.size(), 2u);
+    ASSERT_TRUE(session.LetzteWortketten);
+    EXPECT_EQ(session.LetzteWortketten->size(), 2u);
 }
 
 TEST_F(TransferRun, OverallBarOverTheSteps) {
@@ -76,10 +77,10 @@ TEST_F(TransferRun, OverallBarOverTheSteps) {
 }
 
 TEST_F(TransferRun, ProgressPushesAtMostEveryFifthOfASecond) {
-    stages = fakeStages(ui, {{QStringLiteral("6"), [this](RunContext& ctx) {
+    stages = fakeStages(ui, {{QStringLiteral("6"), [this](StageCall& c) {
                                   for (int i = 0; i < 10; ++i) {
                                       now += 50;
-                                      ctx.progress.countAndShow();
+                                      c.env->progress.countAndShow();
                                   }
                                   return success();
                               }}});
@@ -137,12 +138,12 @@ TEST_F(TransferRun, LevelChangeEmptiesTheOutlineCaches) {
 
     bool listEmptyAtStep2 = false, cacheEmptyAtStep5 = false;
     stages = fakeStages(ui, {{QStringLiteral("2"),
-                              [&](RunContext& ctx) {
-                                  listEmptyAtStep2 = ctx.session.StenoListeSammlung.isEmpty();
+                              [&](StageCall& c) {
+                                  listEmptyAtStep2 = c.kurven->StenoListeSammlung.isEmpty();
                                   return success();
                               }},
-                             {QStringLiteral("5"), [&](RunContext& ctx) {
-                                  cacheEmptyAtStep5 = ctx.session.WortKurvenCache.isEmpty();
+                             {QStringLiteral("5"), [&](StageCall& c) {
+                                  cacheEmptyAtStep5 = c.kurven->WortKurvenCache.isEmpty();
                                   return success();
                               }}});
     mask.editState().stenoStufe = 3;
@@ -200,7 +201,7 @@ TEST_F(TransferRun, CancelStopsWithoutWritingAndWithoutRemembering) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         session.LetzterText.clear();
-        stages = fakeStages(ui, {{c.cancelAt, [this](RunContext&) {
+        stages = fakeStages(ui, {{c.cancelAt, [this](StageCall&) {
                                       abort = true;
                                       return success();
                                   }}});
@@ -225,7 +226,7 @@ TEST_F(TransferRun, CancelStopsWithoutWritingAndWithoutRemembering) {
 // were, so the next run may skip them again.
 TEST_F(TransferRun, CancelOnTheSkipPathKeepsTheCaches) {
     press(A::Vorschau);
-    stages = fakeStages(ui, {{QStringLiteral("6"), [this](RunContext&) {
+    stages = fakeStages(ui, {{QStringLiteral("6"), [this](StageCall&) {
                                   abort = true;
                                   return success();
                               }}});
@@ -242,7 +243,7 @@ TEST_F(TransferRun, CancelledFullRunIsNoBaseForTheSkip) {
     const QString memo = mask.state().memo;
     EXPECT_EQ(press(A::Vorschau).ende, RunEnde::Fertig);
     mask.editState().memo = QStringLiteral("Ein anderer Text");
-    stages = fakeStages(ui, {{QStringLiteral("3"), [this](RunContext&) {
+    stages = fakeStages(ui, {{QStringLiteral("3"), [this](StageCall&) {
                                   abort = true;
                                   return success();
                               }}});
@@ -269,12 +270,12 @@ TEST_F(TransferRun, CancelWhileSplitting) {
 TEST_F(TransferRun, ErrorsEndTheRunWithItsName) {
     struct Case {
         const char* name;
-        StageFn failing;
+        FakeFn failing;
     };
     const Case cases[] = {
-        {"a failed step", [](RunContext&) { return Status::failure(QStringLiteral("Datenbank gesperrt")); }},
-        {"an exception", [](RunContext&) -> Status { throw std::runtime_error("Datenbank gesperrt"); }},
-        {"the writers' folder error", [](RunContext&) -> Status { throw Failure(QStringLiteral("Datenbank gesperrt")); }},
+        {"a failed step", [](StageCall&) { return Status::failure(QStringLiteral("Datenbank gesperrt")); }},
+        {"an exception", [](StageCall&) -> Status { throw std::runtime_error("Datenbank gesperrt"); }},
+        {"the writers' folder error", [](StageCall&) -> Status { throw Failure(QStringLiteral("Datenbank gesperrt")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,8 +298,9 @@ TEST_F(TransferRun, EmptyMemoBecomesOneBlank) {
     EXPECT_TRUE(ui.log().contains(QStringLiteral("mask.setMemoText  ")));
     EXPECT_EQ(mask.state().memo, QStringLiteral(" "));
     EXPECT_EQ(session.LetzterText, QStringLiteral(" "));
-    ASSERT_EQ(session.wortketten.size(), 1u);
-    EXPECT_EQ(session.wortketten[0].size(), 2u);  // two empty parts
+    ASSERT_TRUE(session.LetzteWortketten);
+    ASSERT_EQ(session.LetzteWortketten->size(), 1u);
+    EXPECT_EQ(session.LetzteWortketten->at(0).size(), 2u);  // two empty parts
 }
 
 TEST_F(TransferRun, LinesPerPage) {
@@ -374,11 +376,11 @@ TEST_F(TransferRun, WritersThatSaveNothing) {
          },
          RunEnde::Abgebrochen, {}, false},
     };
-    const auto stage = [](Schreiber s, const QString& name) -> StageFn {
-        return [s, name](RunContext& ctx) {
+    const auto stage = [](Schreiber s, const QString& name) -> TransferStages::Schreiber {
+        return [s, name](const RunPlan& plan, RunBuffer& puffer, RunLookups&, RunEnv& env) {
             WriterDienste d;
             d.vorlage = [](const QString&) { return Result<std::optional<PageTemplate>>(PageTemplate{}); };
-            return schreiben(ctx, d, s, name);
+            return schreiben(plan, puffer, env, d, s, name);
         };
     };
     for (const Case& c : cases) {
@@ -391,12 +393,12 @@ TEST_F(TransferRun, WritersThatSaveNothing) {
         ui.clear();
         abort = false;
         session.LetzterText.clear();
-        session.geschriebeneDateien.clear();
         session.settings.OutputPdf = true;
         session.settings.OutputEpub = true;
-        EXPECT_EQ(run().ende, c.ende);
+        const RunErgebnis r = run();
+        EXPECT_EQ(r.ende, c.ende);
         EXPECT_EQ(ui.dialogTexts(), c.dialogs);
-        EXPECT_EQ(session.geschriebeneDateien.contains(QStringLiteral("x.epub")), c.epubWritten);
+        EXPECT_EQ(r.geschriebeneDateien.contains(QStringLiteral("x.epub")), c.epubWritten);
         EXPECT_EQ(session.settings.OutputEpub, !c.epubWritten);  // a writer not run leaves its request
         EXPECT_EQ(ui.count(QStringLiteral("setProgressPanel hide")), 1);
         EXPECT_EQ(session.LetzterText.isEmpty(), c.ende != RunEnde::Fertig);
@@ -434,7 +436,7 @@ TEST_F(TransferRun, WritersFollowTheRequest) {
 }
 
 TEST_F(TransferRun, ACancelDuringAWriterStopsTheLaterOnes) {
-    stages = fakeStages(ui, {{QStringLiteral("html"), [this](RunContext&) {
+    stages = fakeStages(ui, {{QStringLiteral("html"), [this](StageCall&) {
                                   abort = true;  // the cancel button
                                   return success();
                               }}});
@@ -450,13 +452,11 @@ TEST_F(TransferRun, ACancelDuringAWriterStopsTheLaterOnes) {
 
 TEST_F(TransferRun, LayoutStartsFromTheMaskValues) {
     QStringList seen;
-    stages = fakeStages(ui, {{QStringLiteral("6"), [&](RunContext& ctx) {
-                                  seen << ctx.settings.TextAlignment + (ctx.settings.GrundlinienZeigen ? "G" : "-") +
-                                              (ctx.settings.HilfslinienZeigen ? "H" : "-");
-                                  // as paragraph codes would
-                                  ctx.settings.TextAlignment = QStringLiteral("R");
-                                  ctx.settings.GrundlinienZeigen = false;
-                                  ctx.settings.HilfslinienZeigen = true;
+    stages = fakeStages(ui, {{QStringLiteral("6"), [&](StageCall& c) {
+                                  // The stage itself starts the layout's values from the plan's.
+                                  const TransferSettings& s = c.plan->settings;
+                                  seen << s.DefaultTextAlignment + (s.GrundlinienStandard ? "G" : "-") +
+                                              (s.HilfslinienStandard ? "H" : "-");
                                   return success();
                               }}});
     session.settings.TextAusrichtungChange(QLatin1Char('B'));
@@ -470,14 +470,14 @@ TEST_F(TransferRun, LayoutStartsFromTheMaskValues) {
 // run starts again by itself, repeats the first steps and writes the PDF.
 TEST_F(TransferRun, QuestionAndResume) {
     int asked = 0;
-    stages = fakeStages(ui, {{QStringLiteral("2"), [&](RunContext& ctx) {
+    stages = fakeStages(ui, {{QStringLiteral("2"), [&](StageCall& c) {
                                   const QString key = fremdAufrufSchluessel(0, 1);
-                                  if (!ctx.session.FremdAufrufAntworten.contains(key)) {
+                                  if (!c.fragen->FremdAufrufAntworten.contains(key)) {
                                       ++asked;
-                                      ctx.session.FremdaufrufAbsatzNr = 0;
-                                      ctx.session.FremdaufrufWortNr = 1;
-                                      ctx.session.HandOverMode = true;
-                                      ctx.session.AbortRequested = true;
+                                      c.fragen->FremdaufrufAbsatzNr = 0;
+                                      c.fragen->FremdaufrufWortNr = 1;
+                                      c.fragen->HandOverMode = true;
+                                      c.env->AbortRequested = true;
                                   }
                                   return success();
                               }}});
@@ -504,8 +504,8 @@ TEST_F(TransferRun, ShutdownWhileRunning) {
     ui.onEvent([this](const ScriptedUi::Event& e) {
         if (e.kind == QStringLiteral("stage") && e.text == QStringLiteral("3")) ui.setShuttingDown(true);
     });
-    stages = fakeStages(ui, {{QStringLiteral("3"), [](RunContext& ctx) {
-                                  ctx.onMain([] {});
+    stages = fakeStages(ui, {{QStringLiteral("3"), [](StageCall& c) {
+                                  c.env->onMain([] {});
                                   return success();
                               }}});
     EXPECT_EQ(press(A::Pdf).ende, RunEnde::Abgebrochen);
@@ -524,7 +524,7 @@ TEST(TransferControllerTest, OneRunAtATime) {
     std::mutex m;
     std::condition_variable cv;
     bool release = false, entered = false;
-    f.stages = fakeStages(f.ui, {{QStringLiteral("6"), [&](RunContext&) {
+    f.stages = fakeStages(f.ui, {{QStringLiteral("6"), [&](StageCall&) {
                                       std::unique_lock l(m);
                                       entered = true;
                                       cv.notify_all();

@@ -17,10 +17,9 @@ TEST(TransferSettings, Defaults) {
     EXPECT_EQ(m.zoom, 0);
     EXPECT_EQ(m.zoomZeilen, QStringLiteral("10"));
     EXPECT_EQ(s.LetzteGueltigeZeilenzahl, 10);
-    EXPECT_EQ(s.TextAlignment, QStringLiteral("L"));
-    EXPECT_EQ(s.DefaultTextAlignment, QStringLiteral("L"));
-    EXPECT_TRUE(s.GrundlinienZeigen && s.GrundlinienStandard);
-    EXPECT_FALSE(s.HilfslinienZeigen || s.HilfslinienStandard);
+        EXPECT_EQ(s.DefaultTextAlignment, QStringLiteral("L"));
+    EXPECT_TRUE(s.GrundlinienStandard);
+    EXPECT_FALSE(s.HilfslinienStandard);
     EXPECT_EQ(s.PageFormat, QStringLiteral("A4_1SeiteH"));
     EXPECT_EQ(s.PageOrientation, QStringLiteral("hoch"));
     EXPECT_EQ(s.WordsWithoutOutlineMode, 0);
@@ -100,10 +99,9 @@ TEST(TransferSettings, MaskReader) {
         EXPECT_TRUE(ui.dialogTexts().isEmpty());
         EXPECT_EQ(s.TransferZoomLevel, c.zoom);
         EXPECT_EQ(s.LinesPerPage, c.lines);
-        EXPECT_EQ(s.TextAlignment, QString::fromLatin1(c.alignment));
         EXPECT_EQ(s.DefaultTextAlignment, QString::fromLatin1(c.alignment));
-        EXPECT_TRUE(s.HilfslinienZeigen && s.HilfslinienStandard);
-        EXPECT_FALSE(s.GrundlinienZeigen || s.GrundlinienStandard);
+        EXPECT_TRUE(s.HilfslinienStandard);
+        EXPECT_FALSE(s.GrundlinienStandard);
         EXPECT_EQ(s.UebertragungsStufe, 3);
         EXPECT_EQ(s.PageFormat, QStringLiteral("tolino_shine3H"));
         EXPECT_EQ(s.WordsWithoutOutlineMode, 2);

@@ -29,12 +29,12 @@ int layout(const QStringList& args, QTextStream& out, QTextStream& err) {
     transfer::TransferSession session(store.value()->AbortRequested);
     auto lauf = transferAusfuehren(o, *store.value(), ui, session, QString(), [](transfer::TransferStages& s) {
         // No files: the writers only give up their requests.
-        s.svgSchreiben = [](transfer::RunContext& ctx) {
-            ctx.settings.OutputSvg = false;
+        s.svgSchreiben = [](const transfer::RunPlan&, transfer::RunBuffer& b, transfer::RunLookups&, transfer::RunEnv&) {
+            b.werte.OutputSvg = false;
             return success();
         };
-        s.htmlSchreiben = [](transfer::RunContext& ctx) {
-            ctx.settings.OutputHtml = false;
+        s.htmlSchreiben = [](const transfer::RunPlan&, transfer::RunBuffer& b, transfer::RunLookups&, transfer::RunEnv&) {
+            b.werte.OutputHtml = false;
             return success();
         };
     });
@@ -47,7 +47,8 @@ int layout(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "result: " << outcomeText(lauf->result) << "\n";
         return 1;
     }
-    out << transfer::layoutListing(session.StenogrammAbsaetze, session.layout.Zeilenbreite);
+    const transfer::RunBuffer& puffer = *lauf->result.puffer;
+    out << transfer::layoutListing(puffer.StenogrammAbsaetze, puffer.layout.Zeilenbreite);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "store/DataStore.h"
 #include "store/WordSearchQueries.h"
 #include "transfer/AbbreviationChoice.h"
+#include "transfer/StandardStages.h"
 #include "transfer/AbbreviationLookup.h"
 #include "wordsearch/Proposal.h"
 #include "wordsearch/RuleWriter.h"

@@ -53,10 +53,11 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
             err << e.kind << ": " << e.text << "\n";
         }
     }
-    out << "paragraphs: " << session.wortketten.size() << ", parts: " << transfer::teileGesamt(session.wortketten)
+    const transfer::RunBuffer& puffer = *lauf->result.puffer;
+    out << "paragraphs: " << puffer.wortketten().size() << ", parts: " << transfer::teileGesamt(puffer.wortketten())
         << ", runs: " << lauf->runs << "\n";
-    for (const QString& file : session.geschriebeneDateien) out << "wrote " << file << "\n";
-    for (const QString& name : session.fehlendeAusgaben) err << "not written: " << name << "\n";
+    for (const QString& file : lauf->result.geschriebeneDateien) out << "wrote " << file << "\n";
+    for (const QString& name : puffer.fehlendeAusgaben) err << "not written: " << name << "\n";
     out << "result: " << outcomeText(lauf->result) << "\n";
     return lauf->result.ende == transfer::RunEnde::Fertig ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 #include "common/ProgramFolder.h"
 #include "transfer/Questions.h"
 #include "transfer/StandardStages.h"
-#include "transfer/StoreTransferData.h"
+#include "transfer/StandardStages.h"
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
 
@@ -118,8 +118,8 @@ Result<TransferLauf> transferAusfuehren(const TransferOptions& o, store::DataSto
     for (const transfer::Seitenformat& f : transfer::Seitenformate)
         if (f.PageFormat == o.format) s.PageOrientation = f.PageOrientation;
     s.SvgVorschau = state.svgVorschau;
-    transfer::StoreTransferData data(store);
-    transfer::TransferStages stages = transfer::standardStufen(store);
+    transfer::StandardStages lookups(store);
+    transfer::TransferStages stages = transfer::standardStufen();
     if (adjust) adjust(stages);
 
     TransferLauf lauf;
@@ -133,9 +133,8 @@ Result<TransferLauf> transferAusfuehren(const TransferOptions& o, store::DataSto
         session.FremdAufrufAntworten.clear();
         for (;;) {
             ++lauf.runs;
-            session.geschriebeneDateien.clear();
-            lauf.result =
-                transfer::TextUebertragen(transfer::TransferRunDeps{session, ui, mask, data, stages, {}, outDir});
+            lauf.result = transfer::TextUebertragen(
+                transfer::TransferRunDeps{session, ui, mask, lookups, stages, {}, outDir, true});
             if (lauf.result.ende != transfer::RunEnde::Abgebrochen || !session.HandOverMode || lauf.runs > MaxRestarts)
                 break;
             // The question is answered with no abbreviation, remembered for the word.
@@ -143,10 +142,10 @@ Result<TransferLauf> transferAusfuehren(const TransferOptions& o, store::DataSto
             transfer::fremdaufrufBeenden(session);
             session.AbortRequested = false;
         }
-        geschrieben << session.geschriebeneDateien;
+        geschrieben << lauf.result.geschriebeneDateien;
         if (lauf.result.ende != transfer::RunEnde::Fertig) break;
     }
-    session.geschriebeneDateien = geschrieben;
+    lauf.result.geschriebeneDateien = geschrieben;
     return lauf;
 }
 

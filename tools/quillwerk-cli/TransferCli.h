@@ -42,7 +42,7 @@ Result<std::unique_ptr<store::DataStore>> openStore(UiPort& ui, SettingsValues& 
 QString dataFolder(const TransferOptions& o);
 
 struct TransferLauf {
-    transfer::RunErgebnis result;
+    transfer::RunErgebnis result;  // of the last run, with its buffer; the files of every run
     int runs = 0;
 };
 

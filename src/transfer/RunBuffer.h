@@ -1,0 +1,61 @@
+#pragma once
+
+#include "common/LayoutTypes.h"
+#include "transfer/Kettenwort.h"
+#include "transfer/LayoutValues.h"
+#include "transfer/TextSplitter.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace qw::transfer {
+
+// Layout key to the use count, guide lines and keyword width of the outline.
+using SvgStenosAnzahlMap = QHash<QString, clsSvgStenosZahl>;
+
+// The values the writers hand on to the writers after them: each clears
+// its own output flag; the markup writers fill a blank title and author.
+struct WriterWerte {
+    QString DocumentTitle;
+    QString Author;
+    bool OutputSvg = false;
+    bool OutputHtml = false;
+    bool OutputPdf = false;
+    bool OutputEpub = false;
+};
+
+// One run's data, stage by stage: made empty at the run's start and
+// dropped at its end.
+struct RunBuffer {
+    // Step 1: the state of the splitting, and the split text as steps 1 to
+    // 3 leave it (the kept one of the last completed run on the skip path).
+    SplitZustand split;
+    bool KiVariationGesichert = false;
+    std::shared_ptr<Wortketten> text = std::make_shared<Wortketten>();
+    int AbsatzAnzahl = -1;  // index of the last paragraph
+
+    Wortketten& wortketten() { return *text; }
+    const Wortketten& wortketten() const { return *text; }
+
+    // Step 6: the lines and pages, and the layout's values.
+    qw::StenogrammAbsaetze StenogrammAbsaetze;
+    LayoutWerte layout;
+
+    // The use counts and keyword widths (step 7), the used outlines in
+    // ascending NeueID (steps 8 and 9) and by key (step 9).
+    SvgStenosAnzahlMap SvgStenosAnzahl;
+    std::vector<TSVGStenoListeEintrag> StenoListeZeilen;
+    qw::SvgStenoListe SvgStenoListe;
+
+    // The writers: what they hand on, the files written, and the outputs
+    // asked for that were not.
+    WriterWerte werte;
+    QStringList geschriebeneDateien;
+    QStringList fehlendeAusgaben;
+};
+
+} // namespace qw::transfer

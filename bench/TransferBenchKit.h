@@ -73,15 +73,15 @@ struct Kit {
     }
 
     // A stage timed under its name.
-    template <typename... Args>
-    void timed(const char* name, std::function<Status(Args...)>& fn) {
+    template <typename R, typename... Args>
+    void timed(const char* name, std::function<R(Args...)>& fn) {
         if (!fn) return;
         fn = [this, name, inner = fn](Args... args) {
             QElapsedTimer t;
             t.start();
-            const Status st = inner(std::forward<Args>(args)...);
+            R r = inner(std::forward<Args>(args)...);
             ms[QString::fromLatin1(name)] += double(t.nsecsElapsed()) / 1e6;
-            return st;
+            return r;
         };
     }
 

@@ -1,15 +1,14 @@
 #pragma once
 
-// Synthetic writer inputs shared by the writer benchmarks.
+// Synthetic writers' documents shared by the writer benchmarks.
 
-#include "writers/WriterInput.h"
-#include "writers/common/WriterTables.h"
+#include "writers/WriterDocument.h"
 
 namespace qw::writers::bench {
 
 // `outlines` distinct outlines of one shape. With PDF paths every tenth
 // outline carries the parallel-text marker, as a PDF run's keys do.
-inline void addOutlines(WriterInput& in, int outlines, bool withPdf) {
+inline void addOutlines(WriterDocument& in, int outlines, bool withPdf) {
     for (int i = 0; i < outlines; ++i) {
         TSVGStenoListeEintrag e;
         e.StenoKey = withPdf ? QStringLiteral("w\u00f6rt%1_##p%2_##1").arg(i).arg(i % 10 == 0 ? 1 : 0)
@@ -25,18 +24,18 @@ inline void addOutlines(WriterInput& in, int outlines, bool withPdf) {
         }
         in.stenoListe.push_back(e);
     }
-    in.svgStenoListe = svgStenoListeOf(in.stenoListe);
+    in.schluesselLesen();
 }
 
 // The key of the n-th placed word: the outlines in a scattered order.
-inline const QString& placedKey(const WriterInput& in, int n) {
+inline const QString& placedKey(const WriterDocument& in, int n) {
     return in.stenoListe[size_t(n * 7919 % int(in.stenoListe.size()))].StenoKey;
 }
 
 // A paged text of `words` words, 12 to a line and 8 lines to a paragraph.
 // For PDF the words are German and the paragraphs keep orphan control.
-inline WriterInput pagedText(int words, int outlines, bool forPdf) {
-    WriterInput in;
+inline WriterDocument pagedText(int words, int outlines, bool forPdf) {
+    WriterDocument in;
     addOutlines(in, outlines, forPdf);
     int placed = 0;
     while (placed < words) {

@@ -3,9 +3,8 @@
 #include "common/Constants.h"
 #include "store/TemplateQueries.h"
 #include "support/doubles/ScriptedUi.h"
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 #include "writers/common/BasicTextCleaner.h"
-#include "writers/common/WriterTables.h"
 #include "writers/epub/EpubBook.h"
 #include "writers/html/HtmlPage.h"
 
@@ -24,8 +23,8 @@ using namespace qw::writers::bench;
 // A text as the reflowing writers get it: one line per paragraph of 60
 // words with kerning margins, a heading every 10 paragraphs, a section
 // every 100, drawn from `outlines` distinct outlines.
-WriterInput reflowingText(int words, int outlines) {
-    WriterInput in;
+WriterDocument reflowingText(int words, int outlines) {
+    WriterDocument in;
     addOutlines(in, outlines, false);
     int placed = 0;
     for (int p = 0; placed < words; ++p) {
@@ -49,7 +48,7 @@ WriterInput reflowingText(int words, int outlines) {
     return in;
 }
 
-template <WriterOutcome (*Write)(WriterInput&)>
+template <Writer Write>
 void runWriter(benchmark::State& state) {
     const int words = int(state.range(0));
     auto row = store::readPageTemplateFromFile(QDir(QStringLiteral(QW_BENCH_SEED_DIR)).filePath(DataFileName),
@@ -61,11 +60,11 @@ void runWriter(benchmark::State& state) {
     QTemporaryDir dir;
     ScriptedUi ui;
     ui.allowDefaultAnswers(true);
-    const WriterInput base = reflowingText(words, 2000);
+    const WriterDocument base = reflowingText(words, 2000);
     qint64 bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        WriterInput in = base;
+        WriterDocument in = base;
         in.vorlage = row.value();
         in.ui = &ui;
         in.clean = [](const QString& t, int mode) { return basicTextBereinigen(t, mode); };
@@ -74,7 +73,7 @@ void runWriter(benchmark::State& state) {
         in.settings.EpubWaitMs = 0;
         ui.clear();
         state.ResumeTiming();
-        const WriterOutcome out = Write(in);
+        const WriterOutcome out = Write(in, WriterGlobals{});
         if (!out.written) {
             state.SkipWithError("the file was not written");
             return;

@@ -4,9 +4,8 @@
 #include "store/TemplateQueries.h"
 #include "support/doubles/ScriptedUi.h"
 #include "common/TextWidth.h"
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 #include "writers/common/BasicTextCleaner.h"
-#include "writers/common/WriterTables.h"
 #include "writers/pdf/PdfDocument.h"
 #include "writers/pdf/PdfTextOverlays.h"
 
@@ -34,12 +33,12 @@ void BM_PdfDocument(benchmark::State& state) {
     }
     QTemporaryDir dir;
     ScriptedUi ui;
-    const WriterInput base = pagedText(words, 2000, true);
+    const WriterDocument base = pagedText(words, 2000, true);
     qint64 bytes = 0;
     int pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        WriterInput in = base;
+        WriterDocument in = base;
         in.vorlage = row.value();
         in.settings.PageFormat = format;
         in.settings.Zeilenbreite = float(row.value()->BoxBreite);
@@ -52,7 +51,7 @@ void BM_PdfDocument(benchmark::State& state) {
         ui.clear();
         state.ResumeTiming();
         pdfTextlagenZumischen(in);
-        const WriterOutcome out = TextUebertragenPDF(in);
+        const WriterOutcome out = TextUebertragenPDF(in, WriterGlobals{});
         if (!out.written) {
             state.SkipWithError("the PDF was not written");
             return;

@@ -4,9 +4,8 @@
 #include "store/TemplateQueries.h"
 #include "support/doubles/ScriptedUi.h"
 #include "common/TextWidth.h"
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 #include "writers/common/BasicTextCleaner.h"
-#include "writers/common/WriterTables.h"
 #include "writers/svg/SvgDocument.h"
 #include "writers/svg/SvgKuerzen.h"
 
@@ -31,11 +30,11 @@ void BM_SvgDocument(benchmark::State& state) {
     }
     QTemporaryDir dir;
     ScriptedUi ui;
-    const WriterInput base = pagedText(words, 2000, false);
+    const WriterDocument base = pagedText(words, 2000, false);
     qint64 bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        WriterInput in = base;
+        WriterDocument in = base;
         in.vorlage = row.value();
         in.ui = &ui;
         in.measurer = arialMeasurer();
@@ -45,7 +44,7 @@ void BM_SvgDocument(benchmark::State& state) {
         in.settings.CreatorByLine = QStringLiteral("by Quorvald");
         ui.clear();
         state.ResumeTiming();
-        const WriterOutcome out = TextUebertragenSVG(in);
+        const WriterOutcome out = TextUebertragenSVG(in, WriterGlobals{});
         if (!out.written) {
             state.SkipWithError("the SVG was not written");
             return;

@@ -21,7 +21,7 @@ struct clsStenogrammWort {
     QString Text;              // the word part as split, with the stored substitutes;
                                // "_" stands for a blank, "ÿ" for a placeholder,
                                // a page break holds its code ("&&ns" and the next character)
-    QString KeyStenogrammListe;  // key of the outline in SvgStenoListe
+    QString KeyStenogrammListe;  // key of the used outline
     TeilText Ausrichtung = QStringLiteral("L");  // "L", "M", "R" or "B"
     TeilText GliedText;        // caption of the heading starting here, "_" for a blank
     float Xpos = 0;            // x of the outline's origin from the left edge of the text box
@@ -83,9 +83,6 @@ struct TSVGStenoListeEintrag {
     QString KurvePDFText;      // or that overlay apart, drawn before KurvePDF
     QByteArray KurvePDFBytes;  // or the drawing (without overlay) as bytes, for KurvePDF
 };
-
-// Outline key (as stored, "¯" for '"') -> used outline.
-using SvgStenoListe = QHash<QString, TSVGStenoListeEintrag>;
 
 // Use count, guide-line flags, keyword width and first use of one outline.
 struct clsSvgStenosZahl {

@@ -9,16 +9,7 @@ namespace {
 
 int integer(const Statement& st, const char* column) { return int(std::lround(st.real(column))); }
 
-} // namespace
-
-Result<std::optional<PageTemplate>> readPageTemplate(Database& db, const QString& key) {
-    using R = Result<std::optional<PageTemplate>>;
-    Statement st = db.prepare(QStringLiteral("SELECT * FROM Vorlagen WHERE Vorlage = ?1 ORDER BY Vorlage"));
-    st.bind(1, key);
-    if (!st.step()) {
-        if (!st.succeeded()) return R::failure(st.error());
-        return std::optional<PageTemplate>();
-    }
+PageTemplate pageTemplateOf(const Statement& st) {
     PageTemplate t;
     t.Vorlage = st.text("Vorlage");
     t.Prolog = st.text("Prolog");
@@ -30,7 +21,20 @@ Result<std::optional<PageTemplate>> readPageTemplate(Database& db, const QString
     t.Stil_Zeichen = st.text("Stil_Zeichen");
     t.Stil_Linie_durchgehend = st.text("Stil_Linie_durchgehend");
     t.Stil_Linie_gestrichelt = st.text("Stil_Linie_gestrichelt");
-    return std::optional<PageTemplate>(std::move(t));
+    return t;
+}
+
+} // namespace
+
+Result<std::optional<PageTemplate>> readPageTemplate(Database& db, const QString& key) {
+    using R = Result<std::optional<PageTemplate>>;
+    Statement st = db.prepare(QStringLiteral("SELECT * FROM Vorlagen WHERE Vorlage = ?1 ORDER BY Vorlage"));
+    st.bind(1, key);
+    if (!st.step()) {
+        if (!st.succeeded()) return R::failure(st.error());
+        return std::optional<PageTemplate>();
+    }
+    return std::optional<PageTemplate>(pageTemplateOf(st));
 }
 
 Result<std::optional<PageTemplate>> readPageTemplateFromFile(const QString& dataFile, const QString& key) {
@@ -73,11 +77,11 @@ Result<QString> readTemplateProlog(Database& db, const QString& key) {
 
 Result<std::optional<TemplateBox>> readTemplateBox(Database& db, const QString& key) {
     using R = Result<std::optional<TemplateBox>>;
-    Statement q = db.prepare(QStringLiteral(
-        "SELECT Vorlage, BoxBreite, BoxHoehe, Zeile1Y FROM Vorlagen WHERE Vorlage = :vorlage ORDER BY Vorlage"));
+    Statement q = db.prepare(QStringLiteral("SELECT * FROM Vorlagen WHERE Vorlage = :vorlage ORDER BY Vorlage"));
     q.bind(":vorlage", key);
     std::optional<TemplateBox> row;
-    if (q.step()) row = TemplateBox{q.text("Vorlage"), q.real("BoxBreite"), q.real("BoxHoehe"), q.real("Zeile1Y")};
+    if (q.step())
+        row = TemplateBox{q.text("Vorlage"), q.real("BoxBreite"), q.real("BoxHoehe"), q.real("Zeile1Y"), pageTemplateOf(q)};
     if (!q.succeeded()) return R::failure(q.error());
     return row;
 }

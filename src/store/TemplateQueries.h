@@ -34,9 +34,11 @@ struct TemplateBox {
     double BoxBreite = 0;
     double BoxHoehe = 0;
     double Zeile1Y = 0;
+    PageTemplate seite;  // the whole row as the writers read it
 };
 
-// The first row with the key, ordered by key; none when there is none.
+// The first row with the key, ordered by key, its box as stored and the
+// whole row as readPageTemplate reads it; none when there is none.
 Result<std::optional<TemplateBox>> readTemplateBox(Database& db, const QString& key);
 
 } // namespace qw::store

@@ -4,7 +4,7 @@
 #include "common/Result.h"
 #include "transfer/RunBuffer.h"
 #include "transfer/TransferSession.h"
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 
 #include <QString>
 

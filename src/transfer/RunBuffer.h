@@ -4,6 +4,7 @@
 #include "transfer/Kettenwort.h"
 #include "transfer/LayoutValues.h"
 #include "transfer/TextSplitter.h"
+#include "writers/WriterDocument.h"
 
 #include <QHash>
 #include <QString>
@@ -17,20 +18,13 @@ namespace qw::transfer {
 // Layout key to the use count, guide lines and keyword width of the outline.
 using SvgStenosAnzahlMap = QHash<QString, clsSvgStenosZahl>;
 
-// The values the writers hand on to the writers after them: each clears
-// its own output flag; the markup writers fill a blank title and author.
-struct WriterWerte {
-    QString DocumentTitle;
-    QString Author;
-    bool OutputSvg = false;
-    bool OutputHtml = false;
-    bool OutputPdf = false;
-    bool OutputEpub = false;
-};
-
 // One run's data, stage by stage: made empty at the run's start and
 // dropped at its end.
 struct RunBuffer {
+    RunBuffer() = default;
+    RunBuffer(const RunBuffer&) = delete;
+    RunBuffer& operator=(const RunBuffer&) = delete;
+
     // Step 1: the state of the splitting, and the split text as steps 1 to
     // 3 leave it (the kept one of the last completed run on the skip path).
     SplitZustand split;
@@ -41,19 +35,22 @@ struct RunBuffer {
     Wortketten& wortketten() { return *text; }
     const Wortketten& wortketten() const { return *text; }
 
+    // The writers' one document: the layout and the used outlines are made
+    // in it, the rest is added once before the first writer.
+    writers::WriterDocument dokument;
+
     // Step 6: the lines and pages, and the layout's values.
-    qw::StenogrammAbsaetze StenogrammAbsaetze;
+    qw::StenogrammAbsaetze& StenogrammAbsaetze = dokument.absaetze;
     LayoutWerte layout;
 
     // The use counts and keyword widths (step 7), the used outlines in
-    // ascending NeueID (steps 8 and 9) and by key (step 9).
+    // ascending NeueID (steps 8 and 9).
     SvgStenosAnzahlMap SvgStenosAnzahl;
-    std::vector<TSVGStenoListeEintrag> StenoListeZeilen;
-    qw::SvgStenoListe SvgStenoListe;
+    std::vector<TSVGStenoListeEintrag>& StenoListeZeilen = dokument.stenoListe;
 
-    // The writers: what they hand on, the files written, and the outputs
-    // asked for that were not.
-    WriterWerte werte;
+    // The writers: the values each hands on to the next, the files written,
+    // and the outputs asked for that were not.
+    writers::WriterGlobals werte;
     QStringList geschriebeneDateien;
     QStringList fehlendeAusgaben;
 };

@@ -2,7 +2,6 @@
 
 #include "common/DictionaryEntries.h"
 #include "common/NodeKuerzel.h"
-#include "common/PageTemplate.h"
 #include "common/Result.h"
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/RunPlan.h"
@@ -27,9 +26,10 @@ public:
 };
 
 // What a run asks of the dictionaries and lists, the one way the stages
-// reach them: the checks of the run's start, the rows of a headword, the
-// guesses of automatic outlines, the word combinations, the text cleaning,
-// the character definitions and precomputed outlines, the page template.
+// reach them: the checks of the run's start with the page template, the
+// rows of a headword, the guesses of automatic outlines, the word
+// combinations, the text cleaning, the character definitions and
+// precomputed outlines.
 // The lookups may be made on several threads at once.
 class RunLookups {
 public:
@@ -39,7 +39,8 @@ public:
 
     // Whether the code is a key of the language list.
     virtual bool istSprache(const QString& code) = 0;
-    // The template row of a page-format key; none when the table has none.
+    // The template row of a page-format key, read once for the layout and
+    // the writers; none when the table has none.
     virtual Result<std::optional<VorlageZeile>> vorlage(const QString& key) = 0;
     // The longest word chain step 3 tries, in parts (2 to 9).
     virtual int wortVerbindungen() = 0;
@@ -74,8 +75,6 @@ public:
     // main-dictionary abbreviation row among them.
     virtual bool vorberechnetGeladen() const = 0;
     virtual std::optional<QString> vorberechnet(quint32 row) const = 0;
-    // The whole template row of a page-format key, for the writers.
-    virtual Result<std::optional<PageTemplate>> seitenVorlage(const QString& key) = 0;
 };
 
 } // namespace qw::transfer

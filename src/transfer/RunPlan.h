@@ -1,17 +1,20 @@
 #pragma once
 
+#include "common/PageTemplate.h"
 #include "transfer/TransferSettings.h"
 
 #include <QString>
 
 namespace qw::transfer {
 
-// The columns of a page template that the run reads.
+// The page template of a run: its box as stored, for the line width, and
+// the whole row as the writers read it.
 struct VorlageZeile {
     QString Vorlage;
     double BoxBreite = 0;
     double BoxHoehe = 0;
     double Zeile1Y = 0;
+    PageTemplate seite;
 };
 
 // What a run decided at its start: the settings, with what the checks of

@@ -9,7 +9,6 @@
 #include "transfer/LineLayout.h"
 #include "transfer/OutlineAssembly.h"
 #include "transfer/OutlineTable.h"
-#include "transfer/WriterStages.h"
 #include "writers/epub/EpubBook.h"
 #include "writers/html/HtmlPage.h"
 #include "writers/pdf/PdfDocument.h"
@@ -87,30 +86,8 @@ Status tabelle(const RunPlan& plan, RunBuffer& puffer, const OutlineCaches& kurv
 }
 
 Status nummerieren(const RunPlan& plan, RunBuffer& puffer, RunEnv& env) {
-    std::vector<TSVGStenoListeEintrag>& rows = puffer.StenoListeZeilen;
-    stenoListeNummerieren(rows, plan.settings.OutputPdf, [&env] { env.progress.count(); });
-    qw::SvgStenoListe& liste = puffer.SvgStenoListe;
-    liste = qw::SvgStenoListe();
-    liste.reserve(qsizetype(rows.size()));
-    for (const TSVGStenoListeEintrag& e : rows) liste.insert(e.StenoKey, e);
-    liste.squeeze();
+    stenoListeNummerieren(puffer.StenoListeZeilen, plan.settings.OutputPdf, [&env] { env.progress.count(); });
     return success();
-}
-
-WriterDienste dienste(RunLookups& lookups) {
-    WriterDienste d;
-    d.measurer = arialMeasurer();
-    d.bereinigen = bereinigerVon(lookups);
-    d.vorlage = [&lookups](const QString& key) { return lookups.seitenVorlage(key); };
-    return d;
-}
-
-TransferStages::Schreiber writer(Schreiber schreiber, const QString& ausgabe) {
-    return [schreiber, ausgabe](const RunPlan& plan, RunBuffer& puffer, RunLookups& lookups, RunEnv& env) {
-        WriterDienste d = dienste(lookups);
-        d.zeilen = [&puffer] { return Result<std::vector<TSVGStenoListeEintrag>>(puffer.StenoListeZeilen); };
-        return schreiben(plan, puffer, env, d, schreiber, ausgabe);
-    };
 }
 
 } // namespace
@@ -137,10 +114,12 @@ TransferStages standardStufen() {
     s.stenoListeTabelle = tabelle;
     s.tabellenZeilen = [](const RunBuffer& puffer) { return int(puffer.SvgStenosAnzahl.size()); };
     s.nummerieren = nummerieren;
-    s.svgSchreiben = writer(&writers::TextUebertragenSVG, QStringLiteral("SVG"));
-    s.htmlSchreiben = writer(&writers::TextUebertragenHTML, QStringLiteral("HTML"));
-    s.pdfSchreiben = writer([](writers::WriterInput& in) { return writers::TextUebertragenPDF(in); }, QStringLiteral("PDF"));
-    s.epubSchreiben = writer(&writers::TextUebertragenEPUB, QStringLiteral("EPUB"));
+    s.svgSchreiben = writers::TextUebertragenSVG;
+    s.htmlSchreiben = writers::TextUebertragenHTML;
+    s.pdfSchreiben = [](const writers::WriterDocument& doc, const writers::WriterGlobals& werte) {
+        return writers::TextUebertragenPDF(doc, werte);
+    };
+    s.epubSchreiben = writers::TextUebertragenEPUB;
     return s;
 }
 

@@ -70,7 +70,7 @@ Result<std::optional<VorlageZeile>> StandardStages::vorlage(const QString& key) 
     const Status s = mitDatenbank(m_store, [&](store::Database& db) {
         auto box = store::readTemplateBox(db, key);
         if (!box.ok()) return Status::failure(box.error());
-        if (const auto& b = box.value()) row = VorlageZeile{b->Vorlage, b->BoxBreite, b->BoxHoehe, b->Zeile1Y};
+        if (const auto& b = box.value()) row = VorlageZeile{b->Vorlage, b->BoxBreite, b->BoxHoehe, b->Zeile1Y, b->seite};
         return success();
     });
     if (!s.ok()) return R::failure(s.error());
@@ -113,16 +113,5 @@ bool StandardStages::vorberechnetGeladen() const {
 }
 
 std::optional<QString> StandardStages::vorberechnet(quint32 row) const { return m_store.caches().outlineCurve(row); }
-
-Result<std::optional<PageTemplate>> StandardStages::seitenVorlage(const QString& key) {
-    using R = Result<std::optional<PageTemplate>>;
-    R out = std::optional<PageTemplate>();
-    const Status s = mitDatenbank(m_store, [&](store::Database& db) {
-        out = store::readPageTemplate(db, key);
-        return out.ok() ? success() : Status::failure(out.error());
-    });
-    if (!s.ok()) return R::failure(s.error());
-    return out;
-}
 
 } // namespace qw::transfer

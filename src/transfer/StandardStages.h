@@ -33,7 +33,6 @@ public:
     const CharacterDefinitionCache& zeichen() const override;
     bool vorberechnetGeladen() const override;
     std::optional<QString> vorberechnet(quint32 row) const override;
-    Result<std::optional<PageTemplate>> seitenVorlage(const QString& key) override;
 
     store::DataStore& store() { return m_store; }
 

@@ -1,9 +1,11 @@
 #include "transfer/TransferRun.h"
 
 #include "common/Constants.h"
+#include "common/TextWidth.h"
 #include "common/UiPort.h"
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
+#include "transfer/WriterStages.h"
 
 #include <malloc.h>
 #include <memory>
@@ -54,7 +56,7 @@ public:
             {"Schritt 7", nullptr, &Driver::stichwortbreiten, true},
             {"Schritt 8", nullptr, &Driver::stenoListeTabelle, true},
             {"Schritt 9", nullptr, &Driver::nummerieren, true},
-            {"Werte", nullptr, &Driver::werteAnfangen, false},
+            {"Dokument", nullptr, &Driver::dokument, false},
             {"SVG", &Driver::svgGewuenscht, &Driver::svg, true},
             {"Vorschau", &Driver::vorschauGewuenscht, &Driver::vorschau, true},
             {"HTML", nullptr, &Driver::html, true},
@@ -347,31 +349,32 @@ private:
 
     // ---- the writers and the end ----
 
-    // The values the writers hand on start as the settings have them; what
-    // a writer changed goes into the settings too, for the runs after it.
-    void schreiben(bool gewuenscht, const TransferStages::Schreiber& fn) {
-        if (!gewuenscht) return;
-        laufen(fn, m_plan, m_puffer, m_d.lookups, m_env);
-        const WriterWerte& w = m_puffer.werte;
+    // The writers' one document, and the values they hand on.
+    void dokument() { dokumentBauen(m_plan, m_puffer, m_d.lookups, m_env, arialMeasurer()); }
+
+    // Each writer on the document with the values the writers before it
+    // left; its outcome applied, and what it hands on also put into the
+    // settings, for the runs after it.
+    void schreiben(bool gewuenscht, const TransferStages::Schreiber& fn, const QString& ausgabe) {
+        if (!gewuenscht || !fn || !laeuft()) return;
+        writers::WriterGlobals werte = m_puffer.werte;
+        werte.ProgressGesamtWert = m_env.progress.gesamtWert();
+        werte.ProgressGesamtMax = m_env.progress.gesamtMax();
+        const writers::WriterOutcome outcome = fn(m_puffer.dokument, werte);
+        malloc_trim(0);
+        const Status s = ergebnisUebernehmen(m_puffer, m_env, outcome, ausgabe);
+        const writers::WriterGlobals& w = m_puffer.werte;
         m_cfg.DocumentTitle = w.DocumentTitle;
         m_cfg.Author = w.Author;
-        m_cfg.OutputSvg = w.OutputSvg;
-        m_cfg.OutputHtml = w.OutputHtml;
-        m_cfg.OutputPdf = w.OutputPdf;
-        m_cfg.OutputEpub = w.OutputEpub;
-    }
-    void werteAnfangen() {
-        WriterWerte& w = m_puffer.werte;
-        w.DocumentTitle = m_cfg.DocumentTitle;
-        w.Author = m_cfg.Author;
-        w.OutputSvg = m_cfg.OutputSvg;
-        w.OutputHtml = m_cfg.OutputHtml;
-        w.OutputPdf = m_cfg.OutputPdf;
-        w.OutputEpub = m_cfg.OutputEpub;
+        m_cfg.OutputSvg = w.OutputSvg != 0;
+        m_cfg.OutputHtml = w.OutputHtml != 0;
+        m_cfg.OutputPdf = w.OutputPdf != 0;
+        m_cfg.OutputEpub = w.OutputEpub != 0;
+        if (!s) fehler(s.error());
     }
     // A writer that gave up fails the run there; a cancel stops the writers
     // after it and the end of the run, whether or not they were asked for.
-    void svg() { schreiben(true, m_d.stages.svgSchreiben); }
+    void svg() { schreiben(true, m_d.stages.svgSchreiben, QStringLiteral("SVG")); }
     void vorschau() {
         m_env.onMain([&] {
             m_d.mask.setPreviewVisible(true);
@@ -379,9 +382,9 @@ private:
             m_d.ui.showPage(Page::Transfer);
         });
     }
-    void html() { schreiben(m_plan.settings.OutputHtml, m_d.stages.htmlSchreiben); }
-    void pdf() { schreiben(m_plan.settings.OutputPdf, m_d.stages.pdfSchreiben); }
-    void epub() { schreiben(m_plan.settings.OutputEpub, m_d.stages.epubSchreiben); }
+    void html() { schreiben(m_plan.settings.OutputHtml, m_d.stages.htmlSchreiben, QStringLiteral("HTML")); }
+    void pdf() { schreiben(m_plan.settings.OutputPdf, m_d.stages.pdfSchreiben, QStringLiteral("PDF")); }
+    void epub() { schreiben(m_plan.settings.OutputEpub, m_d.stages.epubSchreiben, QStringLiteral("EPUB")); }
 
     void ende() {
         // An output asked for and not written fails the run.

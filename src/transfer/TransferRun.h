@@ -64,8 +64,9 @@ struct TransferStages {
     std::function<int(const RunBuffer&)> tabellenZeilen;
     // Step 9: the output order.
     std::function<Status(const RunPlan&, RunBuffer&, RunEnv&)> nummerieren;
-    // The writers; each clears its own output flag in the buffer's values.
-    using Schreiber = std::function<Status(const RunPlan&, RunBuffer&, RunLookups&, RunEnv&)>;
+    // The writers, each on the run's one document with the values the
+    // writers before it handed on; each clears its own output flag.
+    using Schreiber = std::function<writers::WriterOutcome(const writers::WriterDocument&, const writers::WriterGlobals&)>;
     Schreiber svgSchreiben;
     Schreiber htmlSchreiben;
     Schreiber pdfSchreiben;

@@ -3,6 +3,7 @@
 // A transfer on fixture dictionaries: a store started as at program start,
 // the real steps 2 and 3, and helpers that describe what they left.
 
+#include "RunFixture.h"
 #include "support/doubles/ScriptedUi.h"
 #include "common/Settings.h"
 #include "store/DataStore.h"
@@ -103,10 +104,7 @@ inline TransferStages bisSchritt3(TransferStages s) {
     TransferStages out;
     out.abkuerzungenWaehlen = std::move(s.abkuerzungenWaehlen);
     out.kettenUndVerbinden = std::move(s.kettenUndVerbinden);
-    out.svgSchreiben = [](const RunPlan&, RunBuffer& b, RunLookups&, RunEnv&) {
-        b.werte.OutputSvg = false;
-        return success();
-    };
+    out.svgSchreiben = stillerSchreiber(&writers::WriterGlobals::OutputSvg);
     return out;
 }
 

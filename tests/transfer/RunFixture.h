@@ -66,7 +66,6 @@ public:
     const CharacterDefinitionCache& zeichen() const override { return m_zeichen; }
     bool vorberechnetGeladen() const override { return false; }
     std::optional<QString> vorberechnet(quint32) const override { return std::nullopt; }
-    Result<std::optional<PageTemplate>> seitenVorlage(const QString&) override { return std::optional<PageTemplate>(); }
 
 private:
     CharacterDefinitionCache m_zeichen;
@@ -80,7 +79,18 @@ struct StageCall {
     OutlineCaches* kurven = nullptr;
     QuestionState* fragen = nullptr;
     RunEnv* env = nullptr;
+    writers::WriterGlobals* werte = nullptr;  // a writer's: what it hands on
 };
+
+// A writer that writes no file and clears its output flag.
+inline TransferStages::Schreiber stillerSchreiber(quint8 writers::WriterGlobals::*flag) {
+    return [flag](const writers::WriterDocument&, const writers::WriterGlobals& g) {
+        writers::WriterOutcome o(true, QString());
+        o.werte = g;
+        o.werte.*flag = 0;
+        return o;
+    };
+}
 using FakeFn = std::function<Status(StageCall&)>;
 
 // Steps that log "stage NAME" and do the least the run relies on: step 2
@@ -114,10 +124,10 @@ inline TransferStages fakeStages(LoggingUi& ui, std::map<QString, FakeFn> replac
         {QStringLiteral("7"), nothing},
         {QStringLiteral("8"), nothing},
         {QStringLiteral("9"), nothing},
-        {QStringLiteral("svg"), [](StageCall& c) { c.puffer->werte.OutputSvg = false; return success(); }},
-        {QStringLiteral("html"), [](StageCall& c) { c.puffer->werte.OutputHtml = false; return success(); }},
-        {QStringLiteral("pdf"), [](StageCall& c) { c.puffer->werte.OutputPdf = false; return success(); }},
-        {QStringLiteral("epub"), [](StageCall& c) { c.puffer->werte.OutputEpub = false; return success(); }},
+        {QStringLiteral("svg"), [](StageCall& c) { c.werte->OutputSvg = 0; return success(); }},
+        {QStringLiteral("html"), [](StageCall& c) { c.werte->OutputHtml = 0; return success(); }},
+        {QStringLiteral("pdf"), [](StageCall& c) { c.werte->OutputPdf = 0; return success(); }},
+        {QStringLiteral("epub"), [](StageCall& c) { c.werte->OutputEpub = 0; return success(); }},
     };
     for (auto& [name, fn] : replace) fns[name] = fn;
     // The stage of a name, logged; empty when replaced by an empty one.
@@ -176,12 +186,18 @@ inline TransferStages fakeStages(LoggingUi& ui, std::map<QString, FakeFn> replac
             StageCall c{&p, &b, nullptr, nullptr, &e};
             return f(c);
         };
+    // A writer fake works on the values it hands on; a failure ends the run.
     auto writer = [&](const QString& name) -> TransferStages::Schreiber {
         auto f = stage(name);
         if (!f) return {};
-        return [f](const RunPlan& p, RunBuffer& b, RunLookups&, RunEnv& e) {
-            StageCall c{&p, &b, nullptr, nullptr, &e};
-            return f(c);
+        return [f](const writers::WriterDocument&, const writers::WriterGlobals& g) {
+            writers::WriterOutcome o(true, QString());
+            o.werte = g;
+            StageCall c;
+            c.werte = &o.werte;
+            const Status s = f(c);
+            if (!s) throw Failure(s.error());
+            return o;
         };
     };
     s.svgSchreiben = writer(QStringLiteral("svg"));

@@ -12,7 +12,7 @@
 #include "transfer/CacheReset.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/OutlineTable.h"
-#include "transfer/StandardStages.h"
+#include "RunFixture.h"
 #include "transfer/StandardStages.h"
 #include "transfer/TransferMask.h"
 #include "transfer/TransferRun.h"
@@ -93,8 +93,8 @@ protected:
         return out;
     }
     int idOf(const QString& word) const {
-        for (auto it = puffer->SvgStenoListe.cbegin(); it != puffer->SvgStenoListe.cend(); ++it)
-            if (it.key().startsWith(word + QStringLiteral("_##"))) return it->NeueID;
+        for (const TSVGStenoListeEintrag& e : puffer->dokument.stenoListe)
+            if (e.StenoKey.startsWith(word + QStringLiteral("_##"))) return e.NeueID;
         return 0;
     }
 
@@ -132,7 +132,7 @@ TEST_F(BundledRun, PdfRunNumbersByFirstUseAndKeepsTheObjectNumbers) {
               RunEnde::Fertig);
     EXPECT_EQ(idOf(QStringLiteral("zwei")), 1);
     EXPECT_EQ(idOf(QStringLiteral("Haus")), 2);
-    for (const auto& e : puffer->SvgStenoListe) {
+    for (const auto& e : puffer->dokument.stenoListe) {
         EXPECT_GT(e.PdfID, 0);
         const QString drawing =
             e.KurvePDFText + (e.KurvePDFBytes.isEmpty() ? e.KurvePDF : QString::fromLatin1(e.KurvePDFBytes));
@@ -152,10 +152,10 @@ TEST_F(BundledRun, SkipPathAndLevelChange) {
     ui.clear();
     const quint64 before = statements();
     ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig);
-    // The run and its two writers (preview and PDF) each read the page
-    // template; the used outlines are kept in memory, so nothing else runs
-    // on the shared connection.
-    EXPECT_EQ(statements() - before, 3u);
+    // The run reads the page template once, for the layout and both its
+    // writers (preview and PDF); the used outlines are kept in memory, so
+    // nothing else runs on the shared connection.
+    EXPECT_EQ(statements() - before, 1u);
     EXPECT_FALSE(labels().contains(QStringLiteral("Schritt 5:")));
     EXPECT_TRUE(labels().contains(QStringLiteral("Schritt 6:")));
     EXPECT_EQ(session.WortKurvenCache.keys(), outlines.keys());
@@ -225,8 +225,7 @@ TEST_F(BundledRun, LongKeysAreNoError) {
     ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig);
     EXPECT_TRUE(ui.dialogTexts().isEmpty()) << ui.dialogTexts().join(QLatin1Char('\n')).toStdString();
     bool longKey = false;
-    for (auto it = puffer->SvgStenoListe.cbegin(); it != puffer->SvgStenoListe.cend(); ++it)
-        longKey = longKey || it.key().size() > 300;
+    for (const TSVGStenoListeEintrag& e : puffer->dokument.stenoListe) longKey = longKey || e.StenoKey.size() > 300;
     EXPECT_TRUE(longKey);
 }
 
@@ -256,10 +255,11 @@ TEST_F(BundledRun, CancelInTheTableStep) {
 // outlines) fails the run, naming its output; the writers after it do not
 // run and keep their request.
 TEST_F(BundledRun, AWriterThatGivesUpFailsTheRun) {
-    const auto svg = stages.svgSchreiben;
-    stages.svgSchreiben = [&](const RunPlan& plan, RunBuffer& b, RunLookups& l, RunEnv& env) {
+    const auto numbers = stages.nummerieren;
+    stages.nummerieren = [&](const RunPlan& plan, RunBuffer& b, RunEnv& env) {
+        const Status s = numbers(plan, b, env);
         b.StenoListeZeilen.clear();
-        return svg(plan, b, l, env);
+        return s;
     };
     session.settings.SvgVorschau = true;
     mask.editState().svgVorschau = true;
@@ -365,10 +365,7 @@ TEST_F(BundledRun, ALockedUserDictionaryIsWaitedForThenEndsTheRun) {
 TEST_F(BundledRun, ReflowingRunsLayOutOneLinePerParagraph) {
     QString memo;
     for (int i = 0; i < 60; ++i) memo += QStringLiteral("Haus ");
-    stages.htmlSchreiben = [](const RunPlan&, RunBuffer& b, RunLookups&, RunEnv&) {
-        b.werte.OutputHtml = false;
-        return success();
-    };
+    stages.htmlSchreiben = qw::transfer::test::stillerSchreiber(&writers::WriterGlobals::OutputHtml);
     ASSERT_EQ(press(TransferSettings::Ausgabe::Html, memo.trimmed()).ende, RunEnde::Fertig);
     ASSERT_EQ(puffer->StenogrammAbsaetze.size(), 1u);
     EXPECT_EQ(puffer->StenogrammAbsaetze[0].size(), 1u);

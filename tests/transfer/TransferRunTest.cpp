@@ -2,7 +2,6 @@
 
 #include "support/QtPrinters.h"
 #include "transfer/TransferController.h"
-#include "transfer/WriterStages.h"
 
 #include <QThread>
 
@@ -349,47 +348,48 @@ TEST_F(TransferRun, MissingTemplateEndsWithTheWritersMessage) {
 // have run; one that gives up fails it at once; a cancel it sees ends the
 // run cancelled, without a message.
 TEST_F(TransferRun, WritersThatSaveNothing) {
-    using writers::WriterInput;
+    using writers::WriterDocument;
+    using writers::WriterGlobals;
     using writers::WriterOutcome;
+    // A writer's outcome: written or not, gave up or not, with its flag cleared.
+    const auto outcome = [](const WriterGlobals& g, bool written, const QString& file, bool gaveUp) {
+        WriterOutcome o(written, file);
+        o.werte = g;
+        o.werte.OutputPdf = 0;
+        o.aufgegeben = gaveUp;
+        return o;
+    };
     struct Case {
         const char* name;
-        Schreiber pdf;
+        TransferStages::Schreiber pdf;
         RunEnde ende;
         QStringList dialogs;
         bool epubWritten;
     };
     const Case cases[] = {
-        {"written", [](WriterInput& in) { in.globals.OutputPdf = 0; return WriterOutcome(true, QStringLiteral("x.pdf")); },
+        {"written", [&](const WriterDocument&, const WriterGlobals& g) { return outcome(g, true, QStringLiteral("x.pdf"), false); },
          RunEnde::Fertig, {}, true},
-        {"saved nothing", [](WriterInput& in) { in.globals.OutputPdf = 0; return WriterOutcome(); },
+        {"saved nothing", [&](const WriterDocument&, const WriterGlobals& g) { return outcome(g, false, {}, false); },
          RunEnde::Fehler, {QStringLiteral("TextUebertragen:\nNicht geschrieben: PDF")}, true},
-        {"gave up", [](WriterInput& in) {
-             in.globals.OutputPdf = 0;
-             in.requestAbort();  // as on a missing template or an empty table
-             return WriterOutcome();
-         },
+        // as on a missing template or an empty table
+        {"gave up", [&](const WriterDocument&, const WriterGlobals& g) { return outcome(g, false, {}, true); },
          RunEnde::Fehler, {QStringLiteral("TextUebertragen:\nNicht geschrieben: PDF")}, false},
-        {"cancelled", [](WriterInput& in) {
-             in.globals.OutputPdf = 0;
-             in.sharedAbort->store(true);  // the cancel button
-             return WriterOutcome();
+        {"cancelled", [&](const WriterDocument&, const WriterGlobals& g) {
+             abort = true;  // the cancel button
+             return outcome(g, false, {}, false);
          },
          RunEnde::Abgebrochen, {}, false},
-    };
-    const auto stage = [](Schreiber s, const QString& name) -> TransferStages::Schreiber {
-        return [s, name](const RunPlan& plan, RunBuffer& puffer, RunLookups&, RunEnv& env) {
-            WriterDienste d;
-            d.vorlage = [](const QString&) { return Result<std::optional<PageTemplate>>(PageTemplate{}); };
-            return schreiben(plan, puffer, env, d, s, name);
-        };
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         stages = fakeStages(ui);
-        stages.pdfSchreiben = stage(c.pdf, QStringLiteral("PDF"));
-        stages.epubSchreiben = stage(
-            [](WriterInput& in) { in.globals.OutputEpub = 0; return WriterOutcome(true, QStringLiteral("x.epub")); },
-            QStringLiteral("EPUB"));
+        stages.pdfSchreiben = c.pdf;
+        stages.epubSchreiben = [](const WriterDocument&, const WriterGlobals& g) {
+            WriterOutcome o(true, QStringLiteral("x.epub"));
+            o.werte = g;
+            o.werte.OutputEpub = 0;
+            return o;
+        };
         ui.clear();
         abort = false;
         session.LetzterText.clear();
@@ -403,6 +403,49 @@ TEST_F(TransferRun, WritersThatSaveNothing) {
         EXPECT_EQ(ui.count(QStringLiteral("setProgressPanel hide")), 1);
         EXPECT_EQ(session.LetzterText.isEmpty(), c.ende != RunEnde::Fertig);
     }
+}
+
+// The writers hand on what the Parts say through their outcomes: the PDF
+// writer's object numbers reach the document's outlines, the title and
+// author a writer filled in reach the writers after it and the settings.
+TEST_F(TransferRun, WritersHandOnThroughTheirOutcomes) {
+    using writers::WriterDocument;
+    using writers::WriterGlobals;
+    using writers::WriterOutcome;
+    stages = fakeStages(ui, {{QStringLiteral("9"), [](StageCall& c) {
+                                  TSVGStenoListeEintrag e;
+                                  e.StenoKey = QStringLiteral("Haus_##0");
+                                  e.NeueID = 1;
+                                  c.puffer->StenoListeZeilen = {e};
+                                  return success();
+                              }}});
+    QString seenAuthor;
+    stages.pdfSchreiben = [](const WriterDocument&, const WriterGlobals& g) {
+        WriterOutcome o(true, QStringLiteral("x.pdf"));
+        o.werte = g;
+        o.werte.OutputPdf = 0;
+        o.werte.Author = QStringLiteral("Ohne Autor");
+        o.pdfIds.insert(QStringLiteral("Haus_##0"), 12);
+        return o;
+    };
+    stages.epubSchreiben = [&](const WriterDocument& doc, const WriterGlobals& g) {
+        seenAuthor = g.Author;
+        EXPECT_EQ(doc.outline(QStringLiteral("Haus_##0"))->PdfID, 12);
+        WriterOutcome o(true, QStringLiteral("x.epub"));
+        o.werte = g;
+        o.werte.OutputEpub = 0;
+        return o;
+    };
+    session.settings.SvgVorschau = false;
+    session.settings.OutputPdf = true;
+    session.settings.OutputEpub = true;
+    const RunErgebnis r = run();
+    EXPECT_EQ(r.ende, RunEnde::Fertig);
+    EXPECT_EQ(seenAuthor, QStringLiteral("Ohne Autor"));
+    EXPECT_EQ(session.settings.Author, QStringLiteral("Ohne Autor"));
+    EXPECT_EQ(r.geschriebeneDateien, (QStringList{"x.pdf", "x.epub"}));
+    ASSERT_TRUE(r.puffer);
+    EXPECT_EQ(r.puffer->dokument.outline(QStringLiteral("Haus_##0"))->PdfID, 12);
 }
 
 TEST_F(TransferRun, WritersFollowTheRequest) {

@@ -6,8 +6,7 @@
 #include "common/Constants.h"
 #include "store/TemplateQueries.h"
 #include "support/doubles/WriterFixture.h"
-#include "writers/WriterInput.h"
-#include "writers/common/WriterTables.h"
+#include "writers/WriterDocument.h"
 #include "writers/common/WriterText.h"
 #include "support/TestPaths.h"
 
@@ -33,12 +32,12 @@ inline writers::TemplateSource bundledTemplates() {
     };
 }
 
-inline bool isDrawn(const writers::WriterInput& in, const clsStenogrammWort& w) {
-    return !writers::isSpecialEntry(w) && in.svgStenoListe.contains(writers::lookupKey(w.KeyStenogrammListe));
+inline bool isDrawn(const writers::WriterDocument& in, const clsStenogrammWort& w) {
+    return !writers::isSpecialEntry(w) && in.outline(writers::lookupKey(w.KeyStenogrammListe));
 }
 
 // Whether every placed word has its outline (the reflowing writers give up otherwise).
-inline bool complete(const writers::WriterInput& in) {
+inline bool complete(const writers::WriterDocument& in) {
     for (const auto& para : in.absaetze)
         for (const auto& line : para)
             for (const auto& w : line)
@@ -47,7 +46,7 @@ inline bool complete(const writers::WriterInput& in) {
 }
 
 // The words that draw an outline: page-break lines hold none.
-inline int drawnWords(const writers::WriterInput& in) {
+inline int drawnWords(const writers::WriterDocument& in) {
     int n = 0;
     for (const auto& para : in.absaetze)
         for (const auto& line : para) {

@@ -25,8 +25,8 @@ TEST_P(EpubFixture, IsAValidBook) {
     const auto& [name, logo] = GetParam();
     test::WriterHarness h;
     test::loadComplete(h, test::writerFixtureDir() + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".json"));
-    h.in.settings.LogoFlag = logo;
-    ASSERT_TRUE(TextUebertragenEPUB(h.in).written) << h.ui.dialogTexts().join(QStringLiteral(" | ")).toStdString();
+    h.doc.settings.LogoFlag = logo;
+    ASSERT_TRUE(h.run(TextUebertragenEPUB).written) << h.ui.dialogTexts().join(QStringLiteral(" | ")).toStdString();
     test::expectValidBook(h.file(EpubDateiName));
     test::expectSoundDocuments(h.file(EpubDateiName));
 }
@@ -77,7 +77,7 @@ TEST(EpubAcceptance, AWordWithoutItsOutlineLeavesNoBook) {
 TEST(EpubAcceptance, ALongTextIsAValidBookOfSeveralSections) {
     test::WriterHarness h;
     test::loadComplete(h, test::writerFixtureDir() + QStringLiteral("/basic.json"));
-    const StenogrammZeile line = h.in.absaetze.at(0).at(0);
+    const StenogrammZeile line = h.doc.absaetze.at(0).at(0);
     StenogrammAbsaetze text;
     for (int l = 0; l < 400; ++l) {
         StenogrammAbsatz para{line};
@@ -87,10 +87,10 @@ TEST(EpubAcceptance, ALongTextIsAValidBookOfSeveralSections) {
     text[300][0][0].Glied = true;
     text[300][0][0].GliedText = QStringLiteral("Weiter hinten");
     text[300][0][0].GliedZahl = 0;
-    h.in.absaetze = text;
-    h.in.settings.EpubWaitMs = 0;
+    h.doc.absaetze = text;
+    h.doc.settings.EpubWaitMs = 0;
     h.in.globals.OutputEpub = 1;
-    ASSERT_TRUE(TextUebertragenEPUB(h.in).written) << h.ui.dialogTexts().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(h.run(TextUebertragenEPUB).written) << h.ui.dialogTexts().join(QStringLiteral(" | ")).toStdString();
     const test::ToolRun list = test::runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), h.file(EpubDateiName)});
     EXPECT_TRUE(list.out.contains("OEBPS/sections/section2.xhtml")) << list.out.toStdString();
     test::expectValidBook(h.file(EpubDateiName));

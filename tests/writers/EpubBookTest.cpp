@@ -32,12 +32,12 @@ struct EpubHarness : WriterHarness {
     EpubHarness() {
         outline(kA);
         outline(kB, 10);
-        in.settings.EpubWaitMs = 0;
+        doc.settings.EpubWaitMs = 0;
         in.globals.DocumentTitle = QStringLiteral("Titel");
         in.globals.Author = QStringLiteral("Autor");
         in.globals.OutputEpub = 1;
     }
-    WriterOutcome write() { return TextUebertragenEPUB(in); }
+    WriterOutcome write() { return run(TextUebertragenEPUB); }
     QString book() const { return file(EpubDateiName); }
     // The book folders in the output folder: the writer's own, "~Stenografie~TMP-" and a suffix.
     QStringList bookFolders() const {
@@ -51,8 +51,8 @@ struct EpubHarness : WriterHarness {
         auto b = files::readAll(inBook(inside));
         return b.ok() ? b.value() : QByteArray();
     }
-    QString doc(const QString& inside) const { return text(bookBytes(inside)); }
-    QString section(int n) const { return doc(QStringLiteral("OEBPS/sections/section%1.xhtml").arg(n)); }
+    QString datei(const QString& inside) const { return text(bookBytes(inside)); }
+    QString section(int n) const { return datei(QStringLiteral("OEBPS/sections/section%1.xhtml").arg(n)); }
     QString sectionBody(int n) const {
         const QString s = section(n);
         const QString start = QStringLiteral("<div  id=\"mbdy\">\r\n");
@@ -230,7 +230,7 @@ TEST(EpubBook, RowsOfTheInTextTableOfContents) {
 
 TEST(EpubBook, LineOfOneWord) {
     EpubHarness h;
-    h.in.stenoListe.clear();
+    h.doc.stenoListe.clear();
     for (int i = 0; i < 7; ++i) h.outline(QStringLiteral("w%1_##p0_##1").arg(i + 1));
     auto w = WriterHarness::word(QStringLiteral("w7_##p0_##1"), 1, 12.3f);
     w.LinieG = true;
@@ -274,13 +274,13 @@ TEST(EpubBook, WordBoxVariants) {
 
 TEST(EpubBook, OutlineSymbolsUseClassHooks) {
     EpubHarness h;
-    h.in.stenoListe.clear();
+    h.doc.stenoListe.clear();
     h.outline(QStringLiteral("Haus_##p0_##1"), 20, QStringLiteral("m 1.00,2.00|idf m 3.00,4.00|idz m 5.00,6.00|id m 7.00,8.00"));
-    h.in.stenoListe.back().BreiteW = 10;
-    h.in.stenoListe.back().Strichstaerke = 1;
+    h.doc.stenoListe.back().BreiteW = 10;
+    h.doc.stenoListe.back().Strichstaerke = 1;
     h.outline(QStringLiteral("Gärten_##p1_##1"), 20, QStringLiteral("idrf m 1.00,2.00"));
-    h.in.stenoListe.back().BreiteW = 30;
-    h.in.svgStenoListe = svgStenoListeOf(h.in.stenoListe);
+    h.doc.stenoListe.back().BreiteW = 30;
+    h.doc.schluesselLesen();
     h.paragraph({{WriterHarness::word(QStringLiteral("Haus_##p0_##1")), WriterHarness::word(QStringLiteral("Gärten_##p1_##1"))}});
     ASSERT_TRUE(h.write().written);
     const QString s = h.section(1);
@@ -307,7 +307,7 @@ TEST(EpubBook, Sections) {
     EXPECT_EQ(test::countOf(h.section(2), QStringLiteral("<symbol id=\"id1\"")), 0);
     EXPECT_EQ(test::countOf(h.section(2), QStringLiteral("<symbol id=\"id2\"")), 1);
     EXPECT_EQ(test::countOf(h.section(3), QStringLiteral("<symbol id=\"id")), 2);
-    const QString opf = h.doc(QStringLiteral("OEBPS/content.opf"));
+    const QString opf = h.datei(QStringLiteral("OEBPS/content.opf"));
     EXPECT_TRUE(opf.contains(QStringLiteral(
         "href=\"sections/section1.xhtml\" properties=\"svg\"/>\n"
         "    <item id=\"section2\" media-type=\"application/xhtml+xml\" href=\"sections/section2.xhtml\" properties=\"svg\"/>\n"
@@ -415,7 +415,7 @@ TEST(EpubBook, TablesOfContents) {
     for (const auto& [n, id] : std::vector<std::pair<int, int>>{{1, 1}, {1, 4}, {2, 7}, {2, 9}})
         EXPECT_TRUE(h.section(n).contains(QStringLiteral("<span id=\"gl_%1\"><svg").arg(id))) << id;
 
-    const QString ncx = h.doc(QStringLiteral("OEBPS/toc.ncx"));
+    const QString ncx = h.datei(QStringLiteral("OEBPS/toc.ncx"));
     EXPECT_TRUE(ncx.contains(QStringLiteral(
         "      <content src=\"sections/section1.xhtml\"/>\n      </navPoint>\n"
         "    <navPoint class=\"document\" id=\"section1_gl_1\" playOrder=\"3\">\n"
@@ -436,7 +436,7 @@ TEST(EpubBook, TablesOfContents) {
         "      </navPoint>\n\n"
         "  </navMap>\n</ncx>\n")))
         << ncx.toStdString();
-    const QString nav = h.doc(QStringLiteral("OEBPS/toc.xhtml"));
+    const QString nav = h.datei(QStringLiteral("OEBPS/toc.xhtml"));
     EXPECT_TRUE(nav.contains(QStringLiteral(
         "        <li><a href=\"sections/section1.xhtml\">[Textanfang]</a></li>\n"
         "        <li><a href=\"sections/section1.xhtml#gl_1\">A</a>\n"
@@ -458,7 +458,7 @@ TEST(EpubBook, PlaceholderWithoutHeadings) {
     h.paragraph({{WriterHarness::word(kA)}});
     ASSERT_TRUE(h.write().written);
     EXPECT_TRUE(h.sectionBody(1).startsWith(QStringLiteral("<div class=\"li\">\r\n\r\n</div>\r\n<div class=\"li\">")));
-    const QString ncx = h.doc(QStringLiteral("OEBPS/toc.ncx"));
+    const QString ncx = h.datei(QStringLiteral("OEBPS/toc.ncx"));
     EXPECT_TRUE(ncx.endsWith(QStringLiteral("[Textanfang]</text></navLabel>\n      <content src=\"sections/section1.xhtml\"/>\n"
                                             "      </navPoint>\n  </navMap>\n</ncx>\n")));
 }
@@ -474,40 +474,40 @@ TEST(EpubBook, FixedDocuments) {
               QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container version=\"1.0\" "
                          "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
                          "full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>\n"));
-    const QString opf = h.doc(QStringLiteral("OEBPS/content.opf"));
-    const QString ncx = h.doc(QStringLiteral("OEBPS/toc.ncx"));
+    const QString opf = h.datei(QStringLiteral("OEBPS/content.opf"));
+    const QString ncx = h.datei(QStringLiteral("OEBPS/toc.ncx"));
     const QString id = QRegularExpression(QStringLiteral("unique-identifier\">([^<]+)<")).match(opf).captured(1);
     EXPECT_EQ(id.size(), 36);
     EXPECT_TRUE(ncx.contains(QStringLiteral("<meta name=\"dtb:uid\" content=\"") + id + QStringLiteral("\"/>")));
     EXPECT_TRUE(ncx.contains(QStringLiteral("<docTitle><text>Kurs - Lektion 3</text></docTitle>")));
     EXPECT_TRUE(opf.contains(QStringLiteral("<dc:title id=\"opf_subtitle\">Lektion 3</dc:title>")));
     EXPECT_TRUE(opf.contains(QRegularExpression(QStringLiteral("<meta property=\"dcterms:modified\">\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ</meta>"))));
-    const QString cover = h.doc(QStringLiteral("OEBPS/sections/cover.xhtml"));
+    const QString cover = h.datei(QStringLiteral("OEBPS/sections/cover.xhtml"));
     EXPECT_TRUE(cover.contains(QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\">\n  <head><title>Kurs - Lektion 3 (Anna)</title></head>\n  <body>\n")));
     EXPECT_TRUE(cover.contains(QStringLiteral("<h1 style=\"margin:0;\">Kurs<br /><small style=\"color:#888888;\">Lektion 3</small></h1>")));
     EXPECT_TRUE(cover.contains(QStringLiteral("Erstellt mit:<br />Quillwerk [2026-12-27] von Quorvald</h6>")));
     EXPECT_TRUE(opf.contains(QStringLiteral("<dc:rights>Dieses E-Book ist ausschließlich für den persönlichen Gebrauch "
                                             "bestimmt.</dc:rights>")));
     EXPECT_FALSE(cover.contains(QStringLiteral("QWLogo")));
-    EXPECT_TRUE(h.doc(QStringLiteral("OEBPS/styles/stylesheet.css")).endsWith(QStringLiteral("\n.l0r0{}\n")));
+    EXPECT_TRUE(h.datei(QStringLiteral("OEBPS/styles/stylesheet.css")).endsWith(QStringLiteral("\n.l0r0{}\n")));
     // Every book gets an identifier of its own.
     ASSERT_TRUE(h.write().written);
-    EXPECT_NE(QRegularExpression(QStringLiteral("unique-identifier\">([^<]+)<")).match(h.doc(QStringLiteral("OEBPS/content.opf"))).captured(1), id);
+    EXPECT_NE(QRegularExpression(QStringLiteral("unique-identifier\">([^<]+)<")).match(h.datei(QStringLiteral("OEBPS/content.opf"))).captured(1), id);
 }
 
 TEST(EpubBook, CoverWithTheLogo) {
     EpubHarness h;
-    h.in.settings.LogoFlag = true;
+    h.doc.settings.LogoFlag = true;
     h.paragraph({{WriterHarness::word(kA)}});
     ASSERT_TRUE(h.write().written);
-    const QString cover = h.doc(QStringLiteral("OEBPS/sections/cover.xhtml"));
+    const QString cover = h.datei(QStringLiteral("OEBPS/sections/cover.xhtml"));
     EXPECT_TRUE(cover.contains(QStringLiteral("  <head><title>Titel (Autor)</title>  <style type=\"text/css\">path{fill:none;")));
     EXPECT_TRUE(cover.contains(QStringLiteral(
         "<symbol id=\"QWLogo\" ><circle style=\"opacity:1;fill-opacity:0.3;fill-rule:nonzero;stroke:#aaaaaa;stroke-width:0.8;"
         "stroke-opacity:1;\" cx=\"38\" cy=\"38\" r=\"37\" /><path")));
     EXPECT_TRUE(cover.contains(QStringLiteral("</symbol>\n      </defs><use x=\"0\" y=\"0\" xlink:href=\"#QWLogo\" /></svg>")));
     EXPECT_TRUE(cover.contains(QStringLiteral(">Quillwerk [2026-12-27] von Quorvald</h6>")));
-    EXPECT_TRUE(h.doc(QStringLiteral("OEBPS/content.opf")).contains(QStringLiteral("href=\"sections/cover.xhtml\" properties=\"svg\"/>")));
+    EXPECT_TRUE(h.datei(QStringLiteral("OEBPS/content.opf")).contains(QStringLiteral("href=\"sections/cover.xhtml\" properties=\"svg\"/>")));
 }
 
 TEST(EpubBook, ContainerLayout) {
@@ -559,29 +559,29 @@ TEST(EpubBook, EndsWithoutABook) {
         bool aborts;
     };
     const Case cases[] = {
-        {"no template", [](EpubHarness& h) { h.in.vorlage.reset(); },
+        {"no template", [](EpubHarness& h) { h.doc.vorlage.reset(); },
          [](const EpubHarness&) { return QStringList{QStringLiteral("Die Vorlage [A4_1SeiteH] konnte nicht gefunden werden.")}; }, true},
-        {"no outlines by key", [](EpubHarness& h) { h.in.svgStenoListe.clear(); },
+        {"no outlines by key", [](EpubHarness& h) { h.keysEmptied(); },
          [](const EpubHarness&) { return QStringList{QStringLiteral("Die Tabelle \"StenoListe\" ist leer!")}; }, false},
         {"a word without its outline",
-         [](EpubHarness& h) { h.in.absaetze[0][0].push_back(WriterHarness::word(QStringLiteral("fehlt_##p0_##1"))); },
+         [](EpubHarness& h) { h.doc.absaetze[0][0].push_back(WriterHarness::word(QStringLiteral("fehlt_##p0_##1"))); },
          [](const EpubHarness&) {
              return QStringList{QStringLiteral("Bei EPUB-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\n[fehlt_##p0_##1]"),
                                 QStringLiteral("In SVGStenoListe fehlt der Schlüssel [fehlt_##p0_##1].")};
          },
          true},
-        {"cancelled before", [](EpubHarness& h) { h.in.requestAbort(); }, [](const EpubHarness&) { return QStringList(); }, true},
+        {"cancelled before", [](EpubHarness& h) { h.abbruch = true; }, [](const EpubHarness&) { return QStringList(); }, true},
         {"cancelled in the body",
          [](EpubHarness& h) {
              h.ui.onEvent([&](const ScriptedUi::Event& e) {
-                 if (e.kind == QLatin1String("updateProgressPanel")) h.in.requestAbort();
+                 if (e.kind == QLatin1String("updateProgressPanel")) h.abbruch = true;
              });
          },
          [](const EpubHarness&) { return QStringList(); }, true},
         {"the book folder cannot be created",
          [](EpubHarness& h) {
              ASSERT_TRUE(files::saveAtomically(h.file(QStringLiteral("Datei")), "no folder").ok());
-             h.in.outputFolder = h.file(QStringLiteral("Datei"));
+             h.doc.outputFolder = h.file(QStringLiteral("Datei"));
          },
          [](const EpubHarness& h) {
              return QStringList{QStringLiteral("TextUebertragenEPUB:\nCannot create ") +
@@ -605,7 +605,8 @@ TEST(EpubBook, EndsWithoutABook) {
             ASSERT_TRUE(files::saveAtomically(h.book(), "old book").ok());
         }
         c.setUp(h);
-        EXPECT_FALSE(h.write().written);
+        const WriterOutcome o = h.write();
+        EXPECT_FALSE(o.written);
         if (oldBook) {
             EXPECT_EQ(h.bytes(EpubDateiName), QByteArray("old book"));
         }
@@ -620,7 +621,7 @@ TEST(EpubBook, EndsWithoutABook) {
             else
                 EXPECT_EQ(shown[i], want[i]);
         }
-        EXPECT_EQ(h.in.aborted(), c.aborts);
+        EXPECT_EQ(h.aborted(o), c.aborts);
         EXPECT_EQ(h.in.globals.OutputEpub, 0);
         // No book folder is left behind.
         EXPECT_EQ(h.bookFolders(), QStringList());
@@ -730,9 +731,9 @@ TEST(EpubBook, LongSectionsAreSplitIntoSeveralFiles) {
         EXPECT_EQ(test::countOf(h.section(n), QStringLiteral("<symbol id=\"id")), 2);  // each file its own symbols
     }
     EXPECT_TRUE(h.sectionBody(2).contains(QStringLiteral("<span id=\"gl_1\">")));
-    const QString opf = h.doc(QStringLiteral("OEBPS/content.opf"));
+    const QString opf = h.datei(QStringLiteral("OEBPS/content.opf"));
     EXPECT_TRUE(opf.contains(QStringLiteral("<itemref idref=\"section4\"/>\n  </spine>"))) << opf.toStdString();
-    EXPECT_TRUE(h.doc(QStringLiteral("OEBPS/toc.xhtml")).contains(QStringLiteral("href=\"sections/section2.xhtml#gl_1\"")))
-        << h.doc(QStringLiteral("OEBPS/toc.xhtml")).toStdString();
-    EXPECT_TRUE(h.doc(QStringLiteral("OEBPS/toc.ncx")).contains(QStringLiteral("src=\"sections/section2.xhtml#gl_1\"")));
+    EXPECT_TRUE(h.datei(QStringLiteral("OEBPS/toc.xhtml")).contains(QStringLiteral("href=\"sections/section2.xhtml#gl_1\"")))
+        << h.datei(QStringLiteral("OEBPS/toc.xhtml")).toStdString();
+    EXPECT_TRUE(h.datei(QStringLiteral("OEBPS/toc.ncx")).contains(QStringLiteral("src=\"sections/section2.xhtml#gl_1\"")));
 }

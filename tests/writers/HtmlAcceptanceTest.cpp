@@ -25,7 +25,7 @@ TEST(HtmlAcceptance, EveryFixtureThroughTheCli) {
         auto in = loadWriterFixture(fixture, test::bundledTemplates());
         ASSERT_TRUE(in.ok()) << in.error().toStdString();
         const QString page = QDir(out.path()).filePath(HtmlVorschauDatei);
-        if (!test::complete(in.value())) {
+        if (!test::complete(in->doc)) {
             // A word without its outline: no page, and the user is told.
             EXPECT_FALSE(cli.ok());
             EXPECT_FALSE(QFileInfo::exists(page));
@@ -34,8 +34,8 @@ TEST(HtmlAcceptance, EveryFixtureThroughTheCli) {
         }
         ASSERT_TRUE(cli.ok()) << cli.err.toStdString();
         const QString html = test::readText(page);
-        EXPECT_EQ(test::countOf(html, QStringLiteral("<symbol id=\"id")), int(in->stenoListe.size()));
-        EXPECT_EQ(test::countOf(html, QStringLiteral("xlink:href=\"#id")), test::drawnWords(in.value()));
+        EXPECT_EQ(test::countOf(html, QStringLiteral("<symbol id=\"id")), int(in->doc.stenoListe.size()));
+        EXPECT_EQ(test::countOf(html, QStringLiteral("xlink:href=\"#id")), test::drawnWords(in->doc));
         test::expectLinksMeetAnchors(html);
     }
 }
@@ -45,16 +45,16 @@ TEST(HtmlAcceptance, ChromiumOpensEveryFixture) {
         SCOPED_TRACE(fixture.toStdString());
         test::WriterHarness h;
         test::loadComplete(h, fixture);
-        ASSERT_TRUE(TextUebertragenHTML(h.in).written);
+        ASSERT_TRUE(h.run(TextUebertragenHTML).written);
         const QString page = h.file(HtmlVorschauDatei);
         const test::ToolRun dom = test::chromiumDom(page);
         ASSERT_TRUE(dom.ok()) << dom.err.toStdString();
         const QString tree = QString::fromUtf8(dom.out);
         // One box per placed word, each drawing its outline by reference.
         EXPECT_EQ(test::countOf(tree, QStringLiteral("<svg class=\"mwt[^\"]*\" width=\"[0-9.]+\" height=\"[0-9]+\"[^>]*><use")),
-                  test::drawnWords(h.in));
-        EXPECT_EQ(test::countOf(tree, QStringLiteral("xlink:href=\"#id\\d+\"")), test::drawnWords(h.in));
-        EXPECT_EQ(test::countOf(tree, QStringLiteral("<symbol id=\"id")), int(h.in.stenoListe.size()));
+                  test::drawnWords(h.doc));
+        EXPECT_EQ(test::countOf(tree, QStringLiteral("xlink:href=\"#id\\d+\"")), test::drawnWords(h.doc));
+        EXPECT_EQ(test::countOf(tree, QStringLiteral("<symbol id=\"id")), int(h.doc.stenoListe.size()));
         EXPECT_TRUE(tree.contains(QStringLiteral("by Quorvald</span>")));
 
         const QString png = h.file(QStringLiteral("html.png"));

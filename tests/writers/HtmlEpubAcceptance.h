@@ -28,13 +28,11 @@ namespace qw::test {
 inline void loadComplete(WriterHarness& h, const QString& fixture) {
     auto loaded = writers::loadWriterFixture(fixture, bundledTemplates());
     ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
-    h.in = std::move(loaded).value();
-    h.in.ui = &h.ui;
-    h.in.outputFolder = h.dir.path();
-    h.in.settings.EpubWaitMs = 0;
-    for (auto& para : h.in.absaetze)
+    h.take(std::move(loaded).value());
+    h.doc.settings.EpubWaitMs = 0;
+    for (auto& para : h.doc.absaetze)
         for (auto& line : para)
-            std::erase_if(line, [&](const clsStenogrammWort& w) { return !writers::isSpecialEntry(w) && !isDrawn(h.in, w); });
+            std::erase_if(line, [&](const clsStenogrammWort& w) { return !writers::isSpecialEntry(w) && !isDrawn(h.doc, w); });
 }
 
 inline QString readText(const QString& path) {

@@ -25,7 +25,7 @@ struct HtmlHarness : WriterHarness {
         in.globals.Author = QStringLiteral("Autor");
         in.globals.OutputHtml = 1;
     }
-    WriterOutcome write() { return TextUebertragenHTML(in); }
+    WriterOutcome write() { return run(TextUebertragenHTML); }
     // The page without its byte-order mark.
     QString html() const {
         const QByteArray b = bytes(HtmlVorschauDatei);
@@ -98,14 +98,14 @@ TEST(HtmlPage, TitleAndItsDefaults) {
 
 TEST(HtmlPage, OutlineSymbols) {
     HtmlHarness h;
-    h.in.stenoListe.clear();
+    h.doc.stenoListe.clear();
     h.outline(QStringLiteral("Haus_##p0_##1"), 20, QStringLiteral("m 1.00,47.50 c 1.00,0.00 2.00,0.00 3.00,0.00"));
-    h.in.stenoListe.back().BreiteW = 10;
+    h.doc.stenoListe.back().BreiteW = 10;
     h.outline(QStringLiteral("Gärten_##p1_##1"), 20,
               QStringLiteral("idz m 0.00,0.00 c 1.00,0.00 2.00,0.00 3.00,0.00|idrf m 1.00,2.00|m 3.00,4.00"));
-    h.in.stenoListe.back().BreiteW = 30;
-    h.in.stenoListe.back().Strichstaerke = 1;
-    h.in.svgStenoListe = svgStenoListeOf(h.in.stenoListe);
+    h.doc.stenoListe.back().BreiteW = 30;
+    h.doc.stenoListe.back().Strichstaerke = 1;
+    h.doc.schluesselLesen();
     h.paragraph({{HtmlHarness::word(QStringLiteral("Haus_##p0_##1")), HtmlHarness::word(QStringLiteral("Gärten_##p1_##1"))}});
     ASSERT_TRUE(h.write().written);
     const QString html = h.html();
@@ -305,7 +305,7 @@ TEST(HtmlPage, LogoAndCreditLine) {
     for (bool logo : {false, true}) {
         SCOPED_TRACE(logo);
         HtmlHarness h;
-        h.in.settings.LogoFlag = logo;
+        h.doc.settings.LogoFlag = logo;
         h.paragraph({{HtmlHarness::word(kA)}});
         ASSERT_TRUE(h.write().written);
         const QString html = h.html();
@@ -342,7 +342,7 @@ TEST(HtmlPage, OpensThePageUnlessAskedNotTo) {
     for (bool keepClosed : {false, true}) {
         SCOPED_TRACE(keepClosed);
         HtmlHarness h;
-        h.in.settings.HtmlNichtOeffnen = keepClosed;
+        h.doc.settings.HtmlNichtOeffnen = keepClosed;
         h.paragraph({{HtmlHarness::word(kA)}});
         const WriterOutcome out = h.write();
         ASSERT_TRUE(out.written);
@@ -362,21 +362,21 @@ TEST(HtmlPage, EndsWithoutAFile) {
     };
     const QString missing = QStringLiteral("fehlt_##p0_##1");
     const Case cases[] = {
-        {"no template", [](HtmlHarness& h) { h.in.vorlage.reset(); },
+        {"no template", [](HtmlHarness& h) { h.doc.vorlage.reset(); },
          {QStringLiteral("Die Vorlage [A4_1SeiteH] konnte nicht gefunden werden.")}, true},
-        {"no outline rows", [](HtmlHarness& h) { h.in.stenoListe.clear(); },
+        {"no outline rows", [](HtmlHarness& h) { h.doc.stenoListe.clear(); },
          {QStringLiteral("Die Tabelle \"StenoListe\" ist leer!")}, true},
-        {"no outlines by key", [](HtmlHarness& h) { h.in.svgStenoListe.clear(); },
+        {"no outlines by key", [](HtmlHarness& h) { h.keysEmptied(); },
          {QStringLiteral("Die Tabelle \"StenoListe\" ist leer!")}, false},
-        {"a word without its outline", [&](HtmlHarness& h) { h.in.absaetze[0][0].push_back(HtmlHarness::word(missing)); },
+        {"a word without its outline", [&](HtmlHarness& h) { h.doc.absaetze[0][0].push_back(HtmlHarness::word(missing)); },
          {QStringLiteral("Bei SVG-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\n[fehlt_##p0_##1]"),
           QStringLiteral("TextUebertragenHTML:\nIn SVGStenoListe fehlt der Schlüssel [fehlt_##p0_##1].")},
          false},
-        {"cancelled before", [](HtmlHarness& h) { h.in.requestAbort(); }, {}, true},
+        {"cancelled before", [](HtmlHarness& h) { h.abbruch = true; }, {}, true},
         {"cancelled during the symbols",
          [](HtmlHarness& h) {
              h.ui.onEvent([&](const ScriptedUi::Event& e) {
-                 if (e.kind == QLatin1String("updateProgressPanel")) h.in.requestAbort();
+                 if (e.kind == QLatin1String("updateProgressPanel")) h.abbruch = true;
              });
          },
          {}, true},
@@ -386,10 +386,11 @@ TEST(HtmlPage, EndsWithoutAFile) {
         HtmlHarness h;
         h.paragraph({{HtmlHarness::word(kA), HtmlHarness::word(kB)}});
         c.setUp(h);
-        EXPECT_FALSE(h.write().written);
+        const WriterOutcome o = h.write();
+        EXPECT_FALSE(o.written);
         EXPECT_FALSE(h.fileExists());
         EXPECT_EQ(h.ui.dialogTexts(), c.messages);
-        EXPECT_EQ(h.in.aborted(), c.aborts);
+        EXPECT_EQ(h.aborted(o), c.aborts);
         EXPECT_EQ(h.in.globals.OutputHtml, 0);
     }
 }
@@ -399,9 +400,9 @@ TEST(HtmlPage, ACancelKeepsTheEarlierPage) {
     h.paragraph({{HtmlHarness::word(kA)}});
     ASSERT_TRUE(h.write().written);
     const QByteArray before = h.bytes(HtmlVorschauDatei);
-    h.in.absaetze[0][0].push_back(HtmlHarness::word(kB));
+    h.doc.absaetze[0][0].push_back(HtmlHarness::word(kB));
     h.ui.onEvent([&](const ScriptedUi::Event& e) {
-        if (e.kind == QLatin1String("updateProgressPanel")) h.in.requestAbort();
+        if (e.kind == QLatin1String("updateProgressPanel")) h.abbruch = true;
     });
     EXPECT_FALSE(h.write().written);
     EXPECT_EQ(h.bytes(HtmlVorschauDatei), before);

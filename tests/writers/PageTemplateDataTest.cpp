@@ -3,7 +3,6 @@
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "store/TemplateQueries.h"
-#include "writers/common/WriterTables.h"
 #include "support/ExternalTools.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
@@ -14,7 +13,6 @@
 #include <QTemporaryDir>
 
 using namespace qw;
-using namespace qw::writers;
 
 namespace {
 

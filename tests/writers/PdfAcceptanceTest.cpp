@@ -31,26 +31,27 @@ using namespace qw::writers;
 
 namespace {
 
-WriterInput fixture(const QString& path) {
+WriterFixture fixture(const QString& path) {
     auto in = loadWriterFixture(path, test::bundledTemplates());
     EXPECT_TRUE(in.ok()) << in.error().toStdString();
-    return in.ok() ? std::move(in).value() : WriterInput{};
+    return in.ok() ? std::move(in).value() : WriterFixture{};
 }
 
 // A placed word whose outline is missing: the writer gives up on such a text.
-QString missingOutline(const WriterInput& in) {
-    for (const auto& para : in.absaetze)
+QString missingOutline(const WriterDocument& doc) {
+    for (const auto& para : doc.absaetze)
         for (const auto& line : para)
             for (size_t k = 0; k < line.size(); ++k) {
                 const clsStenogrammWort& w = line[k];
                 if (isSpecialEntry(w) || (k == 0 && w.NeueSeite)) continue;
-                if (!in.svgStenoListe.contains(lookupKey(w.KeyStenogrammListe))) return w.KeyStenogrammListe;
+                if (!doc.outline(lookupKey(w.KeyStenogrammListe))) return w.KeyStenogrammListe;
             }
     return {};
 }
 
 // The plain words the text shows or hides over its outlines.
-QStringList plainWords(const WriterInput& in) {
+QStringList plainWords(const WriterDocument& doc) {
+    const WriterInput in(doc, {});
     QStringList words;
     for (const auto& row : in.stenoListe) {
         if (!(row.BreiteW > 0)) continue;
@@ -121,7 +122,8 @@ TEST(PdfAcceptance, EveryFixtureThroughTheCli) {
         const test::ToolRun cli = test::runTool(QDir(test::programDir()).filePath(QStringLiteral("quillwerk-cli")),
                                                 QStringList{QStringLiteral("render"), path, out.path(), QStringLiteral("--pdf")} + test::seedDataFile());
         const QString pdf = QDir(out.path()).filePath(PdfDateiName);
-        WriterInput in = fixture(path);
+        const WriterFixture fx = fixture(path);
+        const WriterDocument& in = fx.doc;
         const QString missing = missingOutline(in);
         if (!missing.isEmpty()) {
             // The writer ends with its message and leaves no file.
@@ -159,11 +161,11 @@ TEST(PdfAcceptance, TitleAndAuthorShowAsWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         test::WriterHarness h;
-        h.in = fixture(test::writerFixtureDir() + QLatin1Char('/') + QString::fromLatin1(c.fixture));
-        h.in.ui = &h.ui;
-        h.in.outputFolder = h.dir.path();
-        pdfTextlagenZumischen(h.in);
-        ASSERT_TRUE(TextUebertragenPDF(h.in).written);
+        h.take(fixture(test::writerFixtureDir() + QLatin1Char('/') + QString::fromLatin1(c.fixture)));
+        h.doc.ui = &h.ui;
+        h.doc.outputFolder = h.dir.path();
+        pdfTextlagenZumischen(h.doc);
+        ASSERT_TRUE(h.run(TextUebertragenPDF).written);
         const test::ToolRun info = test::runTool(QStringLiteral("pdfinfo"), {h.file(PdfDateiName)});
         EXPECT_EQ(infoLine(info.out, "Title"), QString::fromUtf8(c.title));
         EXPECT_EQ(infoLine(info.out, "Author"), QString::fromUtf8(c.author));
@@ -180,22 +182,22 @@ TEST(PdfAcceptance, EveryPageFormatRenders) {
         auto row = store::readPageTemplateFromFile(QDir(test::seedDir()).filePath(DataFileName), key);
         ASSERT_TRUE(row.ok() && row.value()) << row.error().toStdString();
         test::WriterHarness h;
-        h.in = fixture(test::writerFixtureDir() + QStringLiteral("/pdf-zoom-pages.json"));
-        h.in.ui = &h.ui;
-        h.in.outputFolder = h.dir.path();
-        h.in.settings.PageFormat = key;
-        h.in.settings.PageOrientation = key.endsWith(QLatin1Char('Q')) || key.contains(QLatin1String("quer"))
+        h.take(fixture(test::writerFixtureDir() + QStringLiteral("/pdf-zoom-pages.json")));
+        h.doc.ui = &h.ui;
+        h.doc.outputFolder = h.dir.path();
+        h.doc.settings.PageFormat = key;
+        h.doc.settings.PageOrientation = key.endsWith(QLatin1Char('Q')) || key.contains(QLatin1String("quer"))
                                             ? QStringLiteral("quer")
                                             : QStringLiteral("hoch");
-        h.in.settings.TransferZoomLevel = 0;
-        h.in.settings.Zeilenbreite = float(row.value()->BoxBreite);
-        h.in.vorlage = row.value();
-        pdfTextlagenZumischen(h.in);
-        ASSERT_TRUE(TextUebertragenPDF(h.in).written) << h.ui.dialogTexts().join(QLatin1Char('|')).toStdString();
+        h.doc.settings.TransferZoomLevel = 0;
+        h.doc.settings.Zeilenbreite = float(row.value()->BoxBreite);
+        h.doc.vorlage = row.value();
+        pdfTextlagenZumischen(h.doc);
+        ASSERT_TRUE(h.run(TextUebertragenPDF).written) << h.ui.dialogTexts().join(QLatin1Char('|')).toStdString();
         const test::PdfDatei d = test::PdfDatei::read(h.bytes(PdfDateiName));
         ASSERT_TRUE(d.ok()) << d.error.toStdString();
         expectValidPdf(h.file(PdfDateiName), d.pages(),
-                       pdfSeitenformat(key, h.in.settings.PageOrientation).mediaBox, plainWords(h.in));
+                       pdfSeitenformat(key, h.doc.settings.PageOrientation).mediaBox, plainWords(h.doc));
     }
 }
 

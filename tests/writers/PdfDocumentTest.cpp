@@ -54,9 +54,9 @@ TEST(PdfDocument, OneOutlineOnOnePageGivesTheObjectsInOrder) {
     EXPECT_TRUE(d.at(8).dict.startsWith("<</Type/XObject/Subtype/Form/BBox[0 0 76 76]/Matrix[1 0 0 -1 0 0]/Length "));
     EXPECT_GT(d.at(8).stream.size(), 100);
     EXPECT_TRUE(d.at(9).dict.startsWith("<</Type/XObject/Subtype/Form/BBox[0 -28 21 48]/Matrix[1 0 0 -1 0 0]/Length "));
-    EXPECT_EQ(d.at(9).stream, windows1252(h.in.stenoListe[0].KurvePDF));
+    EXPECT_EQ(d.at(9).stream, windows1252(h.doc.stenoListe[0].KurvePDF));
     EXPECT_EQ(d.pdfIds.value(QStringLiteral("Haus_##p0_##1")), 9);
-    EXPECT_EQ(h.in.svgStenoListe.value(QStringLiteral("Haus_##p0_##1")).PdfID, 0);  // the model is only read
+    EXPECT_EQ(h.doc.outline(QStringLiteral("Haus_##p0_##1"))->PdfID, 9);  // as the run applies the outcome
     // The page: dictionary, resources, content.
     EXPECT_EQ(d.at(10).body, QByteArray("<</Type/Page/Parent 4 0 R /MediaBox[0 0 595.276 841.889]\n"
                                         "/Resources <</ProcSet[/PDF/Text/ImageB/ImageC/ImageI]\n/Font 5 0 R\n"
@@ -119,11 +119,11 @@ TEST(PdfDocument, StreamsAreCompressedExceptForTheEReaderFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         WriterHarness h;
-        h.in.settings.PageFormat = QString::fromLatin1(c.format);
+        h.doc.settings.PageFormat = QString::fromLatin1(c.format);
         test::pdfOutline(h, QStringLiteral("M\u00fc\u00dfe_##p0_##1"), 20);
         test::pdfOutline(h, QStringLiteral("Rad_##p0_##1"), 10);
-        h.in.stenoListe[0].KurvePDF = kurvePdfMitText(h.in.stenoListe[0].StenoKey, h.in.stenoListe[0].KurvePDF, 20, 24, h.in.clean);
-        h.in.svgStenoListe = svgStenoListeOf(h.in.stenoListe);
+        h.doc.stenoListe[0].KurvePDF = kurvePdfMitText(h.doc.stenoListe[0].StenoKey, h.doc.stenoListe[0].KurvePDF, 20, 24, h.doc.clean);
+        h.doc.schluesselLesen();
         h.paragraph({{WriterHarness::word(QStringLiteral("M\u00fc\u00dfe_##p0_##1"))}, {WriterHarness::pageBreak()},
                      {WriterHarness::word(QStringLiteral("Rad_##p0_##1"))}});
         const PdfDatei d = test::writePdf(h);
@@ -142,11 +142,11 @@ TEST(PdfDocument, FailedCompressionKeepsTheStreamUncompressed) {
     WriterHarness h;
     onePage(h);
     const auto failing = [](QByteArrayView) { return Result<QByteArray>::failure(QStringLiteral("kein Speicher")); };
-    ASSERT_TRUE(TextUebertragenPDF(h.in, failing).written);
+    ASSERT_TRUE(h.run([&](const WriterDocument& d, const WriterGlobals& g) { return TextUebertragenPDF(d, g, failing); }).written);
     const PdfDatei d = PdfDatei::read(h.bytes(PdfDateiName));
     ASSERT_TRUE(d.ok()) << d.error.toStdString();
     EXPECT_FALSE(d.bytes.contains("/Filter"));
-    EXPECT_EQ(d.at(9).stream, windows1252(h.in.stenoListe[0].KurvePDF));
+    EXPECT_EQ(d.at(9).stream, windows1252(h.doc.stenoListe[0].KurvePDF));
     EXPECT_TRUE(d.content(0).contains("/F1 Do"));
     EXPECT_EQ(h.ui.dialogTexts(), QStringList{QStringLiteral("ZCompressString:\nkein Speicher")});
 }
@@ -158,8 +158,8 @@ TEST(PdfDocument, ZoomLevelNineTakesItsRatioFromTheLines) {
         SCOPED_TRACE(c.lines);
         WriterHarness h;
         onePage(h);
-        h.in.settings.TransferZoomLevel = 9;
-        h.in.settings.LinesPerPage = c.lines;
+        h.doc.settings.TransferZoomLevel = 9;
+        h.doc.settings.LinesPerPage = c.lines;
         const PdfDatei d = test::writePdf(h);
         ASSERT_TRUE(d.ok()) << d.error.toStdString();
         EXPECT_EQ(h.in.globals.FussSchriftgroesse, c.footerSize);
@@ -196,25 +196,34 @@ TEST(PdfDocument, EveryWayOutLeavesTheEarlierFileAndClearsTheFlag) {
             return Result<QByteArray>(b.toByteArray());
         };
         switch (c.problem) {
-        case Problem::NoTemplate: h.in.vorlage.reset(); break;
-        case Problem::EmptyTable: h.in.stenoListe.clear(); break;
-        case Problem::EmptyMap: h.in.svgStenoListe.clear(); break;
-        case Problem::MissingWord: h.in.absaetze[0][0].push_back(WriterHarness::word(QStringLiteral("fehlt_##p0_##1"))); break;
-        case Problem::MissingRow: h.in.svgStenoListe.remove(QStringLiteral("Rad_##p0_##1")); break;
+        case Problem::NoTemplate: h.doc.vorlage.reset(); break;
+        case Problem::EmptyTable: h.doc.stenoListe.clear(); break;
+        case Problem::EmptyMap: h.keysEmptied(); break;
+        case Problem::MissingWord: h.doc.absaetze[0][0].push_back(WriterHarness::word(QStringLiteral("fehlt_##p0_##1"))); break;
+        case Problem::MissingRow: {
+            // A row its key does not find.
+            const TSVGStenoListeEintrag rad = h.doc.stenoListe.back();
+            h.doc.stenoListe.pop_back();
+            h.doc.schluesselLesen();
+            h.doc.stenoListe.push_back(rad);
+            break;
+        }
         case Problem::Cancelled:
             // The user cancels while the pages are completed.
             kompression = [&h, compression](QByteArrayView b) {
-                if (b.startsWith("1 0 0 -1")) h.in.requestAbort();
+                if (b.startsWith("1 0 0 -1")) h.abbruch = true;
                 return compression(b);
             };
             break;
-        case Problem::AbortedBefore: h.in.requestAbort(); break;
-        case Problem::NoMeasurer: h.in.measurer = nullptr; break;
+        case Problem::AbortedBefore: h.abbruch = true; break;
+        case Problem::NoMeasurer: h.doc.measurer = nullptr; break;
         }
-        EXPECT_FALSE(TextUebertragenPDF(h.in, kompression).written);
+        const WriterOutcome o =
+            h.run([&](const WriterDocument& d, const WriterGlobals& g) { return TextUebertragenPDF(d, g, kompression); });
+        EXPECT_FALSE(o.written);
         EXPECT_EQ(h.bytes(PdfDateiName), QByteArray("earlier"));
         EXPECT_EQ(h.in.globals.OutputPdf, 0);
-        EXPECT_EQ(h.in.aborted(), c.abort);
+        EXPECT_EQ(h.aborted(o), c.abort);
         EXPECT_EQ(h.ui.dialogTexts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
         EXPECT_TRUE(h.ui.events(QStringLiteral("openWithDesktop")).empty());
     }
@@ -223,11 +232,11 @@ TEST(PdfDocument, EveryWayOutLeavesTheEarlierFileAndClearsTheFlag) {
 TEST(PdfDocument, AFileThatCannotBeWrittenIsReported) {
     WriterHarness h;
     onePage(h);
-    h.in.outputFolder = h.file(QStringLiteral("fehlt/noch/tiefer"));
+    h.doc.outputFolder = h.file(QStringLiteral("fehlt/noch/tiefer"));
     QFile blocker(h.file(QStringLiteral("fehlt")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(TextUebertragenPDF(h.in).written);
+    EXPECT_FALSE(h.run(TextUebertragenPDF).written);
     ASSERT_EQ(h.ui.dialogTexts().size(), 1);
     EXPECT_TRUE(h.ui.dialogTexts()[0].startsWith(QStringLiteral("TextUebertragenPDF:\n")));
     EXPECT_EQ(h.in.globals.OutputPdf, 0);
@@ -238,7 +247,7 @@ TEST(PdfDocument, ProgressCountsThePlacedWords) {
     onePage(h);
     h.paragraph({{WriterHarness::word(QStringLiteral("Haus_##p0_##1")), WriterHarness::word(QStringLiteral("Haus_##p0_##1"), 30)},
                  {WriterHarness::placeholder()}});
-    ASSERT_TRUE(TextUebertragenPDF(h.in).written);
+    ASSERT_TRUE(h.run(TextUebertragenPDF).written);
     EXPECT_EQ(h.in.globals.ProgressTeilMax, 4);
     EXPECT_EQ(h.in.globals.ProgressTeilWert, 4);
     const auto panels = h.ui.events(QStringLiteral("updateProgressPanel"));

@@ -109,7 +109,7 @@ TEST(PdfPageLayout, GuideLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriterHarness h;
-        h.in.settings.Zeilenbreite = 500;
+        h.doc.settings.Zeilenbreite = 500;
         outlines(h, 2);
         StenogrammZeile line{word(0, 5), word(1, 35)};
         for (auto& w : line) {
@@ -125,7 +125,7 @@ TEST(PdfPageLayout, GuideLines) {
     }
     // On a later line the x values are relative to the word drawn last.
     WriterHarness h;
-    h.in.settings.Zeilenbreite = 500;
+    h.doc.settings.Zeilenbreite = 500;
     outlines(h, 1);
     clsStenogrammWort second = word(0, 30);
     second.LinieG = true;
@@ -219,7 +219,7 @@ TEST(PdfPageLayout, OrphanControl) {
 
 TEST(PdfPageLayout, OrphanControlOnAPageOfOneLineEnds) {
     WriterHarness h;
-    h.in.vorlage->Hoehe = 120;  // one line to a page
+    h.doc.vorlage->Hoehe = 120;  // one line to a page
     outlines(h, 1);
     clsStenogrammWort w = word(0);
     w.AbsKontr = true;
@@ -286,8 +286,8 @@ TEST(PdfPageLayout, CreditLineAndLogo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriterHarness h;
-        h.in.vorlage->Breite = c.breite;
-        h.in.settings.LogoFlag = c.logo;
+        h.doc.vorlage->Breite = c.breite;
+        h.doc.settings.LogoFlag = c.logo;
         outlines(h, 1);
         h.paragraph(std::vector<StenogrammZeile>(size_t(c.lines), lineOf(0)));
         const PdfDatei d = written(h);
@@ -298,8 +298,8 @@ TEST(PdfPageLayout, CreditLineAndLogo) {
 
 TEST(PdfPageLayout, LogoKeepsItsSizeAtEveryZoom) {
     WriterHarness h;
-    h.in.settings.TransferZoomLevel = 1;
-    h.in.settings.LogoFlag = true;
+    h.doc.settings.TransferZoomLevel = 1;
+    h.doc.settings.LogoFlag = true;
     outlines(h, 1);
     h.paragraph({lineOf(0)});
     const PdfDatei d = written(h);
@@ -363,7 +363,7 @@ TEST(PdfPageLayout, BlankPagesFillUpTheCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.contentPages << " / " << c.multiple);
         WriterHarness h;
-        h.in.settings.PadPageMultiple = c.multiple;
+        h.doc.settings.PadPageMultiple = c.multiple;
         outlines(h, 1);
         std::vector<StenogrammZeile> lines{lineOf(0)};
         for (int p = 1; p < c.contentPages; ++p) {

@@ -167,16 +167,16 @@ namespace qw::test {
 // drawing of its own.
 inline void pdfOutline(WriterHarness& h, const QString& key, float width = 20) {
     h.outline(key, width);
-    TSVGStenoListeEintrag& row = h.in.stenoListe.back();
+    TSVGStenoListeEintrag& row = h.doc.stenoListe.back();
     row.Breite = int(width) + 1;
     row.KurvePDF = QStringLiteral("1 J 1 j .8 w 1.0 g\n0 0 0 RG 0 0 m\n5 20 10 20 ") + QString::number(width) +
                    QStringLiteral(" 0 c \nS");
-    h.in.svgStenoListe = writers::svgStenoListeOf(h.in.stenoListe);
+    h.doc.schluesselLesen();
 }
 
 // Runs the writer and reads its file strictly.
 inline PdfDatei writePdf(WriterHarness& h) {
-    const writers::WriterOutcome out = writers::TextUebertragenPDF(h.in);
+    const writers::WriterOutcome out = h.run(writers::TextUebertragenPDF);
     if (!out.written) {
         PdfDatei d;
         d.error = QStringLiteral("no file written");

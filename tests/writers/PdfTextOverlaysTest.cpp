@@ -158,15 +158,15 @@ TEST(PdfTextOverlays, RowsOfARecordGetTheirOverlayAndWidth) {
     test::WriterHarness h;
     h.outline(QStringLiteral("Haus_##p0_##1"), 30);
     h.outline(QStringLiteral("Rad_##p1_##1"), 12.5f);
-    h.in.stenoListe[0].BreiteW = 24;
-    h.in.stenoListe[0].KurvePDF = QStringLiteral("P1");
-    h.in.stenoListe[1].BreiteW = 10;
-    h.in.stenoListe[1].Breite = 7;
-    h.in.stenoListe[1].KurvePDF = QStringLiteral("P2");
-    pdfTextlagenZumischen(h.in);
-    EXPECT_EQ(h.in.stenoListe[0].Breite, 31);
-    EXPECT_EQ(h.in.stenoListe[1].Breite, 7);
-    EXPECT_EQ(h.in.stenoListe[0].KurvePDF, invisibleText(QStringLiteral("1.2500"), QStringLiteral("Haus")) + QStringLiteral("P1"));
-    EXPECT_EQ(h.in.svgStenoListe.value(QStringLiteral("Rad_##p1_##1")).KurvePDF,
+    h.doc.stenoListe[0].BreiteW = 24;
+    h.doc.stenoListe[0].KurvePDF = QStringLiteral("P1");
+    h.doc.stenoListe[1].BreiteW = 10;
+    h.doc.stenoListe[1].Breite = 7;
+    h.doc.stenoListe[1].KurvePDF = QStringLiteral("P2");
+    pdfTextlagenZumischen(h.doc);
+    EXPECT_EQ(h.doc.stenoListe[0].Breite, 31);
+    EXPECT_EQ(h.doc.stenoListe[1].Breite, 7);
+    EXPECT_EQ(h.doc.stenoListe[0].KurvePDF, invisibleText(QStringLiteral("1.2500"), QStringLiteral("Haus")) + QStringLiteral("P1"));
+    EXPECT_EQ(h.doc.outline(QStringLiteral("Rad_##p1_##1"))->KurvePDF,
               visibleText(QStringLiteral("1.2500"), QStringLiteral("Rad")) + QStringLiteral("P2"));
 }

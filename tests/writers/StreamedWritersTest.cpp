@@ -8,7 +8,6 @@
 #include "writers/common/OutlineSymbol.h"
 #include "writers/common/OutputFile.h"
 #include "writers/common/StreamedFile.h"
-#include "writers/common/WriterTables.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfDocument.h"
 #include "writers/pdf/ZCompress.h"
@@ -60,14 +59,14 @@ void bigText(WriterHarness& h, int outlines, int lines) {
         }
         e.Kurve = kurve + QStringLiteral("|idz m 1.00,2.00");
         e.KurvePDF = pdf + QStringLiteral("S");
-        h.in.stenoListe.push_back(e);
+        h.doc.stenoListe.push_back(e);
     }
-    h.in.svgStenoListe = svgStenoListeOf(h.in.stenoListe);
+    h.doc.schluesselLesen();
     std::vector<StenogrammZeile> zeilen;
     for (int j = 0; j < lines; ++j) {
         StenogrammZeile line;
         for (int k = 0; k < 12; ++k)
-            line.push_back(WriterHarness::word(h.in.stenoListe[size_t((j * 12 + k * 7) % outlines)].StenoKey, 1 + 30 * k));
+            line.push_back(WriterHarness::word(h.doc.stenoListe[size_t((j * 12 + k * 7) % outlines)].StenoKey, 1 + 30 * k));
         line.front().LinieG = j % 4 == 0;
         line.front().LinieH = j % 8 == 0;
         zeilen.push_back(line);
@@ -285,8 +284,8 @@ TEST(StreamedWriters, APdfMadeOnSeveralThreadsIsTheOneOfOneThread) {
         WriterHarness h;
         bigText(h, 700, 900);
         const WriterOutcome out =
-            run == 0 ? TextUebertragenPDF(h.in, [](QByteArrayView b) { return ZCompressString(b, ZKompression::Maximal); })
-                     : TextUebertragenPDF(h.in);
+            run == 0 ? TextUebertragenPDF(h.doc, h.in.globals, [](QByteArrayView b) { return ZCompressString(b, ZKompression::Maximal); })
+                     : h.run(TextUebertragenPDF);
         ASSERT_TRUE(out.written);
         files[run] = h.bytes(PdfDateiName);
         const test::PdfDatei d = test::PdfDatei::read(files[run]);
@@ -303,10 +302,10 @@ TEST(StreamedWriters, ACancelledPdfLeavesOnlyTheEarlierFile) {
     ASSERT_TRUE(files::saveAtomically(h.file(PdfDateiName), "earlier").ok());
     int pages = 0;
     const auto kompression = [&](QByteArrayView b) {
-        if (b.startsWith("1 0 0 -1") && ++pages == 5) h.in.requestAbort();
+        if (b.startsWith("1 0 0 -1") && ++pages == 5) h.abbruch = true;
         return ZCompressString(b, ZKompression::Maximal);
     };
-    EXPECT_FALSE(TextUebertragenPDF(h.in, kompression).written);
+    EXPECT_FALSE(TextUebertragenPDF(h.doc, h.in.globals, kompression).written);
     EXPECT_EQ(h.bytes(PdfDateiName), QByteArray("earlier"));
     EXPECT_EQ(filesIn(h.dir.path()), QStringList{PdfDateiName});
 }
@@ -319,9 +318,9 @@ TEST(StreamedWriters, ACancelledPdfLeavesOnlyTheEarlierFile) {
 TEST(StreamedWriters, SvgSymbolsMadeOnSeveralThreadsStandInTheRowsOrder) {
     WriterHarness h;
     bigText(h, 1500, 200);
-    h.in.stenoListe[0].Kurve = QStringLiteral("idrf m 0.00,47.50 c 1.50,-2.00 1.00,2.50 3.00,0.00 c 2.5,-1 1,2.1 3,0|idz m 1.00,2.00");
-    h.in.svgStenoListe = svgStenoListeOf(h.in.stenoListe);
-    ASSERT_TRUE(TextUebertragenSVG(h.in).written);
+    h.doc.stenoListe[0].Kurve = QStringLiteral("idrf m 0.00,47.50 c 1.50,-2.00 1.00,2.50 3.00,0.00 c 2.5,-1 1,2.1 3,0|idz m 1.00,2.00");
+    h.doc.schluesselLesen();
+    ASSERT_TRUE(h.run(TextUebertragenSVG).written);
     const QString svg = QString::fromUtf8(h.bytes(SvgDateiName));
     EXPECT_EQ(filesIn(h.dir.path()), QStringList{SvgDateiName});
     const qsizetype defsEnd = svg.indexOf(QStringLiteral("\r\n</defs>\r\n"));

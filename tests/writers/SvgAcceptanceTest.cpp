@@ -57,8 +57,8 @@ TEST(SvgAcceptance, EveryFixtureThroughTheCli) {
         auto text = files::readAll(svg);
         ASSERT_TRUE(text.ok());
         const QString content = QString::fromUtf8(text.value());
-        EXPECT_EQ(test::countOf(content, QStringLiteral("<symbol id=\"id")), int(in->stenoListe.size()));
-        EXPECT_EQ(test::countOf(content, QStringLiteral("xlink:href=\"#id")), test::drawnWords(in.value()));
+        EXPECT_EQ(test::countOf(content, QStringLiteral("<symbol id=\"id")), int(in->doc.stenoListe.size()));
+        EXPECT_EQ(test::countOf(content, QStringLiteral("xlink:href=\"#id")), test::drawnWords(in->doc));
     }
 }
 
@@ -68,10 +68,10 @@ TEST(SvgAcceptance, ChromiumRendersEveryFixture) {
         test::WriterHarness h;
         auto loaded = loadWriterFixture(fixture, test::bundledTemplates());
         ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
-        h.in = std::move(loaded).value();
-        h.in.ui = &h.ui;
-        h.in.outputFolder = h.dir.path();
-        ASSERT_TRUE(TextUebertragenSVG(h.in).written);
+        h.take(std::move(loaded).value());
+        h.doc.ui = &h.ui;
+        h.doc.outputFolder = h.dir.path();
+        ASSERT_TRUE(h.run(TextUebertragenSVG).written);
         const QString png = h.file(QStringLiteral("chromium.png"));
         const test::ToolRun run = test::chromiumScreenshot(h.file(SvgDateiName), png, QStringLiteral("800,600"));
         ASSERT_TRUE(run.ok()) << run.err.toStdString();
@@ -85,10 +85,10 @@ TEST(SvgAcceptance, GoldenFileMatchesByteForByte) {
     test::WriterHarness h;
     auto loaded = loadWriterFixture(test::writerFixtureDir() + QStringLiteral("/basic.json"), test::bundledTemplates());
     ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
-    h.in = std::move(loaded).value();
-    h.in.ui = &h.ui;
-    h.in.outputFolder = h.dir.path();
-    ASSERT_TRUE(TextUebertragenSVG(h.in).written);
+    h.take(std::move(loaded).value());
+    h.doc.ui = &h.ui;
+    h.doc.outputFolder = h.dir.path();
+    ASSERT_TRUE(h.run(TextUebertragenSVG).written);
     const QByteArray got = h.bytes(SvgDateiName);
     if (qEnvironmentVariableIsSet("QW_REFRESH_GOLDEN")) {
         ASSERT_TRUE(files::saveAtomically(golden, got).ok());
@@ -122,12 +122,12 @@ TEST(SvgAcceptance, EveryPageFormatRenders) {
         test::WriterHarness h;
         auto loaded = loadWriterFixture(test::writerFixtureDir() + QStringLiteral("/basic.json"), test::bundledTemplates());
         ASSERT_TRUE(loaded.ok());
-        h.in = std::move(loaded).value();
-        h.in.ui = &h.ui;
-        h.in.outputFolder = h.dir.path();
-        h.in.settings.PageFormat = key;
-        h.in.vorlage = t;
-        ASSERT_TRUE(TextUebertragenSVG(h.in).written);
+        h.take(std::move(loaded).value());
+        h.doc.ui = &h.ui;
+        h.doc.outputFolder = h.dir.path();
+        h.doc.settings.PageFormat = key;
+        h.doc.vorlage = t;
+        ASSERT_TRUE(h.run(TextUebertragenSVG).written);
         const QString svg = h.file(SvgDateiName);
         expectValidSvg(svg, h.file(QStringLiteral("svg.png")));
         // The document is as wide as the template says.

@@ -24,7 +24,7 @@ struct DocHarness : WriterHarness {
         in.globals.Author = QStringLiteral("Autor");
         in.globals.OutputSvg = 1;
     }
-    WriterOutcome write() { return TextUebertragenSVG(in); }
+    WriterOutcome write() { return run(TextUebertragenSVG); }
     QString svg() const { return QString::fromUtf8(bytes(SvgDateiName)).mid(1); }
     bool fileExists() const { return QFileInfo::exists(file(SvgDateiName)); }
 };
@@ -62,8 +62,8 @@ TEST(SvgDocument, ZoomScalesTheBox) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         DocHarness h;
-        h.in.settings.TransferZoomLevel = c.level;
-        h.in.settings.LinesPerPage = 20;
+        h.doc.settings.TransferZoomLevel = c.level;
+        h.doc.settings.LinesPerPage = 20;
         ASSERT_TRUE(h.write().written);
         const QString svg = h.svg();
         EXPECT_TRUE(svg.contains(QStringLiteral("\r\nviewBox=\"0 7 %1 ").arg(QString::fromLatin1(c.boxWidth)))) << svg.toStdString();
@@ -86,7 +86,7 @@ TEST(SvgDocument, DocumentSizeOfPagedAndContinuousOutput) {
     for (int level : {0, 1}) {
         SCOPED_TRACE(level);
         DocHarness h;
-        h.in.settings.TransferZoomLevel = level;
+        h.doc.settings.TransferZoomLevel = level;
         // The last line decides: a continuous last line widens the whole view box by the margin.
         auto w = h.word(kA);
         w.SeitenWechsel = 0;
@@ -119,27 +119,28 @@ TEST(SvgDocument, FailuresLeaveThePreviousFile) {
         DocHarness h;
         ASSERT_TRUE(files::saveAtomically(h.file(SvgDateiName), "old").ok());
         switch (c.fault) {
-        case Fault::NoTemplate: h.in.vorlage.reset(); break;
-        case Fault::EmptyTable: h.in.stenoListe.clear(); break;
-        case Fault::EmptyDictionary: h.in.svgStenoListe.clear(); break;
+        case Fault::NoTemplate: h.doc.vorlage.reset(); break;
+        case Fault::EmptyTable: h.doc.stenoListe.clear(); break;
+        case Fault::EmptyDictionary: h.keysEmptied(); break;
         case Fault::CancelInSymbols:
             h.ui.onEvent([&](const ScriptedUi::Event& e) {
                 if (e.kind == QLatin1String("updateProgressPanel") && e.text.startsWith(QLatin1String("Schritt 10:")))
-                    h.in.requestAbort();
+                    h.abbruch = true;
             });
             break;
-        case Fault::NoMeasurer: h.in.measurer = nullptr; break;
+        case Fault::NoMeasurer: h.doc.measurer = nullptr; break;
         }
-        EXPECT_FALSE(h.write().written);
+        const WriterOutcome o = h.write();
+        EXPECT_FALSE(o.written);
         EXPECT_EQ(h.bytes(SvgDateiName), QByteArray("old"));
         EXPECT_EQ(h.ui.dialogTexts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
-        EXPECT_EQ(h.in.aborted(), c.abort);
+        EXPECT_EQ(h.aborted(o), c.abort);
         EXPECT_EQ(h.in.globals.OutputSvg, c.outputSvg);
         EXPECT_TRUE(h.ui.events(QStringLiteral("openWithDesktop")).empty());
     }
     // A write that fails is reported, not passed off as done.
     DocHarness h;
-    h.in.outputFolder = h.file(QStringLiteral("missing/folder"));
+    h.doc.outputFolder = h.file(QStringLiteral("missing/folder"));
     EXPECT_FALSE(h.write().written);
     ASSERT_EQ(h.ui.dialogTexts().size(), 1);
     EXPECT_TRUE(h.ui.dialogTexts().first().startsWith(QStringLiteral("TextUebertragenSVG:\n")));

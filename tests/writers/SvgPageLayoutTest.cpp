@@ -107,7 +107,7 @@ TEST(SvgPageLayout, PageCapacityWithAndWithoutPageNumbers) {
     {
         LayoutHarness h;
         h.textLines(45, [](clsStenogrammWort& w) { w.FussZ = true; });
-        h.in.absaetze[0][0][0].FussS = 10;
+        h.doc.absaetze[0][0][0].FussS = 10;
         // A two-digit number starts one digit width left of the middle.
         EXPECT_EQ(h.run().pageNumbers(),
                   (QStringList{QStringLiteral("10@244.00,891.50"), QStringLiteral("11@244.00,1792.50")}));
@@ -289,7 +289,7 @@ TEST(SvgPageLayout, LogoMovesToANewPageWhenThreeLinesNoLongerFit) {
     for (const Case c : {Case{17, 1}, Case{18, 2}}) {
         SCOPED_TRACE(c.lines);
         LayoutHarness h;
-        h.in.settings.LogoFlag = true;
+        h.doc.settings.LogoFlag = true;
         h.textLines(c.lines, [](clsStenogrammWort& w) { w.FussZ = true; });
         const Body b = h.run();
         const QString logo = QStringLiteral("<use x=\"212.00\" y=\"%1\" xlink:href=\"#QWLogo\" />")
@@ -341,7 +341,7 @@ TEST(SvgPageLayout, WordsAreGatheredIntoOutputLinesOfTwenty) {
 TEST(SvgPageLayout, CancelStopsTheBody) {
     LayoutHarness h;
     h.textLines(5);
-    h.in.requestAbort();
+    h.abbruch = true;
     const Body b = h.run();
     EXPECT_LE(b.words().size(), 1u);  // tested after each word
     EXPECT_DOUBLE_EQ(b.lastY, 0);

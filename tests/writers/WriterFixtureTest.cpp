@@ -21,7 +21,7 @@ TemplateSource oneTemplate() {
     };
 }
 
-Result<WriterInput> parse(const char* json) { return parseWriterFixture(QByteArray(json), oneTemplate()); }
+Result<WriterFixture> parse(const char* json) { return parseWriterFixture(QByteArray(json), oneTemplate()); }
 
 } // namespace
 
@@ -35,8 +35,8 @@ TEST(WriterFixture, FillsWhatAWordLeavesOut) {
                       { "lines": [] } ]
     })");
     ASSERT_TRUE(in.ok()) << in.error().toStdString();
-    ASSERT_EQ(in->absaetze.size(), 2u);
-    const auto& line = in->absaetze[0][0];
+    ASSERT_EQ(in->doc.absaetze.size(), 2u);
+    const auto& line = in->doc.absaetze[0][0];
     EXPECT_FLOAT_EQ(line[0].Xpos, 1);
     EXPECT_FLOAT_EQ(line[0].Breite, 30);
     EXPECT_EQ(line[0].Text, QStringLiteral("Haus"));
@@ -45,17 +45,18 @@ TEST(WriterFixture, FillsWhatAWordLeavesOut) {
     EXPECT_EQ(line[1].Ausrichtung, QStringLiteral("R"));
     EXPECT_TRUE(line[1].LinieG);
     EXPECT_EQ(line[1].WortID, 2);
-    EXPECT_TRUE(in->absaetze[0][1][0].NeueSeite);
-    EXPECT_EQ(in->absaetze[0][1][0].Text, QStringLiteral("&&nsr"));
-    EXPECT_EQ(in->absaetze[0][2][0].Verzeichnis, 1);
-    EXPECT_EQ(in->absaetze[0][2][1].WortID, 5);
-    EXPECT_EQ(in->absaetze[1].size(), 1u);  // every paragraph has a line
-    EXPECT_EQ(in->stenoListe[0].NeueID, 1);
-    EXPECT_EQ(in->svgStenoListe.value(QStringLiteral("und_##p0_##1")).NeueID, 9);
-    ASSERT_TRUE(in->vorlage.has_value());
-    EXPECT_EQ(in->vorlage->BoxBreite, 731);
-    EXPECT_EQ(in->settings.CreatorCaption.left(11), QStringLiteral("Quillwerk ["));
-    EXPECT_EQ(in->currentTime(), QDateTime(QDate(2026, 12, 27), QTime(12, 0)));
+    EXPECT_TRUE(in->doc.absaetze[0][1][0].NeueSeite);
+    EXPECT_EQ(in->doc.absaetze[0][1][0].Text, QStringLiteral("&&nsr"));
+    EXPECT_EQ(in->doc.absaetze[0][2][0].Verzeichnis, 1);
+    EXPECT_EQ(in->doc.absaetze[0][2][1].WortID, 5);
+    EXPECT_EQ(in->doc.absaetze[1].size(), 1u);  // every paragraph has a line
+    EXPECT_EQ(in->doc.stenoListe[0].NeueID, 1);
+    ASSERT_NE(in->doc.outline(QStringLiteral("und_##p0_##1")), nullptr);
+    EXPECT_EQ(in->doc.outline(QStringLiteral("und_##p0_##1"))->NeueID, 9);
+    ASSERT_TRUE(in->doc.vorlage.has_value());
+    EXPECT_EQ(in->doc.vorlage->BoxBreite, 731);
+    EXPECT_EQ(in->doc.settings.CreatorCaption.left(11), QStringLiteral("Quillwerk ["));
+    EXPECT_EQ(in->doc.currentTime(), QDateTime(QDate(2026, 12, 27), QTime(12, 0)));
 }
 
 TEST(WriterFixture, TemplateForms) {
@@ -71,10 +72,10 @@ TEST(WriterFixture, TemplateForms) {
         SCOPED_TRACE(c.json);
         auto in = parse(c.json);
         ASSERT_TRUE(in.ok()) << in.error().toStdString();
-        ASSERT_EQ(in->vorlage.has_value(), c.present);
+        ASSERT_EQ(in->doc.vorlage.has_value(), c.present);
         if (c.present) {
-            EXPECT_EQ(in->vorlage->Zeile1Y, c.zeile1Y);
-            EXPECT_EQ(in->vorlage->Vorlage, QString::fromLatin1(c.key));
+            EXPECT_EQ(in->doc.vorlage->Zeile1Y, c.zeile1Y);
+            EXPECT_EQ(in->doc.vorlage->Vorlage, QString::fromLatin1(c.key));
         }
     }
 }

@@ -29,13 +29,17 @@ int layout(const QStringList& args, QTextStream& out, QTextStream& err) {
     transfer::TransferSession session(store.value()->AbortRequested);
     auto lauf = transferAusfuehren(o, *store.value(), ui, session, QString(), [](transfer::TransferStages& s) {
         // No files: the writers only give up their requests.
-        s.svgSchreiben = [](const transfer::RunPlan&, transfer::RunBuffer& b, transfer::RunLookups&, transfer::RunEnv&) {
-            b.werte.OutputSvg = false;
-            return success();
+        s.svgSchreiben = [](const writers::WriterDocument&, const writers::WriterGlobals& g) {
+            writers::WriterOutcome o(true, QString());
+            o.werte = g;
+            o.werte.OutputSvg = 0;
+            return o;
         };
-        s.htmlSchreiben = [](const transfer::RunPlan&, transfer::RunBuffer& b, transfer::RunLookups&, transfer::RunEnv&) {
-            b.werte.OutputHtml = false;
-            return success();
+        s.htmlSchreiben = [](const writers::WriterDocument&, const writers::WriterGlobals& g) {
+            writers::WriterOutcome o(true, QString());
+            o.werte = g;
+            o.werte.OutputHtml = 0;
+            return o;
         };
     });
     if (!lauf) {

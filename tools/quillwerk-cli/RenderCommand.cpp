@@ -10,7 +10,6 @@
 #include "store/TemplateQueries.h"
 #include "support/doubles/ScriptedUi.h"
 #include "support/doubles/WriterFixture.h"
-#include "writers/common/WriterTables.h"
 #include "writers/epub/EpubBook.h"
 #include "writers/html/HtmlPage.h"
 #include "writers/pdf/PdfDocument.h"
@@ -27,16 +26,20 @@ using namespace qw::writers;
 struct Format {
     const char* flag;
     quint8 WriterGlobals::*outputFlag;
-    WriterOutcome (*write)(WriterInput&);
+    WriterOutcome (*write)(WriterFixture&);
 };
 
 // The writers in the transfer's order.
 const Format kFormats[] = {
-    {"--svg", &WriterGlobals::OutputSvg, &TextUebertragenSVG},
-    {"--html", &WriterGlobals::OutputHtml, &TextUebertragenHTML},
+    {"--svg", &WriterGlobals::OutputSvg, [](WriterFixture& fx) { return fx.schreiben(TextUebertragenSVG); }},
+    {"--html", &WriterGlobals::OutputHtml, [](WriterFixture& fx) { return fx.schreiben(TextUebertragenHTML); }},
     // The fixture's KurvePDF are the engine's paths: the overlays go in front first.
-    {"--pdf", &WriterGlobals::OutputPdf, [](WriterInput& in) { pdfTextlagenZumischen(in); return TextUebertragenPDF(in); }},
-    {"--epub", &WriterGlobals::OutputEpub, &TextUebertragenEPUB},
+    {"--pdf", &WriterGlobals::OutputPdf,
+     [](WriterFixture& fx) {
+         pdfTextlagenZumischen(fx.doc);
+         return fx.schreiben([](const WriterDocument& d, const WriterGlobals& g) { return TextUebertragenPDF(d, g); });
+     }},
+    {"--epub", &WriterGlobals::OutputEpub, [](WriterFixture& fx) { return fx.schreiben(TextUebertragenEPUB); }},
 };
 
 int render(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
@@ -69,20 +72,21 @@ int render(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
         err << "render: " << loaded.error() << "\n";
         return 1;
     }
-    WriterInput in = std::move(loaded).value();
+    WriterFixture fx = std::move(loaded).value();
     ScriptedUi ui;
     ui.allowDefaultAnswers(true);
-    in.ui = &ui;
-    in.outputFolder = outDir;
+    fx.doc.ui = &ui;
+    fx.doc.outputFolder = outDir;
     int code = 0;
     for (const Format* f : chosen) {
-        in.globals.*(f->outputFlag) = 1;
-        const WriterOutcome outcome = f->write(in);
+        fx.globals.*(f->outputFlag) = 1;
+        const WriterOutcome outcome = f->write(fx);
         if (outcome.written)
             out << "wrote " << outcome.file << "\n";
         else
             code = 1;
-        if (in.aborted()) break;
+        // One that gave up stops the writers after it.
+        if (outcome.aufgegeben) break;
     }
     for (const QString& text : ui.dialogTexts()) err << "message: " << QString(text).replace(QLatin1Char('\n'), QStringLiteral(" | ")) << "\n";
     return code;

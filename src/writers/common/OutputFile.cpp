@@ -2,7 +2,7 @@
 
 #include "common/Files.h"
 #include "common/UiPort.h"
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 
 namespace qw::writers {
 

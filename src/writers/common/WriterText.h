@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 
 #include <QString>
 
@@ -31,10 +31,10 @@ QString plainWordOfKey(const QString& stenoKey);
 // of blanks and control characters, is not empty.
 bool hasVisibleText(const QString& text);
 
-// The key under which SvgStenoListe holds a placed word's outline.
+// The key under which the document holds a placed word's outline.
 QString lookupKey(const QString& keyStenogrammListe);
 
-// Page breaks and table-of-contents placeholders are never in SvgStenoListe.
+// Page breaks and table-of-contents placeholders have no outline in the document.
 inline bool isPlaceholder(const clsStenogrammWort& w) { return w.Verzeichnis == 1; }
 inline bool isSpecialEntry(const clsStenogrammWort& w) { return w.NeueSeite || w.Verzeichnis == 1; }
 

@@ -279,11 +279,11 @@ protected:
         m_plannedIds.clear();
     }
     void planBox(const clsStenogrammWort& w) override {
-        const auto entry = m_in.svgStenoListe.constFind(lookupKey(w.KeyStenogrammListe));
-        if (entry == m_in.svgStenoListe.constEnd()) return;
+        const TSVGStenoListeEintrag* entry = m_in.doc.outline(lookupKey(w.KeyStenogrammListe));
+        if (!entry) return;
         if (m_plannedIds.contains(entry->NeueID)) return;
         m_plannedIds.insert(entry->NeueID);
-        m_plannedSymbols.back().push_back(&*entry);
+        m_plannedSymbols.back().push_back(entry);
     }
 
     bool startLine(const clsStenogrammWort&) override {
@@ -304,8 +304,8 @@ protected:
     }
 
     std::optional<int> outlineOf(const clsStenogrammWort& w) override {
-        const auto entry = m_in.svgStenoListe.constFind(lookupKey(w.KeyStenogrammListe));
-        if (entry == m_in.svgStenoListe.constEnd()) {
+        const TSVGStenoListeEintrag* entry = m_in.doc.outline(lookupKey(w.KeyStenogrammListe));
+        if (!entry) {
             m_in.ui->message(QStringLiteral("Bei EPUB-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\n[") +
                              w.KeyStenogrammListe + QLatin1Char(']'));
             m_in.ui->message(QStringLiteral("In SVGStenoListe fehlt der Schlüssel [") + w.KeyStenogrammListe +
@@ -355,7 +355,7 @@ WriterOutcome write(WriterInput& in) {
     book.createFolders();
     book.start();
     book.css << stylesheetBase(in.vorlage->Stil_Zeichen);
-    if (in.svgStenoListe.isEmpty()) {
+    if (!in.doc.hatSchluessel()) {
         ui.message(QStringLiteral("Die Tabelle \"StenoListe\" ist leer!"));
         return {};
     }
@@ -393,11 +393,12 @@ QString removeBookFolders(const QString& folder) {
         .arg(QDir::toNativeSeparators(fixed));
 }
 
-WriterOutcome TextUebertragenEPUB(WriterInput& in) {
+WriterOutcome TextUebertragenEPUB(const WriterDocument& doc, const WriterGlobals& werte) {
+    WriterInput in(doc, werte);
     WriterOutcome outcome;
     if (in.ui) guarded(*in.ui, kMethod, [&] { outcome = write(in); });
     in.globals.OutputEpub = 0;
-    return outcome;
+    return in.outcome(std::move(outcome));
 }
 
 } // namespace qw::writers

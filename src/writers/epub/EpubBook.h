@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 
 namespace qw::writers {
 
@@ -16,7 +16,7 @@ inline const QString EpubBuchOrdner = QStringLiteral("~Stenografie~TMP");
 // replaced only by a complete new one; a run that ends without a book
 // removes its book folder, a finished book's folder stays until the next
 // run or the program's end. OutputEpub is 0 afterwards in every case.
-WriterOutcome TextUebertragenEPUB(WriterInput& in);
+WriterOutcome TextUebertragenEPUB(const WriterDocument& doc, const WriterGlobals& werte);
 
 // Removes the book folders the writer made in folder, and a real folder of
 // the fixed name "~Stenografie~TMP" there; that name, when it is no real

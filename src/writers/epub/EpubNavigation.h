@@ -5,7 +5,7 @@
 // placeholder. Entries of the two navigation files are left open and closed
 // by the next entry of their level, so nested levels nest in both files.
 
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 #include "writers/html/HeadingTree.h"
 
 #include <QHash>

@@ -6,7 +6,7 @@
 // "mimetype" is built as a list of items, saved as UTF-8 with byte-order
 // mark, every item followed by LF.
 
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 
 #include <QByteArray>
 #include <QDateTime>

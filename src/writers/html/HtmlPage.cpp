@@ -79,8 +79,7 @@ protected:
     QString contentsBlock(int zoom) override { return htmlContentsBlock(m_in, m_tree, zoom); }
 
     std::optional<int> outlineOf(const clsStenogrammWort& w) override {
-        const auto entry = m_in.svgStenoListe.constFind(lookupKey(w.KeyStenogrammListe));
-        if (entry != m_in.svgStenoListe.constEnd()) return entry->NeueID;
+        if (const TSVGStenoListeEintrag* entry = m_in.doc.outline(lookupKey(w.KeyStenogrammListe))) return entry->NeueID;
         m_in.ui->message(QStringLiteral("Bei SVG-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\n[") +
                          w.KeyStenogrammListe + QLatin1Char(']'));
         // The box cannot get its symbol: the page is not written.
@@ -166,7 +165,7 @@ WriterOutcome write(WriterInput& in) {
     if (in.aborted()) return {};
     if (s.LogoFlag) file.writeCrLf(logoSymbol() + kCrLf);
     file.writeCrLf(QStringLiteral("</defs>\r\n</svg>\r\n"));
-    if (in.svgStenoListe.isEmpty()) {
+    if (!in.doc.hatSchluessel()) {
         ui.message(kEmptyTable);
         return {};
     }
@@ -204,11 +203,12 @@ QString templateStyleRules(const QString& stilZeichen) {
     return at < 0 ? t.mid(5) : t.mid(at + 6);
 }
 
-WriterOutcome TextUebertragenHTML(WriterInput& in) {
+WriterOutcome TextUebertragenHTML(const WriterDocument& doc, const WriterGlobals& werte) {
+    WriterInput in(doc, werte);
     WriterOutcome outcome;
     if (in.ui && !in.aborted() && vorlageVorhanden(in)) guarded(*in.ui, kMethod, [&] { outcome = write(in); });
     in.globals.OutputHtml = 0;
-    return outcome;
+    return in.outcome(std::move(outcome));
 }
 
 } // namespace qw::writers

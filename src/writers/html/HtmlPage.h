@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 
 namespace qw::writers {
 
@@ -12,7 +12,7 @@ inline const QString HtmlVorschauDatei = QStringLiteral("Stenografie_HTM.htm");
 // boxes, the table of contents at every placeholder, the logo and the credit
 // line. The page is saved only at the very end and then opened with the
 // desktop unless HtmlNichtOeffnen; OutputHtml is 0 afterwards in every case.
-WriterOutcome TextUebertragenHTML(WriterInput& in);
+WriterOutcome TextUebertragenHTML(const WriterDocument& doc, const WriterGlobals& werte);
 
 // The style text of a template's Stil_Zeichen: every "]]></style>"
 // removed, then what follows the first "CDATA[" (without one, the text from

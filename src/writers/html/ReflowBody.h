@@ -6,7 +6,7 @@
 // two writers differ in units, namespaces, where the outline symbols go and
 // what a table of contents looks like; those are the hooks below.
 
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 #include "writers/html/HeadingTree.h"
 #include "writers/html/WordBoxes.h"
 

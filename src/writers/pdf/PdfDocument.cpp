@@ -79,11 +79,11 @@ QByteArray pdfZeichnung(const TSVGStenoListeEintrag& row) {
 // The fixed objects 0 to 8 head the file.
 constexpr int kKopfObjekte = 9;
 
-class Writer {
+class PdfWriter {
 public:
     // threads > 1: the streams are made and compressed on that many threads
     // at once (the compression must allow it).
-    Writer(WriterInput& in, const Kompression& kompression, int threads = 1)
+    PdfWriter(WriterInput& in, const Kompression& kompression, int threads = 1)
         : m_in(in), m_g(in.globals), m_kompression(kompression),
           m_datei(QDir(in.outputFolder).filePath(PdfDateiName), StreamedFile::Head::AtEnd),
           m_objekte(m_datei, kKopfObjekte, m_kompressor, threads) {}
@@ -112,7 +112,7 @@ private:
     PdfObjektTabelle m_objekte;  // its workers end before the file
 };
 
-void Writer::rahmenFestlegen() {
+void PdfWriter::rahmenFestlegen() {
     const PageTemplate& t = *m_in.vorlage;
     const WriterSettings& s = m_in.settings;
     if (!m_in.measurer) throw Failure(QStringLiteral("Keine Schrift mit den Maßen von Arial gefunden."));
@@ -147,7 +147,7 @@ void Writer::rahmenFestlegen() {
     m_r.FussTextHoehe = m_g.FussTextHoehe;
 }
 
-QByteArray Writer::dokumentInformation() {
+QByteArray PdfWriter::dokumentInformation() {
     QString T = ohneInfoZeichen(m_g.DocumentTitle);
     T.replace(QLatin1Char('/'), QStringLiteral(" - "));
     if (text::isBlank(T)) T = QStringLiteral("Ohne Texttitel");
@@ -163,7 +163,7 @@ QByteArray Writer::dokumentInformation() {
 
 // A failed compression leaves the stream uncompressed; the first failure
 // of a run is shown.
-std::optional<QByteArray> Writer::komprimieren(QByteArrayView bytes) {
+std::optional<QByteArray> PdfWriter::komprimieren(QByteArrayView bytes) {
     QString fehler;
     try {
         Result<QByteArray> z = m_kompression(bytes);
@@ -181,7 +181,7 @@ std::optional<QByteArray> Writer::komprimieren(QByteArrayView bytes) {
     return std::nullopt;
 }
 
-WriterOutcome Writer::run() {
+WriterOutcome PdfWriter::run() {
     UiPort& ui = *m_in.ui;
     rahmenFestlegen();
     WriterProgress progress(m_in);
@@ -203,7 +203,7 @@ WriterOutcome Writer::run() {
         m_in.requestAbort();
         return {};
     }
-    if (m_in.svgStenoListe.isEmpty()) {
+    if (!m_in.doc.hatSchluessel()) {
         ui.message(QStringLiteral("Das Dictionary \"StenoListe\" ist leer!"));
         return {};
     }
@@ -222,8 +222,8 @@ WriterOutcome Writer::run() {
         if (auftrag.empty()) erste = nummer;
         auftrag.push_back({std::move(woerterbuch), [&row] { return pdfZeichnung(row); }});
         if (auftrag.size() == kJeAuftrag) m_objekte.stroeme(erste, std::exchange(auftrag, {}), m_r.komprimieren);
-        const auto entry = m_in.svgStenoListe.constFind(row.StenoKey);
-        if (entry == m_in.svgStenoListe.constEnd())
+        const TSVGStenoListeEintrag* entry = m_in.doc.outline(row.StenoKey);
+        if (!entry)
             throw Failure(QStringLiteral("Das Stenogramm [") + row.StenoKey +
                           QStringLiteral("] fehlt im Dictionary \"StenoListe\"."));
         m_zeichnungen.insert(row.StenoKey, {entry->NeueID, nummer});
@@ -271,10 +271,12 @@ QByteArray pdfInfoText(const QString& text) {
 
 namespace {
 
-WriterOutcome schreiben(WriterInput& in, const Kompression& kompression, int threads) {
+WriterOutcome schreiben(const WriterDocument& doc, const WriterGlobals& werte, const Kompression& kompression,
+                        int threads) {
+    WriterInput in(doc, werte);
     WriterOutcome outcome;
     if (in.ui && !in.aborted() && vorlageVorhanden(in)) {
-        std::optional<Writer> writer;
+        std::optional<PdfWriter> writer;
         guarded(*in.ui, kMethod, [&] {
             writer.emplace(in, kompression, threads);
             outcome = writer->run();
@@ -282,17 +284,17 @@ WriterOutcome schreiben(WriterInput& in, const Kompression& kompression, int thr
         if (writer) outcome.pdfIds = writer->pdfIds();
     }
     in.globals.OutputPdf = 0;
-    return outcome;
+    return in.outcome(std::move(outcome));
 }
 
 } // namespace
 
-WriterOutcome TextUebertragenPDF(WriterInput& in, const Kompression& kompression) {
-    return schreiben(in, kompression, 1);
+WriterOutcome TextUebertragenPDF(const WriterDocument& doc, const WriterGlobals& werte, const Kompression& kompression) {
+    return schreiben(doc, werte, kompression, 1);
 }
 
-WriterOutcome TextUebertragenPDF(WriterInput& in) {
-    return schreiben(in, [](QByteArrayView b) { return ZCompressString(b, ZKompression::Maximal); },
+WriterOutcome TextUebertragenPDF(const WriterDocument& doc, const WriterGlobals& werte) {
+    return schreiben(doc, werte, [](QByteArrayView b) { return ZCompressString(b, ZKompression::Maximal); },
                      QThread::idealThreadCount());
 }
 

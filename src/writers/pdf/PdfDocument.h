@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 #include "writers/pdf/PdfObjects.h"
 
 namespace qw::writers {
@@ -16,10 +16,11 @@ inline const QString PdfDateiName = QStringLiteral("Stenografie_PDF.pdf");
 // replaced only at the very end and then opened with the desktop. Writes
 // the cleaned author back into Author; the outcome holds each outline's
 // object number (its PdfID). OutputPdf is 0 on every way out.
-WriterOutcome TextUebertragenPDF(WriterInput& in);
+WriterOutcome TextUebertragenPDF(const WriterDocument& doc, const WriterGlobals& werte);
 
 // The same with the stream compression given (tests).
-WriterOutcome TextUebertragenPDF(WriterInput& in, const std::function<Result<QByteArray>(QByteArrayView)>& kompression);
+WriterOutcome TextUebertragenPDF(const WriterDocument& doc, const WriterGlobals& werte,
+                                 const std::function<Result<QByteArray>(QByteArrayView)>& kompression);
 
 // The value of a document-information entry: a literal string for plain
 // printable ASCII, else UTF-16BE with byte-order mark as a hex string.

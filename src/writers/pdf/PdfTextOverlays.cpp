@@ -1,7 +1,6 @@
 #include "writers/pdf/PdfTextOverlays.h"
 
 #include "common/Numbers.h"
-#include "writers/common/WriterTables.h"
 #include "writers/common/WriterText.h"
 
 #include <cmath>
@@ -109,12 +108,12 @@ QString kurvePdfMitText(const QString& key, const QString& kurvePdf, float Breit
     return pdfTextlage(key, Breite, Stichwortbreite, clean) + kurvePdf;
 }
 
-void pdfTextlagenZumischen(WriterInput& in) {
-    for (TSVGStenoListeEintrag& row : in.stenoListe) {
+void pdfTextlagenZumischen(WriterDocument& doc) {
+    for (TSVGStenoListeEintrag& row : doc.stenoListe) {
         if (row.Breite == 0) row.Breite = qint32(num::roundHalfEven(row.BreiteN)) + 1;
-        row.KurvePDF = kurvePdfMitText(row.StenoKey, row.KurvePDF, row.BreiteN, row.BreiteW, in.clean);
+        row.KurvePDF = kurvePdfMitText(row.StenoKey, row.KurvePDF, row.BreiteN, row.BreiteW, doc.clean);
     }
-    in.svgStenoListe = svgStenoListeOf(in.stenoListe);
+    doc.schluesselLesen();
 }
 
 } // namespace qw::writers

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 
 #include <QString>
 
@@ -40,6 +40,6 @@ QString pdfTextlage(const QString& key, float Breite, float Stichwortbreite, con
 // writer, each row's KurvePDF prefixed with its overlay (BreiteN as the
 // outline width, BreiteW as the keyword width) and a missing Breite set to
 // BreiteN rounded plus 1; the outlines by key follow the rows.
-void pdfTextlagenZumischen(WriterInput& in);
+void pdfTextlagenZumischen(WriterDocument& doc);
 
 } // namespace qw::writers

@@ -167,7 +167,7 @@ WriterOutcome write(WriterInput& in) {
     }
     if (s.LogoFlag) appendLineUtf8CrLf(zeilen, logoSymbol());
     appendLineUtf8CrLf(zeilen, QStringLiteral("</defs>"));
-    if (in.svgStenoListe.isEmpty()) {
+    if (!in.doc.hatSchluessel()) {
         ui.message(QStringLiteral("Das Dictionary \"StenoListe\" ist leer!"));
         g.OutputSvg = 0;
         return {};
@@ -216,16 +216,15 @@ WriterOutcome write(WriterInput& in) {
 
 } // namespace
 
-WriterOutcome TextUebertragenSVG(WriterInput& in) {
-    if (!in.ui) return {};
-    if (in.aborted()) return {};
-    if (!vorlageVorhanden(in)) return {};
+WriterOutcome TextUebertragenSVG(const WriterDocument& doc, const WriterGlobals& werte) {
+    WriterInput in(doc, werte);
+    if (!in.ui || in.aborted() || !vorlageVorhanden(in)) return in.outcome({});
     WriterOutcome outcome;
     if (!guarded(*in.ui, kMethod, [&] { outcome = write(in); })) {
         in.globals.OutputSvg = 0;
-        return {};
+        return in.outcome({});
     }
-    return outcome;
+    return in.outcome(std::move(outcome));
 }
 
 } // namespace qw::writers

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 
 namespace qw::writers {
 
@@ -16,6 +16,6 @@ inline const QString SvgAusgabeDateiName = QStringLiteral("Stenografie_SVG.svg")
 // prolog, one symbol per used outline, the body of SvgSeitenSchreiben. The
 // files are replaced only at the very end; every earlier end leaves them in
 // place. OutputSvg is 0 afterwards once the template was found.
-WriterOutcome TextUebertragenSVG(WriterInput& in);
+WriterOutcome TextUebertragenSVG(const WriterDocument& doc, const WriterGlobals& werte);
 
 } // namespace qw::writers

@@ -135,8 +135,8 @@ bool Layout::writeWord(int i, int j, int k, int lead, int last) {
     if (hasVisibleText(w.Text)) m_t = true;
     // A page break that is not the first entry breaks nothing and draws nothing.
     if (w.NeueSeite) return true;
-    const auto entry = m_in.svgStenoListe.constFind(lookupKey(w.KeyStenogrammListe));
-    if (entry == m_in.svgStenoListe.constEnd()) {
+    const TSVGStenoListeEintrag* entry = m_in.doc.outline(lookupKey(w.KeyStenogrammListe));
+    if (!entry) {
         if (m_in.ui)
             m_in.ui->message(QStringLiteral("Bei SVG-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\n[") +
                              w.KeyStenogrammListe + QLatin1Char(']'));

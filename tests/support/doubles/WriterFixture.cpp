@@ -4,7 +4,6 @@
 #include "common/Files.h"
 #include "common/TextWidth.h"
 #include "writers/common/BasicTextCleaner.h"
-#include "writers/common/WriterTables.h"
 #include "writers/common/WriterText.h"
 
 #include <QJsonArray>
@@ -197,7 +196,7 @@ clsStenogrammWort wordOf(const QJsonValue& v, const clsStenogrammWort& defaults,
 }
 
 // Fills what a word left out from its outline and its neighbours.
-void completeWords(WriterInput& in) {
+void completeWords(WriterDocument& in) {
     qint32 id = 1;
     for (auto& para : in.absaetze) {
         for (auto& line : para) {
@@ -206,8 +205,8 @@ void completeWords(WriterInput& in) {
                 if (w.WortID == 0) w.WortID = id;
                 ++id;
                 if (!isSpecialEntry(w)) {
-                    const auto outline = in.svgStenoListe.constFind(lookupKey(w.KeyStenogrammListe));
-                    if (w.Breite == 0 && outline != in.svgStenoListe.constEnd()) w.Breite = outline->BreiteN;
+                    const TSVGStenoListeEintrag* outline = in.outline(lookupKey(w.KeyStenogrammListe));
+                    if (w.Breite == 0 && outline) w.Breite = outline->BreiteN;
                     if (w.Text.isEmpty()) {
                         const qsizetype cut = w.KeyStenogrammListe.indexOf(QStringLiteral("_##"));
                         w.Text = cut < 0 ? w.KeyStenogrammListe : w.KeyStenogrammListe.left(cut);
@@ -220,7 +219,7 @@ void completeWords(WriterInput& in) {
     }
 }
 
-WriterInput parse(const QByteArray& json, const TemplateSource& templates) {
+WriterFixture parse(const QByteArray& json, const TemplateSource& templates) {
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
     if (doc.isNull()) fail(QStringLiteral("JSON"), err.errorString());
@@ -232,7 +231,8 @@ WriterInput parse(const QByteArray& json, const TemplateSource& templates) {
     for (auto it = root.begin(); it != root.end(); ++it)
         if (!known.contains(it.key())) fail(it.key(), QStringLiteral("unknown name"));
 
-    WriterInput in;
+    WriterFixture fx;
+    WriterDocument& in = fx.doc;
     in.settings.ProgramVersion = ProgramVersion;
     in.settings.CreatorByLine = QStringLiteral("by Quorvald");
     if (root.contains(QLatin1String("settings")))
@@ -240,7 +240,7 @@ WriterInput parse(const QByteArray& json, const TemplateSource& templates) {
               settingsSetters(), QStringLiteral("settings"));
     if (in.settings.CreatorCaption.isEmpty()) in.settings.CreatorCaption = creatorCaptionOf(in.settings.ProgramVersion);
     if (root.contains(QLatin1String("globals")))
-        apply(in.globals, objectAt(root.value(QLatin1String("globals")), QStringLiteral("globals")), globalsSetters(),
+        apply(fx.globals, objectAt(root.value(QLatin1String("globals")), QStringLiteral("globals")), globalsSetters(),
               QStringLiteral("globals"));
 
     QDateTime now(QDate(2026, 12, 27), QTime(12, 0));
@@ -249,7 +249,7 @@ WriterInput parse(const QByteArray& json, const TemplateSource& templates) {
         if (!now.isValid()) fail(QStringLiteral("now"), QStringLiteral("a date and time YYYY-MM-DDThh:mm:ss is expected"));
     }
     in.now = [now] { return now; };
-    in.globals.FortschrittZeitpunkt = now;
+    fx.globals.FortschrittZeitpunkt = now;
 
     in.vorlage = templateOf(root.value(QLatin1String("template")), in.settings.PageFormat, templates);
 
@@ -263,7 +263,7 @@ WriterInput parse(const QByteArray& json, const TemplateSource& templates) {
         apply(row, objectAt(outlines.at(i), where), outlineSetters(), where);
         in.stenoListe.push_back(row);
     }
-    in.svgStenoListe = svgStenoListeOf(in.stenoListe);
+    in.schluesselLesen();
 
     clsStenogrammWort defaults;
     defaults.Xpos = -1;  // not given
@@ -300,24 +300,24 @@ WriterInput parse(const QByteArray& json, const TemplateSource& templates) {
 
     in.clean = [](const QString& text, int mode) { return basicTextBereinigen(text, mode); };
     in.measurer = arialMeasurer();
-    return in;
+    return fx;
 }
 
 } // namespace
 
-Result<WriterInput> parseWriterFixture(const QByteArray& json, const TemplateSource& templates) {
+Result<WriterFixture> parseWriterFixture(const QByteArray& json, const TemplateSource& templates) {
     try {
         return parse(json, templates);
     } catch (const FixtureError& e) {
-        return Result<WriterInput>::failure(e.message);
+        return Result<WriterFixture>::failure(e.message);
     }
 }
 
-Result<WriterInput> loadWriterFixture(const QString& path, const TemplateSource& templates) {
+Result<WriterFixture> loadWriterFixture(const QString& path, const TemplateSource& templates) {
     auto bytes = files::readAll(path);
-    if (!bytes.ok()) return Result<WriterInput>::failure(bytes.error());
+    if (!bytes.ok()) return Result<WriterFixture>::failure(bytes.error());
     auto in = parseWriterFixture(bytes.value(), templates);
-    if (!in.ok()) return Result<WriterInput>::failure(path + QStringLiteral(": ") + in.error());
+    if (!in.ok()) return Result<WriterFixture>::failure(path + QStringLiteral(": ") + in.error());
     return in;
 }
 

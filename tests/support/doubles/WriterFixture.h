@@ -1,6 +1,7 @@
 #pragma once
 
-// A writer input record from a JSON file, for tests and the developer CLI.
+// A writers' document and the values the writers start from, from a JSON
+// file, for tests and the developer CLI.
 //
 // {
 //   "settings": { "PageFormat": "A4_1SeiteH", "TransferZoomLevel": 0, "LogoFlag": false, ... },
@@ -29,23 +30,41 @@
 // previous word otherwise; WortID counts the entries from 1. Unknown names
 // are errors, so a typo never passes silently.
 //
-// The record's clock is the fixed time, its cleaner the basic text cleaning,
-// its measurer the Arial measurer; the caller sets the UI port and the
-// output folder.
+// The document's clock is the fixed time, its cleaner the basic text
+// cleaning, its measurer the Arial measurer; the caller sets the UI port and
+// the output folder.
 
-#include "writers/WriterInput.h"
+#include "writers/WriterDocument.h"
 
 #include "common/Result.h"
 
 #include <QByteArray>
 #include <functional>
+#include <utility>
 
 namespace qw::writers {
 
 // Looks a page template up by key (the data file, for the CLI and tests).
 using TemplateSource = std::function<Result<std::optional<PageTemplate>>(const QString& key)>;
 
-Result<WriterInput> parseWriterFixture(const QByteArray& json, const TemplateSource& templates);
-Result<WriterInput> loadWriterFixture(const QString& path, const TemplateSource& templates);
+// A document and the values the writers start from.
+struct WriterFixture {
+    WriterDocument doc;
+    WriterGlobals globals;
+
+    // Runs a writer and takes over what it hands on, every value as one
+    // record carries them from writer to writer, and the outlines' PDF ids.
+    template <typename W>
+    WriterOutcome schreiben(W&& writer) {
+        WriterOutcome o = writer(std::as_const(doc), std::as_const(globals));
+        globals = o.werte;
+        for (auto id = o.pdfIds.constBegin(); id != o.pdfIds.constEnd(); ++id) doc.pdfIdSetzen(id.key(), id.value());
+        return o;
+    }
+    WriterOutcome schreiben(Writer writer) { return schreiben<Writer>(std::move(writer)); }
+};
+
+Result<WriterFixture> parseWriterFixture(const QByteArray& json, const TemplateSource& templates);
+Result<WriterFixture> loadWriterFixture(const QString& path, const TemplateSource& templates);
 
 } // namespace qw::writers

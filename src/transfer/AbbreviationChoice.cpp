@@ -10,6 +10,7 @@
 #include "transfer/Questions.h"
 #include "transfer/TextSplitter.h"
 #include "transfer/TransferRun.h"
+#include "wordsearch/FoldedWords.h"
 #include "wordsearch/Proposal.h"
 #include "wordsearch/RuleWriter.h"
 
@@ -102,13 +103,15 @@ wordsearch::RuleTables automaticOutlineRules(store::DataStore& store) {
     // the dictionary knows throughout never needs them.
     struct Headwords {
         std::once_flag read;
-        QSet<QString> words;
+        wordsearch::FoldedWords words;
     };
     auto headwords = std::make_shared<Headwords>();
-    t.knownWord = [&store, headwords](const QString& w) {
+    t.knownWord = [&store, headwords](QStringView w) {
         std::call_once(headwords->read, [&] {
+            wordsearch::FoldedWords words;
             if (auto c = store.connection())
-                if (auto r = store::mainHeadwords(*c); r.ok()) headwords->words = wordsearch::RuleWriter::lexicon(r.value());
+                if (store::forEachMainHeadword(*c, [&](QUtf8StringView h) { words.add(h); }).ok())
+                    headwords->words = std::move(words);
         });
         return headwords->words.contains(w);
     };
@@ -120,10 +123,10 @@ namespace {
 // The lookups of one request, on whichever thread; they only read the store.
 class Nachschlagen {
 public:
-    Nachschlagen(store::DataStore& store, int modus, int ellipsisStyle, const std::atomic<bool>& abbruch)
-        : m_store(store), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch) {
-        if (m_modus == AutomatischesStenogramm) m_regeln.emplace(automaticOutlineRules(store));
-    }
+    Nachschlagen(store::DataStore& store, int modus, int ellipsisStyle, const std::atomic<bool>& abbruch,
+                 std::shared_ptr<const wordsearch::RuleWriter> regeln)
+        : m_store(store), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch),
+          m_regeln(std::move(regeln)) {}
 
     Fund suchen(const Anfrage& a) const {
         return abkuerzungenSuchen(m_store, Suche{a.text, a.notiz, a.stufe, a.sprache1, a.sprache2, Formen::Wortteil},
@@ -171,10 +174,10 @@ public:
 
 private:
     store::DataStore& m_store;
-    std::optional<wordsearch::RuleWriter> m_regeln;
     const int m_modus;
     const QString m_auslassung;
     const std::atomic<bool>& m_abbruch;
+    std::shared_ptr<const wordsearch::RuleWriter> m_regeln;  // mode 3 only
 };
 
 // The requests of the step in text order, answered ahead by helper threads,
@@ -285,12 +288,21 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// The rule writer of automatic outlines, made on the first run that needs it
+// and kept with the session's caches: its tables read the whole main
+// dictionary.
+std::shared_ptr<const wordsearch::RuleWriter> regelnDerSitzung(TransferSession& s, store::DataStore& store) {
+    if (!s.automatischeRegeln) s.automatischeRegeln = std::make_shared<const wordsearch::RuleWriter>(automaticOutlineRules(store));
+    return s.automatischeRegeln;
+}
+
 class Choice {
 public:
     Choice(RunContext& ctx, store::DataStore& store, const KuerzelVerteilung& verteilung)
         : m_ctx(ctx), m_s(ctx.session), m_cfg(ctx.settings), m_store(store),
           m_sammlung(ctx.session.StenoListeSammlung), m_modus(ctx.settings.WordsWithoutOutlineMode),
-          m_nachschlagen(store, m_modus, ctx.settings.EllipsisStyle, ctx.session.AbortRequested),
+          m_nachschlagen(store, m_modus, ctx.settings.EllipsisStyle, ctx.session.AbortRequested,
+                         m_modus == AutomatischesStenogramm ? regelnDerSitzung(ctx.session, store) : nullptr),
           m_vorlauf(std::max(1, verteilung.vorlauf)),
           m_vorrat(m_nachschlagen, helferZahl(verteilung), teileGesamt(ctx.session.wortketten)) {}
 

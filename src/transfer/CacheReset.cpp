@@ -2,6 +2,7 @@
 
 #include "common/UiPort.h"
 #include "transfer/TransferSession.h"
+#include "wordsearch/RuleWriter.h"
 
 namespace qw::transfer {
 
@@ -13,6 +14,7 @@ void TransferSession::cachesLeeren() {
     offeneTrennungen = QHash<QString, OffeneTrennung>();
     qw::StenogrammAbsaetze().swap(StenogrammAbsaetze);
     SvgStenosAnzahl = SvgStenosAnzahlMap();
+    automatischeRegeln.reset();
     LetzterText.clear();
 }
 

@@ -18,6 +18,10 @@
 #include <optional>
 #include <vector>
 
+namespace qw::wordsearch {
+class RuleWriter;
+}
+
 namespace qw::transfer {
 
 // Layout key (outline key, "_##" and line, plus a split suffix) to outline.
@@ -97,6 +101,9 @@ struct TransferSession {
     // Layout keys whose split halves are made when the layout first tries
     // to split the outline.
     QHash<QString, OffeneTrennung> offeneTrennungen;
+    // The rule writer of automatic outlines with the main dictionary's
+    // Kürzel and headwords, made when a run first needs it.
+    std::shared_ptr<const wordsearch::RuleWriter> automatischeRegeln;
     // The kerning distance on the neighbouring height step, set by step 4.
     float KerningVersatzX = 0;
 

@@ -4,6 +4,7 @@
 #include "shell/MainWindow.h"
 #include "shell/UpdateCheck.h"
 #include "support/FixtureDatabases.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -346,12 +347,7 @@ AppContext windowContext(const QString& folder, ScriptedUi& dialogs, const Loopb
 // Shows the window and runs until the start-up load and the check have ended.
 bool startAndCheck(MainWindow& w) {
     w.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(w.StartupTasks[0].isFinished() && w.StartupTasks[6].isFinished()) && clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    test::waitUntil([&] { return w.StartupTasks[0].isFinished() && w.StartupTasks[6].isFinished(); }, 20000);
     QCoreApplication::processEvents();
     return w.StartupTasks[6].isFinished();
 }
@@ -460,15 +456,11 @@ TEST(UpdateCheck, AHungServerDoesNotHoldTheClose) {
     c.ctx.shutdownWaitMs = 20000;
     auto w = std::make_unique<MainWindow>(c.ctx);
     w->show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(w->StartupTasks[0].isFinished() && hung.hasPendingConnections()) && clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        hung.waitForNewConnection(10);
-    }
+    test::waitUntil([&] { return w->StartupTasks[0].isFinished() && hung.hasPendingConnections(); }, 20000);
     ASSERT_TRUE(hung.hasPendingConnections());
     ASSERT_FALSE(w->StartupTasks[6].isFinished());
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     w.reset();
     EXPECT_LT(clock.elapsed(), 2000);
     // Nothing was read: no date is written.

@@ -32,7 +32,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -56,7 +56,6 @@ namespace qw::shell {
 namespace {
 
 constexpr int HeaderHeight = 56;
-constexpr size_t UpdateSlot = 6;
 const char* const DefaultTitle = "qwDefaultTitle";
 const QString TransferPreviewFile = QStringLiteral("Stenografie_TextZuSVG.svg");
 
@@ -121,20 +120,14 @@ void MainWindow::FormCreate() {
         m_settingsPage->setUpFromSettings();
 
         makeStore();
-        for (size_t i = 0; i < StartupTasks.size(); ++i) {
-            // The update check stops on its own slot's cancel only, not on
-            // the user's cancel of other work.
-            if (i != UpdateSlot) StartupTasks[i].shareCancelFlag(AbortRequested());
-            StartupTasks[i].reportTo(m_ui, QStringLiteral("startInSlot"));
-        }
-        TransferTaskSlot.shareCancelFlag(AbortRequested());
-        TransferTaskSlot.reportTo(m_ui, QStringLiteral("TextUebertragen"));
+        m_tasks.setUp(m_ui, AbortRequested());
         makeTransfer();
         wireSettingsPage();
         if (m_store) {
             m_store->DBsOeffnen();
             StoreAccess* store = m_store.get();
-            startInSlot(0, [store] { store->ZeichenDefinitionenLaden(); }, [this] { startupLoadFinished(); });
+            m_tasks.start(TaskSlot::StartupLoad, [store] { store->ZeichenDefinitionenLaden(); },
+                          [this] { startupLoadFinished(); });
             // The word preview reads the page's option controls at every drawing.
             if (preview::WordPreview* wp = m_store->wordPreview()) {
                 WordSearchPage* page = m_wordSearchPage;
@@ -222,10 +215,7 @@ void MainWindow::regionenSpiegeln() {
 }
 
 bool MainWindow::connectionInUse() const {
-    // The update check (slot 6) uses no database.
-    for (size_t i = 0; i < StartupTasks.size(); ++i)
-        if (i != 6 && !StartupTasks[i].isFinished()) return true;
-    return !TransferTaskSlot.isFinished() || (m_store && m_store->tasksRunning()) || m_dictionariesPage->busy();
+    return m_tasks.connectionTasksRunning() || (m_store && m_store->tasksRunning()) || m_dictionariesPage->busy();
 }
 
 void MainWindow::startUpdateCheck() {
@@ -239,7 +229,7 @@ void MainWindow::startUpdateCheck() {
     const QString manual = manualFile();
     state.offlineManualPath =
         !m_settings.OfflineManualPath.trimmed().isEmpty() || QFileInfo::exists(manual) ? manual : QString();
-    TaskOwner* startup = &StartupTasks[0];
+    TaskOwner* startup = &m_tasks.slot(TaskSlot::StartupLoad);
     StoreAccess* access = m_store.get();
     UpdateCheckHost host{
         m_ui, [this](const UpdateNotes& n) { showUpdateNotes(LayoutHauptmenueFuss, n, m_ui); },
@@ -256,9 +246,9 @@ void MainWindow::startUpdateCheck() {
     UpdateFetchOptions options;
     options.httpsOnly = m_ctx.updateHttpsOnly;
     // The close cancels the slot; a fetch waiting for a silent server ends then.
-    const std::atomic<bool>* cancel = &StartupTasks[UpdateSlot].cancelFlag();
+    const std::atomic<bool>* cancel = &m_tasks.slot(TaskSlot::UpdateCheck).cancelFlag();
     options.cancelled = [cancel] { return cancel->load(); };
-    startInSlot(UpdateSlot, [state, host, url, options] { UpdatePruefung(state, host, url, options); });
+    m_tasks.start(TaskSlot::UpdateCheck, [state, host, url, options] { UpdatePruefung(state, host, url, options); });
 }
 
 void MainWindow::makeTransfer() {
@@ -308,17 +298,12 @@ void MainWindow::wireUiPort() {
 // return at once, as the port is shutting down. Gives what did not end in
 // time, empty when everything did.
 QString MainWindow::endTasks(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    auto left = [&] { return int(std::max<qint64>(0, ms - clock.elapsed())); };
-    TransferTaskSlot.cancel();
-    if (!TransferTaskSlot.wait(left())) return QStringLiteral("die Übertragung");
-    for (TaskOwner& slot : StartupTasks) slot.cancel();
-    for (size_t i = 0; i < StartupTasks.size(); ++i)
-        if (!StartupTasks[i].wait(left())) return QStringLiteral("die Aufgabe %1 des Fensters").arg(i);
+    const QDeadlineTimer deadline(ms);
+    if (const QString stuck = m_tasks.endAll(deadline); !stuck.isEmpty()) return stuck;
     if (m_store) {
         m_store->beginShutdown();
-        if (!m_store->waitForTasks(left())) return QStringLiteral("eine Aufgabe der Datenbank");
+        if (!m_store->waitForTasks(int(std::max<qint64>(0, deadline.remainingTime()))))
+            return QStringLiteral("eine Aufgabe der Datenbank");
     }
     return {};
 }
@@ -358,17 +343,8 @@ void MainWindow::FormDestroy() {
     m_wordSearchEditing = nullptr;
     m_transfer.reset();
     // The slots' cancel flag is the store's.
-    for (TaskOwner& slot : StartupTasks) slot.shareCancelFlag(m_ownAbort);
-    TransferTaskSlot.shareCancelFlag(m_ownAbort);
+    m_tasks.shareCancelFlag(m_ownAbort);
     m_store.reset();
-}
-
-void MainWindow::startInSlot(int slot, std::function<void()> body, std::function<void()> finished) {
-    StartupTasks[size_t(slot)].start(std::move(body), std::move(finished));
-}
-
-void MainWindow::startTransferTask(std::function<void()> body) {
-    TransferTaskSlot.start(std::move(body));
 }
 
 // ----------------------------------------------------------------- window
@@ -392,8 +368,8 @@ void MainWindow::buildWindow() {
     };
     addPage(Page::MainMenu, buildMainMenuPage(), QStringLiteral("Quillwerk"));
     TransferPageHost host;
-    host.startTransferTask = [this](std::function<void()> body) { startTransferTask(std::move(body)); };
-    host.transferRunning = [this] { return !TransferTaskSlot.isFinished(); };
+    host.startTransferTask = [this](std::function<void()> body) { m_tasks.startTransfer(std::move(body)); };
+    host.transferRunning = [this] { return m_tasks.transferRunning(); };
     host.handOver = [this] { transferHandOver(); };
     host.offlineManualPath = [this] { return manualFile(); };
     m_transferPage = new TransferPage(LayoutKontent, m_ui, m_transferSettings, m_programFolder, m_ctx.previewFactory,
@@ -464,13 +440,13 @@ void MainWindow::buildWindow() {
 
     NotePanelHost notes;
     notes.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    notes.startInSlot = [this](int slot, std::function<void()> body) { startInSlot(slot, std::move(body)); };
+    notes.tasks = &m_tasks;
     auto* notePanel = new NotePanel(m_frame, m_ui, std::move(notes));
     PanelKommentar = notePanel;
     PanelKommentar->hide();
     WordSearchEditingHost editing;
     editing.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    editing.startInSlot = [this](int slot, std::function<void()> body) { startInSlot(slot, std::move(body)); };
+    editing.tasks = &m_tasks;
     editing.handOverMode = [this] { return m_transfer && m_transfer->HandOverMode(); };
     editing.MaskeWortSuchen_FremdaufrufBeenden = [this](bool weiter) { MaskeWortSuchen_FremdaufrufBeenden(weiter); };
     editing.answerQuestion = [this](const QString& kuerzel) { ButtonAuswahlKurztextClick(kuerzel, false); };
@@ -819,7 +795,7 @@ float MainWindow::RectangleStenogrammBreite() const {
 
 void MainWindow::ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken) {
     guarded(m_ui, QStringLiteral("ButtonAuswahlKurztextClick"), [&] {
-        if (!m_transfer || !TransferTaskSlot.isFinished() || !m_transfer->HandOverMode()) return;
+        if (!m_transfer || m_tasks.transferRunning() || !m_transfer->HandOverMode()) return;
         m_transfer->antwortSpeichern(kuerzel, auswahlMerken);
         MaskeWortSuchen_FremdaufrufBeenden(true);
     });
@@ -827,7 +803,7 @@ void MainWindow::ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahl
 
 void MainWindow::MaskeWortSuchen_FremdaufrufBeenden(bool weiter) {
     guarded(m_ui, QStringLiteral("MWS_FremdaufrufBeenden"), [&] {
-        if (!m_transfer || !TransferTaskSlot.isFinished()) return;
+        if (!m_transfer || m_tasks.transferRunning()) return;
         m_transfer->fremdaufrufBeenden();
         RectangleHeaderHintergrund->setFillColor(m_lightTheme ? HeaderBlueLight : HeaderBlueDark);
         ButtonHauptmenue->setEnabled(true);
@@ -836,7 +812,7 @@ void MainWindow::MaskeWortSuchen_FremdaufrufBeenden(bool weiter) {
         if (!weiter) return;
         AbortRequested() = false;
         TransferRunner* runner = m_transfer.get();
-        startTransferTask([runner] { runner->TextUebertragen(); });
+        m_tasks.startTransfer([runner] { runner->TextUebertragen(); });
     });
 }
 

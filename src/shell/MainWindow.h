@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/Settings.h"
-#include "common/TaskOwner.h"
 #include "shell/AppContext.h"
 #include "shell/QtUi.h"
+#include "shell/TaskSlots.h"
 #include "transfer/TransferSettings.h"
 
 #include <QMainWindow>
@@ -64,13 +64,8 @@ public:
     MainMenuPage* mainMenuPage() { return m_mainMenuPage; }
     std::atomic<bool>& AbortRequested();
 
-    // Task slots: eight for the start-up load, the update check and the
-    // filters (1 and 2 stay free: the store owns its cache loaders), one for
-    // the transfer. Their cancel raises AbortRequested.
-    std::array<TaskOwner, 8> StartupTasks;
-    TaskOwner TransferTaskSlot;
-    void startInSlot(int slot, std::function<void()> body, std::function<void()> finished = {});
-    void startTransferTask(std::function<void()> body);
+    // The task slots; their cancel raises AbortRequested.
+    TaskSlots& tasks() { return m_tasks; }
 
     // Page switching.
     void EinPanelAktivieren(QWidget* page, const QString& title, bool back);
@@ -162,13 +157,13 @@ private:
     void wireSettingsPage();
     void regionenSpiegeln();
     void startUpdateCheck();
-    bool connectionInUse() const;
     void wireUiPort();
     void layoutFrame();
     void writeEmptyPreview();
     Status LeereVorschauSchreiben();
     void WebBrowserSurce_HellDunkel();
     QString endTasks(int ms);
+    bool connectionInUse() const;
     void transferHandOver();
     void startupLoadFinished();
 
@@ -176,6 +171,7 @@ private:
     QString m_programFolder;
     QString m_settingsFilePath;
     QtUi m_ui;
+    TaskSlots m_tasks;
     SettingsValues m_settings;
     transfer::TransferSettings m_transferSettings;
     // Declared before the store, which calls it until its tasks end.

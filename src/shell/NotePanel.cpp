@@ -17,8 +17,6 @@
 namespace qw::shell {
 namespace {
 
-constexpr int NoteFilterSlot = 4;
-
 template <typename W>
 W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
@@ -142,7 +140,7 @@ void NotePanel::EditKommentarTyping() {
 void NotePanel::MaskeWortSuchen_KommentarSuchen() {
     guarded(m_ui, QStringLiteral("MWS_KommentarSuchen"), [&] {
         store::DataStore* store = m_host.dataStore ? m_host.dataStore() : nullptr;
-        if (!store || !m_host.flags) return;
+        if (!store || !m_host.flags || !m_host.tasks) return;
         const QString text = wordsearch::languageSearchText(EditKommentar->text());
         switch (wordsearch::requestFilter(*m_host.flags, wordsearch::FilterFamily::Note, text, 0)) {
         case wordsearch::FilterStart::Busy: TimerKommentarSuchen->start(); return;
@@ -153,7 +151,7 @@ void NotePanel::MaskeWortSuchen_KommentarSuchen() {
         QPointer<NotePanel> self(this);
         UiPort* ui = &m_ui;
         wordsearch::FilterFlags* flags = m_host.flags;
-        m_host.startInSlot(NoteFilterSlot, [self, ui, flags, store, text] {
+        m_host.tasks->start(TaskSlot::NoteList, [self, ui, flags, store, text] {
             guarded(*ui, QStringLiteral("WortSuchenKommentarlisteEingrenzen"), [&] {
                 const wordsearch::FilterResult r =
                     wordsearch::runFilter(*store, wordsearch::FilterKind::Note, text, flags->FilterAbort);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/UiPort.h"
+#include "shell/TaskSlots.h"
 #include "wordsearch/ListFilters.h"
 
 #include <QWidget>
@@ -24,8 +25,7 @@ class ColorRect;
 struct NotePanelHost {
     std::function<store::DataStore*()> dataStore;
     wordsearch::FilterFlags* flags = nullptr;
-    // Starts body as the task of a task slot.
-    std::function<void(int slot, std::function<void()> body)> startInSlot;
+    TaskSlots* tasks = nullptr;
     // A note was chosen (0 and empty for none): the panel closes and the entry is saved.
     std::function<void(quint32 noteNumber, const QString& note)> chosen;
 };

@@ -26,8 +26,6 @@
 namespace qw::shell {
 namespace {
 
-constexpr int WordFilterSlot = 3;
-constexpr int LanguageFilterSlot = 7;
 constexpr uint White = 0xFFFFFFFF;
 
 const QString kCheckFirst = QStringLiteral("Bitte prüfen Sie vor dem Speichern, ob das Kürzel ein gültiges Stenogramm ergibt.");
@@ -390,7 +388,7 @@ void WordSearchEditing::headwordStep(bool next) {
 
 void WordSearchEditing::wordListRequest() {
     store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
-    if (!s || !m_host.startInSlot) return;
+    if (!s || !m_host.tasks) return;
     const QString t = wordsearch::wordSearchText(m_page.ComboEditSuchfeld->text());
     switch (wordsearch::requestFilter(flags, wordsearch::FilterFamily::List, t, 2)) {
     case wordsearch::FilterStart::TooShort:
@@ -408,7 +406,7 @@ void WordSearchEditing::wordListRequest() {
     QPointer<WordSearchEditing> self(this);
     UiPort* ui = &m_ui;
     wordsearch::FilterFlags* f = &flags;
-    m_host.startInSlot(WordFilterSlot, [self, ui, f, s, t] {
+    m_host.tasks->start(TaskSlot::WordList, [self, ui, f, s, t] {
         guarded(*ui, QStringLiteral("WortSuchenWortlisteEingrenzen"), [&] {
             const wordsearch::FilterResult r = wordsearch::runFilter(*s, wordsearch::FilterKind::Word, t, f->FilterAbort);
             if (r.outcome == wordsearch::FilterResult::Stopped || r.outcome == wordsearch::FilterResult::NoDatabase)
@@ -441,7 +439,7 @@ QStringList WordSearchEditing::fullLanguageList() const {
 
 void WordSearchEditing::startListFilter(QComboBox* box, wordsearch::FilterKind kind, const QString& text) {
     store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
-    if (!s || !m_host.startInSlot) return;
+    if (!s || !m_host.tasks) return;
     box->hidePopup();
     TimerSpracheSuchen->stop();
     m_pendingListRequest = nullptr;
@@ -454,7 +452,7 @@ void WordSearchEditing::startListFilter(QComboBox* box, wordsearch::FilterKind k
                          : box == m_sprache1                     ? QStringLiteral("MTUE_SprachenListe_1_Eingrenzen")
                          : box == m_sprache2                     ? QStringLiteral("MTUE_SprachenListe_2_Eingrenzen")
                                                                  : QStringLiteral("WortSuchenSprachenListeEingrenzen");
-    m_host.startInSlot(LanguageFilterSlot, [=] {
+    m_host.tasks->start(TaskSlot::LanguageList, [=] {
         guarded(*ui, name, [&] {
             const wordsearch::FilterResult r = wordsearch::runFilter(*s, kind, text, f->FilterAbort);
             if (r.outcome == wordsearch::FilterResult::Stopped || r.outcome == wordsearch::FilterResult::NoDatabase)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/UiPort.h"
+#include "shell/TaskSlots.h"
 #include "wordsearch/ComboEditRules.h"
 #include "wordsearch/EntryEditing.h"
 #include "wordsearch/KeyCommands.h"
@@ -32,7 +33,7 @@ class WordSearchPage;
 
 struct WordSearchEditingHost {
     std::function<store::DataStore*()> dataStore;
-    std::function<void(int slot, std::function<void()> body)> startInSlot;
+    TaskSlots* tasks = nullptr;
     std::function<bool()> handOverMode;
     std::function<void(bool weiter)> MaskeWortSuchen_FremdaufrufBeenden;
     // Ends the question with the code as its answer; the transfer runs again.

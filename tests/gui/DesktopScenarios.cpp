@@ -107,7 +107,7 @@ TEST(Gui, Themes) {
         ASSERT_TRUE(x.focus(&w) && x.click(w.transferPage()->ButtonUebertragen_MTUE)) << "click: " << qPrintable(x.lastError());
         ASSERT_TRUE(waitUntil([&] {
             return w.CurrentPanel() == w.wordSearchPage() && w.transferRunner()->HandOverMode() &&
-                   w.TransferTaskSlot.isFinished();
+                   w.tasks().transfer().isFinished();
         }, 60000)) << "no question";
         const QMap<QRgb, QRgb> twins{{0xFFD9534Fu, 0xFFB44442u}, {0xFFF0AD4Eu, 0xFFBE893Eu}, {0xFF5CB85Cu, 0xFF468C46u}};
         const QRgb light = w.RectangleHeaderHintergrund->fillColor();
@@ -128,7 +128,7 @@ TEST(Gui, Themes) {
         }
         if (!w.LightTheme()) w.LayoutHellDunkel();
         ASSERT_TRUE(x.focus(&w) && x.key(QStringLiteral("Escape"))) << "key: " << qPrintable(x.lastError());
-        ASSERT_TRUE(waitUntil([&] { return !w.transferRunner()->HandOverMode() && w.TransferTaskSlot.isFinished(); }, 10000))
+        ASSERT_TRUE(waitUntil([&] { return !w.transferRunner()->HandOverMode() && w.tasks().transfer().isFinished(); }, 10000))
             << "the question did not end";
     }
     // The word-search page's option column collapses to its toggle by a real
@@ -219,9 +219,9 @@ TEST(Gui, OverlayEscape) {
     w.AbortRequested() = false;
     ASSERT_TRUE(x.focus(&w) && x.click(page->ButtonUebertragen_MTUE)) << "click: " << qPrintable(x.lastError());
     ASSERT_TRUE(waitUntil([&] { return !w.PanelProgress->isHidden(); }, 10000)) << "the run shows no overlay";
-    ASSERT_FALSE(w.TransferTaskSlot.isFinished()) << "the run ended before Esc; make the text longer";
+    ASSERT_FALSE(w.tasks().transfer().isFinished()) << "the run ended before Esc; make the text longer";
     ASSERT_TRUE(x.key(QStringLiteral("Escape"))) << "key: " << qPrintable(x.lastError());
-    ASSERT_TRUE(waitUntil([&] { return w.PanelProgress->isHidden() && w.TransferTaskSlot.isFinished(); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return w.PanelProgress->isHidden() && w.tasks().transfer().isFinished(); }, 20000))
         << "the run did not end";
     EXPECT_TRUE(w.AbortRequested()) << "Esc did not cancel the run";
 }

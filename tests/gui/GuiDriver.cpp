@@ -322,7 +322,7 @@ Session::Session(const QString& programFolder) {
     // its handling of words without outline.
     auto* handling = window->findChild<QComboBox*>(QStringLiteral("PopupBoxWoerterOhneKuerzel_MTUE"));
     started = handling && waitUntil([&] {
-        return window->StartupTasks[0].isFinished() && handling->isEnabledTo(handling->parentWidget());
+        return window->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && handling->isEnabledTo(handling->parentWidget());
     }, 30000);
 }
 

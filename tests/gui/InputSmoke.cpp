@@ -33,7 +33,7 @@ TEST(Gui, XInput) {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     ASSERT_TRUE(qw::gui::waitUntil(
-        [&] { return s.window->TransferTaskSlot.isFinished() && svg().contains("<title>und</title>"); }, 30000))
+        [&] { return s.window->tasks().transfer().isFinished() && svg().contains("<title>und</title>"); }, 30000))
         << "the preview does not draw the typed word: " << s.dialogs.dialogTexts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_FALSE(svg().contains("Haus")) << "the preview draws the erased word";
     EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("xinput_transfer.png")))) << "no screenshot";

@@ -38,10 +38,10 @@ using qw::gui::waitUntil;
 bool questionShown(Session& s) {
     auto* page = s.window->wordSearchPage();
     return s.window->CurrentPanel() == page && s.window->transferRunner()->HandOverMode() &&
-           s.window->TransferTaskSlot.isFinished() && page->isVisible();
+           s.window->tasks().transfer().isFinished() && page->isVisible();
 }
 
-bool runEnded(Session& s) { return s.window->TransferTaskSlot.isFinished(); }
+bool runEnded(Session& s) { return s.window->tasks().transfer().isFinished(); }
 
 // Pastes the text into the empty transfer memo and presses "Vorschau".
 bool startPreview(Session& s, XInput& x, const QString& text) {

@@ -36,7 +36,7 @@ std::string seen(const Session& s, const XInput* x = nullptr) {
 }
 
 bool runEnded(qw::shell::MainWindow& w) {
-    return w.TransferTaskSlot.isFinished() && !w.transferPage()->TimerWortSuchenFremdaufruf->isActive();
+    return w.tasks().transfer().isFinished() && !w.transferPage()->TimerWortSuchenFremdaufruf->isActive();
 }
 
 // The user dictionary's rows for the word, read through a connection of its own.

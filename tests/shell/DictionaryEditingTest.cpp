@@ -49,7 +49,7 @@ struct EditFixture {
         w = std::make_unique<shell::MainWindow>(ctx);
         w->show();
         QApplication::setActiveWindow(w.get());
-        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && w->PanelHintergrund->isHidden(); }, 20000));
         // The end of the load has been handled: the lists are in their boxes.
         EXPECT_TRUE(waitUntil(
             [&] { return w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(w->transferPage()); }, 2000));

@@ -43,7 +43,7 @@ struct RealFixture {
         EXPECT_TRUE(copyBundledDatabases(folder()).ok());
         if (!settings.isEmpty()) writeFile(QStringLiteral("Quillwerk.ini"), settings);
         auto w = start();
-        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); },
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && w->PanelHintergrund->isHidden(); },
                               20000));
         return w;
     }
@@ -62,7 +62,7 @@ struct RealFixture {
 void runFrom(shell::MainWindow& w, QPushButton* button) {
     button->click();
     EXPECT_TRUE(waitUntil(
-        [&] { return w.TransferTaskSlot.isFinished() && !w.transferPage()->TimerWortSuchenFremdaufruf->isActive(); },
+        [&] { return w.tasks().transfer().isFinished() && !w.transferPage()->TimerWortSuchenFremdaufruf->isActive(); },
         30000));
 }
 
@@ -89,7 +89,7 @@ TEST(RealStore, StartsOnTheBundledDatabases) {
     EXPECT_TRUE(bytes.endsWith("\r\n"));
 
     // The start-up load runs once the event loop does, then hides its bar.
-    QW_WAIT_FOR(w->StartupTasks[0].isFinished());
+    QW_WAIT_FOR(w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished());
     QW_WAIT_FOR(w->PanelHintergrund->isHidden());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
     EXPECT_FALSE(w->LabelImpressumWbVersionNummer->text().isEmpty());
@@ -124,7 +124,7 @@ TEST(RealStore, EmptyProgramFolderAsksForTheDataFileAndTheStartGoesOn) {
     EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")), QByteArray("\xEF\xBB\xBF\r\n"));
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
     EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Quillwerk"));
-    QW_WAIT_FOR(w->StartupTasks[0].isFinished());
+    QW_WAIT_FOR(w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished());
     QW_WAIT_FOR(w->PanelHintergrund->isHidden());
     w.reset();
     // Nothing of the start wrote a settings key.
@@ -138,7 +138,7 @@ TEST(RealStore, EmptyDataFileShowsTheVersionMessageFirst) {
     ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
     f.writeFile(QStringLiteral("Stenografie_Daten.db3"), QByteArray());
     auto w = f.start();
-    QW_WAIT_FOR(w->StartupTasks[0].isFinished());
+    QW_WAIT_FOR(w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished());
     const QStringList texts = f.dialogs.dialogTexts();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Bitte installieren Sie die aktuelle Datei [Stenografie_Daten.db3]")))
@@ -313,7 +313,7 @@ TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
     // and writes the requested SVG.
     w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
     EXPECT_TRUE(waitUntil(
-        [&] { return w->TransferTaskSlot.isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); }, 30000));
+        [&] { return w->tasks().transfer().isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); }, 30000));
     EXPECT_EQ(f.wordSearchRequests, 1);
     EXPECT_FALSE(w->transferRunner()->HandOverMode());
     EXPECT_TRUE(w->ButtonHauptmenue->isEnabled());
@@ -349,7 +349,7 @@ TEST(RealStore, ClosingDuringALongTransferEndsQuickly) {
         w->transferPage()->MemoKurztext_MTUE->setPlainText(text);
         w->transferPage()->ButtonPDF_MTUE->click();
         EXPECT_TRUE(waitUntil([&] { return !w->PanelProgress->isHidden(); }, 10000));
-        EXPECT_FALSE(w->TransferTaskSlot.isFinished());
+        EXPECT_FALSE(w->tasks().transfer().isFinished());
         QElapsedTimer clock;
         clock.start();
         w.reset();

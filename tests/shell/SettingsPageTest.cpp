@@ -35,7 +35,7 @@ struct SettingsFixture {
         ctx.previewFactory = shell::recordingPreviewFactory();
         auto w = std::make_unique<shell::MainWindow>(ctx);
         w->show();
-        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); },
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && w->PanelHintergrund->isHidden(); },
                               20000));
         return w;
     }
@@ -142,14 +142,14 @@ TEST(SettingsPage, DictionaryPickerReopensOrRefusesWhileATaskRuns) {
 
     // Refused while a task uses the connection.
     std::atomic<bool> release{false};
-    w->startInSlot(5, [&] {
+    w->tasks().start(shell::TaskSlot::Spare, [&] {
         while (!release) QThread::msleep(2);
     });
     f.dialogs.clear();
     f.dialogs.answerOpenFile(chosen);
     p->ComboBoxEinstUIDatenpfad->showPopup();
     release = true;
-    w->StartupTasks[5].wait();
+    w->tasks().slot(shell::TaskSlot::Spare).wait();
     EXPECT_TRUE(f.ini().isEmpty());
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
     EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Die Wörterbücher können nicht gewechselt werden")));

@@ -145,7 +145,7 @@ TEST(Shutdown, TheTransferAndTheWindowsTasksEndBeforeTheStoresOwn) {
             auto w = f.start();
             QW_WAIT_FOR(f.store->startupDone);
             std::atomic<bool>& abort = w->AbortRequested();
-            w->startInSlot(5, [&] {
+            w->tasks().start(shell::TaskSlot::Spare, [&] {
                 while (!abort) QThread::msleep(1);
                 QThread::msleep(c.taskLingersMs);
                 note(task);

@@ -252,7 +252,7 @@ TEST(TransferPage, PreviewButtonWritesTheSvgAndShowsIt) {
     const int reloads = f.preview().reloads();
     p->ButtonUebertragen_MTUE->click();
     QW_WAIT_FOR((f.transfer->runs.load()) == (1));
-    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !p->TimerWortSuchenFremdaufruf->isActive());
+    QW_WAIT_FOR(f.w->tasks().transfer().isFinished() && !p->TimerWortSuchenFremdaufruf->isActive());
     EXPECT_EQ(f.transfer->answersCleared, 1);
     EXPECT_EQ(f.transfer->memoSeen, QStringLiteral("Das Haus"));
     EXPECT_EQ(f.w->transferSettings().TransferZoomLevel, 1);
@@ -268,7 +268,7 @@ TEST(TransferPage, PreviewButtonWritesTheSvgAndShowsIt) {
 
     f.w->transferPage()->ButtonPDF_MTUE->click();
     QW_WAIT_FOR((f.transfer->runs.load()) == (2));
-    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !p->TimerWortSuchenFremdaufruf->isActive());
+    QW_WAIT_FOR(f.w->tasks().transfer().isFinished() && !p->TimerWortSuchenFremdaufruf->isActive());
     EXPECT_TRUE(f.w->transferSettings().OutputPdf);
 }
 
@@ -290,7 +290,7 @@ TEST(TransferPage, AQuestionOfTheRunAsksForTheWordSearchPage) {
     f.transfer->body = nullptr;
     f.w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), true);
     QW_WAIT_FOR((f.transfer->runs.load()) == (2));
-    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !f.page->TimerWortSuchenFremdaufruf->isActive());
+    QW_WAIT_FOR(f.w->tasks().transfer().isFinished() && !f.page->TimerWortSuchenFremdaufruf->isActive());
     EXPECT_EQ(f.transfer->answers, QStringList{QStringLiteral("h aus (merken)")});
     EXPECT_EQ(f.transfer->answersCleared, 1);
     EXPECT_TRUE(f.w->transferSettings().OutputSvg);
@@ -377,7 +377,7 @@ TEST(TransferPage, ASecondStartWhileOneRunsIsDropped) {
     f.page->startOutput(transfer::TransferSettings::Ausgabe::Pdf, QStringLiteral("ButtonPDF_MTUEClick"));
     f.page->CacheLeeren();
     release = true;
-    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !f.page->TimerWortSuchenFremdaufruf->isActive());
+    QW_WAIT_FOR(f.w->tasks().transfer().isFinished() && !f.page->TimerWortSuchenFremdaufruf->isActive());
     EXPECT_EQ(f.transfer->runs.load(), 1);
     EXPECT_TRUE(f.w->transferSettings().OutputHtml);
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());

@@ -347,9 +347,9 @@ AppContext windowContext(const QString& folder, ScriptedUi& dialogs, const Loopb
 // Shows the window and runs until the start-up load and the check have ended.
 bool startAndCheck(MainWindow& w) {
     w.show();
-    test::waitUntil([&] { return w.StartupTasks[0].isFinished() && w.StartupTasks[6].isFinished(); }, 20000);
+    test::waitUntil([&] { return w.tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && w.tasks().slot(shell::TaskSlot::UpdateCheck).isFinished(); }, 20000);
     QCoreApplication::processEvents();
-    return w.StartupTasks[6].isFinished();
+    return w.tasks().slot(shell::TaskSlot::UpdateCheck).isFinished();
 }
 
 // Without a manual of its own the window compares the bundled one beside the
@@ -456,9 +456,9 @@ TEST(UpdateCheck, AHungServerDoesNotHoldTheClose) {
     c.ctx.shutdownWaitMs = 20000;
     auto w = std::make_unique<MainWindow>(c.ctx);
     w->show();
-    test::waitUntil([&] { return w->StartupTasks[0].isFinished() && hung.hasPendingConnections(); }, 20000);
+    test::waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && hung.hasPendingConnections(); }, 20000);
     ASSERT_TRUE(hung.hasPendingConnections());
-    ASSERT_FALSE(w->StartupTasks[6].isFinished());
+    ASSERT_FALSE(w->tasks().slot(shell::TaskSlot::UpdateCheck).isFinished());
     QElapsedTimer clock;
     clock.start();
     w.reset();

@@ -60,7 +60,7 @@ struct PageFixture {
         ctx.previewFactory = shell::recordingPreviewFactory();
         w = std::make_unique<shell::MainWindow>(ctx);
         w->show();
-        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && w->PanelHintergrund->isHidden(); }, 20000));
         // The end of the load has been handled.
         EXPECT_TRUE(waitUntil([&] { return w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(w->transferPage()); }, 2000));
         page = w->wordSearchPage();
@@ -68,7 +68,7 @@ struct PageFixture {
 
     bool runEnded() {
         return waitUntil([&] {
-            return w->TransferTaskSlot.isFinished() && !w->transferPage()->TimerWortSuchenFremdaufruf->isActive();
+            return w->tasks().transfer().isFinished() && !w->transferPage()->TimerWortSuchenFremdaufruf->isActive();
         }, 30000);
     }
     // Starts the preview-only transfer of the text and waits for its end.
@@ -178,7 +178,7 @@ TEST(WordSearchPage, AnUnknownWordIsAskedWithItsContextAndTheProposalAnswersIt) 
     f.page->EditStenokuerzel->setText(QStringLiteral("qqq"));
     f.page->ButtonAuswahlKurztext->click();
     EXPECT_TRUE(f.asking());
-    EXPECT_TRUE(f.w->TransferTaskSlot.isFinished());
+    EXPECT_TRUE(f.w->tasks().transfer().isFinished());
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 1);
     EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("Das Kürzel [")));
     f.dialogs.clear();
@@ -320,11 +320,11 @@ TEST(WordSearchPage, CancelAndEscEndTheQuestionWithoutANewRun) {
             f.page->ButtonWortSuchenAbbruch->click();
         EXPECT_FALSE(f.asking());
         EXPECT_EQ(f.w->CurrentPanel(), f.w->transferPage());
-        EXPECT_TRUE(f.w->TransferTaskSlot.isFinished());
+        EXPECT_TRUE(f.w->tasks().transfer().isFinished());
         EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
         EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
         QTest::qWait(200);
-        EXPECT_TRUE(f.w->TransferTaskSlot.isFinished());
+        EXPECT_TRUE(f.w->tasks().transfer().isFinished());
         EXPECT_EQ(f.svg(), before);
     }
 }

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         qw::shell::MainWindow w(ctx);
         w.resize(1060, 628);
         w.show();
-        qw::test::waitUntil([&] { return w.StartupTasks[0].isFinished(); }, 20000);
+        qw::test::waitUntil([&] { return w.tasks().slot(qw::shell::TaskSlot::StartupLoad).isFinished(); }, 20000);
         if (!shoot(w, out + QStringLiteral("/main_menu.png"), &problem)) status = 1;
 
         w.PanelTextUebertragenZeigen();
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         page->PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(true);
         page->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
         page->ButtonUebertragen_MTUE->click();
-        qw::test::waitUntil([&] { return w.TransferTaskSlot.isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); },
+        qw::test::waitUntil([&] { return w.tasks().transfer().isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); },
                 60000);
         auto* view = qobject_cast<QWebEngineView*>(page->preview().widget());
         auto loadAndWait = [&](const std::function<void()>& load) {

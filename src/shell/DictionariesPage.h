@@ -12,7 +12,6 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
 class QToolButton;
 
 namespace qw::store {
@@ -22,6 +21,7 @@ class DataStore;
 namespace qw::shell {
 
 class CardFlow;
+class StatisticsGrid;
 
 struct DictionariesPageHost {
     std::function<QString()> settingsFilePath;
@@ -37,7 +37,7 @@ public:
     DictionariesPage(QWidget* parent, UiPort& ui, SettingsValues& settings, DictionariesPageHost host);
 
     // One section from the databases: Woerterbuch "Haupt" or "Custom".
-    void MaskeWoerterbuch_StatistikNeu(int Feld1, int Feld2, int Feld3, int Feld4, QTableWidget* StatistikGitter,
+    void MaskeWoerterbuch_StatistikNeu(int Feld1, int Feld2, int Feld3, int Feld4, StatisticsGrid* StatistikGitter,
                                        const QString& Woerterbuch);
     void ButtonHauptWbStatistikClick();
     void ButtonCustomWbStatistikClick();
@@ -60,8 +60,8 @@ public:
     QLabel* LabelHauptWbKuerzelAnzahl = nullptr;
     QLabel* LabelCustomWbWortAnzahl = nullptr;
     QLabel* LabelCustomWbKuerzelAnzahl = nullptr;
-    QTableWidget* StringGridHauptWbStatistik = nullptr;
-    QTableWidget* StringGridCustomWbStatistik = nullptr;
+    StatisticsGrid* StringGridHauptWbStatistik = nullptr;
+    StatisticsGrid* StringGridCustomWbStatistik = nullptr;
     QPushButton* ButtonExportCustWbToJSON = nullptr;
     QPushButton* ButtonImportCustWbFromJSON = nullptr;
     QProgressBar* ProgressBarCustWbJsonExport = nullptr;

@@ -10,7 +10,7 @@
 
 class QLabel;
 class QLineEdit;
-class QTableWidget;
+class QTableView;
 class QTimer;
 class QToolButton;
 
@@ -21,6 +21,7 @@ class DataStore;
 namespace qw::shell {
 
 class ColorRect;
+class NoteListModel;
 
 struct NotePanelHost {
     std::function<store::DataStore*()> dataStore;
@@ -64,7 +65,7 @@ public:
     QLineEdit* EditKommentar;
     QToolButton* ButtonKommentarNeu;
     ColorRect* RectangleKommentarBisher;
-    QTableWidget* StringGridKommentar;
+    QTableView* StringGridKommentar;
     QToolButton* ButtonKommentarBisher;
     QToolButton* ButtonKommentarOhne;
     QTimer* TimerKommentarSuchen;
@@ -76,6 +77,7 @@ protected:
 
 private:
     void StringGridKommentarSelectCell(int row);
+    void notesFound(QVector<QPair<quint32, QString>> notes);
     void setShadow(ColorRect* r, bool on);
     void PanelKommentarVerbergen();
     // A choice with nothing typed and nothing chosen: what the user can do.
@@ -83,6 +85,8 @@ private:
 
     UiPort& m_ui;
     NotePanelHost m_host;
+    NoteListModel* m_notes;
+    bool m_refilling = false;
     quint32 m_bisherigeNr = 0;
     QString m_bisherigeNotiz;
 };

@@ -5,6 +5,7 @@
 #include "shell/ComboEdit.h"
 #include "shell/Icons.h"
 #include "shell/NotePanel.h"
+#include "shell/OutlineGrid.h"
 #include "shell/WordSearchPage.h"
 #include "store/DataStore.h"
 #include "store/UserDictionaryWrites.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -236,22 +236,15 @@ void WordSearchEditing::MaskeWortSuchen_StenokuerzelSpeichern() {
 void WordSearchEditing::MaskeWortSuchen_StenokuerzelLoeschen() {
     guarded(m_ui, QStringLiteral("MWS_StenokuerzelLoeschen"), [&] {
         store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
-        QTableWidget* grid = m_page.StringGridStenokuerzel;
+        OutlineGrid* grid = m_page.StringGridStenokuerzel;
         const int row = grid->currentRow();
-        if (!s || row < 0) return;
-        QStringList cells;
-        for (int c = 1; c <= 10; ++c) {
-            const QTableWidgetItem* it = grid->item(row, c);
-            cells << (it ? it->text() : QString());
-        }
-        const QTableWidgetItem* idItem = grid->item(row, 0);
-        const QString id = idItem ? idItem->text() : QString();
+        const store::AbbreviationRow* chosen = grid->rowAt(row);
+        if (!s || !chosen) return;
+        // The confirmation names the row by its cells.
+        const QStringList cells = wordsearch::gitterZellen(*chosen).mid(wordsearch::SpalteWbName);
         store::UserDictionaryWrites writes(*s);
-        if (!wordsearch::StenokuerzelLoeschen(m_ui, writes, id, cells)) return;
-        {
-            const QSignalBlocker block(grid);
-            grid->removeRow(row);
-        }
+        if (!wordsearch::StenokuerzelLoeschen(m_ui, writes, chosen->id(), cells)) return;
+        grid->removeRowQuietly(row);
         m_page.RectangleStenokuerzel->setFillColor(White);
         m_page.ButtonEintragLoeschen->setEnabled(false);
         m_page.ButtonEintragSpeichern->setEnabled(false);
@@ -348,16 +341,7 @@ void WordSearchEditing::runKeyAction(wordsearch::KeyAction a) {
     }
 }
 
-void WordSearchEditing::gridStep(bool down) {
-    QTableWidget* g = m_page.StringGridStenokuerzel;
-    const int row = g->currentRow();
-    if (down) {
-        if (row < 0 && g->rowCount() > 0) g->setCurrentCell(0, 1);
-        else if (row >= 0 && row < g->rowCount() - 1) g->setCurrentCell(row + 1, 1);
-    } else if (row > 0) {
-        g->setCurrentCell(row - 1, 1);
-    }
-}
+void WordSearchEditing::gridStep(bool down) { m_page.StringGridStenokuerzel->step(down); }
 
 void WordSearchEditing::zoomStep(bool up) {
     // From "- - -" to "+++".

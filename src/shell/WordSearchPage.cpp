@@ -6,6 +6,7 @@
 #include "shell/ComboEdit.h"
 #include "shell/Icons.h"
 #include "shell/Links.h"
+#include "shell/OutlineGrid.h"
 #include "shell/Theme.h"
 #include "store/DataStore.h"
 
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,8 +67,6 @@ ColorRect* markedField(QWidget* parent, const char* name, QWidget* field) {
     l->addWidget(field);
     return r;
 }
-
-const int ColumnWidths[wordsearch::GitterSpalten] = {0, 45, 35, 35, 35, 20, 20, 20, 35, 25, 246};
 
 } // namespace
 
@@ -272,25 +270,7 @@ QWidget* WordSearchPage::buildBottom() {
     CheckBoxStufe3 = stufe("CheckBoxStufe3", QStringLiteral("3"), QStringLiteral("Stufe 3 (Redeschrift)"), false);
     g->addWidget(GroupBoxStufe, 0, 0, 1, 1, Qt::AlignTop);
 
-    StringGridStenokuerzel = named(new QTableWidget(0, wordsearch::GitterSpalten, LayoutUnten), "StringGridStenokuerzel");
-    const QStringList headers = {"ColumnNr",   "ColumnWbName", "ColumnSprache",     "ColumnLand",
-                                 "ColumnRegion", "ColumnStufe1", "ColumnStufe2",      "ColumnStufe3",
-                                 "ColumnStenoSystem", "ColumnEngine", "ColumnKuerzel"};
-    StringGridStenokuerzel->setHorizontalHeaderLabels(headers);
-    StringGridStenokuerzel->horizontalHeader()->hide();
-    StringGridStenokuerzel->verticalHeader()->hide();
-    StringGridStenokuerzel->verticalHeader()->setDefaultSectionSize(23);
-    StringGridStenokuerzel->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGridStenokuerzel->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGridStenokuerzel->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGridStenokuerzel->setFocusPolicy(Qt::NoFocus);
-    QFont gf = StringGridStenokuerzel->font();
-    gf.setPixelSize(13);
-    StringGridStenokuerzel->setFont(gf);
-    for (int c = 0; c < wordsearch::GitterSpalten; ++c) StringGridStenokuerzel->setColumnWidth(c, ColumnWidths[c]);
-    StringGridStenokuerzel->setColumnHidden(wordsearch::SpalteNr, true);
-    StringGridStenokuerzel->setMinimumHeight(3 * 23 + 4);
-    StringGridStenokuerzel->setMaximumHeight(5 * 23 + 4);
+    StringGridStenokuerzel = new OutlineGrid(LayoutUnten);
     StringGridStenokuerzel->installEventFilter(this);
     g->addWidget(StringGridStenokuerzel, 0, 1, 1, 3);
 
@@ -393,10 +373,7 @@ void WordSearchPage::connectHandlers() {
     connect(ComboEditSuchfeld, &QLineEdit::textEdited, this, [this] { suchfeldGeaendert(); });
     connect(ButtonUntenAusblenden, &QToolButton::clicked, this, [this] { LayoutUntenEinAusblenden(); });
     connect(ButtonRechtsAusblenden, &QToolButton::clicked, this, [this] { LayoutRechtsEinAusblenden(); });
-    connect(StringGridStenokuerzel, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) {
-                if (row != previousRow) StringGridStenokuerzelSelectCell(row);
-            });
+    connect(StringGridStenokuerzel, &OutlineGrid::rowChosen, this, [this](int row) { StringGridStenokuerzelSelectCell(row); });
     connect(EditStenokuerzel, &QLineEdit::textEdited, this, [this] { EditStenokuerzelTyping(); });
     connect(EditStenokuerzel, &QLineEdit::returnPressed, this, [this] {
         guarded(m_ui, QStringLiteral("EditStenokuerzelKeyDown"), [&] { keepingMark([&] { MaskeWortSuchen_StenogrammKontrolle(); }); });
@@ -614,7 +591,7 @@ void WordSearchPage::zeigen() {
 
 void WordSearchPage::ButtonWortSuchenStartClick() {
     guarded(m_ui, QStringLiteral("ButtonWortSuchenStartClick"), [&] {
-        StringGridStenokuerzel->setCurrentCell(-1, -1);
+        StringGridStenokuerzel->chooseRow(-1);
         if (WortlisteEingrenzen) WortlisteEingrenzen();
         LabelKuerzelIndex->setText(QStringLiteral("0/0"));
         MaskeWortSuchen_StichwortSuchen();
@@ -652,10 +629,7 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
         if (m_host.AbortRequested) m_host.AbortRequested() = false;
         EditStenokuerzel->clear();
         EditStenokuerzel->setEnabled(!choose);
-        {
-            const QSignalBlocker block(StringGridStenokuerzel);
-            StringGridStenokuerzel->setRowCount(0);
-        }
+        StringGridStenokuerzel->setRows({});
         SelectedOutlineId.clear();
         GitterStichwort.clear();
         GeladeneNotizNr = 0;
@@ -713,8 +687,9 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
         if (r.stufenKaesten && (h || r.zeilen.isEmpty())) setStufenKaesten(*r.stufenKaesten);
         if (!r.zeilen.isEmpty()) {
             GitterStichwort = r.suchtext;
-            fillGrid(r.zeilen);
-            StringGridStenokuerzel->setCurrentCell(r.auswahl, wordsearch::SpalteKuerzel);
+            StringGridStenokuerzel->setRows(r.zeilen);
+            sizeCodeColumn();
+            StringGridStenokuerzel->chooseRow(r.auswahl);
         } else {
             // Nothing to choose from: the question is answered as for an unknown word.
             if (choose) {
@@ -767,47 +742,21 @@ void WordSearchPage::ButtonWortSuchenAbbruchClick() {
 
 // ------------------------------------------------------------------- grid
 
-void WordSearchPage::fillGrid(const QList<QStringList>& rows) {
-    const QSignalBlocker block(StringGridStenokuerzel);
-    StringGridStenokuerzel->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        for (int c = 0; c < wordsearch::GitterSpalten; ++c) {
-            auto* item = new QTableWidgetItem(rows[i].value(c));
-            if ((c >= wordsearch::SpalteStufe1 && c <= wordsearch::SpalteStufe3) || c == wordsearch::SpalteStenoSystem ||
-                c == wordsearch::SpalteEngine)
-                item->setTextAlignment(Qt::AlignCenter);
-            StringGridStenokuerzel->setItem(i, c, item);
-        }
-    }
-    StringGridStenokuerzel->setCurrentCell(-1, -1);
-    sizeCodeColumn();
-}
-
 void WordSearchPage::sizeCodeColumn() {
-    if (!isEnabled()) return;
-    int fixed = 0;
-    for (int c = 0; c < wordsearch::SpalteKuerzel; ++c)
-        if (!StringGridStenokuerzel->isColumnHidden(c)) fixed += StringGridStenokuerzel->columnWidth(c);
-    StringGridStenokuerzel->setColumnWidth(wordsearch::SpalteKuerzel,
-                                           std::max(0, StringGridStenokuerzel->width() - fixed - 34));
+    // Only while the page is enabled.
+    if (isEnabled()) StringGridStenokuerzel->sizeCodeColumn();
 }
 
 void WordSearchPage::StringGridStenokuerzelSelectCell(int row) {
     guarded(m_ui, QStringLiteral("StringGridStenokuerzelSelectCell"), [&] {
         LabelKuerzelIndex->setText(QStringLiteral("0/0"));
-        const int n = StringGridStenokuerzel->rowCount();
-        if (n == 0 || row < 0 || row >= n) return;
-        auto* idItem = StringGridStenokuerzel->item(row, wordsearch::SpalteNr);
-        if (!idItem || idItem->text().isEmpty()) return;
+        const store::AbbreviationRow* chosen = StringGridStenokuerzel->rowAt(row);
+        if (!chosen) return;
         ButtonEintragNeu->setEnabled(false);
         ButtonEintragSpeichern->setEnabled(false);
         ButtonNeuKurztext->setEnabled(false);
-        QStringList cells;
-        for (int c = 0; c < wordsearch::GitterSpalten; ++c) {
-            auto* it = StringGridStenokuerzel->item(row, c);
-            cells << (it ? it->text() : QString());
-        }
-        LabelKuerzelIndex->setText(wordsearch::positionsText(cells, row + 1, n));
+        LabelKuerzelIndex->setText(
+            wordsearch::positionsText(wordsearch::gitterZellen(*chosen), row + 1, StringGridStenokuerzel->rowCount()));
         StringGridStenokuerzel_StenogrammErstellen(row);
         RectangleStenokuerzel->setFillColor(handOver() ? 0 : wordsearch::MarkeGruen);
         if (ComboEditSprache->currentText() == QLatin1String("---")) {
@@ -819,9 +768,9 @@ void WordSearchPage::StringGridStenokuerzelSelectCell(int row) {
 
 void WordSearchPage::StringGridStenokuerzel_StenogrammErstellen(int row) {
     guarded(m_ui, QStringLiteral("StringGridStenokuerzel_StenogrammErstellen"), [&] {
-        auto* idItem = StringGridStenokuerzel->item(row, wordsearch::SpalteNr);
-        if (!idItem) return;
-        const QString id = idItem->text();
+        const store::AbbreviationRow* chosen = StringGridStenokuerzel->rowAt(row);
+        if (!chosen) return;
+        const QString id = chosen->id();
         SelectedOutlineId = id;
         GeladeneNotizNr = 0;
         store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;

@@ -20,7 +20,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QTableWidget;
 class QToolButton;
 
 namespace qw {
@@ -36,6 +35,7 @@ class WordPreview;
 namespace qw::shell {
 
 class ColorRect;
+class OutlineGrid;
 
 // What the word-search page needs of the window and the core.
 struct WordSearchPageHost {
@@ -174,7 +174,7 @@ public:
     QCheckBox* CheckBoxStufe1;
     QCheckBox* CheckBoxStufe2;
     QCheckBox* CheckBoxStufe3;
-    QTableWidget* StringGridStenokuerzel;
+    OutlineGrid* StringGridStenokuerzel;
     QLabel* LabelStenokuerzel;
     ColorRect* RectangleStenokuerzel;
     QLineEdit* EditStenokuerzel;
@@ -225,7 +225,6 @@ private:
     void zeichnen(const QString& code);
     void setStufenKaesten(const wordsearch::Stufen& s);
     void setEntryButtons(bool neu, bool speichern, bool loeschen);
-    void fillGrid(const QList<QStringList>& rows);
     void sizeCodeColumn();
     QStringList sprachListe() const;
     bool handOver() const;

@@ -6,6 +6,7 @@
 #include "shell/CardFlow.h"
 #include "shell/DictionariesPage.h"
 #include "shell/SettingsPage.h"
+#include "shell/StatisticsGrid.h"
 #include "shell/SideMenu.h"
 
 #include <QToolButton>
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QLabel>
-#include <QTableWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -120,8 +120,8 @@ TEST(Gui, SettingsRoundtrip) {
 
     // The dictionaries page as the start page shows both statistics.
     qw::shell::DictionariesPage* d = w->dictionariesPage();
-    EXPECT_NE(d->StringGridHauptWbStatistik->rowCount(), 0) << "main statistics empty";
-    EXPECT_EQ(d->StringGridCustomWbStatistik->rowCount(), 3) << "user statistics not grouped";
+    EXPECT_NE(d->StringGridHauptWbStatistik->model()->rowCount(), 0) << "main statistics empty";
+    EXPECT_EQ(d->StringGridCustomWbStatistik->model()->rowCount(), 3) << "user statistics not grouped";
     EXPECT_EQ(d->LabelCustomWbKuerzelAnzahl->text(), QStringLiteral("Anzahl der Stenogramme/Kürzel: 3,  Stand: 2026-12-24"))
         << "user abbreviation line";
     EXPECT_TRUE(qw::gui::screenshot(w, qw::gui::shot(QStringLiteral("dictionaries_page.png")))) << "no screenshot";

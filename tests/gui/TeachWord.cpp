@@ -6,13 +6,14 @@
 #include "GuiDriver.h"
 #include "common/Constants.h"
 #include "shell/NotePanel.h"
+#include "shell/OutlineGrid.h"
 #include "shell/TransferPage.h"
 #include "shell/WordSearchPage.h"
 #include "store/Database.h"
+#include "wordsearch/WordSearch.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -124,10 +125,9 @@ TEST(Gui, TeachWord) {
                 x.key(QStringLiteral("Return")))
         << "searching after the restart; " << seen(s, &x);
     auto listed = [&] {
-        QTableWidget* g = ws.StringGridStenokuerzel;
+        qw::shell::OutlineGrid* g = ws.StringGridStenokuerzel;
         for (int r = 0; r < g->rowCount(); ++r)
-            for (int c = 0; c < g->columnCount(); ++c)
-                if (g->item(r, c) && g->item(r, c)->text() == kCode) return true;
+            if (qw::wordsearch::gitterZellen(*g->rowAt(r)).contains(kCode)) return true;
         return false;
     };
     ASSERT_TRUE(qw::gui::waitUntil(listed, 10000)) << "the saved outline is not listed after the restart; " << seen(s);

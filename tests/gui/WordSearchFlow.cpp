@@ -4,6 +4,7 @@
 
 #include "GuiDriver.h"
 #include "shell/Icons.h"
+#include "shell/OutlineGrid.h"
 #include "shell/WordSearchPage.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QToolButton>
 
 TEST(Gui, WordSearch) {

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -19,6 +18,7 @@
 #include "common/Constants.h"
 #include "shell/ComboEdit.h"
 #include "shell/NotePanel.h"
+#include "shell/OutlineGrid.h"
 #include "shell/SettingsPage.h"
 #include "shell/TransferPage.h"
 #include "shell/WordSearchEditing.h"
@@ -101,15 +101,15 @@ TEST(DictionaryEditing, NewChangeAndDeleteThroughTheMask) {
               QStringLiteral("s iz .ung|eine Notiz|deu| |-100"));
     // The search ran again and lists the new row.
     ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
-    EXPECT_EQ(f.page->StringGridStenokuerzel->item(0, 0)->text().left(3), QStringLiteral("CU_"));
+    EXPECT_EQ(f.page->StringGridStenokuerzel->rowAt(0)->id().left(3), QStringLiteral("CU_"));
 
     // A change of the selected row, saved with Esc: the row's note goes
     // only when the user says so.
     const QString question = QStringLiteral("Der Eintrag hat den Kommentar [eine Notiz].\n\nSoll der Kommentar entfernt werden?");
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "removed" : "kept");
-        f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
-        f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+        f.page->StringGridStenokuerzel->chooseRow(-1);
+        f.page->StringGridStenokuerzel->chooseRow(0);
         f.checkedCode(remove ? QStringLiteral("s iz .ung .e") : QStringLiteral("s iz .ung .i"));
         ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
         f.page->ButtonEintragSpeichern->click();
@@ -123,8 +123,8 @@ TEST(DictionaryEditing, NewChangeAndDeleteThroughTheMask) {
                   remove ? QStringLiteral("s iz .ung .e|0") : QStringLiteral("s iz .ung .i|1"));
     }
     // A row without a note asks nothing.
-    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
-    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    f.page->StringGridStenokuerzel->chooseRow(-1);
+    f.page->StringGridStenokuerzel->chooseRow(0);
     f.checkedCode(QStringLiteral("s iz .ung .o"));
     f.page->ButtonEintragSpeichern->click();
     ASSERT_TRUE(f.panelOpen());
@@ -136,13 +136,13 @@ TEST(DictionaryEditing, NewChangeAndDeleteThroughTheMask) {
 
     // Delete: No keeps the row, Yes removes it with its headword; the note stays.
     ASSERT_GE(f.page->StringGridStenokuerzel->rowCount(), 1);
-    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    f.page->StringGridStenokuerzel->chooseRow(0);
     ASSERT_TRUE(f.page->ButtonEintragLoeschen->isEnabled());
     f.dialogs.answerYesNo(false);
     f.page->ButtonEintragLoeschen->click();
     EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWBKuerzel")), QStringLiteral("1"));
     EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
-    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    f.page->StringGridStenokuerzel->chooseRow(0);
     f.dialogs.answerYesNo(true);
     f.page->ButtonEintragLoeschen->click();
     EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWBKuerzel")), QStringLiteral("0"));
@@ -189,7 +189,7 @@ TEST(DictionaryEditing, NotePanelChoices) {
     f.checkedCode(QStringLiteral("s iz .ung en"));
     f.page->ButtonEintragNeu->click();
     ASSERT_TRUE(f.panelOpen());
-    ASSERT_TRUE(waitUntil([&] { return f.notes->StringGridKommentar->rowCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.notes->StringGridKommentar->model()->rowCount() == 1; }, 5000));
     QTest::keyClick(f.notes->EditKommentar, Qt::Key_Down);
     EXPECT_TRUE(f.notes->ButtonKommentarBisher->isEnabled());
     EXPECT_FALSE(f.notes->ButtonKommentarNeu->isEnabled());
@@ -237,8 +237,8 @@ TEST(DictionaryEditing, ASaveGoesOnlyToTheRowOfTheWordShown) {
     // The row picked again in the grid: the change is refused while the
     // field shows another word.
     f.dialogs.clear();
-    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
-    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    f.page->StringGridStenokuerzel->chooseRow(-1);
+    f.page->StringGridStenokuerzel->chooseRow(0);
     f.checkedCode(QStringLiteral("a pf"));
     ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
     f.page->ButtonEintragSpeichern->click();
@@ -304,7 +304,7 @@ TEST(DictionaryEditing, KeyCommandsAndTheWordList) {
     QTest::keyClick(word, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_TRUE(f.page->RadioButtonZoom1->isChecked());
     f.dialogs.clear();
-    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
+    f.page->StringGridStenokuerzel->chooseRow(-1);
     for (QToolButton* b : {f.page->ButtonEintragLoeschen, f.page->ButtonEintragNeu, f.page->ButtonEintragSpeichern})
         b->setEnabled(false);
     QTest::keyClick(code, Qt::Key_L, Qt::ControlModifier);
@@ -419,8 +419,8 @@ TEST(DictionaryEditing, ALoadedRowKeepsItsRegionThroughAChange) {
     EXPECT_TRUE(f.page->ComboBoxRegion->currentText().startsWith(QStringLiteral("BY ")))
         << f.page->ComboBoxRegion->currentText().toStdString();
     f.page->StringGridStenokuerzel->clearSelection();
-    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
-    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    f.page->StringGridStenokuerzel->chooseRow(-1);
+    f.page->StringGridStenokuerzel->chooseRow(0);
     EXPECT_TRUE(f.page->ComboBoxRegion->currentText().startsWith(QStringLiteral("BY ")));
     f.checkedCode(QStringLiteral("s iz .ung .e"));
     ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());

@@ -4,13 +4,13 @@
 #include "shell/DictionariesPage.h"
 #include "shell/ProgressOverlay.h"
 #include "shell/SettingsPage.h"
+#include "shell/StatisticsGrid.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
 
 #include <QRegularExpression>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -236,9 +236,9 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
     shell::DictionariesPage* d = w->dictionariesPage();
     w->PanelWoerterbuchZeigen();
     EXPECT_TRUE(d->LabelHauptWbWortAnzahl->text().startsWith(QStringLiteral("Version: ")));
-    EXPECT_EQ(d->StringGridHauptWbStatistik->horizontalHeaderItem(0)->text(), QStringLiteral("System"));
-    EXPECT_GT(d->StringGridHauptWbStatistik->rowCount(), 0);
-    EXPECT_EQ(d->StringGridCustomWbStatistik->horizontalHeaderItem(0)->text(), QStringLiteral("Keine Einträge vorhanden."));
+    EXPECT_EQ(d->StringGridHauptWbStatistik->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("System"));
+    EXPECT_GT(d->StringGridHauptWbStatistik->model()->rowCount(), 0);
+    EXPECT_EQ(d->StringGridCustomWbStatistik->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Keine Einträge vorhanden."));
 
     // An import of a small document, then its export.
     const QString in = f.dir.filePath(QStringLiteral("web.json"));

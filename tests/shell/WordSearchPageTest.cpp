@@ -12,13 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include "common/GermanText.h"
 #include "common/IniFile.h"
 #include "shell/ComboEdit.h"
+#include "shell/OutlineGrid.h"
 #include "shell/Icons.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
@@ -281,7 +281,7 @@ TEST(WordSearchPage, AuswahlMerkenAnswersTheSameWordLaterInTheRun) {
     asked.clear();
     while (f.asking() && asked.size() < 20) {
         asked << f.page->ComboEditSuchfeld->text();
-        if (asked.last() == word) f.page->StringGridStenokuerzel->setCurrentCell(1, 10);
+        if (asked.last() == word) f.page->StringGridStenokuerzel->chooseRow(1);
         f.answer(true);
     }
     EXPECT_EQ(asked.count(word), 1) << asked.join(QLatin1Char(' ')).toStdString();
@@ -457,7 +457,7 @@ TEST(WordSearchPage, AnAmbiguousWordIsAnsweredByTheChosenRow) {
     EXPECT_FALSE(f.page->ButtonStenoKontrolle->isVisible());
     EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0u);
 
-    f.page->StringGridStenokuerzel->setCurrentCell(1, 10);
+    f.page->StringGridStenokuerzel->chooseRow(1);
     EXPECT_EQ(f.page->AuswahlKuerzel, QStringLiteral("s it #.zu#ng"));
     EXPECT_EQ(f.page->EditStenokuerzel->text(), QStringLiteral("s it #.zu#ng"));
     f.answer(false);
@@ -598,9 +598,9 @@ TEST(WordSearchPage, AChoiceIsListedAtTheTransfersLevel) {
     EXPECT_TRUE(f.page->CheckBoxStufe3->isChecked());
     QStringList ids;
     for (int r = 0; r < f.page->StringGridStenokuerzel->rowCount(); ++r)
-        ids << f.page->StringGridStenokuerzel->item(r, 0)->text();
+        ids << f.page->StringGridStenokuerzel->rowAt(r)->id();
     ASSERT_TRUE(ids.contains(QStringLiteral("CU_902"))) << ids.join(QLatin1Char(' ')).toStdString();
-    f.page->StringGridStenokuerzel->setCurrentCell(int(ids.indexOf(QStringLiteral("CU_902"))), 10);
+    f.page->StringGridStenokuerzel->chooseRow(int(ids.indexOf(QStringLiteral("CU_902"))));
     EXPECT_EQ(f.page->AuswahlKuerzel, QStringLiteral("h s"));
     f.answer(false);
     f.answerAll(false);

@@ -1,6 +1,7 @@
 #include "shell/ImprintPage.h"
 
 #include "shell/Icons.h"
+#include "shell/Links.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,7 +19,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name) {
 
 } // namespace
 
-ImprintPage::ImprintPage(QWidget* parent) : QWidget(parent) {
+ImprintPage::ImprintPage(QWidget* parent, UiPort& ui, std::function<QString()> manualFile) : QWidget(parent) {
     setObjectName(QStringLiteral("PanelImpressum"));
     setAttribute(Qt::WA_StyledBackground);
     auto* v = new QVBoxLayout(this);
@@ -34,13 +35,18 @@ ImprintPage::ImprintPage(QWidget* parent) : QWidget(parent) {
     nf.setBold(true);
     name->setFont(nf);
     auto* by = plainLabel(QStringLiteral("von Quorvald"), this, QStringLiteral("LabelImpressumAutor"));
-    LabelImpressumVersionNummer = plainLabel(QString(), this, QStringLiteral("LabelImpressumVersionNummer"));
-    LabelImpressumWbVersionNummer = plainLabel(QString(), this, QStringLiteral("LabelImpressumWbVersionNummer"));
-    for (auto* l : {name, by, LabelImpressumVersionNummer, LabelImpressumWbVersionNummer}) {
+    m_version = plainLabel(QString(), this, QStringLiteral("LabelImpressumVersionNummer"));
+    m_dictionaryVersion = plainLabel(QString(), this, QStringLiteral("LabelImpressumWbVersionNummer"));
+    for (auto* l : {name, by, m_version, m_dictionaryVersion}) {
         l->setAlignment(Qt::AlignCenter);
         v->addWidget(l);
     }
     v->addStretch(2);
+    addImprintFooter(this, ui, std::move(manualFile));
 }
+
+void ImprintPage::setProgramVersion(const QString& text) { m_version->setText(text); }
+
+void ImprintPage::setDictionaryVersion(const QString& text) { m_dictionaryVersion->setText(text); }
 
 } // namespace qw::shell

@@ -137,8 +137,7 @@ void MainWindow::FormCreate() {
         writeEmptyPreview();
 
         m_transferPage->setUpAtStart();
-        LabelImpressumVersionNummer->setText(ProgramVersion + QStringLiteral(" (") + PlatformName +
-                                             QStringLiteral(")"));
+        m_imprintPage->setProgramVersion(ProgramVersion + QStringLiteral(" (") + PlatformName + QStringLiteral(")"));
         startUpdateCheck();
 
         m_lightTheme = true;
@@ -146,8 +145,8 @@ void MainWindow::FormCreate() {
         RectangleHeaderHintergrund->setFillColor(HeaderBlueLight);
         MultiViewKlappmenue->setMode(SideMenu::Mode::Drawer);
         LayoutKontent->setContentsMargins(0, 0, 0, 0);
-        SwitchCacheWBs->setChecked(false);
-        SwitchCacheStenogramme->setChecked(false);
+        m_mainMenuPage->dictionaryCacheSwitchOff();
+        m_mainMenuPage->outlineCacheSwitchOff();
 
         EinPanelAktivieren(m_pages[int(Page::MainMenu)], QStringLiteral("Quillwerk"), false);
         if (m_settings.EinstLayoutHell == 0) LayoutHellDunkel();
@@ -232,7 +231,7 @@ void MainWindow::startUpdateCheck() {
     TaskOwner* startup = &m_tasks.slot(TaskSlot::StartupLoad);
     StoreAccess* access = m_store.get();
     UpdateCheckHost host{
-        m_ui, [this](const UpdateNotes& n) { showUpdateNotes(LayoutHauptmenueFuss, n, m_ui); },
+        m_ui, [this](const UpdateNotes& n) { m_mainMenuPage->showUpdateNotes(n); },
         [this](const QString& key, const QDate& d) {
             SettingsWriter(m_settingsFilePath, m_ui).IniDateiSchreiben_Datum(QStringLiteral("Update"), key, d);
         },
@@ -386,9 +385,7 @@ void MainWindow::buildWindow() {
                                       SettingsPageHost{settingsPath, folder, dataStore, [this] { return connectionInUse(); }});
     LabelEinstUIDatenpfad = m_settingsPage->LabelEinstUIDatenpfad;
     addPage(Page::Settings, m_settingsPage, QStringLiteral("Einstellungen"));
-    m_imprintPage = new ImprintPage(LayoutKontent);
-    LabelImpressumVersionNummer = m_imprintPage->LabelImpressumVersionNummer;
-    LabelImpressumWbVersionNummer = m_imprintPage->LabelImpressumWbVersionNummer;
+    m_imprintPage = new ImprintPage(LayoutKontent, m_ui, [this] { return manualFile(); });
     addPage(Page::Imprint, m_imprintPage, QStringLiteral("Über"));
     PanelEntwicklung = emptyPage("PanelEntwicklung");
     PanelEntwicklung->setProperty(DefaultTitle, QStringLiteral("Entwicklung"));
@@ -396,7 +393,6 @@ void MainWindow::buildWindow() {
     LayoutSizing = emptyPage("LayoutSizing");
     stack->addWidget(LayoutSizing);
     tagMainMenu(m_pages[int(Page::MainMenu)]);
-    addImprintFooter(m_pages[int(Page::Imprint)], m_ui, [this] { return manualFile(); });
     markTwinPictures(*this);
 
     ProgressBar = named(new QProgressBar(LayoutKontent), QStringLiteral("ProgressBar"));
@@ -547,11 +543,7 @@ QWidget* MainWindow::buildMainMenuPage() {
             m_store->SwitchCacheStenogrammeClick(on);
         });
     };
-    m_mainMenuPage = new MainMenuPage(LayoutKontent, std::move(host));
-    LayoutHauptmenueFuss = m_mainMenuPage->LayoutHauptmenueFuss;
-    LayoutHauptmenueAktuell = m_mainMenuPage->LayoutHauptmenueAktuell;
-    SwitchCacheWBs = m_mainMenuPage->SwitchCacheWBs;
-    SwitchCacheStenogramme = m_mainMenuPage->SwitchCacheStenogramme;
+    m_mainMenuPage = new MainMenuPage(LayoutKontent, m_ui, std::move(host));
     return m_mainMenuPage;
 }
 
@@ -674,10 +666,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
         } else {
             const QVariant t = target->property(DefaultTitle);
             if (t.isValid()) LabelTitelzeile->setText(t.toString());
-            if (LayoutHauptmenueAktuell->isVisibleTo(LayoutHauptmenueFuss)) {
-                LayoutHauptmenueFuss->hide();
-                LayoutHauptmenueAktuell->hide();
-            }
+            m_mainMenuPage->hideUpToDateNote();
         }
         const bool mainMenu = target == m_pages[int(Page::MainMenu)];
         ButtonKlappeBeenden->setVisible(mainMenu);

@@ -129,10 +129,6 @@ public:
     QProgressBar* ProgressBar = nullptr;
     DimmingLayer* PanelHintergrund = nullptr;
     ProgressPanel* PanelProgress = nullptr;
-    QCheckBox* SwitchCacheWBs = nullptr;
-    QCheckBox* SwitchCacheStenogramme = nullptr;
-    QLabel* LabelImpressumVersionNummer = nullptr;
-    QLabel* LabelImpressumWbVersionNummer = nullptr;
     QLabel* LabelEinstUIDatenpfad = nullptr;
     PreviewView* WebBrowserStenogramm = nullptr;
 
@@ -195,8 +191,6 @@ private:
     WordSearchEditing* m_wordSearchEditing = nullptr;
     MainMenuPage* m_mainMenuPage = nullptr;
     ImprintPage* m_imprintPage = nullptr;
-    QWidget* LayoutHauptmenueFuss = nullptr;
-    QWidget* LayoutHauptmenueAktuell = nullptr;
     QToolButton* ButtonKlappeHauptmenue = nullptr;
     QToolButton* ButtonKlappeBeenden = nullptr;
     QSizeGrip* SizeGripProgramm = nullptr;

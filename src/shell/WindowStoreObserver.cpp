@@ -1,6 +1,8 @@
 #include "shell/WindowStoreObserver.h"
 
 #include "preview/WordPreview.h"
+#include "shell/ImprintPage.h"
+#include "shell/MainMenuPage.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsPage.h"
 #include "shell/TransferPage.h"
@@ -23,13 +25,9 @@ void WindowStoreObserver::Einstellungen_RegionenSuchen() {
     m_w.regionenSpiegeln();
 }
 
-void WindowStoreObserver::imprintVersionText(const QString& text) { m_w.LabelImpressumWbVersionNummer->setText(text); }
+void WindowStoreObserver::imprintVersionText(const QString& text) { m_w.m_imprintPage->setDictionaryVersion(text); }
 
-void WindowStoreObserver::hideOutlineCacheSwitch() {
-    m_w.SwitchCacheStenogramme->setEnabled(false);
-    m_w.SwitchCacheStenogramme->hide();
-    if (auto* l = m_w.findChild<QLabel*>(QStringLiteral("LabelCacheStenogramme"))) l->hide();
-}
+void WindowStoreObserver::hideOutlineCacheSwitch() { m_w.m_mainMenuPage->hideOutlineCacheSwitch(); }
 
 void WindowStoreObserver::dictionaryFolderLabel(bool bold) {
     QFont f = m_w.LabelEinstUIDatenpfad->font();
@@ -56,9 +54,9 @@ void WindowStoreObserver::emptyTransferCaches() {
     if (m_w.m_transfer) m_w.m_transfer->ArbeitsCachesLeeren();
 }
 
-void WindowStoreObserver::dictionaryCacheSwitchOff() { m_w.SwitchCacheWBs->setChecked(false); }
+void WindowStoreObserver::dictionaryCacheSwitchOff() { m_w.m_mainMenuPage->dictionaryCacheSwitchOff(); }
 
-void WindowStoreObserver::outlineCacheSwitchOff() { m_w.SwitchCacheStenogramme->setChecked(false); }
+void WindowStoreObserver::outlineCacheSwitchOff() { m_w.m_mainMenuPage->outlineCacheSwitchOff(); }
 
 void WindowStoreObserver::startupLoadEnded(store::StartupOutcome outcome) {
     switch (outcome) {

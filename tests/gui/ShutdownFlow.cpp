@@ -18,6 +18,8 @@
 
 #include <cstdio>
 
+using namespace qw::test;
+
 TEST(Gui, CloseByMenu) {
     qw::gui::ProgramFolder folder;
     ASSERT_TRUE(folder.valid()) << "no program folder";
@@ -28,7 +30,7 @@ TEST(Gui, CloseByMenu) {
         qw::gui::Session replica(folder.path());
         ASSERT_TRUE(replica.started) << "start-up load did not finish";
         auto& w = *replica.window;
-        cacheSwitch = qw::gui::centreIn(w.SwitchCacheWBs);
+        cacheSwitch = qw::gui::centreIn(SwitchCacheWBs(w));
         menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
         // A free spot of the page, to tell the window from its dimming layer.
         spot = QPoint(w.width() / 8, w.height() / 2);

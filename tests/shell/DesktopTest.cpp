@@ -512,13 +512,13 @@ TEST(Desktop, CardFlowSwitchesAtItsThresholdAndFitsTheNarrowPage) {
 }
 
 TEST(Desktop, MainMenuTilesAndUpdateNotesWrapInsteadOfScrollingSideways) {
-    shell::MainMenuPage page(nullptr, {});
     ScriptedUi ui;
+    shell::MainMenuPage page(nullptr, ui, {});
     shell::UpdateNotes notes;
     notes.programm = QStringLiteral("Version 2.0");
     notes.woerterbuch = QStringLiteral("Stand 2027-01");
     notes.handbuch = QStringLiteral("Stand 2027-02");
-    shell::showUpdateNotes(page.LayoutHauptmenueFuss, notes, ui);
+    page.showUpdateNotes(notes);
     page.show();
     const auto sizeTo = [&](int width) {
         page.resize(width, 500);
@@ -527,16 +527,16 @@ TEST(Desktop, MainMenuTilesAndUpdateNotesWrapInsteadOfScrollingSideways) {
     };
     auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("ScrollBoxHauptmenue"));
     sizeTo(1000);
-    EXPECT_EQ(page.ButtonTextUebertragen->y(), page.ButtonWortSuchen->y());
-    EXPECT_EQ(page.ButtonWortSuchen->x() - page.ButtonTextUebertragen->geometry().right() - 1, 25);
-    const auto note = [&](const char* name) { return page.LayoutHauptmenueFuss->findChild<QWidget*>(QLatin1String(name)); };
+    EXPECT_EQ(ButtonTextUebertragen(page)->y(), ButtonWortSuchen(page)->y());
+    EXPECT_EQ(ButtonWortSuchen(page)->x() - ButtonTextUebertragen(page)->geometry().right() - 1, 25);
+    const auto note = [&](const char* name) { return LayoutHauptmenueFuss(page)->findChild<QWidget*>(QLatin1String(name)); };
     EXPECT_EQ(note("LayoutHauptmenueVersion")->y(), note("LayoutHauptmenueWbVersion")->y());
     EXPECT_EQ(note("LayoutHauptmenueVersion")->y(), note("LayoutHauptmenueOfflineHB")->y());
     // The side menu open beside the page leaves it 400 wide: the tiles stand one
     // above the other and nothing lies beyond the right edge.
     sizeTo(400);
-    EXPECT_GT(page.ButtonWortSuchen->y(), page.ButtonTextUebertragen->y());
-    EXPECT_EQ(page.ButtonWortSuchen->x(), page.ButtonTextUebertragen->x());
+    EXPECT_GT(ButtonWortSuchen(page)->y(), ButtonTextUebertragen(page)->y());
+    EXPECT_EQ(ButtonWortSuchen(page)->x(), ButtonTextUebertragen(page)->x());
     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
-    EXPECT_LE(page.LayoutHauptmenueFuss->minimumSizeHint().width(), 400);
+    EXPECT_LE(LayoutHauptmenueFuss(page)->minimumSizeHint().width(), 400);
 }

@@ -176,8 +176,8 @@ TEST(Navigation, UnwritablePreviewIsReportedAndThePageStillShown) {
 TEST(Navigation, CacheSwitchesReachTheStore) {
     ShellFixture f;
     auto w = f.start();
-    w->SwitchCacheWBs->click();
-    w->SwitchCacheStenogramme->click();
-    w->SwitchCacheWBs->click();
+    SwitchCacheWBs(*w)->click();
+    SwitchCacheStenogramme(*w)->click();
+    SwitchCacheWBs(*w)->click();
     EXPECT_EQ(f.store->switches, (QStringList{"WB an", "St an", "WB aus"}));
 }

@@ -92,7 +92,7 @@ TEST(RealStore, StartsOnTheBundledDatabases) {
     QW_WAIT_FOR(w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished());
     QW_WAIT_FOR(w->PanelHintergrund->isHidden());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
-    EXPECT_FALSE(w->LabelImpressumWbVersionNummer->text().isEmpty());
+    EXPECT_FALSE(LabelImpressumWbVersionNummer(*w)->text().isEmpty());
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
 

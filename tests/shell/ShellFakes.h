@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/ImprintPageAccess.h"
+#include "access/MainMenuPageAccess.h"
 #include "support/Wait.h"
 #include "support/doubles/ScriptedUi.h"
 

@@ -43,10 +43,10 @@ TEST(Startup, EmptyFolderShowsMainMenuWritesPreviewAndNoSettings) {
     EXPECT_EQ(f.store->opens, 1);
     EXPECT_EQ(fileBytes(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")),
               bom() + f.prolog.toUtf8() + "\r\n");
-    EXPECT_EQ(w->LabelImpressumVersionNummer->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
+    EXPECT_EQ(LabelImpressumVersionNummer(*w)->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
     for (const char* note : {"LayoutHauptmenueFuss", "LayoutHauptmenueAktuell", "LayoutHauptmenueVersion"})
         EXPECT_TRUE(w->findChild<QWidget*>(QLatin1String(note))->isHidden()) << note;
-    EXPECT_FALSE(w->SwitchCacheWBs->isChecked());
+    EXPECT_FALSE(SwitchCacheWBs(*w)->isChecked());
     EXPECT_EQ(w->MultiViewKlappmenue->mode(), shell::SideMenu::Mode::Drawer);
 
     // The start-up load waits for the event loop, then hides its bar.
@@ -161,7 +161,7 @@ TEST(Startup, EmptyPreviewWithoutTemplateRowOrWithAFailedQuery) {
         EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
         EXPECT_FALSE(w->page(Page::MainMenu)->isHidden());
         EXPECT_FALSE(w->page(Page::Transfer)->isVisible());
-        EXPECT_EQ(w->LabelImpressumVersionNummer->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
+        EXPECT_EQ(LabelImpressumVersionNummer(*w)->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
         EXPECT_FALSE(w->transferPage()->CornerButtonLangTextReload->isEnabled());
     }
 }

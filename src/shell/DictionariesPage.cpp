@@ -92,13 +92,11 @@ QWidget* DictionariesPage::section(bool haupt) {
     v->addWidget(grid);
 
     if (haupt) {
-        ButtonHauptWbStatistik = refresh;
         LabelHauptWbWortAnzahl = words;
         LabelHauptWbKuerzelAnzahl = rows;
         StringGridHauptWbStatistik = grid;
         connect(refresh, &QToolButton::clicked, this, [this] { ButtonHauptWbStatistikClick(); });
     } else {
-        ButtonCustomWbStatistik = refresh;
         LabelCustomWbWortAnzahl = words;
         LabelCustomWbKuerzelAnzahl = rows;
         StringGridCustomWbStatistik = grid;

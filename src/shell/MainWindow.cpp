@@ -9,6 +9,7 @@
 #include "shell/Links.h"
 #include "shell/PreviewView.h"
 #include "shell/ProgressOverlay.h"
+#include "shell/RegionMirror.h"
 #include "shell/SettingsPage.h"
 #include "shell/ShellStyle.h"
 #include "shell/SideMenu.h"
@@ -122,7 +123,8 @@ void MainWindow::FormCreate() {
         makeStore();
         m_tasks.setUp(m_ui, AbortRequested());
         makeTransfer();
-        wireSettingsPage();
+        // The settings' region choice reaches the word search when there is a store to ask for regions.
+        if (m_store && m_store->dataStore()) m_regions->followChoices();
         if (m_store) {
             m_store->DBsOeffnen();
             StoreAccess* store = m_store.get();
@@ -181,36 +183,6 @@ void MainWindow::makeStore() {
     // The word preview centres its drawing in the page's preview area.
     if (preview::WordPreview* wp = m_store ? m_store->wordPreview() : nullptr)
         wp->services().previewAreaWidth = [this] { return RectangleStenogrammBreite(); };
-}
-
-// The settings page's region choice is mirrored into the word search.
-void MainWindow::wireSettingsPage() {
-    store::DataStore* ds = m_store ? m_store->dataStore() : nullptr;
-    if (!ds) return;
-    // A new country of the settings brings its regions into the word search
-    // too; a chosen region is selected there when both show that country.
-    connect(m_settingsPage->ComboBoxEinstLand, &QComboBox::activated, this, [this] { regionenSpiegeln(); });
-    connect(m_settingsPage->ComboBoxEinstRegion, &QComboBox::activated, this, [this] {
-        auto code = [](const QString& t) { return t.left(3).trimmed().toUpper(); };
-        QComboBox* region = m_wordSearchPage->ComboBoxRegion;
-        const int i = m_settingsPage->ComboBoxEinstRegion->currentIndex();
-        if (code(m_wordSearchPage->ComboEditLand->currentText()) == code(m_settingsPage->ComboBoxEinstLand->currentText()) &&
-            i >= 0 && i < region->count())
-            region->setCurrentIndex(i);
-    });
-}
-
-// The settings page's region list goes into the word search's region box.
-void MainWindow::regionenSpiegeln() {
-    QComboBox* from = m_settingsPage->ComboBoxEinstRegion;
-    QComboBox* to = m_wordSearchPage->ComboBoxRegion;
-    QStringList items;
-    for (int i = 0; i < from->count(); ++i) items << from->itemText(i);
-    const QSignalBlocker block(to);
-    to->clear();
-    to->addItems(items);
-    to->setCurrentIndex(std::max(from->currentIndex(), 0));
-    to->setEnabled(items.size() > 1);
 }
 
 bool MainWindow::connectionInUse() const {
@@ -383,10 +355,10 @@ void MainWindow::buildWindow() {
     addPage(Page::Dictionaries, m_dictionariesPage, QStringLiteral("Wörterbücher"));
     m_settingsPage = new SettingsPage(LayoutKontent, m_ui, m_settings,
                                       SettingsPageHost{settingsPath, folder, dataStore, [this] { return connectionInUse(); }});
-    LabelEinstUIDatenpfad = m_settingsPage->LabelEinstUIDatenpfad;
     addPage(Page::Settings, m_settingsPage, QStringLiteral("Einstellungen"));
     m_imprintPage = new ImprintPage(LayoutKontent, m_ui, [this] { return manualFile(); });
     addPage(Page::Imprint, m_imprintPage, QStringLiteral("Über"));
+    m_regions = new RegionMirror(*m_settingsPage, *m_wordSearchPage, this);
     PanelEntwicklung = emptyPage("PanelEntwicklung");
     PanelEntwicklung->setProperty(DefaultTitle, QStringLiteral("Entwicklung"));
     stack->addWidget(PanelEntwicklung);

@@ -31,6 +31,7 @@ class PreviewView;
 class ProgressPanel;
 class ImprintPage;
 class MainMenuPage;
+class RegionMirror;
 class SideMenu;
 class TransferPage;
 class WordSearchEditing;
@@ -129,7 +130,6 @@ public:
     QProgressBar* ProgressBar = nullptr;
     DimmingLayer* PanelHintergrund = nullptr;
     ProgressPanel* PanelProgress = nullptr;
-    QLabel* LabelEinstUIDatenpfad = nullptr;
     PreviewView* WebBrowserStenogramm = nullptr;
 
 protected:
@@ -150,8 +150,6 @@ private:
     QWidget* emptyPage(const char* name);
     void makeStore();
     void makeTransfer();
-    void wireSettingsPage();
-    void regionenSpiegeln();
     void startUpdateCheck();
     void wireUiPort();
     void layoutFrame();
@@ -191,6 +189,7 @@ private:
     WordSearchEditing* m_wordSearchEditing = nullptr;
     MainMenuPage* m_mainMenuPage = nullptr;
     ImprintPage* m_imprintPage = nullptr;
+    RegionMirror* m_regions = nullptr;
     QToolButton* ButtonKlappeHauptmenue = nullptr;
     QToolButton* ButtonKlappeBeenden = nullptr;
     QSizeGrip* SizeGripProgramm = nullptr;

@@ -4,6 +4,7 @@
 #include "shell/ImprintPage.h"
 #include "shell/MainMenuPage.h"
 #include "shell/MainWindow.h"
+#include "shell/RegionMirror.h"
 #include "shell/SettingsPage.h"
 #include "shell/TransferPage.h"
 #include "shell/TransferRunner.h"
@@ -22,18 +23,14 @@ void WindowStoreObserver::WortketteBilden(const QString& code) {
 
 void WindowStoreObserver::Einstellungen_RegionenSuchen() {
     m_w.m_settingsPage->Einstellungen_RegionenSuchen();
-    m_w.regionenSpiegeln();
+    m_w.m_regions->regionenSpiegeln();
 }
 
 void WindowStoreObserver::imprintVersionText(const QString& text) { m_w.m_imprintPage->setDictionaryVersion(text); }
 
 void WindowStoreObserver::hideOutlineCacheSwitch() { m_w.m_mainMenuPage->hideOutlineCacheSwitch(); }
 
-void WindowStoreObserver::dictionaryFolderLabel(bool bold) {
-    QFont f = m_w.LabelEinstUIDatenpfad->font();
-    f.setBold(bold);
-    m_w.LabelEinstUIDatenpfad->setFont(f);
-}
+void WindowStoreObserver::dictionaryFolderLabel(bool bold) { m_w.m_settingsPage->dictionaryFolderLabel(bold); }
 
 void WindowStoreObserver::languageBoxes(const store::LanguageBoxes& b) {
     m_w.m_transferPage->fillLanguageBoxes(b.items, b.index1, b.index2, b.text1, b.text2);

@@ -512,6 +512,20 @@ void WordSearchPage::listenUebernehmen() {
     ComboEditLand->setEditText(land);
 }
 
+void WordSearchPage::regionenUebernehmen(const QStringList& items, int index) {
+    const QSignalBlocker block(ComboBoxRegion);
+    ComboBoxRegion->clear();
+    ComboBoxRegion->addItems(items);
+    ComboBoxRegion->setCurrentIndex(index);
+    ComboBoxRegion->setEnabled(items.size() > 1);
+}
+
+void WordSearchPage::regionWaehlen(const QString& land, int index) {
+    auto code = [](const QString& t) { return t.left(3).trimmed().toUpper(); };
+    if (code(ComboEditLand->currentText()) == code(land) && index >= 0 && index < ComboBoxRegion->count())
+        ComboBoxRegion->setCurrentIndex(index);
+}
+
 uint WordSearchPage::frageFarbe(bool light) const {
     if (!m_host.frageAnzeige) return 0;
     const transfer::FrageAnzeige f = m_host.frageAnzeige();

@@ -88,6 +88,11 @@ public:
     void vorschauLaden();
     // The header colour of the pending question in the given theme.
     uint frageFarbe(bool light) const;
+    // The regions of the settings' country into the region box, with the one
+    // at index chosen; a choice of the settings' region, taken where the page
+    // shows the settings' country land.
+    void regionenUebernehmen(const QStringList& items, int index);
+    void regionWaehlen(const QString& land, int index);
 
     // Search.
     void ButtonWortSuchenStartClick();

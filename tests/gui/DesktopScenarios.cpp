@@ -32,6 +32,8 @@
 
 #include <unistd.h>
 
+using namespace qw::test;
+
 using qw::Page;
 using qw::gui::waitUntil;
 
@@ -539,12 +541,12 @@ TEST(Gui, DisabledLook) {
         suchen = rectIn(page->ButtonWortSuchenStart);
         w.PanelEinstellungenZeigen();
         auto* settings = w.settingsPage();
-        ASSERT_TRUE(!settings->PopupBoxEinstUISprache->isEnabled() && settings->PopupBoxEinstUILayout->isEnabled())
+        ASSERT_TRUE(!PopupBoxEinstUISprache(*settings)->isEnabled() && PopupBoxEinstUILayout(*settings)->isEnabled())
             << "the settings boxes are not as at start";
         // The text part of the boxes, without the arrow.
-        sprache = rectIn(settings->PopupBoxEinstUISprache);
+        sprache = rectIn(PopupBoxEinstUISprache(*settings));
         sprache.setWidth(sprache.width() * 2 / 3);
-        layout = rectIn(settings->PopupBoxEinstUILayout);
+        layout = rectIn(PopupBoxEinstUILayout(*settings));
         layout.setWidth(layout.width() * 2 / 3);
         w.MultiViewKlappmenue->showMaster();
         searchRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeWortSuchen")));

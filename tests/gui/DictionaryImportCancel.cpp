@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qw::test;
+
 namespace {
 
 qint64 count(qw::store::DataStore& store, const char* table) {
@@ -75,7 +77,7 @@ TEST(Gui, DictionaryImportCancel) {
     early.start();
     s.dialogs.answerYesNo(true);
     s.dialogs.answerOpenFile(json);
-    ASSERT_TRUE(x.click(d->ButtonImportCustWbFromJSON)) << "click: " << qPrintable(x.lastError());
+    ASSERT_TRUE(x.click(ButtonImportCustWbFromJSON(*d))) << "click: " << qPrintable(x.lastError());
     ASSERT_TRUE(qw::gui::waitUntil([&] { return cancelled && !d->busy(); }, 60000)) << "import did not end";
     watch.stop();
     EXPECT_EQ(firstLabel, QStringLiteral("Datei prüfen:")) << "first overlay";
@@ -89,5 +91,5 @@ TEST(Gui, DictionaryImportCancel) {
     EXPECT_EQ(count(*store, "cuWBNotizen"), 300) << "notes kept";
     EXPECT_EQ(count(*store, "cuWB"), 0) << "headwords rolled back";
     EXPECT_TRUE(s.window->PanelProgress->isHidden()) << "overlay still shown";
-    EXPECT_EQ(d->LabelCustomWbWortAnzahl->text(), QStringLiteral("Anzahl der Stichwörter: 0")) << "statistics";
+    EXPECT_EQ(LabelCustomWbWortAnzahl(*d)->text(), QStringLiteral("Anzahl der Stichwörter: 0")) << "statistics";
 }

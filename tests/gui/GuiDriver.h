@@ -4,8 +4,10 @@
 // input: pointer and keys go through the X server (xdotool), so they reach
 // the program the way a user's do.
 
+#include "shell/access/DictionariesPageAccess.h"
 #include "shell/access/ImprintPageAccess.h"
 #include "shell/access/MainMenuPageAccess.h"
+#include "shell/access/SettingsPageAccess.h"
 #include "support/doubles/ScriptedUi.h"
 #include "shell/MainWindow.h"
 #include "support/FixtureDatabases.h"

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+using namespace qw::test;
+
 TEST(Gui, XInput) {
     qw::gui::ProgramFolder folder;
     ASSERT_TRUE(folder.valid()) << "no program folder";

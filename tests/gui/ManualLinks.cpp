@@ -20,6 +20,8 @@
 
 #include <cstdio>
 
+using namespace qw::test;
+
 using qw::Page;
 
 namespace {

@@ -26,6 +26,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+using namespace qw::test;
+
 #include <cstdio>
 #include <functional>
 

@@ -21,13 +21,15 @@
 
 #include <gtest/gtest.h>
 
+using namespace qw::test;
+
 namespace {
 
 using qw::gui::XInput;
 
 // Opens a box's list with a click, walks it with the keys and closes it with Return.
 bool pick(XInput& x, qw::shell::SettingsPage* page, QComboBox* box, const QStringList& keys) {
-    page->ScrollBoxEinstellungen->ensureWidgetVisible(box);
+    ScrollBoxEinstellungen(*page)->ensureWidgetVisible(box);
     if (!x.click(box)) return false;
     // The list takes keys once its window is on the screen.
     if (!qw::gui::waitUntil([&] {
@@ -65,22 +67,22 @@ TEST(Gui, SettingsRoundtrip) {
         ASSERT_TRUE(x.focus(s.window.get())) << "focus: " << qPrintable(x.lastError());
         EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("settings_page.png")))) << "no screenshot";
 
-        ASSERT_TRUE(pick(x, p, p->PopupBoxEinstUILayout, {"Down"})) << "layout box: " << qPrintable(x.lastError());
-        ASSERT_TRUE(pick(x, p, p->PopupBoxEinstUIMaske, {"Down", "Down", "Down"})) << "start page box: " << qPrintable(x.lastError());
-        ASSERT_TRUE(pick(x, p, p->ComboBoxEinstSprache1, {"=eng"})) << "first language box: " << qPrintable(x.lastError());
-        ASSERT_TRUE(pick(x, p, p->ComboBoxEinstSprache2, {"=fra"})) << "second language box: " << qPrintable(x.lastError());
-        EXPECT_EQ(p->PopupBoxEinstUILayout->currentIndex(), 1) << "layout box shows " << qPrintable(p->PopupBoxEinstUILayout->currentText());
-        EXPECT_EQ(p->PopupBoxEinstUIMaske->currentIndex(), 3) << "start page box shows " << qPrintable(p->PopupBoxEinstUIMaske->currentText());
-        EXPECT_TRUE(p->ComboBoxEinstSprache1->currentText().startsWith(QStringLiteral("eng - ")))
-            << "first language box shows " << qPrintable(p->ComboBoxEinstSprache1->currentText());
-        EXPECT_TRUE(p->ComboBoxEinstSprache2->currentText().startsWith(QStringLiteral("fra - ")))
-            << "second language box shows " << qPrintable(p->ComboBoxEinstSprache2->currentText());
+        ASSERT_TRUE(pick(x, p, PopupBoxEinstUILayout(*p), {"Down"})) << "layout box: " << qPrintable(x.lastError());
+        ASSERT_TRUE(pick(x, p, PopupBoxEinstUIMaske(*p), {"Down", "Down", "Down"})) << "start page box: " << qPrintable(x.lastError());
+        ASSERT_TRUE(pick(x, p, ComboBoxEinstSprache1(*p), {"=eng"})) << "first language box: " << qPrintable(x.lastError());
+        ASSERT_TRUE(pick(x, p, ComboBoxEinstSprache2(*p), {"=fra"})) << "second language box: " << qPrintable(x.lastError());
+        EXPECT_EQ(PopupBoxEinstUILayout(*p)->currentIndex(), 1) << "layout box shows " << qPrintable(PopupBoxEinstUILayout(*p)->currentText());
+        EXPECT_EQ(PopupBoxEinstUIMaske(*p)->currentIndex(), 3) << "start page box shows " << qPrintable(PopupBoxEinstUIMaske(*p)->currentText());
+        EXPECT_TRUE(ComboBoxEinstSprache1(*p)->currentText().startsWith(QStringLiteral("eng - ")))
+            << "first language box shows " << qPrintable(ComboBoxEinstSprache1(*p)->currentText());
+        EXPECT_TRUE(ComboBoxEinstSprache2(*p)->currentText().startsWith(QStringLiteral("fra - ")))
+            << "second language box shows " << qPrintable(ComboBoxEinstSprache2(*p)->currentText());
         // The running window keeps its theme.
         EXPECT_TRUE(s.window->LightTheme()) << "theme switched at once";
         EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("settings_page_chosen.png"))))
             << "no screenshot";
         // The lower groups, scrolled into view.
-        p->ScrollBoxEinstellungen->ensureWidgetVisible(p->PopupBoxEinstUpdateHaeufigkeit);
+        ScrollBoxEinstellungen(*p)->ensureWidgetVisible(PopupBoxEinstUpdateHaeufigkeit(*p));
         EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("settings_page_lower.png"))))
             << "no screenshot";
         s.window->close();
@@ -111,18 +113,18 @@ TEST(Gui, SettingsRoundtrip) {
     ASSERT_TRUE(qw::gui::waitUntil([&] { return w->CurrentPanel() == w->page(qw::Page::Dictionaries); }, 5000))
         << "second start is not on the dictionaries page";
     qw::shell::SettingsPage* p = w->settingsPage();
-    EXPECT_TRUE(p->PopupBoxEinstUILayout->currentIndex() == 1 && p->PopupBoxEinstUIMaske->currentIndex() == 3)
+    EXPECT_TRUE(PopupBoxEinstUILayout(*p)->currentIndex() == 1 && PopupBoxEinstUIMaske(*p)->currentIndex() == 3)
         << "settings page not set from the file";
-    EXPECT_TRUE(p->ComboBoxEinstSprache1->currentText().startsWith(QStringLiteral("eng - ")) &&
-                p->ComboBoxEinstSprache2->currentText().startsWith(QStringLiteral("fra - ")))
-        << "language boxes not set from the file: " << qPrintable(p->ComboBoxEinstSprache1->currentText());
+    EXPECT_TRUE(ComboBoxEinstSprache1(*p)->currentText().startsWith(QStringLiteral("eng - ")) &&
+                ComboBoxEinstSprache2(*p)->currentText().startsWith(QStringLiteral("fra - ")))
+        << "language boxes not set from the file: " << qPrintable(ComboBoxEinstSprache1(*p)->currentText());
     EXPECT_EQ(iniOf(folder.path()), ini) << "the second start wrote settings";
 
     // The dictionaries page as the start page shows both statistics.
     qw::shell::DictionariesPage* d = w->dictionariesPage();
-    EXPECT_NE(d->StringGridHauptWbStatistik->model()->rowCount(), 0) << "main statistics empty";
-    EXPECT_EQ(d->StringGridCustomWbStatistik->model()->rowCount(), 3) << "user statistics not grouped";
-    EXPECT_EQ(d->LabelCustomWbKuerzelAnzahl->text(), QStringLiteral("Anzahl der Stenogramme/Kürzel: 3,  Stand: 2026-12-24"))
+    EXPECT_NE(StringGridHauptWbStatistik(*d)->model()->rowCount(), 0) << "main statistics empty";
+    EXPECT_EQ(StringGridCustomWbStatistik(*d)->model()->rowCount(), 3) << "user statistics not grouped";
+    EXPECT_EQ(LabelCustomWbKuerzelAnzahl(*d)->text(), QStringLiteral("Anzahl der Stenogramme/Kürzel: 3,  Stand: 2026-12-24"))
         << "user abbreviation line";
     EXPECT_TRUE(qw::gui::screenshot(w, qw::gui::shot(QStringLiteral("dictionaries_page.png")))) << "no screenshot";
     w->resize(700, 628);
@@ -143,9 +145,9 @@ TEST(Gui, SettingsWheel) {
         menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
         w.PanelEinstellungenZeigen();
         qw::shell::SettingsPage* p = w.settingsPage();
-        ASSERT_TRUE(qw::gui::waitUntil([&] { return p->ScrollBoxEinstellungen->verticalScrollBar()->maximum() > 0; }, 2000))
+        ASSERT_TRUE(qw::gui::waitUntil([&] { return ScrollBoxEinstellungen(*p)->verticalScrollBar()->maximum() > 0; }, 2000))
             << "the settings page does not scroll";
-        layoutBox = qw::gui::centreIn(p->PopupBoxEinstUILayout);
+        layoutBox = qw::gui::centreIn(PopupBoxEinstUILayout(*p));
         w.MultiViewKlappmenue->showMaster();
         settingsRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeEinstellungen")));
     }

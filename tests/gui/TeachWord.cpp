@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qw::test;
+
 namespace {
 
 using qw::gui::Session;

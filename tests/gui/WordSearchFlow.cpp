@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+using namespace qw::test;
+
 TEST(Gui, WordSearch) {
     qw::gui::ProgramFolder folder;
     ASSERT_TRUE(folder.valid()) << "no program folder";

@@ -455,15 +455,15 @@ TEST(DictionaryEditing, TheSettingsRegionsReachTheWordSearch) {
             }
         return -1;
     };
-    ASSERT_GE(choose(settings->ComboBoxEinstLand, QStringLiteral("DEU")), 0);
+    ASSERT_GE(choose(ComboBoxEinstLand(*settings), QStringLiteral("DEU")), 0);
     QComboBox* region = f.page->ComboBoxRegion;
     ASSERT_GT(region->count(), 1);
     EXPECT_TRUE(region->isEnabled());
-    EXPECT_EQ(region->count(), settings->ComboBoxEinstRegion->count());
+    EXPECT_EQ(region->count(), ComboBoxEinstRegion(*settings)->count());
     EXPECT_EQ(f.page->ComboEditLand->currentText().left(3), QStringLiteral("DEU"));
 
     // A region chosen in the settings is selected in the word search of the same country.
-    const int by = choose(settings->ComboBoxEinstRegion, QStringLiteral("BY "));
+    const int by = choose(ComboBoxEinstRegion(*settings), QStringLiteral("BY "));
     ASSERT_GT(by, 0);
     EXPECT_EQ(region->currentIndex(), by);
     // Another country in the word search keeps its own region.
@@ -473,6 +473,6 @@ TEST(DictionaryEditing, TheSettingsRegionsReachTheWordSearch) {
         f.page->ComboEditLand->setEditText(QStringLiteral("AUT [AT]"));
     }
     ASSERT_GT(region->count(), 1);
-    choose(settings->ComboBoxEinstRegion, QStringLiteral("BE "));
+    choose(ComboBoxEinstRegion(*settings), QStringLiteral("BE "));
     EXPECT_EQ(region->currentIndex(), 0);
 }

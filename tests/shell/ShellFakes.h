@@ -1,7 +1,9 @@
 #pragma once
 
+#include "access/DictionariesPageAccess.h"
 #include "access/ImprintPageAccess.h"
 #include "access/MainMenuPageAccess.h"
+#include "access/SettingsPageAccess.h"
 #include "support/Wait.h"
 #include "support/doubles/ScriptedUi.h"
 

@@ -168,7 +168,7 @@ void MainWindow::startupLoadFinished() {
 void MainWindow::keyPressEvent(QKeyEvent* e) {
     // Esc reaches the word-search page also when none of its fields has the focus.
     if (e->key() == Qt::Key_Escape && m_currentPanel == m_wordSearchPage && m_wordSearchPage->isEnabled() &&
-        PanelHintergrund->isHidden()) {
+        m_overlays->dimmingLayer()->isHidden()) {
         m_wordSearchPage->ButtonWortSuchenAbbruchClick();
         e->accept();
         return;
@@ -254,10 +254,10 @@ QString MainWindow::manualFile() const { return transfer::handbuchDatei(m_settin
 
 void MainWindow::wireUiPort() {
     m_ui.onProgressBar = [this](bool v) { SetProgressBar(v); };
-    m_ui.onProgressRange = [this](int max) { ProgressBar->setRange(0, std::max(0, max)); };
-    m_ui.onProgressValue = [this](int v) { ProgressBar->setValue(v); };
+    m_ui.onProgressRange = [this](int max) { m_overlays->setBarRange(max); };
+    m_ui.onProgressValue = [this](int v) { m_overlays->setBarValue(v); };
     m_ui.onProgressPanel = [this](bool v) { SetProgressPanel(v); };
-    m_ui.onProgressPanelState = [this](const ProgressPanelState& s) { PanelProgress->showState(s); };
+    m_ui.onProgressPanelState = [this](const ProgressPanelState& s) { m_overlays->showPanelState(s); };
     m_ui.onShowPage = [this](Page p) { showPage(p); };
 }
 
@@ -367,10 +367,6 @@ void MainWindow::buildWindow() {
     tagMainMenu(m_pages[int(Page::MainMenu)]);
     markTwinPictures(*this);
 
-    ProgressBar = named(new QProgressBar(LayoutKontent), QStringLiteral("ProgressBar"));
-    ProgressBar->setTextVisible(false);
-    ProgressBar->setFixedHeight(12);
-    ProgressBar->hide();
 
     LayoutHeader = named(new QWidget(m_frame), QStringLiteral("LayoutHeader"));
     RectangleHeaderHintergrund = named(new ColorRect(LayoutHeader, HeaderBlueLight),
@@ -425,8 +421,7 @@ void MainWindow::buildWindow() {
     editing.hideNotePanel = [this] {
         PanelKommentar->lower();
         PanelKommentar->hide();
-        PanelHintergrund->lower();
-        PanelHintergrund->hide();
+        m_overlays->undim();
         m_currentPanel = m_wordSearchPage;
         if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->show();
     };
@@ -435,17 +430,13 @@ void MainWindow::buildWindow() {
     notePanel->setFilterFlags(&m_wordSearchEditing->flags);
     m_wordSearchEditing->watchTransferLanguages(m_transferPage->ComboEditSprache1_MTUE,
                                                 m_transferPage->ComboEditSprache2_MTUE);
-    PanelHintergrund = new DimmingLayer(m_frame);
-    PanelHintergrund->hide();
-    PanelProgress = new ProgressPanel(m_frame);
-    PanelProgress->hide();
+    m_overlays = new ProgressOverlays(m_frame, LayoutKontent);
     SizeGripProgramm = named(new QSizeGrip(m_frame), QStringLiteral("SizeGripProgramm"));
 
     connect(ButtonHauptmenue, &QToolButton::clicked, this, [this] { MultiViewKlappmenue->toggleMaster(); });
     connect(ButtonBack, &QToolButton::clicked, this, [this] { ButtonBackAktion(); });
     connect(ButtonSylesAuswahl, &QToolButton::clicked, this, [this] { LayoutHellDunkel(); });
-    connect(PanelProgress->ButtonAbbruch, &QPushButton::clicked, this,
-            [this] { m_ui.runOnMain([this] { AbortRequested() = true; }); });
+    connect(m_overlays, &ProgressOverlays::cancelClicked, this, [this] { m_ui.runOnMain([this] { AbortRequested() = true; }); });
     leaveWheelToScrollAreas(*this);
     layoutFrame();
 }
@@ -561,11 +552,9 @@ void MainWindow::layoutFrame() {
     LayoutHeader->setGeometry(0, 0, r.width(), HeaderHeight);
     RectangleHeaderHintergrund->setGeometry(LayoutHeader->rect());
     LayoutKontent->setGeometry(left, HeaderHeight, r.width() - left, r.height() - HeaderHeight);
-    ProgressBar->setGeometry(0, 0, LayoutKontent->width(), 12);
     MultiViewKlappmenue->placeIn(HeaderHeight, r.height() - HeaderHeight);
     PanelKommentar->setGeometry(LayoutKontent->geometry());
-    PanelHintergrund->setGeometry(r);
-    PanelProgress->move((r.width() - PanelProgress->width()) / 2, (r.height() - PanelProgress->height()) / 2);
+    m_overlays->place();
     const QSize grip = SizeGripProgramm->sizeHint();
     SizeGripProgramm->setGeometry(r.width() - grip.width(), r.height() - grip.height(), grip.width(), grip.height());
 }
@@ -582,11 +571,7 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 
 bool MainWindow::focusNextPrevChild(bool next) {
     // While an overlay is up the keyboard stays on it.
-    if (!PanelProgress->isHidden()) {
-        PanelProgress->setFocus();
-        return true;
-    }
-    if (!PanelHintergrund->isHidden()) return true;
+    if (m_overlays->holdsKeyboard()) return true;
     return QMainWindow::focusNextPrevChild(next);
 }
 
@@ -596,7 +581,7 @@ QWidget* MainWindow::page(Page p) const { return m_pages[int(p)]; }
 
 QList<QWidget*> MainWindow::pageList() const {
     return {m_pages[0], m_pages[1], m_pages[2], m_pages[3], m_pages[4], PanelEntwicklung,
-            m_pages[5], LayoutSizing, PanelHintergrund, PanelKommentar, PanelProgress};
+            m_pages[5], LayoutSizing, m_overlays->dimmingLayer(), PanelKommentar, m_overlays->panel()};
 }
 
 void MainWindow::AllePaneleDeaktivieren() {
@@ -610,8 +595,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
         AllePaneleDeaktivieren();
         PanelKommentar->lower();
         PanelKommentar->hide();
-        PanelHintergrund->lower();
-        PanelHintergrund->hide();
+        m_overlays->undim();
         m_currentPanel = target;
         SizingBoxenVerbergen(target);
 
@@ -627,9 +611,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
         if (target == PanelKommentar) {
             m_pages[int(Page::WordSearch)]->setEnabled(true);
             m_pages[int(Page::WordSearch)]->show();
-            PanelHintergrund->setEnabled(true);
-            PanelHintergrund->show();
-            PanelHintergrund->raise();
+            m_overlays->dim();
             PanelKommentar->raise();
         }
 
@@ -647,8 +629,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
         ButtonBack->update();
         ButtonHauptmenue->setVisible(!back);
         MultiViewKlappmenue->HideMaster();
-        ProgressBar->raise();
-        ProgressBar->hide();
+        m_overlays->hideBar();
         SizeGripProgramm->raise();
         if (!previewWritten) throw Failure(previewWritten.error());
     });
@@ -665,18 +646,12 @@ void MainWindow::PanelHauptmenueZeigen() { EinPanelAktivieren(m_pages[int(Page::
 void MainWindow::PanelTextUebertragenZeigen() {
     // A run shows its preview here while later writers go on: its progress
     // overlay stays up, with the keys, until the run ends.
-    const bool progressUp = !PanelProgress->isHidden();
+    const bool progressUp = m_overlays->panelUp();
     EinPanelAktivieren(m_transferPage, QString(), false);
     guarded(m_ui, QStringLiteral("PanelTextUebertragenZeigen"), [&] {
         WebBrowserSurce_HellDunkel();
         if (progressUp) {
-            PanelHintergrund->setEnabled(true);
-            PanelHintergrund->show();
-            PanelHintergrund->raise();
-            PanelProgress->setEnabled(true);
-            PanelProgress->show();
-            PanelProgress->raise();
-            PanelProgress->setFocus();
+            m_overlays->keepPanelUp();
         } else {
             m_transferPage->MemoKurztext_MTUE->setFocus();
         }
@@ -789,45 +764,11 @@ void MainWindow::transferHandOver() {
 // ---------------------------------------------------------------- overlays
 
 void MainWindow::SetProgressBar(bool Sichtbar) {
-    guarded(m_ui, QStringLiteral("SetProgressBar"), [&] {
-        ProgressBar->setVisible(Sichtbar);
-        if (Sichtbar) {
-            PanelHintergrund->raise();
-            PanelHintergrund->setEnabled(true);
-            PanelHintergrund->show();
-            // The focused control would still take keys behind the layer.
-            PanelHintergrund->setFocus(Qt::OtherFocusReason);
-            ProgressBar->setValue(0);
-        } else {
-            PanelHintergrund->lower();
-            PanelHintergrund->setEnabled(false);
-            PanelHintergrund->hide();
-        }
-    });
+    guarded(m_ui, QStringLiteral("SetProgressBar"), [&] { m_overlays->SetProgressBar(Sichtbar); });
 }
 
 void MainWindow::SetProgressPanel(bool Sichtbar) {
-    guarded(m_ui, QStringLiteral("SetProgressPanel"), [&] {
-        if (Sichtbar) {
-            PanelHintergrund->raise();
-            PanelHintergrund->setEnabled(true);
-            PanelHintergrund->show();
-            layoutFrame();
-            PanelProgress->setEnabled(true);
-            PanelProgress->show();
-            PanelProgress->raise();
-            PanelProgress->setFocus();
-            PanelProgress->resetBars();
-        } else {
-            PanelHintergrund->lower();
-            PanelHintergrund->setEnabled(false);
-            PanelHintergrund->hide();
-            PanelProgress->lower();
-            PanelProgress->setEnabled(false);
-            PanelProgress->hide();
-        }
-        LayoutKontent->update();
-    });
+    guarded(m_ui, QStringLiteral("SetProgressPanel"), [&] { m_overlays->SetProgressPanel(Sichtbar); });
 }
 
 void MainWindow::LayoutHellDunkel() {

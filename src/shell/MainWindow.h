@@ -26,9 +26,8 @@ namespace qw::shell {
 class ColorRect;
 class DictionariesPage;
 class SettingsPage;
-class DimmingLayer;
 class PreviewView;
-class ProgressPanel;
+class ProgressOverlays;
 class ImprintPage;
 class MainMenuPage;
 class RegionMirror;
@@ -127,9 +126,6 @@ public:
     QLineEdit* ComboEditSuchfeld = nullptr;
     QToolButton* ButtonWortSuchenAbbruch = nullptr;
     QWidget* LayoutKontent = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    DimmingLayer* PanelHintergrund = nullptr;
-    ProgressPanel* PanelProgress = nullptr;
     PreviewView* WebBrowserStenogramm = nullptr;
 
 protected:
@@ -190,6 +186,7 @@ private:
     MainMenuPage* m_mainMenuPage = nullptr;
     ImprintPage* m_imprintPage = nullptr;
     RegionMirror* m_regions = nullptr;
+    ProgressOverlays* m_overlays = nullptr;
     QToolButton* ButtonKlappeHauptmenue = nullptr;
     QToolButton* ButtonKlappeBeenden = nullptr;
     QSizeGrip* SizeGripProgramm = nullptr;

@@ -49,26 +49,8 @@ public:
         m_bisherigeNotiz = text;
     }
 
+    // The panel's start as it is shown: empty, with the stored notes listed.
     void PanelKommentarZeigen();
-    void EditKommentarTyping();
-    void MaskeWortSuchen_KommentarSuchen();
-    void KommentarNeuUebernehmen();
-    void KommentarBisherUebernehmen();
-    void KommentarOhneUebernehmen();
-
-    quint32 NoteNumber = 0;
-    QString AktuelleNotiz;
-
-    QWidget* Frame;
-    QLabel* LabelKommentarTitel;
-    ColorRect* RectangleKommentar;
-    QLineEdit* EditKommentar;
-    QToolButton* ButtonKommentarNeu;
-    ColorRect* RectangleKommentarBisher;
-    QTableView* StringGridKommentar;
-    QToolButton* ButtonKommentarBisher;
-    QToolButton* ButtonKommentarOhne;
-    QTimer* TimerKommentarSuchen;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -76,6 +58,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void EditKommentarTyping();
+    void MaskeWortSuchen_KommentarSuchen();
+    void KommentarNeuUebernehmen();
+    void KommentarBisherUebernehmen();
+    void KommentarOhneUebernehmen();
     void StringGridKommentarSelectCell(int row);
     void notesFound(QVector<QPair<quint32, QString>> notes);
     void setShadow(ColorRect* r, bool on);
@@ -89,6 +76,20 @@ private:
     bool m_refilling = false;
     quint32 m_bisherigeNr = 0;
     QString m_bisherigeNotiz;
+    // The note chosen: its number (0 for none) and text.
+    quint32 NoteNumber = 0;
+    QString AktuelleNotiz;
+
+    QWidget* Frame;
+    QLabel* LabelKommentarTitel;
+    ColorRect* RectangleKommentar;
+    QLineEdit* EditKommentar;
+    QToolButton* ButtonKommentarNeu;
+    ColorRect* RectangleKommentarBisher;
+    QTableView* StringGridKommentar;
+    QToolButton* ButtonKommentarBisher;
+    QToolButton* ButtonKommentarOhne;
+    QTimer* TimerKommentarSuchen;
 };
 
 } // namespace qw::shell

@@ -76,9 +76,9 @@ WordSearchEditing::WordSearchEditing(QObject* parent, UiPort& ui, SettingsValues
     connect(m_page.ButtonEintragSpeichern, &QToolButton::clicked, this,
             [this] { MaskeWortSuchen_StenokuerzelAendern_Vorbereitung(); });
     connect(m_page.ButtonEintragLoeschen, &QToolButton::clicked, this, [this] { MaskeWortSuchen_StenokuerzelLoeschen(); });
-    m_notes.setChosen([this](quint32, const QString&) {
+    m_notes.setChosen([this](quint32 noteNumber, const QString& note) {
         if (m_host.hideNotePanel) m_host.hideNotePanel();
-        MaskeWortSuchen_StenokuerzelSpeichern();
+        MaskeWortSuchen_StenokuerzelSpeichern(noteNumber, note);
     });
 
     // The page's cancel button also stops a running list filter at its next row.
@@ -204,7 +204,7 @@ void WordSearchEditing::MaskeWortSuchen_StenokuerzelAendern_Vorbereitung() {
     });
 }
 
-void WordSearchEditing::MaskeWortSuchen_StenokuerzelSpeichern() {
+void WordSearchEditing::MaskeWortSuchen_StenokuerzelSpeichern(quint32 noteNumber, const QString& note) {
     guarded(m_ui, QStringLiteral("MWS_StenokuerzelSpeichern"), [&] {
         store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
         if (!s) return;
@@ -213,9 +213,9 @@ void WordSearchEditing::MaskeWortSuchen_StenokuerzelSpeichern() {
         const wordsearch::EntryMask m = mask();
         store::UserDictionaryWrites writes(*s);
         const wordsearch::SaveOutcome out =
-            wordsearch::StenokuerzelSpeichern(m_ui, writes, s->lists, mode, m, m_notes.NoteNumber);
+            wordsearch::StenokuerzelSpeichern(m_ui, writes, s->lists, mode, m, noteNumber);
         if (!out.written) return;  // the mask stays as it was
-        m_page.AktuelleNotiz = m_notes.AktuelleNotiz;
+        m_page.AktuelleNotiz = note;
         if (mode == wordsearch::EntryMode::New && !handOver) {
             m_page.RectangleSuchfeld->setFillColor(wordsearch::MarkeGruen);
             m_page.RectangleStenokuerzel->setFillColor(wordsearch::MarkeGruen);

@@ -58,7 +58,8 @@ public:
 
     void MaskeWortSuchen_StenokuerzelNeu_Vorbereitung();
     void MaskeWortSuchen_StenokuerzelAendern_Vorbereitung();
-    void MaskeWortSuchen_StenokuerzelSpeichern();
+    // The save once the note panel has its note: number (0 for none) and text.
+    void MaskeWortSuchen_StenokuerzelSpeichern(quint32 noteNumber, const QString& note);
     void MaskeWortSuchen_StenokuerzelLoeschen();
     void ComboEditLandChange();
 

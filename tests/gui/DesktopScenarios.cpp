@@ -220,10 +220,10 @@ TEST(Gui, OverlayEscape) {
     page->MemoKurztext_MTUE->setPlainText(text);
     w.AbortRequested() = false;
     ASSERT_TRUE(x.focus(&w) && x.click(page->ButtonUebertragen_MTUE)) << "click: " << qPrintable(x.lastError());
-    ASSERT_TRUE(waitUntil([&] { return !w.PanelProgress->isHidden(); }, 10000)) << "the run shows no overlay";
+    ASSERT_TRUE(waitUntil([&] { return !PanelProgress(w)->isHidden(); }, 10000)) << "the run shows no overlay";
     ASSERT_FALSE(w.tasks().transfer().isFinished()) << "the run ended before Esc; make the text longer";
     ASSERT_TRUE(x.key(QStringLiteral("Escape"))) << "key: " << qPrintable(x.lastError());
-    ASSERT_TRUE(waitUntil([&] { return w.PanelProgress->isHidden() && w.tasks().transfer().isFinished(); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return PanelProgress(w)->isHidden() && w.tasks().transfer().isFinished(); }, 20000))
         << "the run did not end";
     EXPECT_TRUE(w.AbortRequested()) << "Esc did not cancel the run";
 }

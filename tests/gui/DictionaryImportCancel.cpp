@@ -54,12 +54,12 @@ TEST(Gui, DictionaryImportCancel) {
     QTimer watch;
     watch.setInterval(30);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* panel = s.window->PanelProgress;
-        if (cancelled || panel->isHidden() || !panel->LabelProgressTeil->text().startsWith(QStringLiteral("Stichwörter")))
+        auto* panel = PanelProgress(*s.window);
+        if (cancelled || panel->isHidden() || !LabelProgressTeil(*panel)->text().startsWith(QStringLiteral("Stichwörter")))
             return;
         cancelled = true;
         qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("dictionary_import_overlay.png")));
-        x.click(panel->ButtonAbbruch);
+        x.click(ButtonAbbruch(*panel));
     });
     watch.start();
     // The overlay stands before the document is read: the first pass of the
@@ -68,9 +68,9 @@ TEST(Gui, DictionaryImportCancel) {
     QTimer early;
     early.setInterval(0);
     QObject::connect(&early, &QTimer::timeout, [&] {
-        auto* panel = s.window->PanelProgress;
+        auto* panel = PanelProgress(*s.window);
         if (!firstLabel.isEmpty() || panel->isHidden()) return;
-        firstLabel = panel->LabelProgressTeil->text();
+        firstLabel = LabelProgressTeil(*panel)->text();
         qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("dictionary_import_check.png")));
         early.stop();
     });
@@ -90,6 +90,6 @@ TEST(Gui, DictionaryImportCancel) {
     ASSERT_TRUE(store) << "no store";
     EXPECT_EQ(count(*store, "cuWBNotizen"), 300) << "notes kept";
     EXPECT_EQ(count(*store, "cuWB"), 0) << "headwords rolled back";
-    EXPECT_TRUE(s.window->PanelProgress->isHidden()) << "overlay still shown";
+    EXPECT_TRUE(PanelProgress(*s.window)->isHidden()) << "overlay still shown";
     EXPECT_EQ(LabelCustomWbWortAnzahl(*d)->text(), QStringLiteral("Anzahl der Stichwörter: 0")) << "statistics";
 }

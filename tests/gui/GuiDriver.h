@@ -7,6 +7,8 @@
 #include "shell/access/DictionariesPageAccess.h"
 #include "shell/access/ImprintPageAccess.h"
 #include "shell/access/MainMenuPageAccess.h"
+#include "shell/access/NotePanelAccess.h"
+#include "shell/access/ProgressOverlayAccess.h"
 #include "shell/access/SettingsPageAccess.h"
 #include "support/doubles/ScriptedUi.h"
 #include "shell/MainWindow.h"

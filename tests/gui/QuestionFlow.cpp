@@ -65,7 +65,7 @@ QString svgText(Session& s) {
 
 bool ended(Session& s) {
     return runEnded(s) && s.window->CurrentPanel() == s.window->transferPage() &&
-           !s.window->transferRunner()->HandOverMode() && !s.window->PanelHintergrund->isVisible();
+           !s.window->transferRunner()->HandOverMode() && !PanelHintergrund(*s.window)->isVisible();
 }
 
 // Answers every question of the run by a click on "Auswählen", with what

@@ -93,7 +93,7 @@ TEST(Gui, TeachWord) {
         // The new entry asks for a note; Esc saves it without one.
         ASSERT_TRUE(x.click(ws.ButtonNeuKurztext)) << "clicking the new-entry button; " << seen(s, &x);
         auto* notes = qobject_cast<qw::shell::NotePanel*>(qw::gui::findWidget<QWidget>(&w, QStringLiteral("PanelKommentar")));
-        ASSERT_TRUE(notes && qw::gui::waitUntil([&] { return notes->isVisible() && notes->EditKommentar->hasFocus(); }, 5000))
+        ASSERT_TRUE(notes && qw::gui::waitUntil([&] { return notes->isVisible() && EditKommentar(*notes)->hasFocus(); }, 5000))
             << "no note panel; " << seen(s);
         qw::gui::screenshot(&w, qw::gui::shot(QStringLiteral("teach_word_3_note.png")));
         ASSERT_TRUE(x.key(QStringLiteral("Escape"))) << "Esc on the note panel; " << seen(s, &x);

@@ -49,7 +49,7 @@ struct EditFixture {
         w = std::make_unique<shell::MainWindow>(ctx);
         w->show();
         QApplication::setActiveWindow(w.get());
-        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && w->PanelHintergrund->isHidden(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && PanelHintergrund(*w)->isHidden(); }, 20000));
         // The end of the load has been handled: the lists are in their boxes.
         EXPECT_TRUE(waitUntil(
             [&] { return w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(w->transferPage()); }, 2000));
@@ -89,11 +89,11 @@ TEST(DictionaryEditing, NewChangeAndDeleteThroughTheMask) {
     ASSERT_TRUE(f.page->ButtonEintragNeu->isEnabled());
     f.page->ButtonEintragNeu->click();
     ASSERT_TRUE(f.panelOpen());
-    EXPECT_EQ(f.notes->EditKommentar->text(), QString());
+    EXPECT_EQ(EditKommentar(*f.notes)->text(), QString());
 
     // A typed note with runs of blanks, taken with Enter.
-    QTest::keyClicks(f.notes->EditKommentar, QStringLiteral("  eine   Notiz "));
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
+    QTest::keyClicks(EditKommentar(*f.notes), QStringLiteral("  eine   Notiz "));
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Return);
     EXPECT_FALSE(f.panelOpen());
     EXPECT_EQ(f.one(QStringLiteral("SELECT k.Kuerzel || '|' || n.Notiz || '|' || k.Sprache || '|' || k.Land || '|' || "
                                    "k.Stufe1 || k.Stufe2 || k.Stufe3 FROM cuWB w JOIN cuWBKuerzel k ON k.lfd_Nr_WB = "
@@ -116,7 +116,7 @@ TEST(DictionaryEditing, NewChangeAndDeleteThroughTheMask) {
         ASSERT_TRUE(f.panelOpen());
         f.dialogs.clear();
         f.dialogs.answerYesNo(remove);
-        QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+        QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Escape);
         EXPECT_FALSE(f.panelOpen());
         EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{question});
         EXPECT_EQ(f.one(QStringLiteral("SELECT Kuerzel || '|' || lfd_Nr_Notiz FROM cuWBKuerzel")),
@@ -129,7 +129,7 @@ TEST(DictionaryEditing, NewChangeAndDeleteThroughTheMask) {
     f.page->ButtonEintragSpeichern->click();
     ASSERT_TRUE(f.panelOpen());
     f.dialogs.clear();
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Escape);
     EXPECT_FALSE(f.panelOpen());
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());
     EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWBKuerzel")), QStringLiteral("1"));
@@ -163,8 +163,8 @@ TEST(DictionaryEditing, NotePanelChoices) {
     f.page->ButtonEintragNeu->click();
     ASSERT_TRUE(f.panelOpen());
     // Down with an empty list and Enter with an empty text keep the panel open.
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Down);
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Down);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Return);
     EXPECT_TRUE(f.panelOpen());
     EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{QStringLiteral("Bitte geben Sie einen Kommentar ein.")});
     // Enter on the panel with nothing typed and nothing chosen says what to do.
@@ -175,13 +175,13 @@ TEST(DictionaryEditing, NotePanelChoices) {
     EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("Bitte geben Sie einen neuen Kommentar ein")));
     // So does the list's button when nothing in the list is chosen.
     f.dialogs.clear();
-    f.notes->ButtonKommentarBisher->setEnabled(true);
-    f.notes->ButtonKommentarBisher->click();
+    ButtonKommentarBisher(*f.notes)->setEnabled(true);
+    ButtonKommentarBisher(*f.notes)->click();
     EXPECT_TRUE(f.panelOpen());
     EXPECT_EQ(f.dialogs.dialogTexts().size(), 1);
     f.dialogs.clear();
-    QTest::keyClicks(f.notes->EditKommentar, QStringLiteral("Plural"));
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
+    QTest::keyClicks(EditKommentar(*f.notes), QStringLiteral("Plural"));
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Return);
     EXPECT_FALSE(f.panelOpen());
 
     // The second entry lists that note; the list's note is taken from the panel with Enter.
@@ -189,10 +189,10 @@ TEST(DictionaryEditing, NotePanelChoices) {
     f.checkedCode(QStringLiteral("s iz .ung en"));
     f.page->ButtonEintragNeu->click();
     ASSERT_TRUE(f.panelOpen());
-    ASSERT_TRUE(waitUntil([&] { return f.notes->StringGridKommentar->model()->rowCount() == 1; }, 5000));
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Down);
-    EXPECT_TRUE(f.notes->ButtonKommentarBisher->isEnabled());
-    EXPECT_FALSE(f.notes->ButtonKommentarNeu->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return StringGridKommentar(*f.notes)->model()->rowCount() == 1; }, 5000));
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Down);
+    EXPECT_TRUE(ButtonKommentarBisher(*f.notes)->isEnabled());
+    EXPECT_FALSE(ButtonKommentarNeu(*f.notes)->isEnabled());
     QTest::keyClick(f.notes, Qt::Key_Return);
     EXPECT_FALSE(f.panelOpen());
     EXPECT_EQ(f.one(QStringLiteral("SELECT count(DISTINCT lfd_Nr_Notiz) || '/' || count(*) FROM cuWBKuerzel")),
@@ -204,9 +204,9 @@ TEST(DictionaryEditing, NotePanelChoices) {
         f.checkedCode(QStringLiteral("s iz .ung"));
         f.page->ButtonEintragNeu->click();
         ASSERT_TRUE(f.panelOpen());
-        f.notes->EditKommentar->setText(note);
-        f.notes->ButtonKommentarNeu->setEnabled(true);
-        f.notes->ButtonKommentarNeu->click();
+        EditKommentar(*f.notes)->setText(note);
+        ButtonKommentarNeu(*f.notes)->setEnabled(true);
+        ButtonKommentarNeu(*f.notes)->click();
         EXPECT_FALSE(f.panelOpen());
     }
     EXPECT_EQ(f.one(QStringLiteral("SELECT group_concat(Notiz, '|') FROM (SELECT Notiz FROM cuWBNotizen ORDER BY lfd_Nr)")),
@@ -220,7 +220,7 @@ TEST(DictionaryEditing, ASaveGoesOnlyToTheRowOfTheWordShown) {
     f.checkedCode(QStringLiteral("s iz .ung"));
     f.page->ButtonEintragNeu->click();
     ASSERT_TRUE(f.panelOpen());
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Escape);
     ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
     ASSERT_FALSE(f.page->SelectedOutlineId.isEmpty());
 
@@ -411,7 +411,7 @@ TEST(DictionaryEditing, ALoadedRowKeepsItsRegionThroughAChange) {
     ASSERT_TRUE(f.page->ButtonEintragNeu->isEnabled());
     f.page->ButtonEintragNeu->click();
     ASSERT_TRUE(f.panelOpen());
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Escape);
     EXPECT_EQ(f.one(QStringLiteral("SELECT Land || '|' || Region FROM cuWBKuerzel")), QStringLiteral("DEU|BY"));
 
     // The search that follows loads the row with its region, not the preset one.
@@ -426,7 +426,7 @@ TEST(DictionaryEditing, ALoadedRowKeepsItsRegionThroughAChange) {
     ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
     f.page->ButtonEintragSpeichern->click();
     ASSERT_TRUE(f.panelOpen());
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Escape);
     EXPECT_EQ(f.one(QStringLiteral("SELECT Kuerzel || '|' || Land || '|' || Region FROM cuWBKuerzel")),
               QStringLiteral("s iz .ung .e|DEU|BY"));
 

@@ -144,13 +144,13 @@ TEST(Navigation, SwitchHidesProgressDisplaysAndShowingTwiceRunsAgain) {
     auto w = f.start();
     w->SetProgressBar(true);
     w->SetProgressPanel(true);
-    EXPECT_FALSE(w->ProgressBar->isHidden());
+    EXPECT_FALSE(ProgressBar(*w)->isHidden());
     w->PanelImpressumZeigen();
-    EXPECT_TRUE(w->ProgressBar->isHidden());
-    EXPECT_TRUE(w->PanelHintergrund->isHidden());
-    EXPECT_TRUE(w->PanelProgress->isHidden());
+    EXPECT_TRUE(ProgressBar(*w)->isHidden());
+    EXPECT_TRUE(PanelHintergrund(*w)->isHidden());
+    EXPECT_TRUE(PanelProgress(*w)->isHidden());
     w->SetProgressBar(false);
-    EXPECT_TRUE(w->PanelHintergrund->isHidden());
+    EXPECT_TRUE(PanelHintergrund(*w)->isHidden());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Imprint));
 
     const QString preview = f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg");

@@ -43,7 +43,7 @@ struct RealFixture {
         EXPECT_TRUE(copyBundledDatabases(folder()).ok());
         if (!settings.isEmpty()) writeFile(QStringLiteral("Quillwerk.ini"), settings);
         auto w = start();
-        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && w->PanelHintergrund->isHidden(); },
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && PanelHintergrund(*w)->isHidden(); },
                               20000));
         return w;
     }
@@ -90,7 +90,7 @@ TEST(RealStore, StartsOnTheBundledDatabases) {
 
     // The start-up load runs once the event loop does, then hides its bar.
     QW_WAIT_FOR(w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished());
-    QW_WAIT_FOR(w->PanelHintergrund->isHidden());
+    QW_WAIT_FOR(PanelHintergrund(*w)->isHidden());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
     EXPECT_FALSE(LabelImpressumWbVersionNummer(*w)->text().isEmpty());
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
@@ -125,7 +125,7 @@ TEST(RealStore, EmptyProgramFolderAsksForTheDataFileAndTheStartGoesOn) {
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
     EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Quillwerk"));
     QW_WAIT_FOR(w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished());
-    QW_WAIT_FOR(w->PanelHintergrund->isHidden());
+    QW_WAIT_FOR(PanelHintergrund(*w)->isHidden());
     w.reset();
     // Nothing of the start wrote a settings key.
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
@@ -164,7 +164,7 @@ TEST(RealStore, TheStartupLoadAppliesStartPageAndSideMenuOfTheSettings) {
         auto w = f.startLoaded(c.ini);
         EXPECT_EQ(w->CurrentPanel(), w->page(c.page));
         EXPECT_EQ(w->MultiViewKlappmenue->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
-        EXPECT_TRUE(w->ProgressBar->isHidden());
+        EXPECT_TRUE(ProgressBar(*w)->isHidden());
         EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
         w.reset();
         EXPECT_EQ(f.readFile(QStringLiteral("Quillwerk.ini")), c.ini);
@@ -217,7 +217,7 @@ TEST(RealStore, PreviewButtonRunsTheTransferAndShowsItsDrawing) {
     EXPECT_FALSE(preview.widget()->isHidden());
     EXPECT_GT(preview.reloads(), reloads);
     EXPECT_EQ(preview.url(), QUrl::fromLocalFile(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")));
-    EXPECT_TRUE(w->PanelProgress->isHidden());
+    EXPECT_TRUE(PanelProgress(*w)->isHidden());
     EXPECT_TRUE(f.dialogs.events(QStringLiteral("openWithDesktop")).empty());
 
     // The drawing holds one outline per word and is well-formed XML.
@@ -306,7 +306,7 @@ TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
     EXPECT_FALSE(w->ButtonHauptmenue->isEnabled());
     EXPECT_FALSE(w->MultiViewKlappmenue->isEnabled());
     EXPECT_TRUE(w->transferSettings().OutputSvg);
-    EXPECT_TRUE(w->PanelProgress->isHidden());
+    EXPECT_TRUE(PanelProgress(*w)->isHidden());
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
 
     // The word search answers with a code: the run starts again, takes it
@@ -348,7 +348,7 @@ TEST(RealStore, ClosingDuringALongTransferEndsQuickly) {
         for (int i = 0; i < 20000; ++i) text += QStringLiteral("aber auch dann ");
         w->transferPage()->MemoKurztext_MTUE->setPlainText(text);
         w->transferPage()->ButtonPDF_MTUE->click();
-        EXPECT_TRUE(waitUntil([&] { return !w->PanelProgress->isHidden(); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return !PanelProgress(*w)->isHidden(); }, 10000));
         EXPECT_FALSE(w->tasks().transfer().isFinished());
         QElapsedTimer clock;
         clock.start();

@@ -35,7 +35,7 @@ struct SettingsFixture {
         ctx.previewFactory = shell::recordingPreviewFactory();
         auto w = std::make_unique<shell::MainWindow>(ctx);
         w->show();
-        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && w->PanelHintergrund->isHidden(); },
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && PanelHintergrund(*w)->isHidden(); },
                               20000));
         return w;
     }
@@ -260,7 +260,7 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
                              "Von 1 Stichwörtern waren 0 vorhanden und 1 wurden übernommen.\r\n"
                              "Von 1 Kürzeln waren 0 vorhanden und 1 wurden übernommen.\r\n"
                              "Von den vorhandenen Kürzeln wurden 0 aktualisiert."));
-    EXPECT_TRUE(w->PanelProgress->isHidden());
+    EXPECT_TRUE(PanelProgress(*w)->isHidden());
     EXPECT_EQ(LabelCustomWbKuerzelAnzahl(*d)->text(), QStringLiteral("Anzahl der Stenogramme/Kürzel: 1,  Stand: 2024-06-01"));
     EXPECT_EQ(f.ini(), QByteArray("[Woerterbuch]\r\nJSON=") + quotedPath(in).toUtf8() + "\r\n");
 
@@ -343,7 +343,7 @@ TEST(DictionariesPage, ExchangeShowsProgressFirstAndNamesAFailedExport) {
     QTimer first;
     first.setSingleShot(true);
     QObject::connect(&first, &QTimer::timeout, [&] {
-        firstLabel = w->PanelProgress->isVisible() ? w->PanelProgress->LabelProgressTeil->text() : QStringLiteral("-");
+        firstLabel = PanelProgress(*w)->isVisible() ? LabelProgressTeil(*PanelProgress(*w))->text() : QStringLiteral("-");
     });
     f.dialogs.clear();
     f.dialogs.answerYesNo(true);

@@ -3,6 +3,8 @@
 #include "access/DictionariesPageAccess.h"
 #include "access/ImprintPageAccess.h"
 #include "access/MainMenuPageAccess.h"
+#include "access/NotePanelAccess.h"
+#include "access/ProgressOverlayAccess.h"
 #include "access/SettingsPageAccess.h"
 #include "support/Wait.h"
 #include "support/doubles/ScriptedUi.h"

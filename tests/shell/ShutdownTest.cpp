@@ -98,7 +98,7 @@ TEST(Shutdown, ATaskThatIgnoresTheCancelForAWhileIsWaitedFor) {
     QElapsedTimer clock;
     {
         auto w = f.start();
-        QW_WAIT_FOR(!w->PanelHintergrund->isHidden());
+        QW_WAIT_FOR(!PanelHintergrund(*w)->isHidden());
         clock.start();
     }
     EXPECT_TRUE(ended);
@@ -175,7 +175,7 @@ TEST(ShutdownDeathTest, ATaskThatNeverEndsIsLeftToTheEndOfTheProcess) {
             };
             {
                 auto w = f.start();
-                waitUntil([&] { return !w->PanelHintergrund->isHidden(); });
+                waitUntil([&] { return !PanelHintergrund(*w)->isHidden(); });
             }
             std::exit(3);  // not reached: the window's end ends the process
         },

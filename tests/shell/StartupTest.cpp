@@ -52,7 +52,7 @@ TEST(Startup, EmptyFolderShowsMainMenuWritesPreviewAndNoSettings) {
     // The start-up load waits for the event loop, then hides its bar.
     EXPECT_FALSE(f.store->startupDone);
     QW_WAIT_FOR(f.store->startupDone);
-    QW_WAIT_FOR(w->PanelHintergrund->isHidden());
+    QW_WAIT_FOR(PanelHintergrund(*w)->isHidden());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join("|").toStdString();

@@ -263,7 +263,7 @@ TEST(TransferPage, PreviewButtonWritesTheSvgAndShowsIt) {
     EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
     EXPECT_FALSE(f.preview().widget()->isHidden());
     EXPECT_GT(f.preview().reloads(), reloads);
-    EXPECT_TRUE(f.w->PanelProgress->isHidden());
+    EXPECT_TRUE(PanelProgress(*f.w)->isHidden());
     EXPECT_EQ(f.wordSearchRequests, 0);
 
     f.w->transferPage()->ButtonPDF_MTUE->click();

@@ -60,7 +60,7 @@ struct PageFixture {
         ctx.previewFactory = shell::recordingPreviewFactory();
         w = std::make_unique<shell::MainWindow>(ctx);
         w->show();
-        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && w->PanelHintergrund->isHidden(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && PanelHintergrund(*w)->isHidden(); }, 20000));
         // The end of the load has been handled.
         EXPECT_TRUE(waitUntil([&] { return w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(w->transferPage()); }, 2000));
         page = w->wordSearchPage();

@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "shell/DictionariesPage.h"
 #include "shell/Icons.h"
+#include "shell/LanguageFields.h"
 #include "shell/LayoutEdit.h"
 #include "shell/Links.h"
 #include "shell/PreviewView.h"
@@ -159,8 +160,7 @@ void MainWindow::startupLoadFinished() {
     guarded(m_ui, QStringLiteral("FormCreate"), [&] {
         // The handling of words without outline and the omission sign can be
         // chosen once the lists and the character definitions are there.
-        m_transferPage->PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(true);
-        m_transferPage->PopupBoxAuslassungsZeichen_MTUE->setEnabled(true);
+        m_transferPage->enableWordHandling();
         m_wordSearchPage->listenUebernehmen();
     });
 }
@@ -282,7 +282,7 @@ QString MainWindow::endTasks(int ms) {
 void MainWindow::FormDestroy() {
     hide();
     m_ui.beginShutdown();
-    if (m_transferPage) m_transferPage->TimerWortSuchenFremdaufruf->stop();
+    if (m_transferPage) m_transferPage->stopPoll();
     const QString stuck = endTasks(m_ctx.shutdownWaitMs);
     // The book folders go on either way out; a link in their place is left alone.
     if (!m_programFolder.isEmpty()) {
@@ -338,13 +338,15 @@ void MainWindow::buildWindow() {
         stack->addWidget(w);
     };
     addPage(Page::MainMenu, buildMainMenuPage(), QStringLiteral("Quillwerk"));
+    m_languageFields = new LanguageFields(this, m_ui, m_settings, m_tasks,
+                                          [this] { return m_store ? m_store->dataStore() : nullptr; });
     TransferPageHost host;
     host.startTransferTask = [this](std::function<void()> body) { m_tasks.startTransfer(std::move(body)); };
     host.transferRunning = [this] { return m_tasks.transferRunning(); };
     host.handOver = [this] { transferHandOver(); };
     host.offlineManualPath = [this] { return manualFile(); };
     m_transferPage = new TransferPage(LayoutKontent, m_ui, m_transferSettings, m_programFolder, m_ctx.previewFactory,
-                                      std::move(host));
+                                      *m_languageFields, std::move(host));
     addPage(Page::Transfer, m_transferPage, QStringLiteral("Text übertragen"));
     addPage(Page::WordSearch, buildWordSearchPage(), QStringLiteral("Wort suchen"));
     auto dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
@@ -425,11 +427,9 @@ void MainWindow::buildWindow() {
         m_currentPanel = m_wordSearchPage;
         if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->show();
     };
-    m_wordSearchEditing =
-        new WordSearchEditing(this, m_ui, m_settings, *m_wordSearchPage, *notePanel, std::move(editing));
-    notePanel->setFilterFlags(&m_wordSearchEditing->flags);
-    m_wordSearchEditing->watchTransferLanguages(m_transferPage->ComboEditSprache1_MTUE,
-                                                m_transferPage->ComboEditSprache2_MTUE);
+    m_wordSearchEditing = new WordSearchEditing(this, m_ui, m_settings, *m_wordSearchPage, *notePanel,
+                                                *m_languageFields, std::move(editing));
+    notePanel->setFilterFlags(&m_languageFields->flags());
     m_overlays = new ProgressOverlays(m_frame, LayoutKontent);
     SizeGripProgramm = named(new QSizeGrip(m_frame), QStringLiteral("SizeGripProgramm"));
 
@@ -476,7 +476,7 @@ void MainWindow::buildSideMenu() {
     connect(m, &SideMenu::hidden, this, [this] { layoutFrame(); });
     connect(m, &SideMenu::shown, this, [this] {
         if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->hide();
-        m_transferPage->preview().widget()->hide();
+        m_transferPage->hidePreview();
     });
     connect(m, &SideMenu::hidden, this, [this] {
         if (m_currentPanel && m_currentPanel->objectName() == QLatin1String("PanelWortSuchen") && WebBrowserStenogramm)
@@ -524,8 +524,8 @@ QWidget* MainWindow::buildWordSearchPage() {
     host.kuerzelZeichenbar = [this](const QString& code) { return m_store && m_store->kuerzelZeichenbar(code); };
     host.handOverMode = [this] { return m_transfer && m_transfer->HandOverMode(); };
     host.frageAnzeige = [this] { return m_transfer ? m_transfer->frageAnzeige() : transfer::FrageAnzeige{}; };
-    host.transferSprache1 = [this] { return m_transferPage->ComboEditSprache1_MTUE->currentText(); };
-    host.transferSprache2 = [this] { return m_transferPage->ComboEditSprache2_MTUE->currentText(); };
+    host.transferSprache1 = [this] { return m_transferPage->sprache1(); };
+    host.transferSprache2 = [this] { return m_transferPage->sprache2(); };
     host.ButtonAuswahlKurztextClick = [this](const QString& k, bool merken) { ButtonAuswahlKurztextClick(k, merken); };
     host.MaskeWortSuchen_FremdaufrufBeenden = [this](bool weiter) { MaskeWortSuchen_FremdaufrufBeenden(weiter); };
     host.lightTheme = [this] { return m_lightTheme; };
@@ -603,7 +603,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
         // still shown.
         const Status previewWritten = target != m_transferPage ? LeereVorschauSchreiben() : success();
         if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->hide();
-        m_transferPage->preview().widget()->hide();
+        m_transferPage->hidePreview();
 
         target->setEnabled(true);
         target->show();
@@ -636,7 +636,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
 }
 
 void MainWindow::WebBrowserSurce_HellDunkel() {
-    m_transferPage->preview().setUrl(QUrl::fromLocalFile(transferPreviewPath()));
+    m_transferPage->showPreviewFile(QUrl::fromLocalFile(transferPreviewPath()));
     const QString word = m_programFolder + (m_lightTheme ? preview::PreviewFileName : preview::PreviewFileNameDark);
     if (WebBrowserStenogramm && QFileInfo::exists(word)) WebBrowserStenogramm->setUrl(QUrl::fromLocalFile(word));
 }
@@ -650,14 +650,8 @@ void MainWindow::PanelTextUebertragenZeigen() {
     EinPanelAktivieren(m_transferPage, QString(), false);
     guarded(m_ui, QStringLiteral("PanelTextUebertragenZeigen"), [&] {
         WebBrowserSurce_HellDunkel();
-        if (progressUp) {
-            m_overlays->keepPanelUp();
-        } else {
-            m_transferPage->MemoKurztext_MTUE->setFocus();
-        }
-        m_transferPage->CheckBox4_MTUE->hide();
-        m_transferPage->CheckBox5_MTUE->hide();
-        if (transferSettings().SvgVorschau) m_transferPage->preview().widget()->show();
+        if (progressUp) m_overlays->keepPanelUp();
+        m_transferPage->zeigen(!progressUp);
     });
 }
 
@@ -715,8 +709,7 @@ void MainWindow::KlappeReduzieren() {
         if (!m_currentPanel) return;
         if (m_currentPanel->objectName() == QLatin1String("PanelWortSuchen") && WebBrowserStenogramm)
             WebBrowserStenogramm->widget()->show();
-        if (m_currentPanel == m_transferPage && m_transferPage->CheckBoxSvgVorschau_MTUE->isChecked())
-            m_transferPage->preview().widget()->show();
+        if (m_currentPanel == m_transferPage) m_transferPage->showPreviewIfWanted();
     });
 }
 
@@ -778,7 +771,7 @@ void MainWindow::LayoutHellDunkel() {
         else
             LayoutHellDunkelUmschalten(true, HeaderBlueLight);
         if (m_currentPanel == m_transferPage)
-            m_transferPage->MemoKurztext_MTUE->setFocus(Qt::OtherFocusReason);
+            m_transferPage->focusText();
         else if (m_currentPanel == m_pages[int(Page::WordSearch)])
             ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
     });

@@ -29,6 +29,7 @@ class SettingsPage;
 class PreviewView;
 class ProgressOverlays;
 class ImprintPage;
+class LanguageFields;
 class MainMenuPage;
 class RegionMirror;
 class SideMenu;
@@ -186,6 +187,7 @@ private:
     MainMenuPage* m_mainMenuPage = nullptr;
     ImprintPage* m_imprintPage = nullptr;
     RegionMirror* m_regions = nullptr;
+    LanguageFields* m_languageFields = nullptr;
     ProgressOverlays* m_overlays = nullptr;
     QToolButton* ButtonKlappeHauptmenue = nullptr;
     QToolButton* ButtonKlappeBeenden = nullptr;

@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "shell/ComboEdit.h"
 #include "shell/Icons.h"
+#include "shell/LanguageFields.h"
 #include "shell/NotePanel.h"
 #include "shell/OutlineGrid.h"
 #include "shell/WordSearchPage.h"
@@ -30,40 +31,19 @@ constexpr uint White = 0xFFFFFFFF;
 
 const QString kCheckFirst = QStringLiteral("Bitte prüfen Sie vor dem Speichern, ob das Kürzel ein gültiges Stenogramm ergibt.");
 
-void selectAll(QComboBox* box) {
-    if (QLineEdit* e = box->lineEdit()) e->setSelection(0, 999);
-}
-
-void caretToEnd(QComboBox* box) {
-    if (QLineEdit* e = box->lineEdit()) e->setCursorPosition(int(e->text().size()));
-}
-
-void applyCaret(QComboBox* box, wordsearch::Caret c) {
-    c == wordsearch::Caret::SelectAll ? selectAll(box) : caretToEnd(box);
-}
-
 } // namespace
 
 WordSearchEditing::WordSearchEditing(QObject* parent, UiPort& ui, SettingsValues& settings, WordSearchPage& page,
-                                     NotePanel& notes, WordSearchEditingHost host)
-    : QObject(parent), m_ui(ui), m_settings(settings), m_page(page), m_notes(notes), m_host(std::move(host)) {
+                                     NotePanel& notes, LanguageFields& lists, WordSearchEditingHost host)
+    : QObject(parent), m_ui(ui), m_settings(settings), m_page(page), m_notes(notes), m_lists(lists),
+      m_host(std::move(host)) {
     m_page.EintragSpeichernMoeglich = true;
     m_suchfeld = qobject_cast<ComboEdit*>(m_page.ComboEditSuchfeld);
 
     TimerWortSuchen = new QTimer(this);
+    TimerWortSuchen->setObjectName(QStringLiteral("TimerWortSuchen"));
     TimerWortSuchen->setInterval(20);
-    TimerSpracheSuchen = new QTimer(this);
-    TimerSpracheSuchen->setInterval(20);
     connect(TimerWortSuchen, &QTimer::timeout, this, [this] { wordListRequest(); });
-    // The language timer re-issues the request that met a running filter and stops when none waits.
-    connect(TimerSpracheSuchen, &QTimer::timeout, this, [this] {
-        if (!m_pendingListRequest) return TimerSpracheSuchen->stop();
-        if (flags.FilterBusy) return;
-        auto request = std::move(m_pendingListRequest);
-        m_pendingListRequest = nullptr;
-        TimerSpracheSuchen->stop();
-        request();
-    });
 
     LabelErgebnisAnzahl = new QLabel(QStringLiteral("0"), &m_page);
     LabelErgebnisAnzahl->setObjectName(QStringLiteral("LabelErgebnisAnzahl"));
@@ -82,7 +62,7 @@ WordSearchEditing::WordSearchEditing(QObject* parent, UiPort& ui, SettingsValues
     });
 
     // The page's cancel button also stops a running list filter at its next row.
-    connect(m_page.ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { flags.FilterAbort = true; });
+    connect(m_page.ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { m_lists.flags().FilterAbort = true; });
     m_page.ComboEditSuchfeld->installEventFilter(this);
     m_page.EditStenokuerzel->installEventFilter(this);
     if (m_suchfeld) {
@@ -103,7 +83,13 @@ WordSearchEditing::WordSearchEditing(QObject* parent, UiPort& ui, SettingsValues
             f->setCursorPosition(caret);
         });
     });
-    for (QComboBox* box : {m_page.ComboEditSprache, m_page.ComboEditLand}) watchCombo(box);
+    // A code picked from the language or country list sends the focus on to the abbreviation field.
+    auto toAbbreviation = [this] {
+        m_page.EditStenokuerzel->setFocus(Qt::OtherFocusReason);
+        m_page.EditStenokuerzel->setCursorPosition(999);
+    };
+    m_lists.watch(m_page.ComboEditSprache, {wordsearch::ComboField::Sprache, {}, toAbbreviation});
+    m_lists.watch(m_page.ComboEditLand, {wordsearch::ComboField::Land, [this] { ComboEditLandChange(); }, toAbbreviation});
     connect(m_page.ComboEditLand, &QComboBox::currentTextChanged, this, [this] { ComboEditLandChange(); });
     // A row loaded into the mask brings its country, and so its regions.
     m_page.ComboEditLandChange = [this] { ComboEditLandChange(); };
@@ -123,19 +109,6 @@ WordSearchEditing::WordSearchEditing(QObject* parent, UiPort& ui, SettingsValues
         }
         LabelErgebnisAnzahl->setText(QStringLiteral("0"));
     };
-}
-
-void WordSearchEditing::watchTransferLanguages(QComboBox* sprache1, QComboBox* sprache2) {
-    m_sprache1 = sprache1;
-    m_sprache2 = sprache2;
-    for (QComboBox* box : {sprache1, sprache2}) watchCombo(box);
-}
-
-void WordSearchEditing::watchCombo(QComboBox* box) {
-    QObject* popup = box->view()->window();
-    box->installEventFilter(this);
-    popup->installEventFilter(this);
-    m_combos.push_back({box, popup});
 }
 
 // ------------------------------------------------------------ entries
@@ -374,7 +347,7 @@ void WordSearchEditing::wordListRequest() {
     store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
     if (!s || !m_host.tasks) return;
     const QString t = wordsearch::wordSearchText(m_page.ComboEditSuchfeld->text());
-    switch (wordsearch::requestFilter(flags, wordsearch::FilterFamily::List, t, 2)) {
+    switch (wordsearch::requestFilter(m_lists.flags(), wordsearch::FilterFamily::List, t, 2)) {
     case wordsearch::FilterStart::TooShort:
         TimerWortSuchen->stop();
         if (m_suchfeld) {
@@ -389,7 +362,7 @@ void WordSearchEditing::wordListRequest() {
     TimerWortSuchen->stop();
     QPointer<WordSearchEditing> self(this);
     UiPort* ui = &m_ui;
-    wordsearch::FilterFlags* f = &flags;
+    wordsearch::FilterFlags* f = &m_lists.flags();
     m_host.tasks->start(TaskSlot::WordList, [self, ui, f, s, t] {
         guarded(*ui, QStringLiteral("WortSuchenWortlisteEingrenzen"), [&] {
             const wordsearch::FilterResult r = wordsearch::runFilter(*s, wordsearch::FilterKind::Word, t, f->FilterAbort);
@@ -414,147 +387,6 @@ void WordSearchEditing::wordListRequest() {
     });
 }
 
-QStringList WordSearchEditing::fullLanguageList() const {
-    store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
-    if (!s) return {};
-    return text::upper(m_settings.EinstSprachenAlle) == QLatin1String("A") ? s->lists.AlleSprachenListe
-                                                                            : s->lists.HauptsprachenListe;
-}
-
-void WordSearchEditing::startListFilter(QComboBox* box, wordsearch::FilterKind kind, const QString& text) {
-    store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
-    if (!s || !m_host.tasks) return;
-    box->hidePopup();
-    TimerSpracheSuchen->stop();
-    m_pendingListRequest = nullptr;
-    QPointer<QComboBox> target(box);
-    QPointer<WordSearchEditing> self(this);
-    UiPort* ui = &m_ui;
-    wordsearch::FilterFlags* f = &flags;
-    const QStringList full = fullLanguageList();
-    const QString name = kind == wordsearch::FilterKind::Country ? QStringLiteral("WortSuchenLandesListeEingrenzen")
-                         : box == m_sprache1                     ? QStringLiteral("MTUE_SprachenListe_1_Eingrenzen")
-                         : box == m_sprache2                     ? QStringLiteral("MTUE_SprachenListe_2_Eingrenzen")
-                                                                 : QStringLiteral("WortSuchenSprachenListeEingrenzen");
-    m_host.tasks->start(TaskSlot::LanguageList, [=] {
-        guarded(*ui, name, [&] {
-            const wordsearch::FilterResult r = wordsearch::runFilter(*s, kind, text, f->FilterAbort);
-            if (r.outcome == wordsearch::FilterResult::Stopped || r.outcome == wordsearch::FilterResult::NoDatabase)
-                return;
-            ui->runOnMain([&] {
-                if (!target) return;
-                const QSignalBlocker block(target);
-                target->hidePopup();
-                target->clear();
-                if (r.outcome == wordsearch::FilterResult::NoMatch) {
-                    if (kind == wordsearch::FilterKind::Country) {
-                        target->addItem(wordsearch::kNoMatchItem);
-                        target->setCurrentIndex(-1);
-                        target->setEditText(text);
-                        selectAll(target);
-                    } else {
-                        const QString kept = target->currentText();
-                        target->addItems(full);
-                        target->setCurrentIndex(-1);
-                        target->setEditText(kept);
-                    }
-                    target->showPopup();
-                    return;
-                }
-                target->addItems(r.items);
-                target->setCurrentIndex(r.index);
-                if (r.index < 0) target->setEditText(text);
-                text.size() > 2 ? selectAll(target) : caretToEnd(target);
-                target->showPopup();
-            });
-        });
-        ui->runOnMain([f, self] {
-            wordsearch::endFilter(*f, wordsearch::FilterFamily::List);
-            if (self && self->m_pendingListRequest) self->TimerSpracheSuchen->start();
-        });
-    });
-}
-
-void WordSearchEditing::comboEnter(QComboBox* box, wordsearch::ComboField field) {
-    const bool country = field == wordsearch::ComboField::Land;
-    const QString text = country ? wordsearch::countrySearchText(box->currentText())
-                                 : wordsearch::languageSearchText(box->currentText());
-    {
-        const QSignalBlocker block(box);
-        box->setEditText(text);
-    }
-    const wordsearch::FilterStart start =
-        wordsearch::requestFilter(flags, wordsearch::FilterFamily::List, text, country ? 0 : 2);
-    if (start == wordsearch::FilterStart::TooShort) {
-        TimerSpracheSuchen->stop();
-        m_pendingListRequest = nullptr;
-        const QSignalBlocker block(box);
-        box->hidePopup();
-        box->clear();
-        box->addItems(fullLanguageList());
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
-        box->showPopup();
-    } else if (start == wordsearch::FilterStart::Busy) {
-        QPointer<QComboBox> target(box);
-        m_pendingListRequest = [this, target, field] {
-            if (target) comboEnter(target, field);
-        };
-        TimerSpracheSuchen->start();
-    } else {
-        startListFilter(box, country ? wordsearch::FilterKind::Country : wordsearch::FilterKind::Language, text);
-    }
-    text.size() > 2 ? selectAll(box) : caretToEnd(box);
-}
-
-void WordSearchEditing::comboLeft(QComboBox* box, wordsearch::ComboField field) {
-    store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
-    if (!s || m_checking) return;
-    const wordsearch::ExitCheck c = wordsearch::fieldLeft(field, box->currentText(), s->lists);
-    if (c.text != box->currentText()) {
-        const QSignalBlocker block(box);
-        box->setEditText(c.text);
-    }
-    if (!c.refusal) return;
-    // The refusal runs after the focus change has ended, so the refocus does
-    // not leave the field again inside its own focus-out.
-    m_checking = true;
-    QPointer<QComboBox> target(box);
-    const QString text = *c.refusal;
-    const bool dialogFirst = c.dialogFirst;
-    QMetaObject::invokeMethod(
-        this,
-        [this, target, text, dialogFirst] {
-            if (dialogFirst) m_ui.error(text);
-            if (target) {
-                target->setFocus(Qt::OtherFocusReason);
-                selectAll(target);
-            }
-            if (!dialogFirst) m_ui.error(text);
-            if (target) target->setFocus(Qt::OtherFocusReason);
-            m_checking = false;
-        },
-        Qt::QueuedConnection);
-}
-
-wordsearch::ComboField WordSearchEditing::fieldOf(QObject* o) const {
-    if (o == m_page.ComboEditLand) return wordsearch::ComboField::Land;
-    if (o == m_sprache1) return wordsearch::ComboField::Sprache1Transfer;
-    if (o == m_sprache2) return wordsearch::ComboField::Sprache2Transfer;
-    return wordsearch::ComboField::Sprache;
-}
-
-QComboBox* WordSearchEditing::comboOf(QObject* o, bool& popup) const {
-    for (const auto& [box, list] : m_combos) {
-        if (!box || !list) continue;
-        if (o == box.data() || o == list.data()) {
-            popup = o == list.data();
-            return qobject_cast<QComboBox*>(box.data());
-        }
-    }
-    return nullptr;
-}
-
 bool WordSearchEditing::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_page.ComboEditSuchfeld && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
         QGraphicsEffect* shadow = m_page.RectangleSuchfeld->graphicsEffect();
@@ -573,55 +405,6 @@ bool WordSearchEditing::eventFilter(QObject* watched, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (watched == m_page.ComboEditSuchfeld) return keyDown(wordsearch::KeyField::Suchfeld, k);
         if (watched == m_page.EditStenokuerzel) return keyDown(wordsearch::KeyField::Stenokuerzel, k);
-    }
-    bool popup = false;
-    QComboBox* box = comboOf(watched, popup);
-    if (!box) return QObject::eventFilter(watched, e);
-    const wordsearch::ComboField field = fieldOf(box);
-    if (!popup && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            guarded(m_ui, box->objectName() + QStringLiteral("KeyDown"), [&] { comboEnter(box, field); });
-            return true;
-        }
-    } else if (!popup && e->type() == QEvent::FocusOut) {
-        // A list opening takes the focus for a moment; that is no leaving.
-        if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) comboLeft(box, field);
-    } else if (popup && e->type() == QEvent::Show) {
-        guarded(m_ui, box->objectName() + QStringLiteral("Popup"), [&] {
-            QStringList items;
-            for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-            const wordsearch::PopupState p = wordsearch::listOpens(items, box->currentText());
-            const QSignalBlocker block(box);
-            if (p.selected >= 0) box->setCurrentIndex(p.selected);
-            box->setEditText(p.text);
-            applyCaret(box, p.caret);
-        });
-    } else if (popup && e->type() == QEvent::Hide) {
-        QPointer<QComboBox> target(box);
-        // After the box has taken the picked item.
-        QMetaObject::invokeMethod(
-            this,
-            [this, target, field] {
-                if (!target) return;
-                guarded(m_ui, target->objectName() + QStringLiteral("ClosePopup"), [&] {
-                    const int i = target->currentIndex();
-                    const std::optional<QString> item = i >= 0 ? std::optional(target->itemText(i)) : std::nullopt;
-                    const wordsearch::CloseState c = wordsearch::listCloses(field, item, target->currentText());
-                    {
-                        const QSignalBlocker block(target);
-                        target->setEditText(c.text);
-                    }
-                    if (field == wordsearch::ComboField::Land) ComboEditLandChange();
-                    if (c.toStenokuerzel) {
-                        m_page.EditStenokuerzel->setFocus(Qt::OtherFocusReason);
-                        m_page.EditStenokuerzel->setCursorPosition(999);
-                    } else {
-                        applyCaret(target, c.caret);
-                    }
-                });
-            },
-            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, e);
 }

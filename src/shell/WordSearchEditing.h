@@ -28,6 +28,7 @@ class DataStore;
 namespace qw::shell {
 
 class ComboEdit;
+class LanguageFields;
 class NotePanel;
 class WordSearchPage;
 
@@ -51,10 +52,7 @@ class WordSearchEditing : public QObject {
     Q_OBJECT
 public:
     WordSearchEditing(QObject* parent, UiPort& ui, SettingsValues& settings, WordSearchPage& page, NotePanel& notes,
-                      WordSearchEditingHost host);
-
-    // The transfer page's language fields are checked when they are left.
-    void watchTransferLanguages(QComboBox* sprache1, QComboBox* sprache2);
+                      LanguageFields& lists, WordSearchEditingHost host);
 
     void MaskeWortSuchen_StenokuerzelNeu_Vorbereitung();
     void MaskeWortSuchen_StenokuerzelAendern_Vorbereitung();
@@ -63,10 +61,8 @@ public:
     void MaskeWortSuchen_StenokuerzelLoeschen();
     void ComboEditLandChange();
 
-    wordsearch::FilterFlags flags;
     wordsearch::EntryMode mode = wordsearch::EntryMode::New;
     QTimer* TimerWortSuchen;
-    QTimer* TimerSpracheSuchen;
     QLabel* LabelErgebnisAnzahl;
 
 protected:
@@ -81,28 +77,14 @@ private:
     void headwordStep(bool next);
     void zoomStep(bool up);
     void gridStep(bool down);
-    void comboEnter(QComboBox* box, wordsearch::ComboField field);
-    void comboLeft(QComboBox* box, wordsearch::ComboField field);
-    void startListFilter(QComboBox* box, wordsearch::FilterKind kind, const QString& text);
-    QStringList fullLanguageList() const;
-    wordsearch::ComboField fieldOf(QObject* o) const;
-    QComboBox* comboOf(QObject* o, bool& popup) const;
-    void watchCombo(QComboBox* box);
 
     UiPort& m_ui;
     SettingsValues& m_settings;
     WordSearchPage& m_page;
     NotePanel& m_notes;
+    LanguageFields& m_lists;
     WordSearchEditingHost m_host;
     ComboEdit* m_suchfeld = nullptr;
-    QComboBox* m_sprache1 = nullptr;
-    QComboBox* m_sprache2 = nullptr;
-    // A language or country request that met a running filter.
-    std::function<void()> m_pendingListRequest;
-    // Held as plain objects: events reach the filter while a box is being
-    // destroyed, when it is no combo box any more.
-    std::vector<std::pair<QPointer<QObject>, QPointer<QObject>>> m_combos;
-    bool m_checking = false;  // a refusal on leaving a field is being shown
 };
 
 } // namespace qw::shell

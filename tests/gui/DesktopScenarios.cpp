@@ -104,9 +104,9 @@ TEST(Gui, Themes) {
         if (!w.LightTheme()) w.LayoutHellDunkel();
         w.resize(1060, 628);
         w.showPage(Page::Transfer);
-        w.transferPage()->MemoKurztext_MTUE->setPlainText(QStringLiteral("Die Sitzung wurde vertagt."));
+        MemoKurztext_MTUE(*w.transferPage())->setPlainText(QStringLiteral("Die Sitzung wurde vertagt."));
         qw::gui::XInput x;
-        ASSERT_TRUE(x.focus(&w) && x.click(w.transferPage()->ButtonUebertragen_MTUE)) << "click: " << qPrintable(x.lastError());
+        ASSERT_TRUE(x.focus(&w) && x.click(ButtonUebertragen_MTUE(*w.transferPage()))) << "click: " << qPrintable(x.lastError());
         ASSERT_TRUE(waitUntil([&] {
             return w.CurrentPanel() == w.wordSearchPage() && w.transferRunner()->HandOverMode() &&
                    w.tasks().transfer().isFinished();
@@ -198,7 +198,7 @@ TEST(Gui, OverlayEscape) {
         w.showPage(page);
         ASSERT_TRUE(x.focus(&w)) << "focus: " << qPrintable(x.lastError());
         if (page == Page::Transfer) {
-            ASSERT_TRUE(x.click(w.transferPage()->MemoKurztext_MTUE)) << "click: " << qPrintable(x.lastError());
+            ASSERT_TRUE(x.click(MemoKurztext_MTUE(*w.transferPage()))) << "click: " << qPrintable(x.lastError());
         }
         w.AbortRequested() = false;
         w.SetProgressPanel(true);
@@ -217,9 +217,9 @@ TEST(Gui, OverlayEscape) {
     auto* page = w.transferPage();
     QString text;
     for (int i = 0; i < 60000; ++i) text += QStringLiteral("Der Mann und die Frau sind in der Stadt. ");
-    page->MemoKurztext_MTUE->setPlainText(text);
+    MemoKurztext_MTUE(*page)->setPlainText(text);
     w.AbortRequested() = false;
-    ASSERT_TRUE(x.focus(&w) && x.click(page->ButtonUebertragen_MTUE)) << "click: " << qPrintable(x.lastError());
+    ASSERT_TRUE(x.focus(&w) && x.click(ButtonUebertragen_MTUE(*page))) << "click: " << qPrintable(x.lastError());
     ASSERT_TRUE(waitUntil([&] { return !PanelProgress(w)->isHidden(); }, 10000)) << "the run shows no overlay";
     ASSERT_FALSE(w.tasks().transfer().isFinished()) << "the run ended before Esc; make the text longer";
     ASSERT_TRUE(x.key(QStringLiteral("Escape"))) << "key: " << qPrintable(x.lastError());
@@ -339,8 +339,8 @@ TEST(Gui, DialogsGerman) {
         transferRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeTextUebertragen")));
         w.MultiViewKlappmenue->HideMaster();
         w.PanelTextUebertragenZeigen();
-        fileButton = qw::gui::centreIn(w.transferPage()->CornerButtonLangText_MTUE);
-        cacheButton = qw::gui::centreIn(w.transferPage()->ButtonArbeitsCacheLeeren_MTUE);
+        fileButton = qw::gui::centreIn(CornerButtonLangText_MTUE(*w.transferPage()));
+        cacheButton = qw::gui::centreIn(ButtonArbeitsCacheLeeren_MTUE(*w.transferPage()));
     }
     qw::gui::BuiltProgram program;
     const QString failed = program.startReady(0xFF428BCAu);

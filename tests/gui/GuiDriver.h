@@ -10,6 +10,7 @@
 #include "shell/access/NotePanelAccess.h"
 #include "shell/access/ProgressOverlayAccess.h"
 #include "shell/access/SettingsPageAccess.h"
+#include "shell/access/TransferPageAccess.h"
 #include "support/doubles/ScriptedUi.h"
 #include "shell/MainWindow.h"
 #include "support/FixtureDatabases.h"

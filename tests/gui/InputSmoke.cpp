@@ -19,7 +19,7 @@ TEST(Gui, XInput) {
     ASSERT_TRUE(s.started) << "start-up load did not finish";
     s.window->PanelTextUebertragenZeigen();
     auto* page = s.window->transferPage();
-    auto* memo = page->MemoKurztext_MTUE;
+    auto* memo = MemoKurztext_MTUE(*page);
     memo->clear();
     qw::gui::XInput x;
     ASSERT_TRUE(x.focus(s.window.get()) && x.click(memo) && x.type(QStringLiteral("und Haus"))) << qPrintable(x.lastError());
@@ -29,7 +29,7 @@ TEST(Gui, XInput) {
     // The preview run by a real click draws the typed word and not the erased one.
     const QString preview = folder.path() + QStringLiteral("Stenografie_TextZuSVG.svg");
     QFile::remove(preview);
-    ASSERT_TRUE(x.click(page->ButtonUebertragen_MTUE)) << qPrintable(x.lastError());
+    ASSERT_TRUE(x.click(ButtonUebertragen_MTUE(*page))) << qPrintable(x.lastError());
     auto svg = [&] {
         QFile f(preview);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

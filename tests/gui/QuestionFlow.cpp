@@ -49,12 +49,12 @@ bool runEnded(Session& s) { return s.window->tasks().transfer().isFinished(); }
 bool startPreview(Session& s, XInput& x, const QString& text) {
     s.window->PanelTextUebertragenZeigen();
     auto* tp = s.window->transferPage();
-    tp->MemoKurztext_MTUE->clear();
+    MemoKurztext_MTUE(*tp)->clear();
     QApplication::clipboard()->setText(text);
     waitUntil([&] { return QApplication::clipboard()->text() == text; }, 3000);
-    if (!x.focus(s.window.get()) || !x.click(tp->MemoKurztext_MTUE) || !x.key(QStringLiteral("ctrl+v"))) return false;
-    if (!waitUntil([&] { return tp->MemoKurztext_MTUE->toPlainText() == text; }, 3000)) return false;
-    return x.click(tp->ButtonUebertragen_MTUE);
+    if (!x.focus(s.window.get()) || !x.click(MemoKurztext_MTUE(*tp)) || !x.key(QStringLiteral("ctrl+v"))) return false;
+    if (!waitUntil([&] { return MemoKurztext_MTUE(*tp)->toPlainText() == text; }, 3000)) return false;
+    return x.click(ButtonUebertragen_MTUE(*tp));
 }
 
 QString svgText(Session& s) {
@@ -177,7 +177,7 @@ TEST(Gui, QuestionFlow) {
     ASSERT_NO_FATAL_FAILURE(answerAll(s, x, asked, answered, firstShot));
     ASSERT_FALSE(asked.isEmpty()) << "the run asked nothing";
     ASSERT_NO_FATAL_FAILURE(drawnAsAnswered(s, sentence, answered));
-    QWidget* preview = s.window->transferPage()->preview().widget();
+    QWidget* preview = transferPreview(*s.window->transferPage()).widget();
     ASSERT_TRUE(preview->isVisible()) << "the preview browser is hidden";
     // The screenshot once the browser shows the drawing.
     waitUntil([&] { return inkIn(s, preview) > 100; }, 10000);
@@ -236,14 +236,14 @@ TEST(Gui, QuestionRepeatedWord) {
     ASSERT_NO_FATAL_FAILURE(answerAll(s, x, asked, answered, atQuestion));
     ASSERT_EQ(asked.count(word), 1) << "the repeated word was not asked once: " << qPrintable(asked.join(QLatin1Char(' ')));
     ASSERT_NO_FATAL_FAILURE(drawnAsAnswered(s, sentence, answered));
-    QWidget* preview = s.window->transferPage()->preview().widget();
+    QWidget* preview = transferPreview(*s.window->transferPage()).widget();
     waitUntil([&] { return inkIn(s, preview) > 100; }, 10000);
     EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("repeated_word_preview.png"))))
         << "no screenshot";
 
     // The next request at the level asks nothing.
     auto* tp = s.window->transferPage();
-    ASSERT_TRUE(x.click(tp->ButtonUebertragen_MTUE, tp->ButtonUebertragen_MTUE->rect().center() + QPoint(2, 1)))
+    ASSERT_TRUE(x.click(ButtonUebertragen_MTUE(*tp), ButtonUebertragen_MTUE(*tp)->rect().center() + QPoint(2, 1)))
         << "click failed: " << qPrintable(x.lastError());
     QStringList again;
     QHash<QString, QString> none;

@@ -39,7 +39,7 @@ std::string seen(const Session& s, const XInput* x = nullptr) {
 }
 
 bool runEnded(qw::shell::MainWindow& w) {
-    return w.tasks().transfer().isFinished() && !w.transferPage()->TimerWortSuchenFremdaufruf->isActive();
+    return w.tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*w.transferPage())->isActive();
 }
 
 // The user dictionary's rows for the word, read through a connection of its own.
@@ -70,11 +70,11 @@ TEST(Gui, TeachWord) {
 
         // The transfer meets the unknown word and asks about it.
         w.PanelTextUebertragenZeigen();
-        tp.MemoKurztext_MTUE->clear();
-        ASSERT_TRUE(x.focus(&w) && x.click(tp.MemoKurztext_MTUE) &&
+        MemoKurztext_MTUE(tp)->clear();
+        ASSERT_TRUE(x.focus(&w) && x.click(MemoKurztext_MTUE(tp)) &&
                     x.type(QStringLiteral("aber ") + kWord + QStringLiteral(" dann")))
             << "typing the text; " << seen(s, &x);
-        ASSERT_TRUE(x.click(tp.ButtonUebertragen_MTUE)) << "starting the transfer; " << seen(s, &x);
+        ASSERT_TRUE(x.click(ButtonUebertragen_MTUE(tp))) << "starting the transfer; " << seen(s, &x);
         ASSERT_TRUE(qw::gui::waitUntil(
             [&] { return runEnded(w) && w.transferRunner()->HandOverMode() && w.CurrentPanel() == &ws; }, 30000))
             << "no question for the unknown word; " << seen(s);
@@ -107,10 +107,10 @@ TEST(Gui, TeachWord) {
 
         // The same text again, with the run's own memory emptied, asks nothing.
         s.dialogs.answerYesNo(true);
-        ASSERT_TRUE(x.click(tp.ButtonArbeitsCacheLeeren_MTUE)) << "emptying the run's cache; " << seen(s, &x);
+        ASSERT_TRUE(x.click(ButtonArbeitsCacheLeeren_MTUE(tp))) << "emptying the run's cache; " << seen(s, &x);
         ASSERT_TRUE(qw::gui::waitUntil([&] { return s.dialogs.events(QStringLiteral("askYesNo")).size() == 1; }, 5000))
             << "the cache button did not ask; " << seen(s);
-        ASSERT_TRUE(x.click(tp.ButtonUebertragen_MTUE)) << "starting the second run; " << seen(s, &x);
+        ASSERT_TRUE(x.click(ButtonUebertragen_MTUE(tp))) << "starting the second run; " << seen(s, &x);
         // The click has started the run; it ends, and its poll with it.
         ASSERT_TRUE(qw::gui::waitUntil([&] { return runEnded(w); }, 30000))
             << "the second run did not end; " << seen(s);

@@ -50,7 +50,7 @@ ThemeState themeState(shell::MainWindow& w) {
     for (auto* b : w.findChildren<QAbstractButton*>())
         if (b->property("qwMonoIcon").isValid() || b->property("qwTwinIcon").isValid())
             s.icons.insert(b->objectName(), shell::iconColourOf(b).rgba());
-    s.transferUrl = w.transferPage()->preview().url();
+    s.transferUrl = transferPreview(*w.transferPage()).url();
     for (auto* f : w.findChildren<shell::ColorRect*>(QStringLiteral("RectangleStenogramm_MTUE"))) s.frames.append(f->fillColor());
     s.light = w.LightTheme();
     return s;
@@ -69,11 +69,11 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     w->PanelHauptmenueZeigen();
     QCoreApplication::processEvents();
     w->PanelTextUebertragenZeigen();
-    auto* memo = w->transferPage()->MemoKurztext_MTUE;
+    auto* memo = MemoKurztext_MTUE(*w->transferPage());
     const ThemeState start = themeState(*w);
     ASSERT_FALSE(start.icons.isEmpty());
     EXPECT_EQ(start.frames, QList<uint>{shell::FrameFillSnow});
-    auto* tool = w->transferPage()->ButtonArbeitsCacheLeeren_MTUE;
+    auto* tool = ButtonArbeitsCacheLeeren_MTUE(*w->transferPage());
     EXPECT_EQ(shell::iconColourOf(tool), QColor(Qt::black));
 
     w->findChild<QWidget*>(QStringLiteral("EditTitel_MTUE"))->setFocus();
@@ -265,14 +265,14 @@ TEST(Desktop, OptionColumnCollapsesOnlyFromItsFullWidthAndGivesTheMemoTheFocus) 
     w->PanelTextUebertragenZeigen();
     auto* p = w->transferPage();
     auto* options = p->findChild<QWidget*>(QStringLiteral("LayoutAnsichtsoptionen_MTUE"));
-    p->EditTitel_MTUE->setFocus();
-    p->ButtonRechtsAusblenden_MTUE->click();
-    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 20);
+    EditTitel_MTUE(*p)->setFocus();
+    ButtonRechtsAusblenden_MTUE(*p)->click();
+    EXPECT_EQ(LayoutRechts_MTUE(*p)->width(), 20);
     EXPECT_FALSE(options->isEnabled());
-    EXPECT_TRUE(p->MemoKurztext_MTUE->hasFocus());
-    p->LayoutRechts_MTUE->setFixedWidth(60);
-    p->LayoutRechtsEinAusblenden_MTUE();
-    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 132);
+    EXPECT_TRUE(MemoKurztext_MTUE(*p)->hasFocus());
+    LayoutRechts_MTUE(*p)->setFixedWidth(60);
+    LayoutRechtsEinAusblenden_MTUE(*p);
+    EXPECT_EQ(LayoutRechts_MTUE(*p)->width(), 132);
     EXPECT_TRUE(options->isEnabled());
 }
 

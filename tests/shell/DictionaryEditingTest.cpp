@@ -17,6 +17,7 @@
 
 #include "common/Constants.h"
 #include "shell/ComboEdit.h"
+#include "shell/LanguageFields.h"
 #include "shell/NotePanel.h"
 #include "shell/OutlineGrid.h"
 #include "shell/SettingsPage.h"
@@ -52,7 +53,7 @@ struct EditFixture {
         EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && PanelHintergrund(*w)->isHidden(); }, 20000));
         // The end of the load has been handled: the lists are in their boxes.
         EXPECT_TRUE(waitUntil(
-            [&] { return w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(w->transferPage()); }, 2000));
+            [&] { return PopupBoxWoerterOhneKuerzel_MTUE(*w->transferPage())->isEnabledTo(w->transferPage()); }, 2000));
         page = w->wordSearchPage();
         EXPECT_TRUE(waitUntil([&] { return page->ComboEditSprache->count() > 1; }, 2000));
         notes = w->findChild<shell::NotePanel*>(QStringLiteral("PanelKommentar"));
@@ -283,10 +284,10 @@ TEST(DictionaryEditing, ChecksBeforeSavingAndLeavingTheLanguageFields) {
     // The transfer page's second language names itself.
     f.dialogs.clear();
     f.w->PanelTextUebertragenZeigen();
-    QComboBox* second = f.w->transferPage()->ComboEditSprache2_MTUE;
+    QComboBox* second = ComboEditSprache2_MTUE(*f.w->transferPage());
     second->setFocus();
     second->setEditText(QStringLiteral("q"));
-    f.w->transferPage()->MemoKurztext_MTUE->setFocus();
+    MemoKurztext_MTUE(*f.w->transferPage())->setFocus();
     EXPECT_TRUE(waitUntil([&] { return !f.dialogs.dialogTexts().isEmpty(); }, 2000));
     EXPECT_EQ(f.dialogs.dialogTexts().value(0),
               QStringLiteral("Die Sprache 2 [q] konnte in der Liste der Sprachen nicht gefunden werden."));
@@ -342,35 +343,35 @@ TEST(DictionaryEditing, KeyCommandsAndTheWordList) {
 // re-issued once the filter has ended, and the timer then stops.
 TEST(DictionaryEditing, RetryTimersReissueTheWaitingRequestAndStop) {
     EditFixture f;
-    auto* editing = f.w->findChild<shell::WordSearchEditing*>();
-    ASSERT_TRUE(editing);
+    auto* lists = f.w->findChild<shell::LanguageFields*>();
+    ASSERT_TRUE(lists);
     QComboBox* land = f.page->ComboEditLand;
     const int allCountries = land->count();
-    editing->flags.FilterBusy = true;  // as while another list filter runs
+    lists->flags().FilterBusy = true;  // as while another list filter runs
     land->setFocus();
     land->setEditText(QStringLiteral("dk"));
     QTest::keyClick(land, Qt::Key_Return);
     EXPECT_EQ(land->currentText(), QStringLiteral("DK"));
-    EXPECT_TRUE(editing->TimerSpracheSuchen->isActive());
-    QTest::qWait(60);
-    EXPECT_TRUE(editing->TimerSpracheSuchen->isActive());
-    editing->flags.FilterBusy = false;
-    ASSERT_TRUE(waitUntil([&] { return land->count() != allCountries && !editing->flags.FilterBusy; }, 5000));
+    EXPECT_TRUE(TimerSpracheSuchen(*f.w)->isActive());
+    // It keeps retrying while the filter runs.
+    EXPECT_FALSE(waitUntil([&] { return !TimerSpracheSuchen(*f.w)->isActive(); }, 60));
+    lists->flags().FilterBusy = false;
+    ASSERT_TRUE(waitUntil([&] { return land->count() != allCountries && !lists->flags().FilterBusy; }, 5000));
     EXPECT_EQ(land->itemText(0), QStringLiteral("---"));
     EXPECT_TRUE(land->currentText().startsWith(QStringLiteral("DNK [DK]"))) << land->currentText().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return !editing->TimerSpracheSuchen->isActive(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return !TimerSpracheSuchen(*f.w)->isActive(); }, 1000));
     land->hidePopup();
 
     // The word field's timer re-issues with the field's current text.
     auto* list = qobject_cast<shell::ComboEdit*>(f.page->ComboEditSuchfeld);
-    editing->flags.FilterBusy = true;
+    lists->flags().FilterBusy = true;
     f.page->ComboEditSuchfeld->setText(QStringLiteral("zzzz"));
     QTest::keyClick(f.page->ComboEditSuchfeld, Qt::Key_Return);
-    EXPECT_TRUE(editing->TimerWortSuchen->isActive());
+    EXPECT_TRUE(TimerWortSuchen(*f.w)->isActive());
     f.page->ComboEditSuchfeld->setText(QStringLiteral("aber"));
-    editing->flags.FilterBusy = false;
+    lists->flags().FilterBusy = false;
     ASSERT_TRUE(waitUntil([&] { return list->items().contains(QStringLiteral("aber")); }, 5000));
-    EXPECT_FALSE(editing->TimerWortSuchen->isActive());
+    EXPECT_FALSE(TimerWortSuchen(*f.w)->isActive());
 }
 
 // The language field's list preselects the typed code and leaves the code when it closes.

@@ -80,8 +80,8 @@ TEST(Navigation, TilesTitlesAndTheUpdateNote) {
     auto w = f.start();
     w->findChild<QToolButton*>(QStringLiteral("ButtonTextUebertragen"))->click();
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
-    EXPECT_TRUE(w->transferPage()->CheckBox4_MTUE->isHidden());
-    EXPECT_FALSE(w->transferPage()->preview().widget()->isHidden());
+    EXPECT_TRUE(CheckBox4_MTUE(*w->transferPage())->isHidden());
+    EXPECT_FALSE(transferPreview(*w->transferPage()).widget()->isHidden());
     w->PanelHauptmenueZeigen();
     w->findChild<QToolButton*>(QStringLiteral("ButtonWortSuchen"))->click();
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::WordSearch));
@@ -127,13 +127,13 @@ TEST(Navigation, SideMenuModesAndBrowsers) {
 
     // On the transfer page the pane shows its browser only while the preview is on.
     w->PanelTextUebertragenZeigen();
-    QWidget* transferBrowser = w->transferPage()->preview().widget();
-    w->transferPage()->CheckBoxSvgVorschau_MTUE->setChecked(false);
+    QWidget* transferBrowser = transferPreview(*w->transferPage()).widget();
+    CheckBoxSvgVorschau_MTUE(*w->transferPage())->setChecked(false);
     EXPECT_TRUE(transferBrowser->isHidden());
     w->KlappeReduzieren();
     EXPECT_TRUE(transferBrowser->isHidden());
     w->KlappeReduzieren();
-    w->transferPage()->CheckBoxSvgVorschau_MTUE->setChecked(true);
+    CheckBoxSvgVorschau_MTUE(*w->transferPage())->setChecked(true);
     transferBrowser->hide();
     w->KlappeReduzieren();
     EXPECT_FALSE(transferBrowser->isHidden());

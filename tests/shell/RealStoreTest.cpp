@@ -62,7 +62,7 @@ struct RealFixture {
 void runFrom(shell::MainWindow& w, QPushButton* button) {
     button->click();
     EXPECT_TRUE(waitUntil(
-        [&] { return w.tasks().transfer().isFinished() && !w.transferPage()->TimerWortSuchenFremdaufruf->isActive(); },
+        [&] { return w.tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*w.transferPage())->isActive(); },
         30000));
 }
 
@@ -207,10 +207,10 @@ TEST(RealStore, PreviewButtonRunsTheTransferAndShowsItsDrawing) {
     auto w = f.startLoaded();
     w->PanelTextUebertragenZeigen();
     auto* page = w->transferPage();
-    auto& preview = static_cast<shell::RecordingPreview&>(page->preview());
-    page->MemoKurztext_MTUE->setPlainText(QStringLiteral("aber auch dann"));
+    auto& preview = static_cast<shell::RecordingPreview&>(transferPreview(*page));
+    MemoKurztext_MTUE(*page)->setPlainText(QStringLiteral("aber auch dann"));
     const int reloads = preview.reloads();
-    runFrom(*w, page->ButtonUebertragen_MTUE);
+    runFrom(*w, ButtonUebertragen_MTUE(*page));
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
     EXPECT_EQ(f.wordSearchRequests, 0);
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
@@ -231,11 +231,11 @@ TEST(RealStore, PreviewButtonRunsTheTransferAndShowsItsDrawing) {
     // The cache button asks with the run's numbers; no keeps, yes empties.
     f.dialogs.clear();
     f.dialogs.answerYesNo(false);
-    page->ButtonArbeitsCacheLeeren_MTUE->click();
+    ButtonArbeitsCacheLeeren_MTUE(*page)->click();
     f.dialogs.answerYesNo(true);
-    page->ButtonArbeitsCacheLeeren_MTUE->click();
+    ButtonArbeitsCacheLeeren_MTUE(*page)->click();
     f.dialogs.answerYesNo(true);
-    page->ButtonArbeitsCacheLeeren_MTUE->click();
+    ButtonArbeitsCacheLeeren_MTUE(*page)->click();
     const QStringList asked = f.dialogs.dialogTexts();
     ASSERT_EQ(asked.size(), 3);
     const QString frage = QStringLiteral("Zwischenspeicher der bisherigen Stenokürzel und Stenogramme leeren?");
@@ -260,8 +260,8 @@ TEST(RealStore, AnAskedForSvgStaysUntilTheNextSvgRequest) {
     auto* page = w->transferPage();
     QString text;
     for (int i = 0; i < 30; ++i) text += QStringLiteral("aber auch dann ");
-    page->MemoKurztext_MTUE->setPlainText(text);
-    runFrom(*w, page->ButtonSVG_MTUE);
+    MemoKurztext_MTUE(*page)->setPlainText(text);
+    runFrom(*w, ButtonSVG_MTUE(*page));
     const QString output = f.folder() + QStringLiteral("Stenografie_SVG.svg");
     const QByteArray asked = f.readFile(QStringLiteral("Stenografie_SVG.svg"));
     ASSERT_GE(asked.count("<use"), 3) << f.dialogs.dialogTexts().join(" | ").toStdString();
@@ -273,12 +273,12 @@ TEST(RealStore, AnAskedForSvgStaysUntilTheNextSvgRequest) {
     w->PanelImpressumZeigen();
     w->PanelTextUebertragenZeigen();
     EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_SVG.svg")), asked);
-    page->MemoKurztext_MTUE->setPlainText(QStringLiteral("dann ") + text);
-    runFrom(*w, page->ButtonUebertragen_MTUE);
+    MemoKurztext_MTUE(*page)->setPlainText(QStringLiteral("dann ") + text);
+    runFrom(*w, ButtonUebertragen_MTUE(*page));
     const QByteArray preview = f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg"));
     EXPECT_NE(preview, asked);
     EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_SVG.svg")), asked);
-    for (QPushButton* flowing : {page->ButtonHTML_MTUE, page->ButtonEPUB_MTUE}) {
+    for (QPushButton* flowing : {ButtonHTML_MTUE(*page), ButtonEPUB_MTUE(*page)}) {
         runFrom(*w, flowing);
         EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")), preview) << flowing->objectName().toStdString();
         EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_SVG.svg")), asked);
@@ -287,7 +287,7 @@ TEST(RealStore, AnAskedForSvgStaysUntilTheNextSvgRequest) {
     for (const QString& t : f.dialogs.dialogTexts()) EXPECT_TRUE(t.endsWith(QStringLiteral("öffnen?"))) << t.toStdString();
 
     // The next SVG request replaces it.
-    runFrom(*w, page->ButtonSVG_MTUE);
+    runFrom(*w, ButtonSVG_MTUE(*page));
     const QByteArray again = f.readFile(QStringLiteral("Stenografie_SVG.svg"));
     EXPECT_NE(again, asked);
     EXPECT_EQ(again, f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")));
@@ -298,8 +298,8 @@ TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
     auto w = f.startLoaded();
     w->PanelTextUebertragenZeigen();
     auto* page = w->transferPage();
-    page->MemoKurztext_MTUE->setPlainText(QStringLiteral("aber Xqzvw dann"));
-    runFrom(*w, page->ButtonSVG_MTUE);
+    MemoKurztext_MTUE(*page)->setPlainText(QStringLiteral("aber Xqzvw dann"));
+    runFrom(*w, ButtonSVG_MTUE(*page));
     // The run ended for the question and asked for the word-search page.
     EXPECT_EQ(f.wordSearchRequests, 1);
     ASSERT_TRUE(w->transferRunner()->HandOverMode());
@@ -313,7 +313,7 @@ TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
     // and writes the requested SVG.
     w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
     EXPECT_TRUE(waitUntil(
-        [&] { return w->tasks().transfer().isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); }, 30000));
+        [&] { return w->tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*page)->isActive(); }, 30000));
     EXPECT_EQ(f.wordSearchRequests, 1);
     EXPECT_FALSE(w->transferRunner()->HandOverMode());
     EXPECT_TRUE(w->ButtonHauptmenue->isEnabled());
@@ -325,12 +325,12 @@ TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
 
     // The same text again keeps what the runs found: no question. After
     // the cache reset every word is looked up again, and asked about.
-    runFrom(*w, page->ButtonUebertragen_MTUE);
+    runFrom(*w, ButtonUebertragen_MTUE(*page));
     EXPECT_EQ(f.wordSearchRequests, 1);
     EXPECT_FALSE(w->transferRunner()->HandOverMode());
     f.dialogs.answerYesNo(true);
-    page->ButtonArbeitsCacheLeeren_MTUE->click();
-    runFrom(*w, page->ButtonUebertragen_MTUE);
+    ButtonArbeitsCacheLeeren_MTUE(*page)->click();
+    runFrom(*w, ButtonUebertragen_MTUE(*page));
     EXPECT_EQ(f.wordSearchRequests, 2);
     EXPECT_TRUE(w->transferRunner()->HandOverMode());
     w->MaskeWortSuchen_FremdaufrufBeenden(false);
@@ -346,8 +346,8 @@ TEST(RealStore, ClosingDuringALongTransferEndsQuickly) {
         w->PanelTextUebertragenZeigen();
         QString text;
         for (int i = 0; i < 20000; ++i) text += QStringLiteral("aber auch dann ");
-        w->transferPage()->MemoKurztext_MTUE->setPlainText(text);
-        w->transferPage()->ButtonPDF_MTUE->click();
+        MemoKurztext_MTUE(*w->transferPage())->setPlainText(text);
+        ButtonPDF_MTUE(*w->transferPage())->click();
         EXPECT_TRUE(waitUntil([&] { return !PanelProgress(*w)->isHidden(); }, 10000));
         EXPECT_FALSE(w->tasks().transfer().isFinished());
         QElapsedTimer clock;

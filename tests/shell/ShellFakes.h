@@ -2,10 +2,12 @@
 
 #include "access/DictionariesPageAccess.h"
 #include "access/ImprintPageAccess.h"
+#include "access/LanguageFieldsAccess.h"
 #include "access/MainMenuPageAccess.h"
 #include "access/NotePanelAccess.h"
 #include "access/ProgressOverlayAccess.h"
 #include "access/SettingsPageAccess.h"
+#include "access/TransferPageAccess.h"
 #include "support/Wait.h"
 #include "support/doubles/ScriptedUi.h"
 

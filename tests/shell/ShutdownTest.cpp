@@ -45,7 +45,7 @@ TEST(Shutdown, TasksStillRunningEndWithoutDeadlockOrCrash) {
         auto w = f.start();
         QW_WAIT_FOR(mainCalls > 5);
         w->PanelTextUebertragenZeigen();
-        w->transferPage()->ButtonPDF_MTUE->click();
+        ButtonPDF_MTUE(*w->transferPage())->click();
         QW_WAIT_FOR(f.transfer->runs == 1);
         QTest::qWait(50);
         QElapsedTimer clock;
@@ -151,7 +151,7 @@ TEST(Shutdown, TheTransferAndTheWindowsTasksEndBeforeTheStoresOwn) {
                 note(task);
             });
             w->PanelTextUebertragenZeigen();
-            w->transferPage()->ButtonPDF_MTUE->click();
+            ButtonPDF_MTUE(*w->transferPage())->click();
             QW_WAIT_FOR(f.transfer->runs == 1);
         }
         EXPECT_EQ(order, c.order);

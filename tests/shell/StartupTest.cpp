@@ -162,7 +162,7 @@ TEST(Startup, EmptyPreviewWithoutTemplateRowOrWithAFailedQuery) {
         EXPECT_FALSE(w->page(Page::MainMenu)->isHidden());
         EXPECT_FALSE(w->page(Page::Transfer)->isVisible());
         EXPECT_EQ(LabelImpressumVersionNummer(*w)->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
-        EXPECT_FALSE(w->transferPage()->CornerButtonLangTextReload->isEnabled());
+        EXPECT_FALSE(CornerButtonLangTextReload(*w->transferPage())->isEnabled());
     }
 }
 
@@ -170,13 +170,13 @@ TEST(Startup, TransferMaskAtStart) {
     ShellFixture f;
     auto w = f.start();
     auto* page = w->transferPage();
-    EXPECT_TRUE(page->CornerButtonKurzText_MTUE->isChecked());
-    EXPECT_FALSE(page->CornerButtonLangText_MTUE->isChecked());
-    EXPECT_FALSE(page->CornerButtonLangTextReload->isChecked());
-    EXPECT_FALSE(page->CornerButtonLangTextReload->isEnabled());
-    EXPECT_FALSE(page->PopupBoxWoerterOhneKuerzel_MTUE->isEnabled());
-    EXPECT_FALSE(page->PopupBoxAuslassungsZeichen_MTUE->isEnabled());
-    EXPECT_TRUE(page->CheckBoxUntertitel_MTUE->isHidden());
+    EXPECT_TRUE(CornerButtonKurzText_MTUE(*page)->isChecked());
+    EXPECT_FALSE(CornerButtonLangText_MTUE(*page)->isChecked());
+    EXPECT_FALSE(CornerButtonLangTextReload(*page)->isChecked());
+    EXPECT_FALSE(CornerButtonLangTextReload(*page)->isEnabled());
+    EXPECT_FALSE(PopupBoxWoerterOhneKuerzel_MTUE(*page)->isEnabled());
+    EXPECT_FALSE(PopupBoxAuslassungsZeichen_MTUE(*page)->isEnabled());
+    EXPECT_TRUE(CheckBoxUntertitel_MTUE(*page)->isHidden());
     EXPECT_TRUE(w->transferSettings().SvgVorschau);
     EXPECT_EQ(w->transferSettings().PageFormat, QStringLiteral("A4_1SeiteH"));
     for (const char* hidden : {"ButtonKlappeLayout", "ButtonKlappeEntwicklung"}) {

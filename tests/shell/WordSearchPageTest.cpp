@@ -62,20 +62,20 @@ struct PageFixture {
         w->show();
         EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && PanelHintergrund(*w)->isHidden(); }, 20000));
         // The end of the load has been handled.
-        EXPECT_TRUE(waitUntil([&] { return w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(w->transferPage()); }, 2000));
+        EXPECT_TRUE(waitUntil([&] { return PopupBoxWoerterOhneKuerzel_MTUE(*w->transferPage())->isEnabledTo(w->transferPage()); }, 2000));
         page = w->wordSearchPage();
     }
 
     bool runEnded() {
         return waitUntil([&] {
-            return w->tasks().transfer().isFinished() && !w->transferPage()->TimerWortSuchenFremdaufruf->isActive();
+            return w->tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*w->transferPage())->isActive();
         }, 30000);
     }
     // Starts the preview-only transfer of the text and waits for its end.
     void preview(const QString& text) {
         w->PanelTextUebertragenZeigen();
-        w->transferPage()->MemoKurztext_MTUE->setPlainText(text);
-        w->transferPage()->ButtonUebertragen_MTUE->click();
+        MemoKurztext_MTUE(*w->transferPage())->setPlainText(text);
+        ButtonUebertragen_MTUE(*w->transferPage())->click();
         EXPECT_TRUE(runEnded());
     }
     bool asking() const { return w->transferRunner()->HandOverMode(); }
@@ -132,8 +132,8 @@ struct PageFixture {
 
 TEST(WordSearchPage, AnUnknownWordIsAskedWithItsContextAndTheProposalAnswersIt) {
     PageFixture f;
-    EXPECT_TRUE(f.w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(f.w->transferPage()));
-    EXPECT_TRUE(f.w->transferPage()->PopupBoxAuslassungsZeichen_MTUE->isEnabledTo(f.w->transferPage()));
+    EXPECT_TRUE(PopupBoxWoerterOhneKuerzel_MTUE(*f.w->transferPage())->isEnabledTo(f.w->transferPage()));
+    EXPECT_TRUE(PopupBoxAuslassungsZeichen_MTUE(*f.w->transferPage())->isEnabledTo(f.w->transferPage()));
 
     // A collapsed bottom area is opened by the question.
     f.w->PanelWortSuchenZeigen();
@@ -488,7 +488,7 @@ TEST(WordSearchPage, ThePreviewBuildsWithTheTransfersHandlingOfWordsWithoutOutli
 
     // Automatic outlines: the omission sign in its place, without a dialog;
     // the check of a typed code still reports it.
-    f.w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
+    PopupBoxWoerterOhneKuerzel_MTUE(*f.w->transferPage())->setCurrentIndex(3);
     ASSERT_EQ(f.w->transferSettings().WordsWithoutOutlineMode, 3);
     EXPECT_TRUE(search().isEmpty());
     f.dialogs.clear();
@@ -590,7 +590,7 @@ TEST(WordSearchPage, AChoiceIsListedAtTheTransfersLevel) {
     f.answerAll(false);
     ASSERT_FALSE(f.asking());
 
-    f.w->transferPage()->TrackBarStenoStufe_MTUE->setValue(3);
+    TrackBarStenoStufe_MTUE(*f.w->transferPage())->setValue(3);
     f.preview(QStringLiteral("Ein Haus."));
     while (f.asking() && f.page->ComboEditSuchfeld->text() != QStringLiteral("Haus")) f.answer(false);
     ASSERT_TRUE(f.asking());

@@ -3,6 +3,7 @@
 // main menu, runs a sample text through the transfer page and takes that.
 // Run under a display (xvfb-run); writes PNGs into the folder given by --out.
 
+#include "shell/access/TransferPageAccess.h"
 #include "support/Wait.h"
 #include "support/doubles/ScriptedUi.h"
 #include "shell/Icons.h"
@@ -109,14 +110,14 @@ int main(int argc, char** argv) {
 
         w.PanelTextUebertragenZeigen();
         auto* page = w.transferPage();
-        page->MemoKurztext_MTUE->setPlainText(sample);
+        qw::test::MemoKurztext_MTUE(*page)->setPlainText(sample);
         // Words the seed dictionary lacks get automatic outlines instead of a question.
-        page->PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(true);
-        page->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
-        page->ButtonUebertragen_MTUE->click();
-        qw::test::waitUntil([&] { return w.tasks().transfer().isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); },
+        qw::test::PopupBoxWoerterOhneKuerzel_MTUE(*page)->setEnabled(true);
+        qw::test::PopupBoxWoerterOhneKuerzel_MTUE(*page)->setCurrentIndex(3);
+        qw::test::ButtonUebertragen_MTUE(*page)->click();
+        qw::test::waitUntil([&] { return w.tasks().transfer().isFinished() && !qw::test::TimerWortSuchenFremdaufruf(*page)->isActive(); },
                 60000);
-        auto* view = qobject_cast<QWebEngineView*>(page->preview().widget());
+        auto* view = qobject_cast<QWebEngineView*>(qw::test::transferPreview(*page).widget());
         auto loadAndWait = [&](const std::function<void()>& load) {
             if (!view) return;
             bool loaded = false;
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
             qw::test::waitUntil([&] { return loaded; }, 10000);
             QObject::disconnect(c);
         };
-        loadAndWait([&] { page->preview().reload(); });
-        if (!shoot(w, out + QStringLiteral("/transfer_after_run.png"), &problem, page->preview().widget())) status = 1;
+        loadAndWait([&] { qw::test::transferPreview(*page).reload(); });
+        if (!shoot(w, out + QStringLiteral("/transfer_after_run.png"), &problem, qw::test::transferPreview(*page).widget())) status = 1;
 
         // A document of the SVG writer in the same browser.
         if (!previewFile.isEmpty()) {
@@ -135,8 +136,8 @@ int main(int argc, char** argv) {
             QFile::copy(previewFile, target);
             // A fresh load, so the page starts at its top-left corner.
             loadAndWait([&] { view->setUrl(QUrl(QStringLiteral("about:blank"))); });
-            loadAndWait([&] { page->preview().setUrl(QUrl::fromLocalFile(target)); });
-            if (!shoot(w, out + QStringLiteral("/transfer_preview_svg_writer.png"), &problem, page->preview().widget()))
+            loadAndWait([&] { qw::test::transferPreview(*page).setUrl(QUrl::fromLocalFile(target)); });
+            if (!shoot(w, out + QStringLiteral("/transfer_preview_svg_writer.png"), &problem, qw::test::transferPreview(*page).widget()))
                 status = 1;
         }
     }

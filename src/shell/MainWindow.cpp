@@ -22,7 +22,6 @@
 #include "shell/ImprintPage.h"
 #include "shell/MainMenuPage.h"
 #include "shell/NotePanel.h"
-#include "shell/WordSearchEditing.h"
 #include "shell/WordSearchPage.h"
 #include "preview/WordPreview.h"
 #include "wordsearch/RuleWriter.h"
@@ -308,10 +307,6 @@ void MainWindow::FormDestroy() {
         m_transferPage->setRunner(nullptr);
         m_transferPage->setSettings(m_transferSettings);
     }
-    // The editing filters watch the word-search fields; they go before the
-    // pages, whose destruction would still send them events.
-    delete m_wordSearchEditing;
-    m_wordSearchEditing = nullptr;
     m_transfer.reset();
     // The slots' cancel flag is the store's.
     m_tasks.shareCancelFlag(m_ownAbort);
@@ -404,32 +399,6 @@ void MainWindow::buildWindow() {
 
     buildSideMenu();
 
-    NotePanelHost notes;
-    notes.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    notes.tasks = &m_tasks;
-    auto* notePanel = new NotePanel(m_frame, m_ui, std::move(notes));
-    PanelKommentar = notePanel;
-    PanelKommentar->hide();
-    WordSearchEditingHost editing;
-    editing.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    editing.tasks = &m_tasks;
-    editing.handOverMode = [this] { return m_transfer && m_transfer->HandOverMode(); };
-    editing.MaskeWortSuchen_FremdaufrufBeenden = [this](bool weiter) { MaskeWortSuchen_FremdaufrufBeenden(weiter); };
-    editing.answerQuestion = [this](const QString& kuerzel) { ButtonAuswahlKurztextClick(kuerzel, false); };
-    editing.showNotePanel = [this, notePanel] {
-        EinPanelAktivieren(PanelKommentar, QString(), false);
-        notePanel->PanelKommentarZeigen();
-    };
-    editing.hideNotePanel = [this] {
-        PanelKommentar->lower();
-        PanelKommentar->hide();
-        m_overlays->undim();
-        m_currentPanel = m_wordSearchPage;
-        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->show();
-    };
-    m_wordSearchEditing = new WordSearchEditing(this, m_ui, m_settings, *m_wordSearchPage, *notePanel,
-                                                *m_languageFields, std::move(editing));
-    notePanel->setFilterFlags(&m_languageFields->flags());
     m_overlays = new ProgressOverlays(m_frame, LayoutKontent);
     SizeGripProgramm = named(new QSizeGrip(m_frame), QStringLiteral("SizeGripProgramm"));
 
@@ -475,12 +444,12 @@ void MainWindow::buildSideMenu() {
     connect(m, &SideMenu::shown, this, [this] { layoutFrame(); });
     connect(m, &SideMenu::hidden, this, [this] { layoutFrame(); });
     connect(m, &SideMenu::shown, this, [this] {
-        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->hide();
+        m_wordSearchPage->hidePreview();
         m_transferPage->hidePreview();
     });
     connect(m, &SideMenu::hidden, this, [this] {
-        if (m_currentPanel && m_currentPanel->objectName() == QLatin1String("PanelWortSuchen") && WebBrowserStenogramm)
-            WebBrowserStenogramm->widget()->show();
+        if (m_currentPanel && m_currentPanel->objectName() == QLatin1String("PanelWortSuchen"))
+            m_wordSearchPage->showPreview();
     });
 }
 
@@ -511,6 +480,13 @@ QWidget* MainWindow::buildMainMenuPage() {
 }
 
 QWidget* MainWindow::buildWordSearchPage() {
+    // The note panel covers the content when the page saves an entry.
+    NotePanelHost notes;
+    notes.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
+    notes.tasks = &m_tasks;
+    notes.flags = &m_languageFields->flags();
+    m_notePanel = new NotePanel(m_frame, m_ui, std::move(notes));
+    m_notePanel->hide();
     WordSearchPageHost host;
     host.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
     host.wordPreview = [this] { return m_store ? m_store->wordPreview() : nullptr; };
@@ -530,17 +506,22 @@ QWidget* MainWindow::buildWordSearchPage() {
     host.MaskeWortSuchen_FremdaufrufBeenden = [this](bool weiter) { MaskeWortSuchen_FremdaufrufBeenden(weiter); };
     host.lightTheme = [this] { return m_lightTheme; };
     host.AbortRequested = [this]() -> std::atomic<bool>& { return AbortRequested(); };
+    host.regelKuerzel = [](const QString& wort) { return wordsearch::regelKuerzel(wort); };
+    host.showNotePanel = [this] {
+        EinPanelAktivieren(m_notePanel, QString(), false);
+        m_notePanel->PanelKommentarZeigen();
+    };
+    host.hideNotePanel = [this] {
+        m_notePanel->lower();
+        m_notePanel->hide();
+        m_overlays->undim();
+        m_currentPanel = m_wordSearchPage;
+        m_wordSearchPage->showPreview();
+    };
+    host.manualFile = [this] { return manualFile(); };
     m_wordSearchPage = new WordSearchPage(LayoutKontent, m_ui, m_settings, m_programFolder + SettingsFileName,
-                                          m_ctx.previewFactory, std::move(host));
-    WebBrowserStenogramm = &m_wordSearchPage->preview();
-    GridPanelLayoutWoerterLinksRechts = m_wordSearchPage->GridPanelLayoutWoerterLinksRechts;
-    LabelWoerterLinks = m_wordSearchPage->LabelWoerterLinks;
-    LabelWoerterRechts = m_wordSearchPage->LabelWoerterRechts;
-    ComboEditSuchfeld = m_wordSearchPage->ComboEditSuchfeld;
-    ButtonWortSuchenAbbruch = m_wordSearchPage->ButtonWortSuchenAbbruch;
-    m_wordSearchPage->regelKuerzel = [](const QString& wort) { return wordsearch::regelKuerzel(wort); };
-    connectManualButton(m_wordSearchPage->ButtonHilfeZeichenUebersicht, m_ui, [this] { return manualFile(); },
-                        HandbuchZeichenUebersicht);
+                                          m_ctx.previewFactory, m_tasks, *m_languageFields, *m_notePanel,
+                                          std::move(host));
     return m_wordSearchPage;
 }
 
@@ -553,7 +534,7 @@ void MainWindow::layoutFrame() {
     RectangleHeaderHintergrund->setGeometry(LayoutHeader->rect());
     LayoutKontent->setGeometry(left, HeaderHeight, r.width() - left, r.height() - HeaderHeight);
     MultiViewKlappmenue->placeIn(HeaderHeight, r.height() - HeaderHeight);
-    PanelKommentar->setGeometry(LayoutKontent->geometry());
+    m_notePanel->setGeometry(LayoutKontent->geometry());
     m_overlays->place();
     const QSize grip = SizeGripProgramm->sizeHint();
     SizeGripProgramm->setGeometry(r.width() - grip.width(), r.height() - grip.height(), grip.width(), grip.height());
@@ -581,7 +562,7 @@ QWidget* MainWindow::page(Page p) const { return m_pages[int(p)]; }
 
 QList<QWidget*> MainWindow::pageList() const {
     return {m_pages[0], m_pages[1], m_pages[2], m_pages[3], m_pages[4], PanelEntwicklung,
-            m_pages[5], LayoutSizing, m_overlays->dimmingLayer(), PanelKommentar, m_overlays->panel()};
+            m_pages[5], LayoutSizing, m_overlays->dimmingLayer(), m_notePanel, m_overlays->panel()};
 }
 
 void MainWindow::AllePaneleDeaktivieren() {
@@ -593,8 +574,8 @@ void MainWindow::AllePaneleDeaktivieren() {
 void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool back) {
     guarded(m_ui, QStringLiteral("EinPanelAktivieren"), [&] {
         AllePaneleDeaktivieren();
-        PanelKommentar->lower();
-        PanelKommentar->hide();
+        m_notePanel->lower();
+        m_notePanel->hide();
         m_overlays->undim();
         m_currentPanel = target;
         SizingBoxenVerbergen(target);
@@ -602,17 +583,17 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
         // A failed write of the empty preview is reported, and the page is
         // still shown.
         const Status previewWritten = target != m_transferPage ? LeereVorschauSchreiben() : success();
-        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->hide();
+        m_wordSearchPage->hidePreview();
         m_transferPage->hidePreview();
 
         target->setEnabled(true);
         target->show();
         target->raise();
-        if (target == PanelKommentar) {
+        if (target == m_notePanel) {
             m_pages[int(Page::WordSearch)]->setEnabled(true);
             m_pages[int(Page::WordSearch)]->show();
             m_overlays->dim();
-            PanelKommentar->raise();
+            m_notePanel->raise();
         }
 
         if (!title.isEmpty()) {
@@ -638,7 +619,7 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
 void MainWindow::WebBrowserSurce_HellDunkel() {
     m_transferPage->showPreviewFile(QUrl::fromLocalFile(transferPreviewPath()));
     const QString word = m_programFolder + (m_lightTheme ? preview::PreviewFileName : preview::PreviewFileNameDark);
-    if (WebBrowserStenogramm && QFileInfo::exists(word)) WebBrowserStenogramm->setUrl(QUrl::fromLocalFile(word));
+    if (QFileInfo::exists(word)) m_wordSearchPage->showPreviewFile(QUrl::fromLocalFile(word));
 }
 
 void MainWindow::PanelHauptmenueZeigen() { EinPanelAktivieren(m_pages[int(Page::MainMenu)], QString(), false); }
@@ -707,20 +688,12 @@ void MainWindow::KlappeReduzieren() {
         MultiViewKlappmenue->setMode(SideMenu::Mode::NavigationPane);
         layoutFrame();
         if (!m_currentPanel) return;
-        if (m_currentPanel->objectName() == QLatin1String("PanelWortSuchen") && WebBrowserStenogramm)
-            WebBrowserStenogramm->widget()->show();
+        if (m_currentPanel->objectName() == QLatin1String("PanelWortSuchen")) m_wordSearchPage->showPreview();
         if (m_currentPanel == m_transferPage) m_transferPage->showPreviewIfWanted();
     });
 }
 
-float MainWindow::RectangleStenogrammBreite() const {
-    QWidget* page = m_pages[int(Page::WordSearch)];
-    if (page->isVisible()) return float(WebBrowserStenogramm->widget()->width());
-    // A hidden page is not laid out: the width it gets when it is shown.
-    const QMargins m = page->layout()->contentsMargins();
-    const int options = m_wordSearchPage->LayoutRechts->width() + page->layout()->spacing();
-    return float(LayoutKontent->width() - m.left() - m.right() - options);
-}
+float MainWindow::RectangleStenogrammBreite() const { return m_wordSearchPage->RectangleStenogrammBreite(); }
 
 void MainWindow::ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken) {
     guarded(m_ui, QStringLiteral("ButtonAuswahlKurztextClick"), [&] {
@@ -773,7 +746,7 @@ void MainWindow::LayoutHellDunkel() {
         if (m_currentPanel == m_transferPage)
             m_transferPage->focusText();
         else if (m_currentPanel == m_pages[int(Page::WordSearch)])
-            ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
+            m_wordSearchPage->focusSearchField();
     });
 }
 

@@ -34,7 +34,7 @@ class MainMenuPage;
 class RegionMirror;
 class SideMenu;
 class TransferPage;
-class WordSearchEditing;
+class NotePanel;
 class WordSearchPage;
 class WindowStoreObserver;
 
@@ -120,14 +120,7 @@ public:
     QToolButton* ButtonBack = nullptr;
     QToolButton* ButtonSylesAuswahl = nullptr;
     QLabel* LabelTitelzeile = nullptr;
-    // Controls of the word-search page that tests reach (the page owns them).
-    QWidget* GridPanelLayoutWoerterLinksRechts = nullptr;
-    QLabel* LabelWoerterLinks = nullptr;
-    QLabel* LabelWoerterRechts = nullptr;
-    QLineEdit* ComboEditSuchfeld = nullptr;
-    QToolButton* ButtonWortSuchenAbbruch = nullptr;
     QWidget* LayoutKontent = nullptr;
-    PreviewView* WebBrowserStenogramm = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -178,12 +171,11 @@ private:
     QWidget* m_pages[6] = {};
     QWidget* PanelEntwicklung = nullptr;
     QWidget* LayoutSizing = nullptr;
-    QWidget* PanelKommentar = nullptr;
+    NotePanel* m_notePanel = nullptr;
     TransferPage* m_transferPage = nullptr;
     DictionariesPage* m_dictionariesPage = nullptr;
     SettingsPage* m_settingsPage = nullptr;
     WordSearchPage* m_wordSearchPage = nullptr;
-    WordSearchEditing* m_wordSearchEditing = nullptr;
     MainMenuPage* m_mainMenuPage = nullptr;
     ImprintPage* m_imprintPage = nullptr;
     RegionMirror* m_regions = nullptr;

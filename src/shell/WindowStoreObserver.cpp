@@ -40,11 +40,7 @@ void WindowStoreObserver::languageBoxes(const store::LanguageBoxes& b) {
 void WindowStoreObserver::countryBoxes(const store::CountryBoxes& b) {
     m_w.m_settingsPage->fillCountryBox(b);
     // The word search's country field shows the preset country as well.
-    QComboBox* land = m_w.m_wordSearchPage->ComboEditLand;
-    land->clear();
-    land->addItems(b.items);
-    land->setCurrentIndex(b.index);
-    land->setEditText(b.text);
+    m_w.m_wordSearchPage->laenderUebernehmen(b.items, b.index, b.text);
 }
 
 void WindowStoreObserver::emptyTransferCaches() {

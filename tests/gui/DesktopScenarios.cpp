@@ -533,12 +533,12 @@ TEST(Gui, DisabledLook) {
         auto& w = *replica.window;
         w.PanelWortSuchenZeigen();
         auto* page = w.wordSearchPage();
-        ASSERT_TRUE(!page->ButtonEintragNeu->isEnabled() && !page->ButtonEintragSpeichern->isEnabled() &&
-                    page->ButtonWortSuchenStart->isEnabled())
+        ASSERT_TRUE(!ButtonEintragNeu(*page)->isEnabled() && !ButtonEintragSpeichern(*page)->isEnabled() &&
+                    ButtonWortSuchenStart(*page)->isEnabled())
             << "the word-search buttons are not as a fresh page has them";
-        neu = rectIn(page->ButtonEintragNeu);
-        speichern = rectIn(page->ButtonEintragSpeichern);
-        suchen = rectIn(page->ButtonWortSuchenStart);
+        neu = rectIn(ButtonEintragNeu(*page));
+        speichern = rectIn(ButtonEintragSpeichern(*page));
+        suchen = rectIn(ButtonWortSuchenStart(*page));
         w.PanelEinstellungenZeigen();
         auto* settings = w.settingsPage();
         ASSERT_TRUE(!PopupBoxEinstUISprache(*settings)->isEnabled() && PopupBoxEinstUILayout(*settings)->isEnabled())

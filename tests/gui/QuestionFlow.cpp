@@ -79,27 +79,27 @@ void answerAll(Session& s, XInput& x, QStringList& asked, QHash<QString, QString
         ASSERT_TRUE(waitUntil([&] { return questionShown(s) || ended(s); }, 60000))
             << "neither a question nor the end of the run";
         if (!questionShown(s)) return;
-        const QString word = page->ComboEditSuchfeld->text();
+        const QString word = ComboEditSuchfeld(*page)->text();
         ASSERT_FALSE(asked.contains(word) && word == asked.last()) << "asked twice in a row for " << qPrintable(word);
         asked << word;
-        answered[word] = qw::text::trimBlanks(page->EditStenokuerzel->text());
+        answered[word] = qw::text::trimBlanks(EditStenokuerzel(*page)->text());
         std::printf("question %d: %s [%s] header %s, proposal \"%s\"\n", round + 1, qPrintable(word),
                     qPrintable(s.window->LabelTitelzeile->text()),
                     qPrintable(QString::number(s.window->RectangleHeaderHintergrund->fillColor(), 16)),
                     qPrintable(answered[word]));
         ASSERT_FALSE(s.window->ButtonHauptmenue->isEnabled()) << "the main-menu button stays usable during a question";
-        ASSERT_TRUE(page->GridPanelLayoutWoerterLinksRechts->isVisible()) << "no context shown for " << qPrintable(word);
+        ASSERT_TRUE(GridPanelLayoutWoerterLinksRechts(*page)->isVisible()) << "no context shown for " << qPrintable(word);
         if (atQuestion) {
             atQuestion(word, round);
             if (::testing::Test::HasFatalFailure()) return;
         }
-        ASSERT_TRUE(page->ButtonAuswahlKurztext->isVisible() && page->ButtonAuswahlKurztext->isEnabled())
+        ASSERT_TRUE(ButtonAuswahlKurztext(*page)->isVisible() && ButtonAuswahlKurztext(*page)->isEnabled())
             << "no choose button for " << qPrintable(word);
         // A new point each time: the pointer has to move for the click to be sent.
-        const QRect r = page->ButtonAuswahlKurztext->rect();
+        const QRect r = ButtonAuswahlKurztext(*page)->rect();
         const QPoint at = r.center() + QPoint(round % 2 == 0 ? -3 : 3, 0);
-        ASSERT_TRUE(x.click(page->ButtonAuswahlKurztext, at)) << "click failed: " << qPrintable(x.lastError());
-        ASSERT_TRUE(waitUntil([&] { return !questionShown(s) || page->ComboEditSuchfeld->text() != word; }, 20000))
+        ASSERT_TRUE(x.click(ButtonAuswahlKurztext(*page), at)) << "click failed: " << qPrintable(x.lastError());
+        ASSERT_TRUE(waitUntil([&] { return !questionShown(s) || ComboEditSuchfeld(*page)->text() != word; }, 20000))
             << "the answer did not end the question for " << qPrintable(word);
     }
     FAIL() << "still asking after 40 answers";
@@ -148,7 +148,7 @@ int inkIn(Session& s, QWidget* browser) {
     return ink;
 }
 
-int previewInk(Session& s) { return inkIn(s, s.window->wordSearchPage()->preview().widget()); }
+int previewInk(Session& s) { return inkIn(s, WebBrowserStenogramm(*s.window)->widget()); }
 
 // The word preview's ink once it stands still.
 int settledPreviewInk(Session& s) { return qw::test::waitSettled<int>([&] { return previewInk(s); }, 5000); }
@@ -198,18 +198,18 @@ TEST(Gui, QuestionRepeatedWord) {
 
     // The ink of the placeholder: a word whose proposal cannot be drawn.
     s.window->PanelWortSuchenZeigen();
-    ASSERT_TRUE(x.focus(s.window.get()) && x.click(page->ComboEditSuchfeld) && x.type(QStringLiteral("Qqq")) &&
+    ASSERT_TRUE(x.focus(s.window.get()) && x.click(ComboEditSuchfeld(*page)) && x.type(QStringLiteral("Qqq")) &&
                 x.key(QStringLiteral("Return")))
         << "input failed: " << qPrintable(x.lastError());
-    ASSERT_TRUE(waitUntil([&] { return page->EditStenokuerzel->text() == QStringLiteral("qqq"); }, 5000))
-        << "no proposal for Qqq: " << qPrintable(page->EditStenokuerzel->text());
+    ASSERT_TRUE(waitUntil([&] { return EditStenokuerzel(*page)->text() == QStringLiteral("qqq"); }, 5000))
+        << "no proposal for Qqq: " << qPrintable(EditStenokuerzel(*page)->text());
     ASSERT_TRUE(s.dialogs.dialogTexts().isEmpty())
         << "a message for a proposal not asked to be checked: " << qPrintable(s.dialogs.dialogTexts().join(QStringLiteral(" | ")));
     const int placeholder = settledPreviewInk(s);
     EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("repeated_word_placeholder.png"))))
         << "no screenshot";
     // A compound of headwords has no rows either: its proposal is drawn at once.
-    ASSERT_TRUE(x.click(page->ComboEditSuchfeld, page->ComboEditSuchfeld->rect().center() + QPoint(20, 0)) &&
+    ASSERT_TRUE(x.click(ComboEditSuchfeld(*page), ComboEditSuchfeld(*page)->rect().center() + QPoint(20, 0)) &&
                 x.key(QStringLiteral("ctrl+a")) && x.type(QStringLiteral("undaber")) && x.key(QStringLiteral("Return")))
         << "input failed: " << qPrintable(x.lastError());
     int compoundInk = 0;
@@ -227,7 +227,7 @@ TEST(Gui, QuestionRepeatedWord) {
     // At the question the preview shows the proposal's outline at once.
     const auto atQuestion = [&](const QString& askedWord, int) {
         if (askedWord != word) return;
-        ASSERT_FALSE(page->CheckBoxAuswahlMerken->isVisible()) << "an unknown word offers to remember its answer";
+        ASSERT_FALSE(CheckBoxAuswahlMerken(*page)->isVisible()) << "an unknown word offers to remember its answer";
         ASSERT_TRUE(waitUntil([&] { return (proposalInk = previewInk(s)) > 3 * placeholder + 40; }, 8000))
             << "the proposal is not drawn: ink " << proposalInk << ", placeholder " << placeholder;
         EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("repeated_word_question.png"))))
@@ -285,7 +285,7 @@ TEST(Gui, QuestionCancel) {
         << qPrintable(QString::number(s.window->RectangleHeaderHintergrund->fillColor(), 16));
     // The word preview shows the dark theme's page (its background is grey, not white).
     auto previewPixel = [&] {
-        QWidget* browser = page->preview().widget();
+        QWidget* browser = WebBrowserStenogramm(*page)->widget();
         const QPoint at = browser->mapTo(s.window.get(), QPoint(20, browser->height() - 20));
         const QImage shot = s.window->screen()->grabWindow(s.window->winId()).toImage();
         return shot.pixelColor(at).rgb() & 0xFFFFFFu;
@@ -308,7 +308,7 @@ TEST(Gui, QuestionCancel) {
     // The cancel button, clicked.
     ASSERT_TRUE(startPreview(s, x, text)) << "could not start again: " << qPrintable(x.lastError());
     ASSERT_TRUE(waitUntil([&] { return questionShown(s); }, 60000)) << "no second question";
-    ASSERT_TRUE(x.click(page->ButtonWortSuchenAbbruch)) << "click failed: " << qPrintable(x.lastError());
+    ASSERT_TRUE(x.click(ButtonWortSuchenAbbruch(*page))) << "click failed: " << qPrintable(x.lastError());
     ASSERT_TRUE(endedWithoutRun()) << "the cancel button did not end the question";
     EXPECT_TRUE(noNewRun()) << "a run started after the cancel button";
     EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("question_cancel_done.png"))))

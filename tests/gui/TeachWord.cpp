@@ -79,19 +79,19 @@ TEST(Gui, TeachWord) {
             [&] { return runEnded(w) && w.transferRunner()->HandOverMode() && w.CurrentPanel() == &ws; }, 30000))
             << "no question for the unknown word; " << seen(s);
         qw::gui::screenshot(&w, qw::gui::shot(QStringLiteral("teach_word_1_question.png")));
-        ASSERT_EQ(ws.ComboEditSuchfeld->text(), kWord) << "the question page does not show the word; " << seen(s);
+        ASSERT_EQ(ComboEditSuchfeld(ws)->text(), kWord) << "the question page does not show the word; " << seen(s);
 
         // A typed code in place of the proposal, checked with Enter, unlocks the new entry.
-        ASSERT_TRUE(x.click(ws.EditStenokuerzel) && x.key(QStringLiteral("End")) && x.key(QStringLiteral("shift+Home")) &&
+        ASSERT_TRUE(x.click(EditStenokuerzel(ws)) && x.key(QStringLiteral("End")) && x.key(QStringLiteral("shift+Home")) &&
                     x.type(kCode) && x.key(QStringLiteral("Return")))
             << "typing the code; " << seen(s, &x);
-        ASSERT_TRUE(qw::gui::waitUntil([&] { return ws.ButtonNeuKurztext->isEnabled() && ws.ButtonNeuKurztext->isVisible(); },
+        ASSERT_TRUE(qw::gui::waitUntil([&] { return ButtonNeuKurztext(ws)->isEnabled() && ButtonNeuKurztext(ws)->isVisible(); },
                                        10000))
             << "the checked code does not unlock the new entry; " << seen(s);
         qw::gui::screenshot(&w, qw::gui::shot(QStringLiteral("teach_word_2_code.png")));
 
         // The new entry asks for a note; Esc saves it without one.
-        ASSERT_TRUE(x.click(ws.ButtonNeuKurztext)) << "clicking the new-entry button; " << seen(s, &x);
+        ASSERT_TRUE(x.click(ButtonNeuKurztext(ws))) << "clicking the new-entry button; " << seen(s, &x);
         auto* notes = qobject_cast<qw::shell::NotePanel*>(qw::gui::findWidget<QWidget>(&w, QStringLiteral("PanelKommentar")));
         ASSERT_TRUE(notes && qw::gui::waitUntil([&] { return notes->isVisible() && EditKommentar(*notes)->hasFocus(); }, 5000))
             << "no note panel; " << seen(s);
@@ -123,11 +123,11 @@ TEST(Gui, TeachWord) {
     qw::shell::MainWindow& w = *s.window;
     qw::shell::WordSearchPage& ws = *w.wordSearchPage();
     w.PanelWortSuchenZeigen();
-    ASSERT_TRUE(x.focus(&w) && x.click(ws.ComboEditSuchfeld) && x.key(QStringLiteral("ctrl+a")) && x.type(kWord) &&
+    ASSERT_TRUE(x.focus(&w) && x.click(ComboEditSuchfeld(ws)) && x.key(QStringLiteral("ctrl+a")) && x.type(kWord) &&
                 x.key(QStringLiteral("Return")))
         << "searching after the restart; " << seen(s, &x);
     auto listed = [&] {
-        qw::shell::OutlineGrid* g = ws.StringGridStenokuerzel;
+        qw::shell::OutlineGrid* g = StringGridStenokuerzel(ws);
         for (int r = 0; r < g->rowCount(); ++r)
             if (qw::wordsearch::gitterZellen(*g->rowAt(r)).contains(kCode)) return true;
         return false;

@@ -119,7 +119,7 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     w->PanelWortSuchenZeigen();
     memo->setFocus();
     w->LayoutHellDunkel();
-    EXPECT_TRUE(w->ComboEditSuchfeld->hasFocus());
+    EXPECT_TRUE(ComboEditSuchfeld(*w)->hasFocus());
     w->LayoutHellDunkel();
 }
 
@@ -294,7 +294,7 @@ TEST(Desktop, WordSearchOptionColumnCollapsesOnlyFromItsFullWidthAndGivesTheSear
     QCoreApplication::processEvents();
     EXPECT_EQ(column->width(), 20);
     EXPECT_FALSE(options->isEnabled());
-    EXPECT_TRUE(w->ComboEditSuchfeld->hasFocus());
+    EXPECT_TRUE(ComboEditSuchfeld(*w)->hasFocus());
     // The preview takes the room the options gave up.
     EXPECT_EQ(w->RectangleStenogrammBreite(), wide + 112);
     column->setFixedWidth(60);

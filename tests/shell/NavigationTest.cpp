@@ -101,7 +101,7 @@ TEST(Navigation, TilesTitlesAndTheUpdateNote) {
 TEST(Navigation, SideMenuModesAndBrowsers) {
     ShellFixture f;
     auto w = f.start();
-    QWidget* wordBrowser = w->WebBrowserStenogramm->widget();
+    QWidget* wordBrowser = WebBrowserStenogramm(*w)->widget();
     w->PanelWortSuchenZeigen();
     EXPECT_FALSE(wordBrowser->isHidden());
 

@@ -198,7 +198,7 @@ TEST(RealStore, TheFirstWordPreviewIsCentredInTheCalibratedPreviewArea) {
     // The width is the one the page has once shown.
     w->PanelWortSuchenZeigen();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->RectangleStenogrammBreite(), float(w->WebBrowserStenogramm->widget()->width()));
+    EXPECT_EQ(w->RectangleStenogrammBreite(), float(WebBrowserStenogramm(*w)->widget()->width()));
     EXPECT_NEAR(w->RectangleStenogrammBreite(), area, 0.5);
 }
 

@@ -342,16 +342,16 @@ TEST(TransferPage, TheWordSearchPageShowsTheQuestionAndItsCancelEndsIt) {
     ButtonPDF_MTUE(*f.page)->click();
     QW_WAIT_FOR((f.wordSearchRequests) == (1));
     f.w->PanelWortSuchenZeigen();
-    EXPECT_TRUE(f.w->GridPanelLayoutWoerterLinksRechts->isVisible());
-    EXPECT_EQ(f.w->LabelWoerterLinks->text(), QStringLiteral("Das alte Haus ..."));
-    EXPECT_EQ(f.w->LabelWoerterRechts->text(), QStringLiteral("... am See"));
-    EXPECT_EQ(f.w->ComboEditSuchfeld->text(), QStringLiteral("Xa"));
-    EXPECT_FALSE(f.w->ComboEditSuchfeld->isEnabled());
+    EXPECT_TRUE(GridPanelLayoutWoerterLinksRechts(*f.w)->isVisible());
+    EXPECT_EQ(LabelWoerterLinks(*f.w)->text(), QStringLiteral("Das alte Haus ..."));
+    EXPECT_EQ(LabelWoerterRechts(*f.w)->text(), QStringLiteral("... am See"));
+    EXPECT_EQ(ComboEditSuchfeld(*f.w)->text(), QStringLiteral("Xa"));
+    EXPECT_FALSE(ComboEditSuchfeld(*f.w)->isEnabled());
     EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Unbekanntes Wort..."));
     EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFD9534Fu);
     EXPECT_FALSE(f.w->ButtonHauptmenue->isEnabled());
 
-    f.w->ButtonWortSuchenAbbruch->click();
+    ButtonWortSuchenAbbruch(*f.w)->click();
     QTest::qWait(100);
     EXPECT_EQ(f.transfer->runs.load(), 1);
     EXPECT_TRUE(f.transfer->parts.abort);
@@ -362,8 +362,8 @@ TEST(TransferPage, TheWordSearchPageShowsTheQuestionAndItsCancelEndsIt) {
 
     // Outside a hand-over the page is the plain search page again.
     f.w->PanelWortSuchenZeigen();
-    EXPECT_FALSE(f.w->GridPanelLayoutWoerterLinksRechts->isVisible());
-    EXPECT_TRUE(f.w->ComboEditSuchfeld->isEnabled());
+    EXPECT_FALSE(GridPanelLayoutWoerterLinksRechts(*f.w)->isVisible());
+    EXPECT_TRUE(ComboEditSuchfeld(*f.w)->isEnabled());
 }
 
 TEST(TransferPage, ASecondStartWhileOneRunsIsDropped) {

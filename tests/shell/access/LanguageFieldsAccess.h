@@ -1,7 +1,7 @@
 #pragma once
 
 // The list filters of the language and country fields as the tests reach
-// them: their retry timers by their names.
+// them: their retry timer by its name.
 
 #include "Named.h"
 
@@ -10,6 +10,5 @@
 namespace qw::test {
 
 QW_CONTROL(QTimer, TimerSpracheSuchen)
-QW_CONTROL(QTimer, TimerWortSuchen)
 
 } // namespace qw::test

@@ -3,49 +3,36 @@
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "common/IniFile.h"
+#include "preview/WordPreview.h"
 #include "shell/DictionariesPage.h"
-#include "shell/Icons.h"
+#include "shell/ImprintPage.h"
 #include "shell/LanguageFields.h"
 #include "shell/LayoutEdit.h"
-#include "shell/Links.h"
-#include "shell/PreviewView.h"
+#include "shell/MainMenuPage.h"
+#include "shell/NotePanel.h"
 #include "shell/ProgressOverlay.h"
+#include "shell/QuestionHandOver.h"
 #include "shell/RegionMirror.h"
 #include "shell/SettingsPage.h"
-#include "shell/ShellStyle.h"
 #include "shell/SideMenu.h"
 #include "shell/Theme.h"
 #include "shell/TransferPage.h"
 #include "shell/UpdateCheck.h"
 #include "shell/WheelGuard.h"
 #include "shell/WindowStoreObserver.h"
-#include "shell/ImprintPage.h"
-#include "shell/MainMenuPage.h"
-#include "shell/NotePanel.h"
+#include "shell/WindowTheme.h"
 #include "shell/WordSearchPage.h"
-#include "preview/WordPreview.h"
-#include "wordsearch/RuleWriter.h"
 #include "store/DataStore.h"
 #include "transfer/TextFiles.h"
+#include "wordsearch/RuleWriter.h"
 #include "writers/epub/EpubBook.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSizeGrip>
-#include <QTextEdit>
 #include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,32 +43,7 @@ namespace qw::shell {
 
 namespace {
 
-constexpr int HeaderHeight = 56;
-const char* const DefaultTitle = "qwDefaultTitle";
 const QString TransferPreviewFile = QStringLiteral("Stenografie_TextZuSVG.svg");
-
-template <typename W>
-W* named(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
-}
-
-// A question's status colour in the variant of a theme; 0 for a colour
-// that is none of them.
-uint statusTwin(uint colour, bool light) {
-    static constexpr std::pair<uint, uint> twins[] = {
-        {0xFFD9534F, 0xFFB44442}, {0xFFF0AD4E, 0xFFBE893E}, {0xFF5CB85C, 0xFF468C46}};
-    for (const auto& [hell, dunkel] : twins)
-        if (colour == hell || colour == dunkel) return light ? hell : dunkel;
-    return 0;
-}
 
 } // namespace
 
@@ -142,9 +104,7 @@ void MainWindow::FormCreate() {
         m_imprintPage->setProgramVersion(ProgramVersion + QStringLiteral(" (") + PlatformName + QStringLiteral(")"));
         startUpdateCheck();
 
-        m_lightTheme = true;
-        applyTheme(*this, true);
-        RectangleHeaderHintergrund->setFillColor(HeaderBlueLight);
+        m_theme->setUpAtStart();
         MultiViewKlappmenue->setMode(SideMenu::Mode::Drawer);
         LayoutKontent->setContentsMargins(0, 0, 0, 0);
         m_mainMenuPage->dictionaryCacheSwitchOff();
@@ -162,17 +122,6 @@ void MainWindow::startupLoadFinished() {
         m_transferPage->enableWordHandling();
         m_wordSearchPage->listenUebernehmen();
     });
-}
-
-void MainWindow::keyPressEvent(QKeyEvent* e) {
-    // Esc reaches the word-search page also when none of its fields has the focus.
-    if (e->key() == Qt::Key_Escape && m_currentPanel == m_wordSearchPage && m_wordSearchPage->isEnabled() &&
-        m_overlays->dimmingLayer()->isHidden()) {
-        m_wordSearchPage->ButtonWortSuchenAbbruchClick();
-        e->accept();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
 }
 
 void MainWindow::makeStore() {
@@ -313,247 +262,15 @@ void MainWindow::FormDestroy() {
     m_store.reset();
 }
 
-// ----------------------------------------------------------------- window
-
-void MainWindow::buildWindow() {
-    resize(1060, 628);
-    setMinimumSize(650, 500);
-    m_frame = named(new QWidget(this), QStringLiteral("LayoutFenster"));
-    setCentralWidget(m_frame);
-    m_frame->installEventFilter(this);
-
-    LayoutKontent = named(new QWidget(m_frame), QStringLiteral("LayoutKontent"));
-    LayoutKontent->setAttribute(Qt::WA_StyledBackground);
-    auto* stack = new QVBoxLayout(LayoutKontent);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    auto addPage = [&](Page p, QWidget* w, const QString& title) {
-        w->setProperty(DefaultTitle, title);
-        m_pages[int(p)] = w;
-        stack->addWidget(w);
-    };
-    addPage(Page::MainMenu, buildMainMenuPage(), QStringLiteral("Quillwerk"));
-    m_languageFields = new LanguageFields(this, m_ui, m_settings, m_tasks,
-                                          [this] { return m_store ? m_store->dataStore() : nullptr; });
-    TransferPageHost host;
-    host.startTransferTask = [this](std::function<void()> body) { m_tasks.startTransfer(std::move(body)); };
-    host.transferRunning = [this] { return m_tasks.transferRunning(); };
-    host.handOver = [this] { transferHandOver(); };
-    host.offlineManualPath = [this] { return manualFile(); };
-    m_transferPage = new TransferPage(LayoutKontent, m_ui, m_transferSettings, m_programFolder, m_ctx.previewFactory,
-                                      *m_languageFields, std::move(host));
-    addPage(Page::Transfer, m_transferPage, QStringLiteral("Text übertragen"));
-    addPage(Page::WordSearch, buildWordSearchPage(), QStringLiteral("Wort suchen"));
-    auto dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    auto settingsPath = [this] { return m_settingsFilePath; };
-    auto folder = [this] { return m_programFolder; };
-    m_dictionariesPage =
-        new DictionariesPage(LayoutKontent, m_ui, m_settings, DictionariesPageHost{settingsPath, folder, dataStore});
-    addPage(Page::Dictionaries, m_dictionariesPage, QStringLiteral("Wörterbücher"));
-    m_settingsPage = new SettingsPage(LayoutKontent, m_ui, m_settings,
-                                      SettingsPageHost{settingsPath, folder, dataStore, [this] { return connectionInUse(); }});
-    addPage(Page::Settings, m_settingsPage, QStringLiteral("Einstellungen"));
-    m_imprintPage = new ImprintPage(LayoutKontent, m_ui, [this] { return manualFile(); });
-    addPage(Page::Imprint, m_imprintPage, QStringLiteral("Über"));
-    m_regions = new RegionMirror(*m_settingsPage, *m_wordSearchPage, this);
-    PanelEntwicklung = emptyPage("PanelEntwicklung");
-    PanelEntwicklung->setProperty(DefaultTitle, QStringLiteral("Entwicklung"));
-    stack->addWidget(PanelEntwicklung);
-    LayoutSizing = emptyPage("LayoutSizing");
-    stack->addWidget(LayoutSizing);
-    tagMainMenu(m_pages[int(Page::MainMenu)]);
-    markTwinPictures(*this);
-
-
-    LayoutHeader = named(new QWidget(m_frame), QStringLiteral("LayoutHeader"));
-    RectangleHeaderHintergrund = named(new ColorRect(LayoutHeader, HeaderBlueLight),
-                                       QStringLiteral("RectangleHeaderHintergrund"));
-    auto* header = new QHBoxLayout(RectangleHeaderHintergrund);
-    header->setContentsMargins(4, 4, 8, 4);
-    auto headerButton = [&](const QString& name, IconId icon, int size, const QString& hint) {
-        auto* b = named(new QToolButton(RectangleHeaderHintergrund), name);
-        b->setIcon(shellIcon(icon, Qt::white));
-        b->setIconSize(QSize(28, 28));
-        b->setFixedSize(size, size);
-        b->setAutoRaise(true);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setProperty("kopfKnopf", true);
-        return b;
-    };
-    ButtonHauptmenue = headerButton(QStringLiteral("ButtonHauptmenue"), IconId::Menu, 48, QStringLiteral("Menü"));
-    ButtonBack = headerButton(QStringLiteral("ButtonBack"), IconId::Back, 46, QStringLiteral("Zurück"));
-    ButtonBack->hide();
-    LabelTitelzeile = plainLabel(QStringLiteral("Quillwerk"), RectangleHeaderHintergrund, QStringLiteral("LabelTitelzeile"));
-    LabelTitelzeile->setAlignment(Qt::AlignCenter);
-    QFont tf = LabelTitelzeile->font();
-    tf.setPixelSize(22);
-    LabelTitelzeile->setFont(tf);
-    LabelTitelzeile->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    ButtonSylesAuswahl = headerButton(QStringLiteral("ButtonSylesAuswahl"), IconId::Theme, 48,
-                                      QStringLiteral("Layout zwischen hell/dunkel wechseln"));
-    header->addWidget(ButtonHauptmenue);
-    header->addWidget(ButtonBack);
-    header->addWidget(LabelTitelzeile, 1);
-    header->addWidget(ButtonSylesAuswahl);
-
-    buildSideMenu();
-
-    m_overlays = new ProgressOverlays(m_frame, LayoutKontent);
-    SizeGripProgramm = named(new QSizeGrip(m_frame), QStringLiteral("SizeGripProgramm"));
-
-    connect(ButtonHauptmenue, &QToolButton::clicked, this, [this] { MultiViewKlappmenue->toggleMaster(); });
-    connect(ButtonBack, &QToolButton::clicked, this, [this] { ButtonBackAktion(); });
-    connect(ButtonSylesAuswahl, &QToolButton::clicked, this, [this] { LayoutHellDunkel(); });
-    connect(m_overlays, &ProgressOverlays::cancelClicked, this, [this] { m_ui.runOnMain([this] { AbortRequested() = true; }); });
-    leaveWheelToScrollAreas(*this);
-    layoutFrame();
-}
-
-void MainWindow::buildSideMenu() {
-    MultiViewKlappmenue = new SideMenu(m_frame);
-    auto* m = MultiViewKlappmenue;
-    auto row = [&](const char* name, IconId icon, const QString& text, const QString& hint, auto action,
-                   int spaceAbove = 0) {
-        auto* b = m->addRow(QLatin1String(name), icon, text, hint, spaceAbove);
-        connect(b, &QToolButton::clicked, this, action);
-        return b;
-    };
-    row("ButtonKlappeTextUebertragen", IconId::Text, QStringLiteral("Text übertragen"), {},
-        [this] { PanelTextUebertragenZeigen(); });
-    row("ButtonKlappeWortSuchen", IconId::Search, QStringLiteral("Wort suchen"), {}, [this] { PanelWortSuchenZeigen(); });
-    auto* layout = row("ButtonKlappeLayout", IconId::Settings, QStringLiteral("Layout"),
-                       QStringLiteral("Layout bearbeiten"), [] {});
-    row("ButtonKlappeWoerterbuch", IconId::Books, QStringLiteral("Wörterbücher"), {},
-        [this] { PanelWoerterbuchZeigen(); }, 20);
-    row("ButtonKlappeEinstellungen", IconId::Settings, QStringLiteral("Einstellungen"), {},
-        [this] { PanelEinstellungenZeigen(); });
-    auto* dev = row("ButtonKlappeEntwicklung", IconId::Settings, QStringLiteral("Entwicklung"), {},
-                    [this] { PanelEntwicklungZeigen(); });
-    row("ButtonKlappeImpressum", IconId::Info, QStringLiteral("Über"), QStringLiteral("Über Quillwerk"),
-        [this] { PanelImpressumZeigen(); });
-    ButtonKlappeHauptmenue = row("ButtonKlappeHauptmenue", IconId::Home, QStringLiteral("Hauptmenü"), {},
-                                 [this] { PanelHauptmenueZeigen(); });
-    ButtonKlappeBeenden = row("ButtonKlappeBeenden", IconId::Exit, QStringLiteral("Beenden"), {}, [this] { close(); });
-    // The layout editor and the developer page have no entry.
-    for (auto* b : {layout, dev}) {
-        b->hide();
-        b->setEnabled(false);
+void MainWindow::keyPressEvent(QKeyEvent* e) {
+    // Esc reaches the word-search page also when none of its fields has the focus.
+    if (e->key() == Qt::Key_Escape && m_currentPanel == m_wordSearchPage && m_wordSearchPage->isEnabled() &&
+        m_overlays->dimmingLayer()->isHidden()) {
+        m_wordSearchPage->ButtonWortSuchenAbbruchClick();
+        e->accept();
+        return;
     }
-    connect(m, &SideMenu::reduceClicked, this, [this] { KlappeReduzieren(); });
-    connect(m, &SideMenu::shown, this, [this] { layoutFrame(); });
-    connect(m, &SideMenu::hidden, this, [this] { layoutFrame(); });
-    connect(m, &SideMenu::shown, this, [this] {
-        m_wordSearchPage->hidePreview();
-        m_transferPage->hidePreview();
-    });
-    connect(m, &SideMenu::hidden, this, [this] {
-        if (m_currentPanel && m_currentPanel->objectName() == QLatin1String("PanelWortSuchen"))
-            m_wordSearchPage->showPreview();
-    });
-}
-
-QWidget* MainWindow::emptyPage(const char* name) {
-    auto* w = named(new QWidget(LayoutKontent), QLatin1String(name));
-    w->setAttribute(Qt::WA_StyledBackground);
-    return w;
-}
-
-QWidget* MainWindow::buildMainMenuPage() {
-    MainMenuPageHost host;
-    host.PanelTextUebertragenZeigen = [this] { PanelTextUebertragenZeigen(); };
-    host.PanelWortSuchenZeigen = [this] { PanelWortSuchenZeigen(); };
-    host.SwitchCacheWBsClick = [this](bool on) {
-        guarded(m_ui, QStringLiteral("SwitchCacheWBsClick"), [&] {
-            if (!m_store) return;
-            m_store->SwitchCacheWBsClick(on);
-        });
-    };
-    host.SwitchCacheStenogrammeClick = [this](bool on) {
-        guarded(m_ui, QStringLiteral("SwitchCacheStenogrammeClick"), [&] {
-            if (!m_store) return;
-            m_store->SwitchCacheStenogrammeClick(on);
-        });
-    };
-    m_mainMenuPage = new MainMenuPage(LayoutKontent, m_ui, std::move(host));
-    return m_mainMenuPage;
-}
-
-QWidget* MainWindow::buildWordSearchPage() {
-    // The note panel covers the content when the page saves an entry.
-    NotePanelHost notes;
-    notes.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    notes.tasks = &m_tasks;
-    notes.flags = &m_languageFields->flags();
-    m_notePanel = new NotePanel(m_frame, m_ui, std::move(notes));
-    m_notePanel->hide();
-    WordSearchPageHost host;
-    host.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    host.wordPreview = [this] { return m_store ? m_store->wordPreview() : nullptr; };
-    host.previewModes = [this](bool kontrolle) {
-        if (!m_store) return;
-        const transfer::TransferSettings& t = transferSettings();
-        m_store->previewModes(int(t.WordsWithoutOutlineMode), int(t.EllipsisStyle), kontrolle,
-                              m_transfer && m_transfer->HandOverMode());
-    };
-    host.KuerzelFehler = [this] { return m_store && m_store->KuerzelFehler(); };
-    host.kuerzelZeichenbar = [this](const QString& code) { return m_store && m_store->kuerzelZeichenbar(code); };
-    host.handOverMode = [this] { return m_transfer && m_transfer->HandOverMode(); };
-    host.frageAnzeige = [this] { return m_transfer ? m_transfer->frageAnzeige() : transfer::FrageAnzeige{}; };
-    host.transferSprache1 = [this] { return m_transferPage->sprache1(); };
-    host.transferSprache2 = [this] { return m_transferPage->sprache2(); };
-    host.ButtonAuswahlKurztextClick = [this](const QString& k, bool merken) { ButtonAuswahlKurztextClick(k, merken); };
-    host.MaskeWortSuchen_FremdaufrufBeenden = [this](bool weiter) { MaskeWortSuchen_FremdaufrufBeenden(weiter); };
-    host.lightTheme = [this] { return m_lightTheme; };
-    host.AbortRequested = [this]() -> std::atomic<bool>& { return AbortRequested(); };
-    host.regelKuerzel = [](const QString& wort) { return wordsearch::regelKuerzel(wort); };
-    host.showNotePanel = [this] {
-        EinPanelAktivieren(m_notePanel, QString(), false);
-        m_notePanel->PanelKommentarZeigen();
-    };
-    host.hideNotePanel = [this] {
-        m_notePanel->lower();
-        m_notePanel->hide();
-        m_overlays->undim();
-        m_currentPanel = m_wordSearchPage;
-        m_wordSearchPage->showPreview();
-    };
-    host.manualFile = [this] { return manualFile(); };
-    m_wordSearchPage = new WordSearchPage(LayoutKontent, m_ui, m_settings, m_programFolder + SettingsFileName,
-                                          m_ctx.previewFactory, m_tasks, *m_languageFields, *m_notePanel,
-                                          std::move(host));
-    return m_wordSearchPage;
-}
-
-void MainWindow::layoutFrame() {
-    const QRect r = m_frame->rect();
-    const bool pane = MultiViewKlappmenue->mode() == SideMenu::Mode::NavigationPane;
-    // An open menu pushes the content aside rather than cover part of it.
-    const int left = MultiViewKlappmenue->masterShown() ? SideMenu::DrawerWidth : pane ? SideMenu::CollapsedWidth : 0;
-    LayoutHeader->setGeometry(0, 0, r.width(), HeaderHeight);
-    RectangleHeaderHintergrund->setGeometry(LayoutHeader->rect());
-    LayoutKontent->setGeometry(left, HeaderHeight, r.width() - left, r.height() - HeaderHeight);
-    MultiViewKlappmenue->placeIn(HeaderHeight, r.height() - HeaderHeight);
-    m_notePanel->setGeometry(LayoutKontent->geometry());
-    m_overlays->place();
-    const QSize grip = SizeGripProgramm->sizeHint();
-    SizeGripProgramm->setGeometry(r.width() - grip.width(), r.height() - grip.height(), grip.width(), grip.height());
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_frame && e->type() == QEvent::Resize) layoutFrame();
-    return QMainWindow::eventFilter(watched, e);
-}
-
-void MainWindow::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
-    layoutFrame();
-}
-
-bool MainWindow::focusNextPrevChild(bool next) {
-    // While an overlay is up the keyboard stays on it.
-    if (m_overlays->holdsKeyboard()) return true;
-    return QMainWindow::focusNextPrevChild(next);
+    QMainWindow::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------- switching
@@ -597,29 +314,21 @@ void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool 
         }
 
         if (!title.isEmpty()) {
-            LabelTitelzeile->setText(title);
+            LayoutHeader->setTitle(title);
         } else {
             const QVariant t = target->property(DefaultTitle);
-            if (t.isValid()) LabelTitelzeile->setText(t.toString());
+            if (t.isValid()) LayoutHeader->setTitle(t.toString());
             m_mainMenuPage->hideUpToDateNote();
         }
         const bool mainMenu = target == m_pages[int(Page::MainMenu)];
         ButtonKlappeBeenden->setVisible(mainMenu);
         ButtonKlappeHauptmenue->setVisible(!mainMenu);
-        ButtonBack->setVisible(back);
-        ButtonBack->update();
-        ButtonHauptmenue->setVisible(!back);
+        LayoutHeader->showBack(back);
         MultiViewKlappmenue->HideMaster();
         m_overlays->hideBar();
         SizeGripProgramm->raise();
         if (!previewWritten) throw Failure(previewWritten.error());
     });
-}
-
-void MainWindow::WebBrowserSurce_HellDunkel() {
-    m_transferPage->showPreviewFile(QUrl::fromLocalFile(transferPreviewPath()));
-    const QString word = m_programFolder + (m_lightTheme ? preview::PreviewFileName : preview::PreviewFileNameDark);
-    if (QFileInfo::exists(word)) m_wordSearchPage->showPreviewFile(QUrl::fromLocalFile(word));
 }
 
 void MainWindow::PanelHauptmenueZeigen() { EinPanelAktivieren(m_pages[int(Page::MainMenu)], QString(), false); }
@@ -630,7 +339,7 @@ void MainWindow::PanelTextUebertragenZeigen() {
     const bool progressUp = m_overlays->panelUp();
     EinPanelAktivieren(m_transferPage, QString(), false);
     guarded(m_ui, QStringLiteral("PanelTextUebertragenZeigen"), [&] {
-        WebBrowserSurce_HellDunkel();
+        m_theme->WebBrowserSurce_HellDunkel();
         if (progressUp) m_overlays->keepPanelUp();
         m_transferPage->zeigen(!progressUp);
     });
@@ -639,18 +348,16 @@ void MainWindow::PanelTextUebertragenZeigen() {
 void MainWindow::PanelWortSuchenZeigen() {
     guarded(m_ui, QStringLiteral("PanelWortSuchenZeigen"), [&] {
         EinPanelAktivieren(m_wordSearchPage, QString(), false);
-        WebBrowserSurce_HellDunkel();
-        if (m_transfer && m_transfer->HandOverMode()) {
+        m_theme->WebBrowserSurce_HellDunkel();
+        if (m_questions->HandOverMode()) {
             // The header by the question's kind.
-            const transfer::FrageAnzeige f = m_transfer->frageAnzeige();
-            RectangleHeaderHintergrund->setFillColor(m_lightTheme ? f.farbeHell : f.farbeDunkel);
-            LabelTitelzeile->setText(f.titel);
+            const transfer::FrageAnzeige f = m_questions->frageAnzeige();
+            LayoutHeader->setColour(m_theme->LightTheme() ? f.farbeHell : f.farbeDunkel);
+            LayoutHeader->setTitle(f.titel);
         }
         m_wordSearchPage->zeigen();
     });
 }
-
-void MainWindow::ButtonWortSuchenAbbruchClick() { m_wordSearchPage->ButtonWortSuchenAbbruchClick(); }
 
 void MainWindow::PanelWoerterbuchZeigen() {
     m_dictionariesPage->refreshStatistics();
@@ -695,39 +402,7 @@ void MainWindow::KlappeReduzieren() {
 
 float MainWindow::RectangleStenogrammBreite() const { return m_wordSearchPage->RectangleStenogrammBreite(); }
 
-void MainWindow::ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken) {
-    guarded(m_ui, QStringLiteral("ButtonAuswahlKurztextClick"), [&] {
-        if (!m_transfer || m_tasks.transferRunning() || !m_transfer->HandOverMode()) return;
-        m_transfer->antwortSpeichern(kuerzel, auswahlMerken);
-        MaskeWortSuchen_FremdaufrufBeenden(true);
-    });
-}
-
-void MainWindow::MaskeWortSuchen_FremdaufrufBeenden(bool weiter) {
-    guarded(m_ui, QStringLiteral("MWS_FremdaufrufBeenden"), [&] {
-        if (!m_transfer || m_tasks.transferRunning()) return;
-        m_transfer->fremdaufrufBeenden();
-        RectangleHeaderHintergrund->setFillColor(m_lightTheme ? HeaderBlueLight : HeaderBlueDark);
-        ButtonHauptmenue->setEnabled(true);
-        MultiViewKlappmenue->setEnabled(true);
-        PanelTextUebertragenZeigen();
-        if (!weiter) return;
-        AbortRequested() = false;
-        TransferRunner* runner = m_transfer.get();
-        m_tasks.startTransfer([runner] { runner->TextUebertragen(); });
-    });
-}
-
-void MainWindow::transferHandOver() {
-    ButtonHauptmenue->setEnabled(false);
-    MultiViewKlappmenue->setEnabled(false);
-    if (m_ctx.PanelWortSuchenZeigen)
-        m_ctx.PanelWortSuchenZeigen();
-    else
-        PanelWortSuchenZeigen();
-}
-
-// ---------------------------------------------------------------- overlays
+// --------------------------------------------------------- overlays, theme
 
 void MainWindow::SetProgressBar(bool Sichtbar) {
     guarded(m_ui, QStringLiteral("SetProgressBar"), [&] { m_overlays->SetProgressBar(Sichtbar); });
@@ -739,36 +414,14 @@ void MainWindow::SetProgressPanel(bool Sichtbar) {
 
 void MainWindow::LayoutHellDunkel() {
     guarded(m_ui, QStringLiteral("LayoutHellDunkel"), [&] {
-        if (m_lightTheme)
-            LayoutHellDunkelUmschalten(false, HeaderBlueDark);
-        else
-            LayoutHellDunkelUmschalten(true, HeaderBlueLight);
+        m_theme->LayoutHellDunkel();
         if (m_currentPanel == m_transferPage)
             m_transferPage->focusText();
-        else if (m_currentPanel == m_pages[int(Page::WordSearch)])
+        else if (m_currentPanel == m_wordSearchPage)
             m_wordSearchPage->focusSearchField();
     });
 }
 
-void MainWindow::LayoutHellDunkelUmschalten(bool light, uint headerColour) {
-    guarded(m_ui, QStringLiteral("LayoutHellDunkelUmschalten"), [&] {
-        // During a question the header keeps its meaning, in the theme's twin colour.
-        const bool question = m_transfer && m_transfer->HandOverMode();
-        uint fill = headerColour;
-        if (question) {
-            fill = statusTwin(RectangleHeaderHintergrund->fillColor(), light);
-            if (fill == 0) fill = m_wordSearchPage->frageFarbe(light);
-            if (fill == 0) fill = headerColour;
-        }
-        RectangleHeaderHintergrund->setFillColor(fill);
-        applyTheme(*this, light);
-        m_lightTheme = light;
-        WebBrowserSurce_HellDunkel();
-        applyThemePictures(*this, light);
-        MultiViewKlappmenue->setIconColour(monochromeColour(light));
-        // The word preview's page of the theme is loading now: a reload here
-        // would reload the page it replaces.
-    });
-}
+bool MainWindow::LightTheme() const { return m_theme->LightTheme(); }
 
 } // namespace qw::shell

@@ -13,6 +13,7 @@
 #include "shell/NotePanel.h"
 #include "shell/OutlineGrid.h"
 #include "shell/PreviewOptionColumn.h"
+#include "shell/QuestionHandOver.h"
 #include "shell/TaskSlots.h"
 #include "store/DataStore.h"
 #include "store/UserDictionaryWrites.h"
@@ -119,10 +120,7 @@ void WordSearchPage::MaskeWortSuchen_StenokuerzelSpeichern(quint32 noteNumber, c
         }
         if (handOver) {
             // The saved code answers the question, whichever level the run asks for.
-            if (m_host.ButtonAuswahlKurztextClick)
-                m_host.ButtonAuswahlKurztextClick(text::trimBlanks(m.kuerzel), false);
-            else if (m_host.MaskeWortSuchen_FremdaufrufBeenden)
-                m_host.MaskeWortSuchen_FremdaufrufBeenden(true);
+            m_questions.ButtonAuswahlKurztextClick(text::trimBlanks(m.kuerzel), false);
             return;
         }
         ZuletztGespeicherteKuerzelId = out.changedId;

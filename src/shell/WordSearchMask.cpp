@@ -11,6 +11,8 @@
 #include "shell/Icons.h"
 #include "shell/OutlineGrid.h"
 #include "shell/PreviewOptionColumn.h"
+#include "shell/QuestionHandOver.h"
+#include "shell/ShellCore.h"
 #include "store/DataStore.h"
 
 #include <QCheckBox>
@@ -56,7 +58,7 @@ void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
         a.text = ComboEditSuchfeld->text();
         a.handOver = h;
         a.WortSucheStufe = WortSucheStufe;
-        if (h && m_host.frageAnzeige) a.UebertragungsStufe = m_host.frageAnzeige().stufe;
+        if (h) a.UebertragungsStufe = m_questions.frageAnzeige().stufe;
         a.StufeBeachten = StufeBeachten;
         a.status = Status;
         a.sprache = ComboEditSprache->currentText();
@@ -178,7 +180,7 @@ void WordSearchPage::ButtonWortSuchenAbbruchClick() {
         RectangleStenokuerzel->setFillColor(mark);
         if (!handOver()) return;
         if (m_host.AbortRequested) m_host.AbortRequested() = true;
-        if (m_host.MaskeWortSuchen_FremdaufrufBeenden) m_host.MaskeWortSuchen_FremdaufrufBeenden(false);
+        m_questions.MaskeWortSuchen_FremdaufrufBeenden(false);
     });
 }
 
@@ -198,7 +200,8 @@ void WordSearchPage::vorschlagZeichnen(const QString& vorschlag, const QString& 
     // The proposal is drawn at once where the engine can draw it; what it
     // cannot draw the check reports when the user asks for it.
     if (m_host.previewModes) m_host.previewModes(false);
-    if (!code.isEmpty() && code != Placeholder && m_host.kuerzelZeichenbar && m_host.kuerzelZeichenbar(code)) {
+    StoreAccess* s = store();
+    if (!code.isEmpty() && code != Placeholder && s && s->kuerzelZeichenbar(code)) {
         if (wp) wp->ArbeitsText = wort.isEmpty() ? QStringLiteral(" ") : wort;
         zeichnen(code);
         return;
@@ -351,7 +354,7 @@ void WordSearchPage::MaskeWortSuchen_StenogrammKontrolle() {
         KuerzelFehler = false;
         m_checkPassed = false;
         zeichnen(code);
-        KuerzelFehler = m_host.KuerzelFehler && m_host.KuerzelFehler();
+        KuerzelFehler = store() && store()->KuerzelFehler();
         StenogrammKontrolleAktiv = false;
         if (m_host.previewModes) m_host.previewModes(false);
         vorschauLaden();
@@ -415,7 +418,7 @@ void WordSearchPage::EditStenokuerzelTyping() {
 
 void WordSearchPage::ButtonAuswahlKurztextClick() {
     guarded(m_ui, QStringLiteral("ButtonAuswahlKurztextClick"), [&] {
-        if (!handOver() || !m_host.ButtonAuswahlKurztextClick) return;
+        if (!handOver()) return;
         QString code = AuswahlKuerzel;
         if (!feldGesperrt()) {
             // The field's code, once it has been drawn without an error.
@@ -425,7 +428,7 @@ void WordSearchPage::ButtonAuswahlKurztextClick() {
                 if (KuerzelFehler) return;
             }
         }
-        m_host.ButtonAuswahlKurztextClick(code, CheckBoxAuswahlMerken->isChecked());
+        m_questions.ButtonAuswahlKurztextClick(code, CheckBoxAuswahlMerken->isChecked());
     });
 }
 

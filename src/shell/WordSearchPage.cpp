@@ -10,6 +10,8 @@
 #include "shell/NotePanel.h"
 #include "shell/OutlineGrid.h"
 #include "shell/PreviewOptionColumn.h"
+#include "shell/QuestionHandOver.h"
+#include "shell/ShellCore.h"
 #include "shell/TaskSlots.h"
 #include "store/DataStore.h"
 
@@ -70,9 +72,10 @@ ColorRect* markedField(QWidget* parent, const char* name, QWidget* field) {
 
 WordSearchPage::WordSearchPage(QWidget* parent, UiPort& ui, SettingsValues& settings, const QString& settingsFilePath,
                                const PreviewViewFactory& previewFactory, TaskSlots& tasks,
-                               LanguageFields& languageFields, NotePanel& notes, WordSearchPageHost host)
+                               LanguageFields& languageFields, NotePanel& notes, QuestionHandOver& questions,
+                               WordSearchPageHost host)
     : QWidget(parent), m_ui(ui), m_settings(settings), m_settingsFilePath(settingsFilePath), m_tasks(tasks),
-      m_languageFields(languageFields), m_notes(notes), m_host(std::move(host)) {
+      m_languageFields(languageFields), m_notes(notes), m_questions(questions), m_host(std::move(host)) {
     setObjectName(QStringLiteral("PanelWortSuchen"));
     setAttribute(Qt::WA_StyledBackground);
     build(previewFactory);
@@ -423,8 +426,7 @@ void WordSearchPage::laenderUebernehmen(const QStringList& items, int index, con
 }
 
 uint WordSearchPage::frageFarbe(bool light) const {
-    if (!m_host.frageAnzeige) return 0;
-    const transfer::FrageAnzeige f = m_host.frageAnzeige();
+    const transfer::FrageAnzeige f = m_questions.frageAnzeige();
     return light ? f.farbeHell : f.farbeDunkel;
 }
 
@@ -454,7 +456,7 @@ void WordSearchPage::zeigen() {
         m_nachFrage = true;
         LabelRegelKuerzel->hide();
         WortlisteZuruecksetzen();
-        const transfer::FrageAnzeige f = m_host.frageAnzeige ? m_host.frageAnzeige() : transfer::FrageAnzeige{};
+        const transfer::FrageAnzeige f = m_questions.frageAnzeige();
         GridPanelLayoutWoerterLinksRechts->show();
         if (m_untenZu) LayoutUntenEinAusblenden();
         if (LayoutRechts->zugeklappt()) LayoutRechtsEinAusblenden();
@@ -495,15 +497,17 @@ void WordSearchPage::zeigen() {
 
 // ---------------------------------------------------------------- helpers
 
-bool WordSearchPage::handOver() const { return m_host.handOverMode && m_host.handOverMode(); }
+bool WordSearchPage::handOver() const { return m_questions.HandOverMode(); }
 
 bool WordSearchPage::chooseMode() const {
-    return handOver() && m_host.frageAnzeige && m_host.frageAnzeige().auswahl;
+    return handOver() && m_questions.frageAnzeige().auswahl;
 }
 
-store::DataStore* WordSearchPage::dataStore() const { return m_host.dataStore ? m_host.dataStore() : nullptr; }
+StoreAccess* WordSearchPage::store() const { return m_host.store ? m_host.store() : nullptr; }
 
-preview::WordPreview* WordSearchPage::wordPreview() const { return m_host.wordPreview ? m_host.wordPreview() : nullptr; }
+store::DataStore* WordSearchPage::dataStore() const { return store() ? store()->dataStore() : nullptr; }
+
+preview::WordPreview* WordSearchPage::wordPreview() const { return store() ? store()->wordPreview() : nullptr; }
 
 uint WordSearchPage::fieldMark() const { return RectangleStenokuerzel->fillColor(); }
 

@@ -4,7 +4,6 @@
 #include "preview/PreviewOptions.h"
 #include "shell/PreviewView.h"
 #include "shell/TestAccess.h"
-#include "transfer/Questions.h"
 #include "wordsearch/EntryEditing.h"
 #include "wordsearch/KeyCommands.h"
 #include "wordsearch/WordSearch.h"
@@ -42,32 +41,23 @@ class LanguageFields;
 class NotePanel;
 class OutlineGrid;
 class PreviewOptionColumn;
+class QuestionHandOver;
+class StoreAccess;
 class TaskSlots;
 
 // What the word-search page needs of the window and the core.
 struct WordSearchPageHost {
-    // The store and the word preview; null while none is built in.
-    std::function<store::DataStore*()> dataStore;
-    std::function<preview::WordPreview*()> wordPreview;
+    // The store with its word preview and the preview's outline engine; null
+    // while none is built in.
+    std::function<StoreAccess*()> store;
     // The outline engine of the preview: the transfer's handling of words
     // without outline, the omission sign, and whether a typed code is checked.
     std::function<void(bool kontrolle)> previewModes;
-    // Whether the last preview failed on the code (the engine's error flag).
-    std::function<bool()> KuerzelFehler;
-    // Whether the preview engine draws a code without an error (tried quietly).
-    std::function<bool(const QString& code)> kuerzelZeichenbar;
     // The rule writer's code for a word; none without a rule writer.
     std::function<QString(const QString& wort)> regelKuerzel;
-    // The pending question of the transfer; none outside a hand-over.
-    std::function<bool()> handOverMode;
-    std::function<transfer::FrageAnzeige()> frageAnzeige;
     // The transfer page's two languages, as their boxes show them.
     std::function<QString()> transferSprache1;
     std::function<QString()> transferSprache2;
-    // The answer to the question: stored, then the transfer runs again.
-    std::function<void(const QString& kuerzel, bool auswahlMerken)> ButtonAuswahlKurztextClick;
-    // Ends the hand-over, with or without a new run.
-    std::function<void(bool weiter)> MaskeWortSuchen_FremdaufrufBeenden;
     std::function<bool()> lightTheme;
     // The common cancel request.
     std::function<std::atomic<bool>&()> AbortRequested;
@@ -79,7 +69,7 @@ struct WordSearchPageHost {
 };
 
 // PanelWortSuchen: the word search with its outline grid, the abbreviation
-// field and its control outline, the view options, the hand-over of the
+// field and its control outline, the view options, the answers to the
 // transfer's questions and the editing of the user dictionary's entries.
 // The search, the checks and the writes are in the core (wordsearch/); the
 // page shows them. Its handlers, named as in the mask, are spread over
@@ -91,7 +81,7 @@ class WordSearchPage : public QWidget {
 public:
     WordSearchPage(QWidget* parent, UiPort& ui, SettingsValues& settings, const QString& settingsFilePath,
                    const PreviewViewFactory& previewFactory, TaskSlots& tasks, LanguageFields& languageFields,
-                   NotePanel& notes, WordSearchPageHost host);
+                   NotePanel& notes, QuestionHandOver& questions, WordSearchPageHost host);
     ~WordSearchPage() override;
 
     // The page switch's part of the page (normal or hand-over mode); the
@@ -201,6 +191,7 @@ private:
     void setStufenKaesten(const wordsearch::Stufen& s);
     void setEntryButtons(bool neu, bool speichern, bool loeschen);
     QStringList sprachListe() const;
+    StoreAccess* store() const;
     store::DataStore* dataStore() const;
     preview::WordPreview* wordPreview() const;
 
@@ -210,6 +201,7 @@ private:
     TaskSlots& m_tasks;
     LanguageFields& m_languageFields;
     NotePanel& m_notes;
+    QuestionHandOver& m_questions;
     WordSearchPageHost m_host;
     std::unique_ptr<PreviewView> m_preview;
 

@@ -112,7 +112,7 @@ TEST(Gui, Themes) {
                    w.tasks().transfer().isFinished();
         }, 60000)) << "no question";
         const QMap<QRgb, QRgb> twins{{0xFFD9534Fu, 0xFFB44442u}, {0xFFF0AD4Eu, 0xFFBE893Eu}, {0xFF5CB85Cu, 0xFF468C46u}};
-        const QRgb light = w.RectangleHeaderHintergrund->fillColor();
+        const QRgb light = RectangleHeaderHintergrund(w)->fillColor();
         ASSERT_TRUE(twins.contains(light)) << "no status colour " << qPrintable(hex(light));
         for (const bool dark : {false, true}) {
             if (w.LightTheme() == dark) w.LayoutHellDunkel();
@@ -165,10 +165,10 @@ TEST(Gui, Themes) {
         w.KlappeReduzieren();
         EXPECT_TRUE(qw::gui::screenshot(&w, qw::gui::shot(QStringLiteral("seitenmenue_leiste_%1.png").arg(theme))))
             << "no screenshot";
-        w.MultiViewKlappmenue->showMaster();
+        MultiViewKlappmenue(w)->showMaster();
         EXPECT_TRUE(qw::gui::screenshot(&w, qw::gui::shot(QStringLiteral("seitenmenue_offen_%1.png").arg(theme))))
             << "no screenshot";
-        EXPECT_GE(w.LayoutKontent->geometry().left(), qw::shell::SideMenu::DrawerWidth) << "the open menu covers the page";
+        EXPECT_GE(LayoutKontent(w)->geometry().left(), qw::shell::SideMenu::DrawerWidth) << "the open menu covers the page";
         // At the minimum width the open menu leaves the page 400 wide: the
         // tiles stand one above the other, nothing scrolls sideways.
         w.resize(650, 500);
@@ -180,7 +180,7 @@ TEST(Gui, Themes) {
         EXPECT_FALSE(tiles->horizontalScrollBar()->isVisible()) << "the main menu scrolls sideways";
         w.resize(1060, 628);
         ASSERT_TRUE(waitUntil([&] { return w.size() == QSize(1060, 628); }, 2000));
-        w.MultiViewKlappmenue->HideMaster();
+        MultiViewKlappmenue(w)->HideMaster();
         w.KlappeReduzieren();
     }
 }
@@ -254,9 +254,9 @@ TEST(Gui, RootStart) {
         auto& w = *replica.window;
         tileText = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen")));
         tileSearch = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonWortSuchen")));
-        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+        menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
         w.showPage(Page::Transfer);
-        w.MultiViewKlappmenue->showMaster();
+        MultiViewKlappmenue(w)->showMaster();
         menuHome = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeHauptmenue")));
     }
 
@@ -334,10 +334,10 @@ TEST(Gui, DialogsGerman) {
         qw::gui::Session replica(folder.path());
         ASSERT_TRUE(replica.started) << "start-up load did not finish";
         auto& w = *replica.window;
-        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
-        w.MultiViewKlappmenue->showMaster();
+        menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
+        MultiViewKlappmenue(w)->showMaster();
         transferRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeTextUebertragen")));
-        w.MultiViewKlappmenue->HideMaster();
+        MultiViewKlappmenue(w)->HideMaster();
         w.PanelTextUebertragenZeigen();
         fileButton = qw::gui::centreIn(CornerButtonLangText_MTUE(*w.transferPage()));
         cacheButton = qw::gui::centreIn(ButtonArbeitsCacheLeeren_MTUE(*w.transferPage()));
@@ -420,12 +420,12 @@ MenuSpots menuSpots(const QString& folder) {
     m.tileGround = tile->mapTo(&w, QPoint(14, 14));
     auto* bar = w.findChild<QWidget*>(QStringLiteral("ToolBarHauptmenueFussbereich"));
     m.footer = bar->mapTo(&w, QPoint(bar->width() * 2 / 3, bar->height() / 2));
-    m.menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
-    m.themeButton = qw::gui::centreIn(w.ButtonSylesAuswahl);
+    m.menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
+    m.themeButton = qw::gui::centreIn(ButtonSylesAuswahl(w));
     m.neutral = QPoint(w.width() / 2, 80);
-    w.MultiViewKlappmenue->showMaster();
+    MultiViewKlappmenue(w)->showMaster();
     m.menuRow = rectIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeWortSuchen")));
-    m.menuGround = w.MultiViewKlappmenue->mapTo(&w, QPoint(120, w.MultiViewKlappmenue->height() - 30));
+    m.menuGround = MultiViewKlappmenue(w)->mapTo(&w, QPoint(120, MultiViewKlappmenue(w)->height() - 30));
     return m;
 }
 
@@ -548,7 +548,7 @@ TEST(Gui, DisabledLook) {
         sprache.setWidth(sprache.width() * 2 / 3);
         layout = rectIn(PopupBoxEinstUILayout(*settings));
         layout.setWidth(layout.width() * 2 / 3);
-        w.MultiViewKlappmenue->showMaster();
+        MultiViewKlappmenue(w)->showMaster();
         searchRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeWortSuchen")));
         settingsRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeEinstellungen")));
     }

@@ -11,6 +11,7 @@
 #include "shell/access/ProgressOverlayAccess.h"
 #include "shell/access/SettingsPageAccess.h"
 #include "shell/access/TransferPageAccess.h"
+#include "shell/access/WindowAccess.h"
 #include "shell/access/WordSearchPageAccess.h"
 #include "support/doubles/ScriptedUi.h"
 #include "shell/MainWindow.h"

@@ -56,7 +56,7 @@ TEST(Gui, ManualLinks) {
         qw::gui::Session replica(folder.path());
         ASSERT_TRUE(replica.started) << "start-up load did not finish";
         auto& w = *replica.window;
-        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+        menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
         spot = QPoint(w.width() / 8, w.height() / 2);
         spotGray = qGray(w.grab().toImage().pixel(spot));
         const std::pair<const char*, Page> pages[] = {{"ButtonKlappeTextUebertragen", Page::Transfer},
@@ -69,11 +69,11 @@ TEST(Gui, ManualLinks) {
             ASSERT_TRUE(button && qw::gui::waitUntil([&] { return button->isVisible(); }, 2000))
                 << "not shown: " << t.button;
             t.at = qw::gui::centreIn(button);
-            w.MultiViewKlappmenue->showMaster();
+            MultiViewKlappmenue(w)->showMaster();
             QWidget* entry = w.findChild<QWidget*>(QLatin1String(t.page));
             ASSERT_TRUE(entry) << "no side-menu entry " << t.page;
             t.entry = qw::gui::centreIn(entry);
-            w.MultiViewKlappmenue->HideMaster();
+            MultiViewKlappmenue(w)->HideMaster();
         }
     }
 

@@ -84,10 +84,10 @@ void answerAll(Session& s, XInput& x, QStringList& asked, QHash<QString, QString
         asked << word;
         answered[word] = qw::text::trimBlanks(EditStenokuerzel(*page)->text());
         std::printf("question %d: %s [%s] header %s, proposal \"%s\"\n", round + 1, qPrintable(word),
-                    qPrintable(s.window->LabelTitelzeile->text()),
-                    qPrintable(QString::number(s.window->RectangleHeaderHintergrund->fillColor(), 16)),
+                    qPrintable(LabelTitelzeile(*s.window)->text()),
+                    qPrintable(QString::number(RectangleHeaderHintergrund(*s.window)->fillColor(), 16)),
                     qPrintable(answered[word]));
-        ASSERT_FALSE(s.window->ButtonHauptmenue->isEnabled()) << "the main-menu button stays usable during a question";
+        ASSERT_FALSE(ButtonHauptmenue(*s.window)->isEnabled()) << "the main-menu button stays usable during a question";
         ASSERT_TRUE(GridPanelLayoutWoerterLinksRechts(*page)->isVisible()) << "no context shown for " << qPrintable(word);
         if (atQuestion) {
             atQuestion(word, round);
@@ -266,8 +266,8 @@ TEST(Gui, QuestionCancel) {
     const QString text = QStringLiteral("Die Sitzung wurde vertagt.");
     auto endedWithoutRun = [&] {
         return waitUntil([&] { return s.window->CurrentPanel() == s.window->transferPage(); }, 5000) &&
-               !s.window->transferRunner()->HandOverMode() && runEnded(s) && s.window->ButtonHauptmenue->isEnabled() &&
-               s.window->RectangleHeaderHintergrund->fillColor() == qw::shell::HeaderBlueLight;
+               !s.window->transferRunner()->HandOverMode() && runEnded(s) && ButtonHauptmenue(*s.window)->isEnabled() &&
+               RectangleHeaderHintergrund(*s.window)->fillColor() == qw::shell::HeaderBlueLight;
     };
     // No run starts within a second.
     auto noNewRun = [&] {
@@ -278,11 +278,11 @@ TEST(Gui, QuestionCancel) {
     ASSERT_TRUE(startPreview(s, x, text)) << "could not paste and start: " << qPrintable(x.lastError());
     ASSERT_TRUE(waitUntil([&] { return questionShown(s); }, 60000)) << "no question";
     // The theme button during the question: the header keeps its meaning in the dark twin colour.
-    const QRect theme = s.window->ButtonSylesAuswahl->rect();
-    ASSERT_TRUE(x.click(s.window->ButtonSylesAuswahl)) << "click failed: " << qPrintable(x.lastError());
-    ASSERT_TRUE(waitUntil([&] { return s.window->RectangleHeaderHintergrund->fillColor() == 0xFFB44442u; }, 3000))
+    const QRect theme = ButtonSylesAuswahl(*s.window)->rect();
+    ASSERT_TRUE(x.click(ButtonSylesAuswahl(*s.window))) << "click failed: " << qPrintable(x.lastError());
+    ASSERT_TRUE(waitUntil([&] { return RectangleHeaderHintergrund(*s.window)->fillColor() == 0xFFB44442u; }, 3000))
         << "the dark header is not the question's twin colour: "
-        << qPrintable(QString::number(s.window->RectangleHeaderHintergrund->fillColor(), 16));
+        << qPrintable(QString::number(RectangleHeaderHintergrund(*s.window)->fillColor(), 16));
     // The word preview shows the dark theme's page (its background is grey, not white).
     auto previewPixel = [&] {
         QWidget* browser = WebBrowserStenogramm(*page)->widget();
@@ -294,8 +294,8 @@ TEST(Gui, QuestionCancel) {
         << "the word preview is not the dark page: " << qPrintable(QString::number(previewPixel(), 16));
     EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("question_cancel_dark.png"))))
         << "no screenshot";
-    ASSERT_TRUE(x.click(s.window->ButtonSylesAuswahl, theme.center() + QPoint(2, 2))) << "click failed: " << qPrintable(x.lastError());
-    ASSERT_TRUE(waitUntil([&] { return s.window->RectangleHeaderHintergrund->fillColor() == 0xFFD9534Fu; }, 3000))
+    ASSERT_TRUE(x.click(ButtonSylesAuswahl(*s.window), theme.center() + QPoint(2, 2))) << "click failed: " << qPrintable(x.lastError());
+    ASSERT_TRUE(waitUntil([&] { return RectangleHeaderHintergrund(*s.window)->fillColor() == 0xFFD9534Fu; }, 3000))
         << "the light header is not the question's colour";
     EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("question_cancel_asked.png"))))
         << "no screenshot";

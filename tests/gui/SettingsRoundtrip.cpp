@@ -142,13 +142,13 @@ TEST(Gui, SettingsWheel) {
         qw::gui::Session replica(folder.path());
         ASSERT_TRUE(replica.started) << "start-up load did not finish";
         auto& w = *replica.window;
-        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+        menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
         w.PanelEinstellungenZeigen();
         qw::shell::SettingsPage* p = w.settingsPage();
         ASSERT_TRUE(qw::gui::waitUntil([&] { return ScrollBoxEinstellungen(*p)->verticalScrollBar()->maximum() > 0; }, 2000))
             << "the settings page does not scroll";
         layoutBox = qw::gui::centreIn(PopupBoxEinstUILayout(*p));
-        w.MultiViewKlappmenue->showMaster();
+        MultiViewKlappmenue(w)->showMaster();
         settingsRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeEinstellungen")));
     }
 

@@ -31,11 +31,11 @@ TEST(Gui, CloseByMenu) {
         ASSERT_TRUE(replica.started) << "start-up load did not finish";
         auto& w = *replica.window;
         cacheSwitch = qw::gui::centreIn(SwitchCacheWBs(w));
-        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+        menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
         // A free spot of the page, to tell the window from its dimming layer.
         spot = QPoint(w.width() / 8, w.height() / 2);
         spotGray = qGray(w.grab().toImage().pixel(spot));
-        w.MultiViewKlappmenue->showMaster();
+        MultiViewKlappmenue(w)->showMaster();
         quit = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeBeenden")));
     }
 

@@ -46,7 +46,7 @@ ThemeState themeState(shell::MainWindow& w) {
     ThemeState s;
     s.styleSheet = w.styleSheet();
     s.window = w.palette().color(QPalette::Window).rgba();
-    s.header = w.RectangleHeaderHintergrund->fillColor();
+    s.header = RectangleHeaderHintergrund(w)->fillColor();
     for (auto* b : w.findChildren<QAbstractButton*>())
         if (b->property("qwMonoIcon").isValid() || b->property("qwTwinIcon").isValid())
             s.icons.insert(b->objectName(), shell::iconColourOf(b).rgba());
@@ -77,7 +77,7 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     EXPECT_EQ(shell::iconColourOf(tool), QColor(Qt::black));
 
     w->findChild<QWidget*>(QStringLiteral("EditTitel_MTUE"))->setFocus();
-    w->ButtonSylesAuswahl->click();
+    ButtonSylesAuswahl(*w)->click();
     const ThemeState dark = themeState(*w);
     EXPECT_FALSE(dark.light);
     EXPECT_EQ(dark.header, shell::HeaderBlueDark);
@@ -130,18 +130,18 @@ TEST(Desktop, AQuestionsHeaderKeepsItsColourThroughAToggle) {
     const std::pair<uint, uint> twins[] = {{0xFF5CB85C, 0xFF468C46}, {0xFFF0AD4E, 0xFFBE893E}, {0xFFD9534F, 0xFFB44442}};
     f.transfer->handOver = true;
     for (const auto& [light, dark] : twins) {
-        w->RectangleHeaderHintergrund->setFillColor(light);
+        RectangleHeaderHintergrund(*w)->setFillColor(light);
         w->LayoutHellDunkel();
-        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), dark) << std::hex << light;
+        EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), dark) << std::hex << light;
         w->LayoutHellDunkel();
-        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), light) << std::hex << light;
+        EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), light) << std::hex << light;
     }
     // Outside a question the header is the theme's blue.
     f.transfer->handOver = false;
     w->LayoutHellDunkel();
-    EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueDark);
+    EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), shell::HeaderBlueDark);
     w->LayoutHellDunkel();
-    EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+    EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), shell::HeaderBlueLight);
 }
 
 TEST(Desktop, EveryPageSwitchLeavesTheLayoutEditMode) {
@@ -317,14 +317,14 @@ TEST(Desktop, SideMenuStripShowsIconsAloneAndTheOpenMenuPushesThePage) {
     w->KlappeReduzieren();
     EXPECT_TRUE(row->text().isEmpty());
     EXPECT_EQ(row->toolTip(), QStringLiteral("Text übertragen"));
-    w->MultiViewKlappmenue->showMaster();
+    MultiViewKlappmenue(*w)->showMaster();
     EXPECT_EQ(row->text(), QStringLiteral("Text übertragen"));
-    EXPECT_EQ(w->LayoutKontent->x(), shell::SideMenu::DrawerWidth);
-    w->MultiViewKlappmenue->HideMaster();
-    EXPECT_EQ(w->LayoutKontent->x(), shell::SideMenu::CollapsedWidth);
+    EXPECT_EQ(LayoutKontent(*w)->x(), shell::SideMenu::DrawerWidth);
+    MultiViewKlappmenue(*w)->HideMaster();
+    EXPECT_EQ(LayoutKontent(*w)->x(), shell::SideMenu::CollapsedWidth);
     EXPECT_TRUE(row->text().isEmpty());
     w->KlappeReduzieren();
-    EXPECT_EQ(w->LayoutKontent->x(), 0);
+    EXPECT_EQ(LayoutKontent(*w)->x(), 0);
     // Every icon-only button says what it does.
     for (auto* b : w->findChildren<QAbstractButton*>()) {
         if (b->text().isEmpty() && !b->icon().isNull()) {

@@ -58,15 +58,15 @@ TEST(Navigation, EachShowerLeavesExactlyItsPageWithItsTitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         overwrite(preview, "<svg>written by a transfer</svg>");
-        w->MultiViewKlappmenue->showMaster();
+        MultiViewKlappmenue(*w)->showMaster();
         menuButton(*w, c.button)->click();
         for (QWidget* p : w->pageList()) {
             const bool expected = p == w->page(c.page);
             EXPECT_EQ(!p->isHidden(), expected) << p->objectName().toStdString();
             EXPECT_EQ(p->isEnabled(), expected) << p->objectName().toStdString();
         }
-        EXPECT_EQ(w->LabelTitelzeile->text(), QString::fromUtf8(c.title));
-        EXPECT_FALSE(w->MultiViewKlappmenue->masterShown());
+        EXPECT_EQ(LabelTitelzeile(*w)->text(), QString::fromUtf8(c.title));
+        EXPECT_FALSE(MultiViewKlappmenue(*w)->masterShown());
         const bool mainMenu = c.page == Page::MainMenu;
         EXPECT_EQ(!menuButton(*w, "ButtonKlappeBeenden")->isHidden(), mainMenu);
         EXPECT_EQ(!menuButton(*w, "ButtonKlappeHauptmenue")->isHidden(), !mainMenu);
@@ -91,7 +91,7 @@ TEST(Navigation, TilesTitlesAndTheUpdateNote) {
     fuss->show();
     aktuell->show();
     w->EinPanelAktivieren(w->page(Page::Settings), QStringLiteral("Eigener Titel"), false);
-    EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Eigener Titel"));
+    EXPECT_EQ(LabelTitelzeile(*w)->text(), QStringLiteral("Eigener Titel"));
     EXPECT_FALSE(fuss->isHidden());
     w->PanelHauptmenueZeigen();
     EXPECT_TRUE(fuss->isHidden());
@@ -106,24 +106,24 @@ TEST(Navigation, SideMenuModesAndBrowsers) {
     EXPECT_FALSE(wordBrowser->isHidden());
 
     // The open drawer hides both browsers; closing it brings back the word browser only.
-    w->ButtonHauptmenue->click();
-    EXPECT_TRUE(w->MultiViewKlappmenue->masterShown());
+    ButtonHauptmenue(*w)->click();
+    EXPECT_TRUE(MultiViewKlappmenue(*w)->masterShown());
     EXPECT_TRUE(wordBrowser->isHidden());
-    w->ButtonHauptmenue->click();
+    ButtonHauptmenue(*w)->click();
     EXPECT_FALSE(wordBrowser->isHidden());
 
     wordBrowser->hide();
     w->KlappeReduzieren();
-    EXPECT_EQ(w->MultiViewKlappmenue->mode(), shell::SideMenu::Mode::NavigationPane);
-    EXPECT_EQ(w->LayoutKontent->x(), 50);
-    EXPECT_EQ(w->MultiViewKlappmenue->width(), 50);
+    EXPECT_EQ(MultiViewKlappmenue(*w)->mode(), shell::SideMenu::Mode::NavigationPane);
+    EXPECT_EQ(LayoutKontent(*w)->x(), 50);
+    EXPECT_EQ(MultiViewKlappmenue(*w)->width(), 50);
     EXPECT_FALSE(wordBrowser->isHidden());
     wordBrowser->hide();
     w->KlappeReduzieren();
-    EXPECT_EQ(w->MultiViewKlappmenue->mode(), shell::SideMenu::Mode::Drawer);
-    EXPECT_EQ(w->LayoutKontent->x(), 0);
+    EXPECT_EQ(MultiViewKlappmenue(*w)->mode(), shell::SideMenu::Mode::Drawer);
+    EXPECT_EQ(LayoutKontent(*w)->x(), 0);
     EXPECT_TRUE(wordBrowser->isHidden());
-    EXPECT_TRUE(w->MultiViewKlappmenue->isHidden());
+    EXPECT_TRUE(MultiViewKlappmenue(*w)->isHidden());
 
     // On the transfer page the pane shows its browser only while the preview is on.
     w->PanelTextUebertragenZeigen();
@@ -170,7 +170,7 @@ TEST(Navigation, UnwritablePreviewIsReportedAndThePageStillShown) {
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 1);
     EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("EinPanelAktivieren:\n")));
     EXPECT_FALSE(w->page(Page::Settings)->isHidden());
-    EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(LabelTitelzeile(*w)->text(), QStringLiteral("Einstellungen"));
 }
 
 TEST(Navigation, CacheSwitchesReachTheStore) {

@@ -49,12 +49,12 @@ TEST(Progress, PanelFromAWorkerBlocksClicksAndEscCancels) {
     EXPECT_EQ(ButtonAbbruch(*panel)->text(), QStringLiteral("Abbrechen"));
 
     // A click on the menu button lands on the dimming layer.
-    const QPoint menu = w->ButtonHauptmenue->mapTo(w.get(), w->ButtonHauptmenue->rect().center());
+    const QPoint menu = ButtonHauptmenue(*w)->mapTo(w.get(), ButtonHauptmenue(*w)->rect().center());
     const QPoint tile = w->findChild<QToolButton*>(QStringLiteral("ButtonTextUebertragen"))
                             ->mapTo(w.get(), QPoint(20, 20));
     QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, menu);
     QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, tile);
-    EXPECT_FALSE(w->MultiViewKlappmenue->masterShown());
+    EXPECT_FALSE(MultiViewKlappmenue(*w)->masterShown());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
     EXPECT_EQ(swallowed(*PanelHintergrund(*w)), 2);
 
@@ -99,7 +99,7 @@ TEST(Progress, PanelStaysUpWhenTheRunShowsAPage) {
     EXPECT_FALSE(panel->isHidden());
     EXPECT_FALSE(PanelHintergrund(*w)->isHidden());
     EXPECT_TRUE(panel->hasFocus());
-    const QPoint menu = w->ButtonHauptmenue->mapTo(w.get(), w->ButtonHauptmenue->rect().center());
+    const QPoint menu = ButtonHauptmenue(*w)->mapTo(w.get(), ButtonHauptmenue(*w)->rect().center());
     const int before = swallowed(*PanelHintergrund(*w));
     QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, menu);
     EXPECT_EQ(swallowed(*PanelHintergrund(*w)), before + 1);

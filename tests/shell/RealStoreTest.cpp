@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "preview/WordPreview.h"
+#include "shell/QuestionHandOver.h"
 #include "shell/SideMenu.h"
 #include "store/Database.h"
 #include "store/TemplateQueries.h"
@@ -123,7 +124,7 @@ TEST(RealStore, EmptyProgramFolderAsksForTheDataFileAndTheStartGoesOn) {
     EXPECT_TRUE(texts.last().startsWith(QStringLiteral("FormCreate:\n"))) << texts.last().toStdString();
     EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")), QByteArray("\xEF\xBB\xBF\r\n"));
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
-    EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Quillwerk"));
+    EXPECT_EQ(LabelTitelzeile(*w)->text(), QStringLiteral("Quillwerk"));
     QW_WAIT_FOR(w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished());
     QW_WAIT_FOR(PanelHintergrund(*w)->isHidden());
     w.reset();
@@ -163,7 +164,7 @@ TEST(RealStore, TheStartupLoadAppliesStartPageAndSideMenuOfTheSettings) {
         RealFixture f;
         auto w = f.startLoaded(c.ini);
         EXPECT_EQ(w->CurrentPanel(), w->page(c.page));
-        EXPECT_EQ(w->MultiViewKlappmenue->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
+        EXPECT_EQ(MultiViewKlappmenue(*w)->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
         EXPECT_TRUE(ProgressBar(*w)->isHidden());
         EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
         w.reset();
@@ -303,21 +304,21 @@ TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
     // The run ended for the question and asked for the word-search page.
     EXPECT_EQ(f.wordSearchRequests, 1);
     ASSERT_TRUE(w->transferRunner()->HandOverMode());
-    EXPECT_FALSE(w->ButtonHauptmenue->isEnabled());
-    EXPECT_FALSE(w->MultiViewKlappmenue->isEnabled());
+    EXPECT_FALSE(ButtonHauptmenue(*w)->isEnabled());
+    EXPECT_FALSE(MultiViewKlappmenue(*w)->isEnabled());
     EXPECT_TRUE(w->transferSettings().OutputSvg);
     EXPECT_TRUE(PanelProgress(*w)->isHidden());
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
 
     // The word search answers with a code: the run starts again, takes it
     // and writes the requested SVG.
-    w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
+    w->questions().ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
     EXPECT_TRUE(waitUntil(
         [&] { return w->tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*page)->isActive(); }, 30000));
     EXPECT_EQ(f.wordSearchRequests, 1);
     EXPECT_FALSE(w->transferRunner()->HandOverMode());
-    EXPECT_TRUE(w->ButtonHauptmenue->isEnabled());
-    EXPECT_TRUE(w->MultiViewKlappmenue->isEnabled());
+    EXPECT_TRUE(ButtonHauptmenue(*w)->isEnabled());
+    EXPECT_TRUE(MultiViewKlappmenue(*w)->isEnabled());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
     EXPECT_FALSE(w->transferSettings().OutputSvg);
     EXPECT_GE(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")).count("<use"), 3);
@@ -333,7 +334,7 @@ TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
     runFrom(*w, ButtonUebertragen_MTUE(*page));
     EXPECT_EQ(f.wordSearchRequests, 2);
     EXPECT_TRUE(w->transferRunner()->HandOverMode());
-    w->MaskeWortSuchen_FremdaufrufBeenden(false);
+    w->questions().MaskeWortSuchen_FremdaufrufBeenden(false);
     EXPECT_FALSE(w->transferRunner()->HandOverMode());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
 }

@@ -8,6 +8,7 @@
 #include "access/ProgressOverlayAccess.h"
 #include "access/SettingsPageAccess.h"
 #include "access/TransferPageAccess.h"
+#include "access/WindowAccess.h"
 #include "access/WordSearchPageAccess.h"
 #include "support/Wait.h"
 #include "support/doubles/ScriptedUi.h"

@@ -35,9 +35,9 @@ TEST(Startup, EmptyFolderShowsMainMenuWritesPreviewAndNoSettings) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Quillwerk"));
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
     EXPECT_TRUE(w->page(Page::MainMenu)->isVisible());
-    EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Quillwerk"));
+    EXPECT_EQ(LabelTitelzeile(*w)->text(), QStringLiteral("Quillwerk"));
     EXPECT_TRUE(w->LightTheme());
-    EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+    EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), shell::HeaderBlueLight);
     EXPECT_EQ(w->settings().EinstMaske, 0);
     EXPECT_EQ(w->SettingsFilePath(), f.folder() + QStringLiteral("Quillwerk.ini"));
     EXPECT_EQ(f.store->opens, 1);
@@ -47,7 +47,7 @@ TEST(Startup, EmptyFolderShowsMainMenuWritesPreviewAndNoSettings) {
     for (const char* note : {"LayoutHauptmenueFuss", "LayoutHauptmenueAktuell", "LayoutHauptmenueVersion"})
         EXPECT_TRUE(w->findChild<QWidget*>(QLatin1String(note))->isHidden()) << note;
     EXPECT_FALSE(SwitchCacheWBs(*w)->isChecked());
-    EXPECT_EQ(w->MultiViewKlappmenue->mode(), shell::SideMenu::Mode::Drawer);
+    EXPECT_EQ(MultiViewKlappmenue(*w)->mode(), shell::SideMenu::Mode::Drawer);
 
     // The start-up load waits for the event loop, then hides its bar.
     EXPECT_FALSE(f.store->startupDone);
@@ -79,11 +79,11 @@ TEST(Startup, StartPageThemeAndSideMenuFromTheSettingsWithoutWriting) {
         // The main menu always comes first.
         EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
         EXPECT_EQ(w->LightTheme(), c.light);
-        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), c.light ? shell::HeaderBlueLight : shell::HeaderBlueDark);
+        EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), c.light ? shell::HeaderBlueLight : shell::HeaderBlueDark);
         QW_WAIT_FOR(f.store->startupDone);
         EXPECT_EQ(w->CurrentPanel(), w->page(c.page));
-        EXPECT_EQ(w->MultiViewKlappmenue->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
-        EXPECT_EQ(w->LayoutKontent->x(), c.pane ? 50 : 0);
+        EXPECT_EQ(MultiViewKlappmenue(*w)->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
+        EXPECT_EQ(LayoutKontent(*w)->x(), c.pane ? 50 : 0);
         EXPECT_EQ(fileBytes(f.folder() + QStringLiteral("Quillwerk.ini")), c.ini);
     }
 }
@@ -129,7 +129,7 @@ TEST(Startup, TheOutcomeOfTheStartupLoadDecidesWhatFollows) {
             EXPECT_TRUE(w->isVisible());
         }
         EXPECT_EQ(w->CurrentPanel(), w->page(c.shown));
-        EXPECT_EQ(w->MultiViewKlappmenue->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
+        EXPECT_EQ(MultiViewKlappmenue(*w)->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ShellFakes.h"
 
 #include "shell/PreviewView.h"
+#include "shell/QuestionHandOver.h"
 #include "shell/TransferPage.h"
 #include "support/QtPrinters.h"
 #include "transfer/TransferSettings.h"
@@ -280,29 +281,29 @@ TEST(TransferPage, AQuestionOfTheRunAsksForTheWordSearchPage) {
     };
     ButtonSVG_MTUE(*f.page)->click();
     QW_WAIT_FOR((f.wordSearchRequests) == (1));
-    EXPECT_FALSE(f.w->ButtonHauptmenue->isEnabled());
-    EXPECT_FALSE(f.w->MultiViewKlappmenue->isEnabled());
+    EXPECT_FALSE(ButtonHauptmenue(*f.w)->isEnabled());
+    EXPECT_FALSE(MultiViewKlappmenue(*f.w)->isEnabled());
     EXPECT_TRUE(f.w->transferSettings().OutputSvg);
     EXPECT_EQ(f.transfer->answersCleared, 1);
 
     // The word search's answer is stored and the run starts again, without
     // forgetting the answers or touching the output request.
     f.transfer->body = nullptr;
-    f.w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), true);
+    f.w->questions().ButtonAuswahlKurztextClick(QStringLiteral("h aus"), true);
     QW_WAIT_FOR((f.transfer->runs.load()) == (2));
     QW_WAIT_FOR(f.w->tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*f.page)->isActive());
     EXPECT_EQ(f.transfer->answers, QStringList{QStringLiteral("h aus (merken)")});
     EXPECT_EQ(f.transfer->answersCleared, 1);
     EXPECT_TRUE(f.w->transferSettings().OutputSvg);
     EXPECT_FALSE(f.transfer->HandOverMode());
-    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
-    EXPECT_TRUE(f.w->MultiViewKlappmenue->isEnabled());
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+    EXPECT_TRUE(ButtonHauptmenue(*f.w)->isEnabled());
+    EXPECT_TRUE(MultiViewKlappmenue(*f.w)->isEnabled());
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), shell::HeaderBlueLight);
     EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
     EXPECT_EQ(f.wordSearchRequests, 1);
 
     // Without a pending question there is nothing to answer.
-    f.w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
+    f.w->questions().ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
     EXPECT_EQ(f.transfer->runs.load(), 2);
     EXPECT_EQ(f.transfer->answers.size(), 1);
 }
@@ -316,12 +317,12 @@ TEST(TransferPage, CancellingAQuestionGoesBackWithoutARun) {
     ButtonPDF_MTUE(*f.page)->click();
     QW_WAIT_FOR((f.wordSearchRequests) == (1));
     f.w->PanelWortSuchenZeigen();
-    f.w->MaskeWortSuchen_FremdaufrufBeenden(false);
+    f.w->questions().MaskeWortSuchen_FremdaufrufBeenden(false);
     QTest::qWait(100);
     EXPECT_EQ(f.transfer->runs.load(), 1);
     EXPECT_TRUE(f.transfer->answers.isEmpty());
     EXPECT_FALSE(f.transfer->HandOverMode());
-    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
+    EXPECT_TRUE(ButtonHauptmenue(*f.w)->isEnabled());
     EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
 }
 
@@ -347,17 +348,17 @@ TEST(TransferPage, TheWordSearchPageShowsTheQuestionAndItsCancelEndsIt) {
     EXPECT_EQ(LabelWoerterRechts(*f.w)->text(), QStringLiteral("... am See"));
     EXPECT_EQ(ComboEditSuchfeld(*f.w)->text(), QStringLiteral("Xa"));
     EXPECT_FALSE(ComboEditSuchfeld(*f.w)->isEnabled());
-    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Unbekanntes Wort..."));
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFD9534Fu);
-    EXPECT_FALSE(f.w->ButtonHauptmenue->isEnabled());
+    EXPECT_EQ(LabelTitelzeile(*f.w)->text(), QStringLiteral("Unbekanntes Wort..."));
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFFD9534Fu);
+    EXPECT_FALSE(ButtonHauptmenue(*f.w)->isEnabled());
 
     ButtonWortSuchenAbbruch(*f.w)->click();
     QTest::qWait(100);
     EXPECT_EQ(f.transfer->runs.load(), 1);
     EXPECT_TRUE(f.transfer->parts.abort);
     EXPECT_FALSE(f.transfer->HandOverMode());
-    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFF428BCAu);
+    EXPECT_TRUE(ButtonHauptmenue(*f.w)->isEnabled());
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFF428BCAu);
     EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
 
     // Outside a hand-over the page is the plain search page again.

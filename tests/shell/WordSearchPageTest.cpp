@@ -149,8 +149,8 @@ TEST(WordSearchPage, AnUnknownWordIsAskedWithItsContextAndTheProposalAnswersIt) 
     EXPECT_FALSE(untenZugeklappt(*f.page));
     EXPECT_TRUE(LayoutUntenAuswahl(*f.page)->isVisible());
     EXPECT_FALSE(LabelKuerzelIndex(*f.page)->isVisible());
-    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Unbekanntes Wort..."));
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFD9534Fu);
+    EXPECT_EQ(LabelTitelzeile(*f.w)->text(), QStringLiteral("Unbekanntes Wort..."));
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFFD9534Fu);
     EXPECT_EQ(ComboEditSuchfeld(*f.page)->text(), QStringLiteral("Sitzung"));
     EXPECT_FALSE(ComboEditSuchfeld(*f.page)->isEnabled());
     EXPECT_TRUE(LabelWoerterRechts(*f.page)->text().startsWith(QStringLiteral("... wurde vertagt")))
@@ -167,10 +167,10 @@ TEST(WordSearchPage, AnUnknownWordIsAskedWithItsContextAndTheProposalAnswersIt) 
     // The theme keeps the question's colour, as its twin, and the word
     // browser shows the page of the theme.
     f.w->LayoutHellDunkel();
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFB44442u);
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFFB44442u);
     EXPECT_TRUE(WebBrowserStenogramm(*f.w)->url().toLocalFile().endsWith(QStringLiteral("Stenografie_SVG_DARK.htm")));
     f.w->LayoutHellDunkel();
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFD9534Fu);
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFFD9534Fu);
     EXPECT_TRUE(WebBrowserStenogramm(*f.w)->url().toLocalFile().endsWith(QStringLiteral("Stenografie_SVG.htm")));
 
     // A code the engine cannot draw answers nothing.
@@ -189,8 +189,8 @@ TEST(WordSearchPage, AnUnknownWordIsAskedWithItsContextAndTheProposalAnswersIt) 
     EXPECT_EQ(asked.count(QStringLiteral("Sitzung")), 1) << asked.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(f.asking());
     EXPECT_EQ(f.w->CurrentPanel(), f.w->transferPage());
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
-    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), shell::HeaderBlueLight);
+    EXPECT_TRUE(ButtonHauptmenue(*f.w)->isEnabled());
     ASSERT_EQ(f.answered.value(QStringLiteral("Sitzung")), proposal);
     f.expectDrawnAs(QStringLiteral("Sitzung"), proposal, 1);
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
@@ -235,7 +235,7 @@ TEST(WordSearchPage, AChoiceWithoutRowsIsAnsweredByTheFieldsCode) {
     }
     ASSERT_TRUE(f.asking()) << asked.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(ComboEditSuchfeld(*f.page)->text(), word);
-    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Stenogramm auswählen..."));
+    EXPECT_EQ(LabelTitelzeile(*f.w)->text(), QStringLiteral("Stenogramm auswählen..."));
     EXPECT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 0);
     EXPECT_TRUE(auswahlOhneZeilen(*f.page));
     EXPECT_TRUE(EditStenokuerzel(*f.page)->isEnabled());
@@ -321,8 +321,8 @@ TEST(WordSearchPage, CancelAndEscEndTheQuestionWithoutANewRun) {
         EXPECT_FALSE(f.asking());
         EXPECT_EQ(f.w->CurrentPanel(), f.w->transferPage());
         EXPECT_TRUE(f.w->tasks().transfer().isFinished());
-        EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
-        EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+        EXPECT_TRUE(ButtonHauptmenue(*f.w)->isEnabled());
+        EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), shell::HeaderBlueLight);
         QTest::qWait(200);
         EXPECT_TRUE(f.w->tasks().transfer().isFinished());
         EXPECT_EQ(f.svg(), before);
@@ -447,8 +447,8 @@ TEST(WordSearchPage, AnAmbiguousWordIsAnsweredByTheChosenRow) {
         f.answer(false);
     }
     ASSERT_TRUE(f.asking());
-    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Stenogramm auswählen..."));
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFF5CB85Cu);
+    EXPECT_EQ(LabelTitelzeile(*f.w)->text(), QStringLiteral("Stenogramm auswählen..."));
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFF5CB85Cu);
     ASSERT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 2);
     EXPECT_EQ(AuswahlKuerzel(*f.page), QStringLiteral("s it"));  // the first row is loaded
     EXPECT_FALSE(EditStenokuerzel(*f.page)->isEnabled());
@@ -594,7 +594,7 @@ TEST(WordSearchPage, AChoiceIsListedAtTheTransfersLevel) {
     f.preview(QStringLiteral("Ein Haus."));
     while (f.asking() && ComboEditSuchfeld(*f.page)->text() != QStringLiteral("Haus")) f.answer(false);
     ASSERT_TRUE(f.asking());
-    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Stenogramm auswählen..."));
+    EXPECT_EQ(LabelTitelzeile(*f.w)->text(), QStringLiteral("Stenogramm auswählen..."));
     EXPECT_TRUE(CheckBoxStufe3(*f.page)->isChecked());
     QStringList ids;
     for (int r = 0; r < StringGridStenokuerzel(*f.page)->rowCount(); ++r)

@@ -15,26 +15,21 @@
 #include "shell/RegionMirror.h"
 #include "shell/SettingsPage.h"
 #include "shell/SideMenu.h"
-#include "shell/Theme.h"
 #include "shell/TransferPage.h"
 #include "shell/UpdateCheck.h"
-#include "shell/WheelGuard.h"
 #include "shell/WindowStoreObserver.h"
 #include "shell/WindowTheme.h"
 #include "shell/WordSearchPage.h"
 #include "store/DataStore.h"
-#include "transfer/TextFiles.h"
-#include "wordsearch/RuleWriter.h"
 #include "writers/epub/EpubBook.h"
 
 #include <QDeadlineTimer>
-#include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSizeGrip>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,8 +119,18 @@ void MainWindow::startupLoadFinished() {
     });
 }
 
+void MainWindow::showStartPage() {
+    if (m_settings.EinstSeitenmenue != 0) KlappeReduzieren();
+    if (m_settings.EinstMaske >= 1 && m_settings.EinstMaske <= 5) showPage(Page(m_settings.EinstMaske));
+}
+
 void MainWindow::makeStore() {
-    m_storeObserver = std::make_unique<WindowStoreObserver>(*this);
+    m_storeObserver = std::make_unique<WindowStoreObserver>(WindowStoreParts{
+        *m_mainMenuPage, *m_transferPage, *m_wordSearchPage, *m_settingsPage, *m_imprintPage, *m_regions,
+        [this] { return m_store ? m_store->wordPreview() : nullptr; }, [this] { return m_transfer.get(); },
+        [this] { showStartPage(); },
+        // Closing the main window ends the program.
+        [this] { QTimer::singleShot(0, this, &QWidget::close); }});
     StoreFactory factory = m_ctx.storeFactory ? m_ctx.storeFactory : defaultStoreFactory();
     if (factory) m_store = factory(m_ui, m_settings, m_programFolder, *m_storeObserver);
     // The word preview centres its drawing in the page's preview area.

@@ -98,8 +98,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    friend class WindowStoreObserver;
-
     void FormCreate();
     void FormDestroy();
     void buildWindow();
@@ -116,6 +114,7 @@ private:
     QString endTasks(int ms);
     bool connectionInUse() const;
     void startupLoadFinished();
+    void showStartPage();
 
     // The property that holds a page's own title for the header.
     static constexpr const char* DefaultTitle = "qwDefaultTitle";

@@ -3,65 +3,55 @@
 #include "preview/WordPreview.h"
 #include "shell/ImprintPage.h"
 #include "shell/MainMenuPage.h"
-#include "shell/MainWindow.h"
 #include "shell/RegionMirror.h"
 #include "shell/SettingsPage.h"
 #include "shell/TransferPage.h"
 #include "shell/TransferRunner.h"
 #include "shell/WordSearchPage.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QTimer>
-
 namespace qw::shell {
 
 void WindowStoreObserver::WortketteBilden(const QString& code) {
-    if (preview::WordPreview* wp = m_w.m_store ? m_w.m_store->wordPreview() : nullptr) wp->startupPreview(code);
+    if (preview::WordPreview* wp = m_p.wordPreview()) wp->startupPreview(code);
 }
 
 void WindowStoreObserver::Einstellungen_RegionenSuchen() {
-    m_w.m_settingsPage->Einstellungen_RegionenSuchen();
-    m_w.m_regions->regionenSpiegeln();
+    m_p.settings.Einstellungen_RegionenSuchen();
+    m_p.regions.regionenSpiegeln();
 }
 
-void WindowStoreObserver::imprintVersionText(const QString& text) { m_w.m_imprintPage->setDictionaryVersion(text); }
+void WindowStoreObserver::imprintVersionText(const QString& text) { m_p.imprint.setDictionaryVersion(text); }
 
-void WindowStoreObserver::hideOutlineCacheSwitch() { m_w.m_mainMenuPage->hideOutlineCacheSwitch(); }
+void WindowStoreObserver::hideOutlineCacheSwitch() { m_p.mainMenu.hideOutlineCacheSwitch(); }
 
-void WindowStoreObserver::dictionaryFolderLabel(bool bold) { m_w.m_settingsPage->dictionaryFolderLabel(bold); }
+void WindowStoreObserver::dictionaryFolderLabel(bool bold) { m_p.settings.dictionaryFolderLabel(bold); }
 
 void WindowStoreObserver::languageBoxes(const store::LanguageBoxes& b) {
-    m_w.m_transferPage->fillLanguageBoxes(b.items, b.index1, b.index2, b.text1, b.text2);
-    m_w.m_settingsPage->fillLanguageBoxes(b);
+    m_p.transfer.fillLanguageBoxes(b.items, b.index1, b.index2, b.text1, b.text2);
+    m_p.settings.fillLanguageBoxes(b);
 }
 
 void WindowStoreObserver::countryBoxes(const store::CountryBoxes& b) {
-    m_w.m_settingsPage->fillCountryBox(b);
+    m_p.settings.fillCountryBox(b);
     // The word search's country field shows the preset country as well.
-    m_w.m_wordSearchPage->laenderUebernehmen(b.items, b.index, b.text);
+    m_p.wordSearch.laenderUebernehmen(b.items, b.index, b.text);
 }
 
 void WindowStoreObserver::emptyTransferCaches() {
-    if (m_w.m_transfer) m_w.m_transfer->ArbeitsCachesLeeren();
+    if (TransferRunner* r = m_p.runner()) r->ArbeitsCachesLeeren();
 }
 
-void WindowStoreObserver::dictionaryCacheSwitchOff() { m_w.m_mainMenuPage->dictionaryCacheSwitchOff(); }
+void WindowStoreObserver::dictionaryCacheSwitchOff() { m_p.mainMenu.dictionaryCacheSwitchOff(); }
 
-void WindowStoreObserver::outlineCacheSwitchOff() { m_w.m_mainMenuPage->outlineCacheSwitchOff(); }
+void WindowStoreObserver::outlineCacheSwitchOff() { m_p.mainMenu.outlineCacheSwitchOff(); }
 
 void WindowStoreObserver::startupLoadEnded(store::StartupOutcome outcome) {
     switch (outcome) {
-    case store::StartupOutcome::Completed: {
-        const SettingsValues& s = m_w.settings();
-        if (s.EinstSeitenmenue != 0) m_w.KlappeReduzieren();
-        if (s.EinstMaske >= 1 && s.EinstMaske <= 5) m_w.showPage(Page(s.EinstMaske));
+    case store::StartupOutcome::Completed:
+        m_p.showStartPage();
         return;
-    }
     case store::StartupOutcome::EndsProgram:
-        // Closing the main window ends the program.
-        QTimer::singleShot(0, &m_w, &QWidget::close);
+        m_p.endProgram();
         return;
     case store::StartupOutcome::Failed:
     case store::StartupOutcome::NotOpened:

@@ -1,6 +1,7 @@
 #include "shell/ImprintPage.h"
 
 #include "shell/Icons.h"
+#include "shell/Theme.h"
 #include "shell/Links.h"
 
 #include <QLabel>
@@ -26,7 +27,7 @@ ImprintPage::ImprintPage(QWidget* parent, UiPort& ui, std::function<QString()> m
     v->addStretch(1);
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("ImageImpressumLogo"));
-    logo->setPixmap(shellIcon(IconId::Logo, QColor(0x42, 0x8B, 0xCA), 96).pixmap(96, 96));
+    setTwinPicture(logo, IconId::Logo, Qt::black, Qt::white, 96);
     logo->setAlignment(Qt::AlignCenter);
     v->addWidget(logo);
     auto* name = plainLabel(QStringLiteral("Quillwerk"), this, QStringLiteral("LabelImpressumProgramm"));

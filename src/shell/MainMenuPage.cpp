@@ -1,6 +1,8 @@
 #include "shell/MainMenuPage.h"
 
 #include "shell/Icons.h"
+#include "shell/LayoutEdit.h"
+#include "shell/Theme.h"
 #include "shell/UpdateCheck.h"
 #include "shell/WrapLayout.h"
 
@@ -52,7 +54,8 @@ MainMenuPage::MainMenuPage(QWidget* parent, UiPort& ui, MainMenuPageHost host)
         auto* b = named(new QToolButton(flow), QLatin1String(name));
         b->setText(text);
         b->setToolTip(text);
-        b->setIcon(shellIcon(icon, QColor(0x42, 0x8B, 0xCA), 96));
+        // Blue in the light theme, a paler blue in the dark one.
+        setTwinIcon(b, icon, QColor(0x42, 0x8B, 0xCA), QColor(0x8F, 0xBF, 0xE8), 96);
         b->setIconSize(QSize(72, 72));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFixedSize(220, 165);
@@ -114,6 +117,8 @@ MainMenuPage::MainMenuPage(QWidget* parent, UiPort& ui, MainMenuPageHost host)
     connect(m_outlineCache, &QCheckBox::clicked, this, [this](bool on) {
         if (m_host.SwitchCacheStenogrammeClick) m_host.SwitchCacheStenogrammeClick(on);
     });
+    // The layout-edit mode's boxes over the tiles and its tags.
+    tagMainMenu(this);
 }
 
 void MainMenuPage::showUpdateNotes(const UpdateNotes& notes) { shell::showUpdateNotes(m_notes, notes, m_ui); }

@@ -8,7 +8,6 @@
 #include "shell/DictionariesPage.h"
 #include "shell/ImprintPage.h"
 #include "shell/LanguageFields.h"
-#include "shell/LayoutEdit.h"
 #include "shell/MainMenuPage.h"
 #include "shell/NotePanel.h"
 #include "shell/ProgressOverlay.h"
@@ -16,7 +15,6 @@
 #include "shell/RegionMirror.h"
 #include "shell/SettingsPage.h"
 #include "shell/SideMenu.h"
-#include "shell/Theme.h"
 #include "shell/TransferPage.h"
 #include "shell/WheelGuard.h"
 #include "shell/WindowTheme.h"
@@ -141,8 +139,6 @@ void MainWindow::buildPages() {
     stack->addWidget(PanelEntwicklung);
     LayoutSizing = emptyPage(LayoutKontent, "LayoutSizing");
     stack->addWidget(LayoutSizing);
-    tagMainMenu(m_mainMenuPage);
-    markTwinPictures(*this);
 }
 
 void MainWindow::buildWordSearchPage() {

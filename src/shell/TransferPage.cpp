@@ -139,6 +139,7 @@ void TransferPage::build(const PreviewViewFactory& previewFactory) {
     // Middle: the preview.
     // The preview's frame; its fill follows the theme after the first toggle.
     auto* middle = named(new ColorRect(splitter, FrameFillSnow), "RectangleStenogramm_MTUE");
+    setThemeFrame(middle);
     auto* middleLayout = new QVBoxLayout(middle);
     middleLayout->setContentsMargins(1, 1, 1, 1);
     auto factory = previewFactory ? previewFactory : PreviewViewFactory(makeWebEnginePreview);

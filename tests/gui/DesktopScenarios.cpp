@@ -44,14 +44,26 @@ QRgb headerPixel(const QImage& shot) { return shot.pixel(shot.width() / 2, 2) | 
 
 QString hex(QRgb c) { return QString::number(c, 16); }
 
+// Whether the word preview in a picture of the window shows the page of
+// the theme: a light ground in the light theme, a dark one in the dark.
+bool previewGround(qw::shell::MainWindow& w, const QImage& shot, bool dark) {
+    QWidget* view = WebBrowserStenogramm(w)->widget();
+    const QPoint at = view->mapTo(&w, QPoint(6, view->height() - 6));
+    if (!shot.rect().contains(at)) return false;
+    const int grey = qGray(shot.pixel(at));
+    return dark ? grey < 128 : grey > 200;
+}
+
 // The X server's picture of the window, once it shows the header colour
-// want (or the last one taken, when it never does).
-QImage withHeader(QWidget& w, QRgb want) {
+// want and, on the word-search page, the preview page of the theme (or the
+// last one taken, when it never does).
+QImage withHeader(qw::shell::MainWindow& w, QRgb want, bool dark) {
     QImage shot;
     waitUntil([&] {
         shot = w.screen()->grabWindow(w.winId()).toImage();
-        return !shot.isNull() && headerPixel(shot) == want;
-    }, 3000);
+        return !shot.isNull() && headerPixel(shot) == want &&
+               (w.CurrentPanel() != w.wordSearchPage() || previewGround(w, shot, dark));
+    }, 5000);
     return shot;
 }
 
@@ -83,10 +95,14 @@ TEST(Gui, Themes) {
                                                        .arg(QLatin1String(p.name), dark ? QStringLiteral("dunkel") : QStringLiteral("hell"))
                                                        .arg(size.width()));
                 const QRgb want = dark ? 0xFF2A6596u : 0xFF428BCAu;
-                withHeader(w, want);
+                withHeader(w, want, dark);
                 ASSERT_TRUE(qw::gui::screenshot(&w, file)) << "no screenshot " << qPrintable(file);
                 const QRgb got = headerPixel(QImage(file));
                 EXPECT_EQ(got, want) << "header colour " << qPrintable(hex(got)) << " in " << qPrintable(file);
+                if (p.page == Page::WordSearch) {
+                    EXPECT_TRUE(previewGround(w, QImage(file), dark)) << "the preview is not the theme's page in " << qPrintable(file) << ", it shows "
+                    << qPrintable(WebBrowserStenogramm(w)->url().fileName());
+                }
                 // Nothing of a card page or the main menu lies beyond the right edge.
                 for (const char* name : {"FlowLayoutEinstellungen", "FlowLayoutWoerterbuch", "FlowLayout1Hauptmenue"}) {
                     auto* flow = w.findChild<QWidget*>(QLatin1String(name));
@@ -122,10 +138,12 @@ TEST(Gui, Themes) {
                                                        .arg(dark ? QStringLiteral("dunkel") : QStringLiteral("hell"))
                                                        .arg(size.width()));
                 const QRgb want = dark ? twins.value(light) : light;
-                withHeader(w, want);
+                withHeader(w, want, dark);
                 ASSERT_TRUE(qw::gui::screenshot(&w, file)) << "no screenshot " << qPrintable(file);
                 const QRgb got = headerPixel(QImage(file));
                 EXPECT_EQ(got, want) << "question header colour " << qPrintable(hex(got)) << " in " << qPrintable(file);
+                EXPECT_TRUE(previewGround(w, QImage(file), dark)) << "the preview is not the theme's page in " << qPrintable(file) << ", it shows "
+                    << qPrintable(WebBrowserStenogramm(w)->url().fileName());
             }
         }
         if (!w.LightTheme()) w.LayoutHellDunkel();

@@ -1,6 +1,7 @@
 #include "shell/DictionariesPage.h"
 
 #include "shell/CardFlow.h"
+#include "shell/StatisticsGrid.h"
 #include "store/DataStore.h"
 #include "store/DictionaryStatistics.h"
 #include "store/UserDictionaryExchange.h"
@@ -10,12 +11,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -89,26 +88,15 @@ QWidget* DictionariesPage::section(bool haupt) {
     v->addWidget(words);
     v->addWidget(rows);
 
-    auto* grid = new QTableWidget(0, 7, s);
-    grid->setObjectName(QStringLiteral("StringGrid%1WbStatistik").arg(prefix));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Spalte 1"), QStringLiteral("Spalte 2"), QStringLiteral("Spalte 3"),
-                                     QStringLiteral("Spalte 4"), QStringLiteral("Stufe 1"), QStringLiteral("Stufe 2"),
-                                     QStringLiteral("Stufe 3")});
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(23);
-    grid->horizontalHeader()->setDefaultSectionSize(70);
-    grid->setFixedHeight(140);
+    auto* grid = new StatisticsGrid(s, QStringLiteral("StringGrid%1WbStatistik").arg(prefix));
     v->addWidget(grid);
 
     if (haupt) {
-        ButtonHauptWbStatistik = refresh;
         LabelHauptWbWortAnzahl = words;
         LabelHauptWbKuerzelAnzahl = rows;
         StringGridHauptWbStatistik = grid;
         connect(refresh, &QToolButton::clicked, this, [this] { ButtonHauptWbStatistikClick(); });
     } else {
-        ButtonCustomWbStatistik = refresh;
         LabelCustomWbWortAnzahl = words;
         LabelCustomWbKuerzelAnzahl = rows;
         StringGridCustomWbStatistik = grid;
@@ -138,12 +126,10 @@ QWidget* DictionariesPage::section(bool haupt) {
 // ------------------------------------------------------------ statistics
 
 void DictionariesPage::MaskeWoerterbuch_StatistikNeu(int Feld1, int Feld2, int Feld3, int Feld4,
-                                                     QTableWidget* StatistikGitter, const QString& Woerterbuch) {
+                                                     StatisticsGrid* StatistikGitter, const QString& Woerterbuch) {
     guarded(m_ui, QStringLiteral("MaskeWoerterbuch_StatistikNeu"), [&] {
         const bool haupt = Woerterbuch == QLatin1String("Haupt");
-        StatistikGitter->clear();
-        StatistikGitter->setRowCount(0);
-        StatistikGitter->setColumnCount(0);
+        StatistikGitter->clearTable();
         store::DataStore* s = m_host.store ? m_host.store() : nullptr;
         if (!s) return;
         s->AbortRequested = false;
@@ -160,26 +146,7 @@ void DictionariesPage::MaskeWoerterbuch_StatistikNeu(int Feld1, int Feld2, int F
         if (!stats) throw Failure(stats.error());
         (haupt ? LabelHauptWbWortAnzahl : LabelCustomWbWortAnzahl)->setText(stats->wortZeile);
         (haupt ? LabelHauptWbKuerzelAnzahl : LabelCustomWbKuerzelAnzahl)->setText(stats->kuerzelZeile);
-        StatistikGitter->setColumnCount(int(stats->spalten.size()));
-        StatistikGitter->setHorizontalHeaderLabels(stats->spalten);
-        if (stats->keineEintraege()) {
-            StatistikGitter->setRowCount(1);
-            // A hidden page is not laid out yet: its section's width then.
-            const int width = StatistikGitter->isVisible() ? StatistikGitter->width()
-                                                           : StatistikGitter->parentWidget()->maximumWidth();
-            StatistikGitter->setColumnWidth(0, std::min(width, 2000) - 10);
-            return;
-        }
-        StatistikGitter->setRowCount(int(stats->zeilen.size()));
-        const int textColumns = int(stats->spalten.size()) - 3;
-        for (int r = 0; r < stats->zeilen.size(); ++r) {
-            for (int c = 0; c < stats->zeilen[r].size(); ++c) {
-                auto* item = new QTableWidgetItem(stats->zeilen[r][c]);
-                if (c >= textColumns) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                StatistikGitter->setItem(r, c, item);
-            }
-        }
-        for (int c = 0; c < StatistikGitter->columnCount(); ++c) StatistikGitter->setColumnWidth(c, 70);
+        StatistikGitter->setStatistik(stats.value());
     });
 }
 

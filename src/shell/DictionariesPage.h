@@ -12,8 +12,6 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
-class QToolButton;
 
 namespace qw::store {
 class DataStore;
@@ -22,6 +20,7 @@ class DataStore;
 namespace qw::shell {
 
 class CardFlow;
+class StatisticsGrid;
 
 struct DictionariesPageHost {
     std::function<QString()> settingsFilePath;
@@ -36,37 +35,22 @@ class DictionariesPage : public QWidget {
 public:
     DictionariesPage(QWidget* parent, UiPort& ui, SettingsValues& settings, DictionariesPageHost host);
 
+    // Both sections, as the page is shown.
+    void refreshStatistics();
+    // An export or import is running.
+    bool busy() const { return m_busy; }
+
+private:
     // One section from the databases: Woerterbuch "Haupt" or "Custom".
-    void MaskeWoerterbuch_StatistikNeu(int Feld1, int Feld2, int Feld3, int Feld4, QTableWidget* StatistikGitter,
+    void MaskeWoerterbuch_StatistikNeu(int Feld1, int Feld2, int Feld3, int Feld4, StatisticsGrid* StatistikGitter,
                                        const QString& Woerterbuch);
     void ButtonHauptWbStatistikClick();
     void ButtonCustomWbStatistikClick();
-    // Both sections, as the page is shown.
-    void refreshStatistics();
-
     void ButtonExportCustWbToJSONClick();
     void CustWbNachJsonExportieren();
     void ButtonImportCustWbFromJSONClick();
     void CustomWbJsonImport();
-    // An export or import is running.
-    bool busy() const { return m_busy; }
 
-    CardFlow* ScrollBoxWoerterbuch = nullptr;
-    std::array<QComboBox*, 4> PopupBoxHauptWBFeld{};
-    std::array<QComboBox*, 4> PopupBoxCustomWBFeld{};
-    QToolButton* ButtonHauptWbStatistik = nullptr;
-    QToolButton* ButtonCustomWbStatistik = nullptr;
-    QLabel* LabelHauptWbWortAnzahl = nullptr;
-    QLabel* LabelHauptWbKuerzelAnzahl = nullptr;
-    QLabel* LabelCustomWbWortAnzahl = nullptr;
-    QLabel* LabelCustomWbKuerzelAnzahl = nullptr;
-    QTableWidget* StringGridHauptWbStatistik = nullptr;
-    QTableWidget* StringGridCustomWbStatistik = nullptr;
-    QPushButton* ButtonExportCustWbToJSON = nullptr;
-    QPushButton* ButtonImportCustWbFromJSON = nullptr;
-    QProgressBar* ProgressBarCustWbJsonExport = nullptr;
-
-private:
     QWidget* section(bool haupt);
     QString startFolder() const;
     void rememberJsonPath(const QString& path);
@@ -75,6 +59,19 @@ private:
     SettingsValues& m_settings;
     DictionariesPageHost m_host;
     bool m_busy = false;
+
+    CardFlow* ScrollBoxWoerterbuch = nullptr;
+    std::array<QComboBox*, 4> PopupBoxHauptWBFeld{};
+    std::array<QComboBox*, 4> PopupBoxCustomWBFeld{};
+    QLabel* LabelHauptWbWortAnzahl = nullptr;
+    QLabel* LabelHauptWbKuerzelAnzahl = nullptr;
+    QLabel* LabelCustomWbWortAnzahl = nullptr;
+    QLabel* LabelCustomWbKuerzelAnzahl = nullptr;
+    StatisticsGrid* StringGridHauptWbStatistik = nullptr;
+    StatisticsGrid* StringGridCustomWbStatistik = nullptr;
+    QPushButton* ButtonExportCustWbToJSON = nullptr;
+    QPushButton* ButtonImportCustWbFromJSON = nullptr;
+    QProgressBar* ProgressBarCustWbJsonExport = nullptr;
 };
 
 } // namespace qw::shell

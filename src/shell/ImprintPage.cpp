@@ -1,6 +1,8 @@
 #include "shell/ImprintPage.h"
 
 #include "shell/Icons.h"
+#include "shell/Theme.h"
+#include "shell/Links.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,14 +20,14 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name) {
 
 } // namespace
 
-ImprintPage::ImprintPage(QWidget* parent) : QWidget(parent) {
+ImprintPage::ImprintPage(QWidget* parent, UiPort& ui, std::function<QString()> manualFile) : QWidget(parent) {
     setObjectName(QStringLiteral("PanelImpressum"));
     setAttribute(Qt::WA_StyledBackground);
     auto* v = new QVBoxLayout(this);
     v->addStretch(1);
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("ImageImpressumLogo"));
-    logo->setPixmap(shellIcon(IconId::Logo, QColor(0x42, 0x8B, 0xCA), 96).pixmap(96, 96));
+    setTwinPicture(logo, IconId::Logo, Qt::black, Qt::white, 96);
     logo->setAlignment(Qt::AlignCenter);
     v->addWidget(logo);
     auto* name = plainLabel(QStringLiteral("Quillwerk"), this, QStringLiteral("LabelImpressumProgramm"));
@@ -34,13 +36,18 @@ ImprintPage::ImprintPage(QWidget* parent) : QWidget(parent) {
     nf.setBold(true);
     name->setFont(nf);
     auto* by = plainLabel(QStringLiteral("von Quorvald"), this, QStringLiteral("LabelImpressumAutor"));
-    LabelImpressumVersionNummer = plainLabel(QString(), this, QStringLiteral("LabelImpressumVersionNummer"));
-    LabelImpressumWbVersionNummer = plainLabel(QString(), this, QStringLiteral("LabelImpressumWbVersionNummer"));
-    for (auto* l : {name, by, LabelImpressumVersionNummer, LabelImpressumWbVersionNummer}) {
+    m_version = plainLabel(QString(), this, QStringLiteral("LabelImpressumVersionNummer"));
+    m_dictionaryVersion = plainLabel(QString(), this, QStringLiteral("LabelImpressumWbVersionNummer"));
+    for (auto* l : {name, by, m_version, m_dictionaryVersion}) {
         l->setAlignment(Qt::AlignCenter);
         v->addWidget(l);
     }
     v->addStretch(2);
+    addImprintFooter(this, ui, std::move(manualFile));
 }
+
+void ImprintPage::setProgramVersion(const QString& text) { m_version->setText(text); }
+
+void ImprintPage::setDictionaryVersion(const QString& text) { m_dictionaryVersion->setText(text); }
 
 } // namespace qw::shell

@@ -5,9 +5,14 @@
 #include <functional>
 
 class QCheckBox;
-class QToolButton;
+
+namespace qw {
+class UiPort;
+}
 
 namespace qw::shell {
+
+struct UpdateNotes;
 
 // What the main menu's controls ask of the window.
 struct MainMenuPageHost {
@@ -21,17 +26,26 @@ struct MainMenuPageHost {
 class MainMenuPage : public QWidget {
     Q_OBJECT
 public:
-    MainMenuPage(QWidget* parent, MainMenuPageHost host);
+    MainMenuPage(QWidget* parent, UiPort& ui, MainMenuPageHost host);
 
-    QToolButton* ButtonTextUebertragen;
-    QToolButton* ButtonWortSuchen;
-    QWidget* LayoutHauptmenueFuss;
-    QWidget* LayoutHauptmenueAktuell;
-    QCheckBox* SwitchCacheWBs;
-    QCheckBox* SwitchCacheStenogramme;
+    // The update check's notes in the footer.
+    void showUpdateNotes(const UpdateNotes& notes);
+    // The up-to-date note and its footer go, when the note is shown.
+    void hideUpToDateNote();
+    // A cache switch set off without a click (at start, or when its load ends the cache).
+    void dictionaryCacheSwitchOff();
+    void outlineCacheSwitchOff();
+    // The outline cache's switch and its label go when the data has no precomputed outlines.
+    void hideOutlineCacheSwitch();
 
 private:
+    UiPort& m_ui;
     MainMenuPageHost m_host;
+    QWidget* m_notes;
+    QWidget* m_upToDate;
+    QCheckBox* m_dictionaryCache;
+    QCheckBox* m_outlineCache;
+    QWidget* m_outlineCacheLabel;
 };
 
 } // namespace qw::shell

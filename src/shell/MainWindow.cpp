@@ -3,50 +3,33 @@
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "common/IniFile.h"
+#include "preview/WordPreview.h"
 #include "shell/DictionariesPage.h"
-#include "shell/Icons.h"
-#include "shell/LayoutEdit.h"
-#include "shell/Links.h"
-#include "shell/PreviewView.h"
-#include "shell/ProgressOverlay.h"
-#include "shell/SettingsPage.h"
-#include "shell/ShellStyle.h"
-#include "shell/SideMenu.h"
-#include "shell/Theme.h"
-#include "shell/TransferPage.h"
-#include "shell/UpdateCheck.h"
-#include "shell/WheelGuard.h"
-#include "shell/WindowStoreObserver.h"
 #include "shell/ImprintPage.h"
+#include "shell/LanguageFields.h"
+#include "shell/LayoutEdit.h"
 #include "shell/MainMenuPage.h"
 #include "shell/NotePanel.h"
-#include "shell/WordSearchEditing.h"
+#include "shell/ProgressOverlay.h"
+#include "shell/QuestionHandOver.h"
+#include "shell/RegionMirror.h"
+#include "shell/SettingsPage.h"
+#include "shell/SideMenu.h"
+#include "shell/TransferPage.h"
+#include "shell/UpdateCheck.h"
+#include "shell/WindowStoreObserver.h"
+#include "shell/WindowTheme.h"
 #include "shell/WordSearchPage.h"
-#include "preview/WordPreview.h"
-#include "wordsearch/RuleWriter.h"
 #include "store/DataStore.h"
-#include "transfer/TextFiles.h"
 #include "writers/epub/EpubBook.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEvent>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSizeGrip>
-#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,33 +38,7 @@ namespace qw::shell {
 
 namespace {
 
-constexpr int HeaderHeight = 56;
-constexpr size_t UpdateSlot = 6;
-const char* const DefaultTitle = "qwDefaultTitle";
 const QString TransferPreviewFile = QStringLiteral("Stenografie_TextZuSVG.svg");
-
-template <typename W>
-W* named(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
-}
-
-// A question's status colour in the variant of a theme; 0 for a colour
-// that is none of them.
-uint statusTwin(uint colour, bool light) {
-    static constexpr std::pair<uint, uint> twins[] = {
-        {0xFFD9534F, 0xFFB44442}, {0xFFF0AD4E, 0xFFBE893E}, {0xFF5CB85C, 0xFF468C46}};
-    for (const auto& [hell, dunkel] : twins)
-        if (colour == hell || colour == dunkel) return light ? hell : dunkel;
-    return 0;
-}
 
 } // namespace
 
@@ -121,20 +78,15 @@ void MainWindow::FormCreate() {
         m_settingsPage->setUpFromSettings();
 
         makeStore();
-        for (size_t i = 0; i < StartupTasks.size(); ++i) {
-            // The update check stops on its own slot's cancel only, not on
-            // the user's cancel of other work.
-            if (i != UpdateSlot) StartupTasks[i].shareCancelFlag(AbortRequested());
-            StartupTasks[i].reportTo(m_ui, QStringLiteral("startInSlot"));
-        }
-        TransferTaskSlot.shareCancelFlag(AbortRequested());
-        TransferTaskSlot.reportTo(m_ui, QStringLiteral("TextUebertragen"));
+        m_tasks.setUp(m_ui, AbortRequested());
         makeTransfer();
-        wireSettingsPage();
+        // The settings' region choice reaches the word search when there is a store to ask for regions.
+        if (m_store && m_store->dataStore()) m_regions->followChoices();
         if (m_store) {
             m_store->DBsOeffnen();
             StoreAccess* store = m_store.get();
-            startInSlot(0, [store] { store->ZeichenDefinitionenLaden(); }, [this] { startupLoadFinished(); });
+            m_tasks.start(TaskSlot::StartupLoad, [store] { store->ZeichenDefinitionenLaden(); },
+                          [this] { startupLoadFinished(); });
             // The word preview reads the page's option controls at every drawing.
             if (preview::WordPreview* wp = m_store->wordPreview()) {
                 WordSearchPage* page = m_wordSearchPage;
@@ -144,17 +96,14 @@ void MainWindow::FormCreate() {
         writeEmptyPreview();
 
         m_transferPage->setUpAtStart();
-        LabelImpressumVersionNummer->setText(ProgramVersion + QStringLiteral(" (") + PlatformName +
-                                             QStringLiteral(")"));
+        m_imprintPage->setProgramVersion(ProgramVersion + QStringLiteral(" (") + PlatformName + QStringLiteral(")"));
         startUpdateCheck();
 
-        m_lightTheme = true;
-        applyTheme(*this, true);
-        RectangleHeaderHintergrund->setFillColor(HeaderBlueLight);
+        m_theme->setUpAtStart();
         MultiViewKlappmenue->setMode(SideMenu::Mode::Drawer);
         LayoutKontent->setContentsMargins(0, 0, 0, 0);
-        SwitchCacheWBs->setChecked(false);
-        SwitchCacheStenogramme->setChecked(false);
+        m_mainMenuPage->dictionaryCacheSwitchOff();
+        m_mainMenuPage->outlineCacheSwitchOff();
 
         EinPanelAktivieren(m_pages[int(Page::MainMenu)], QStringLiteral("Quillwerk"), false);
         if (m_settings.EinstLayoutHell == 0) LayoutHellDunkel();
@@ -165,25 +114,23 @@ void MainWindow::startupLoadFinished() {
     guarded(m_ui, QStringLiteral("FormCreate"), [&] {
         // The handling of words without outline and the omission sign can be
         // chosen once the lists and the character definitions are there.
-        m_transferPage->PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(true);
-        m_transferPage->PopupBoxAuslassungsZeichen_MTUE->setEnabled(true);
+        m_transferPage->enableWordHandling();
         m_wordSearchPage->listenUebernehmen();
     });
 }
 
-void MainWindow::keyPressEvent(QKeyEvent* e) {
-    // Esc reaches the word-search page also when none of its fields has the focus.
-    if (e->key() == Qt::Key_Escape && m_currentPanel == m_wordSearchPage && m_wordSearchPage->isEnabled() &&
-        PanelHintergrund->isHidden()) {
-        m_wordSearchPage->ButtonWortSuchenAbbruchClick();
-        e->accept();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
+void MainWindow::showStartPage() {
+    if (m_settings.EinstSeitenmenue != 0) KlappeReduzieren();
+    if (m_settings.EinstMaske >= 1 && m_settings.EinstMaske <= 5) showPage(Page(m_settings.EinstMaske));
 }
 
 void MainWindow::makeStore() {
-    m_storeObserver = std::make_unique<WindowStoreObserver>(*this);
+    m_storeObserver = std::make_unique<WindowStoreObserver>(WindowStoreParts{
+        *m_mainMenuPage, *m_transferPage, *m_wordSearchPage, *m_settingsPage, *m_imprintPage, *m_regions,
+        [this] { return m_store ? m_store->wordPreview() : nullptr; }, [this] { return m_transfer.get(); },
+        [this] { showStartPage(); },
+        // Closing the main window ends the program.
+        [this] { QTimer::singleShot(0, this, &QWidget::close); }});
     StoreFactory factory = m_ctx.storeFactory ? m_ctx.storeFactory : defaultStoreFactory();
     if (factory) m_store = factory(m_ui, m_settings, m_programFolder, *m_storeObserver);
     // The word preview centres its drawing in the page's preview area.
@@ -191,41 +138,8 @@ void MainWindow::makeStore() {
         wp->services().previewAreaWidth = [this] { return RectangleStenogrammBreite(); };
 }
 
-// The settings page's region choice is mirrored into the word search.
-void MainWindow::wireSettingsPage() {
-    store::DataStore* ds = m_store ? m_store->dataStore() : nullptr;
-    if (!ds) return;
-    // A new country of the settings brings its regions into the word search
-    // too; a chosen region is selected there when both show that country.
-    connect(m_settingsPage->ComboBoxEinstLand, &QComboBox::activated, this, [this] { regionenSpiegeln(); });
-    connect(m_settingsPage->ComboBoxEinstRegion, &QComboBox::activated, this, [this] {
-        auto code = [](const QString& t) { return t.left(3).trimmed().toUpper(); };
-        QComboBox* region = m_wordSearchPage->ComboBoxRegion;
-        const int i = m_settingsPage->ComboBoxEinstRegion->currentIndex();
-        if (code(m_wordSearchPage->ComboEditLand->currentText()) == code(m_settingsPage->ComboBoxEinstLand->currentText()) &&
-            i >= 0 && i < region->count())
-            region->setCurrentIndex(i);
-    });
-}
-
-// The settings page's region list goes into the word search's region box.
-void MainWindow::regionenSpiegeln() {
-    QComboBox* from = m_settingsPage->ComboBoxEinstRegion;
-    QComboBox* to = m_wordSearchPage->ComboBoxRegion;
-    QStringList items;
-    for (int i = 0; i < from->count(); ++i) items << from->itemText(i);
-    const QSignalBlocker block(to);
-    to->clear();
-    to->addItems(items);
-    to->setCurrentIndex(std::max(from->currentIndex(), 0));
-    to->setEnabled(items.size() > 1);
-}
-
 bool MainWindow::connectionInUse() const {
-    // The update check (slot 6) uses no database.
-    for (size_t i = 0; i < StartupTasks.size(); ++i)
-        if (i != 6 && !StartupTasks[i].isFinished()) return true;
-    return !TransferTaskSlot.isFinished() || (m_store && m_store->tasksRunning()) || m_dictionariesPage->busy();
+    return m_tasks.connectionTasksRunning() || (m_store && m_store->tasksRunning()) || m_dictionariesPage->busy();
 }
 
 void MainWindow::startUpdateCheck() {
@@ -239,10 +153,10 @@ void MainWindow::startUpdateCheck() {
     const QString manual = manualFile();
     state.offlineManualPath =
         !m_settings.OfflineManualPath.trimmed().isEmpty() || QFileInfo::exists(manual) ? manual : QString();
-    TaskOwner* startup = &StartupTasks[0];
+    TaskOwner* startup = &m_tasks.slot(TaskSlot::StartupLoad);
     StoreAccess* access = m_store.get();
     UpdateCheckHost host{
-        m_ui, [this](const UpdateNotes& n) { showUpdateNotes(LayoutHauptmenueFuss, n, m_ui); },
+        m_ui, [this](const UpdateNotes& n) { m_mainMenuPage->showUpdateNotes(n); },
         [this](const QString& key, const QDate& d) {
             SettingsWriter(m_settingsFilePath, m_ui).IniDateiSchreiben_Datum(QStringLiteral("Update"), key, d);
         },
@@ -256,9 +170,9 @@ void MainWindow::startUpdateCheck() {
     UpdateFetchOptions options;
     options.httpsOnly = m_ctx.updateHttpsOnly;
     // The close cancels the slot; a fetch waiting for a silent server ends then.
-    const std::atomic<bool>* cancel = &StartupTasks[UpdateSlot].cancelFlag();
+    const std::atomic<bool>* cancel = &m_tasks.slot(TaskSlot::UpdateCheck).cancelFlag();
     options.cancelled = [cancel] { return cancel->load(); };
-    startInSlot(UpdateSlot, [state, host, url, options] { UpdatePruefung(state, host, url, options); });
+    m_tasks.start(TaskSlot::UpdateCheck, [state, host, url, options] { UpdatePruefung(state, host, url, options); });
 }
 
 void MainWindow::makeTransfer() {
@@ -293,10 +207,10 @@ QString MainWindow::manualFile() const { return transfer::handbuchDatei(m_settin
 
 void MainWindow::wireUiPort() {
     m_ui.onProgressBar = [this](bool v) { SetProgressBar(v); };
-    m_ui.onProgressRange = [this](int max) { ProgressBar->setRange(0, std::max(0, max)); };
-    m_ui.onProgressValue = [this](int v) { ProgressBar->setValue(v); };
+    m_ui.onProgressRange = [this](int max) { m_overlays->setBarRange(max); };
+    m_ui.onProgressValue = [this](int v) { m_overlays->setBarValue(v); };
     m_ui.onProgressPanel = [this](bool v) { SetProgressPanel(v); };
-    m_ui.onProgressPanelState = [this](const ProgressPanelState& s) { PanelProgress->showState(s); };
+    m_ui.onProgressPanelState = [this](const ProgressPanelState& s) { m_overlays->showPanelState(s); };
     m_ui.onShowPage = [this](Page p) { showPage(p); };
 }
 
@@ -308,17 +222,12 @@ void MainWindow::wireUiPort() {
 // return at once, as the port is shutting down. Gives what did not end in
 // time, empty when everything did.
 QString MainWindow::endTasks(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    auto left = [&] { return int(std::max<qint64>(0, ms - clock.elapsed())); };
-    TransferTaskSlot.cancel();
-    if (!TransferTaskSlot.wait(left())) return QStringLiteral("die Übertragung");
-    for (TaskOwner& slot : StartupTasks) slot.cancel();
-    for (size_t i = 0; i < StartupTasks.size(); ++i)
-        if (!StartupTasks[i].wait(left())) return QStringLiteral("die Aufgabe %1 des Fensters").arg(i);
+    const QDeadlineTimer deadline(ms);
+    if (const QString stuck = m_tasks.endAll(deadline); !stuck.isEmpty()) return stuck;
     if (m_store) {
         m_store->beginShutdown();
-        if (!m_store->waitForTasks(left())) return QStringLiteral("eine Aufgabe der Datenbank");
+        if (!m_store->waitForTasks(int(std::max<qint64>(0, deadline.remainingTime()))))
+            return QStringLiteral("eine Aufgabe der Datenbank");
     }
     return {};
 }
@@ -326,7 +235,7 @@ QString MainWindow::endTasks(int ms) {
 void MainWindow::FormDestroy() {
     hide();
     m_ui.beginShutdown();
-    if (m_transferPage) m_transferPage->TimerWortSuchenFremdaufruf->stop();
+    if (m_transferPage) m_transferPage->stopPoll();
     const QString stuck = endTasks(m_ctx.shutdownWaitMs);
     // The book folders go on either way out; a link in their place is left alone.
     if (!m_programFolder.isEmpty()) {
@@ -352,302 +261,21 @@ void MainWindow::FormDestroy() {
         m_transferPage->setRunner(nullptr);
         m_transferPage->setSettings(m_transferSettings);
     }
-    // The editing filters watch the word-search fields; they go before the
-    // pages, whose destruction would still send them events.
-    delete m_wordSearchEditing;
-    m_wordSearchEditing = nullptr;
     m_transfer.reset();
     // The slots' cancel flag is the store's.
-    for (TaskOwner& slot : StartupTasks) slot.shareCancelFlag(m_ownAbort);
-    TransferTaskSlot.shareCancelFlag(m_ownAbort);
+    m_tasks.shareCancelFlag(m_ownAbort);
     m_store.reset();
 }
 
-void MainWindow::startInSlot(int slot, std::function<void()> body, std::function<void()> finished) {
-    StartupTasks[size_t(slot)].start(std::move(body), std::move(finished));
-}
-
-void MainWindow::startTransferTask(std::function<void()> body) {
-    TransferTaskSlot.start(std::move(body));
-}
-
-// ----------------------------------------------------------------- window
-
-void MainWindow::buildWindow() {
-    resize(1060, 628);
-    setMinimumSize(650, 500);
-    m_frame = named(new QWidget(this), QStringLiteral("LayoutFenster"));
-    setCentralWidget(m_frame);
-    m_frame->installEventFilter(this);
-
-    LayoutKontent = named(new QWidget(m_frame), QStringLiteral("LayoutKontent"));
-    LayoutKontent->setAttribute(Qt::WA_StyledBackground);
-    auto* stack = new QVBoxLayout(LayoutKontent);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    auto addPage = [&](Page p, QWidget* w, const QString& title) {
-        w->setProperty(DefaultTitle, title);
-        m_pages[int(p)] = w;
-        stack->addWidget(w);
-    };
-    addPage(Page::MainMenu, buildMainMenuPage(), QStringLiteral("Quillwerk"));
-    TransferPageHost host;
-    host.startTransferTask = [this](std::function<void()> body) { startTransferTask(std::move(body)); };
-    host.transferRunning = [this] { return !TransferTaskSlot.isFinished(); };
-    host.handOver = [this] { transferHandOver(); };
-    host.offlineManualPath = [this] { return manualFile(); };
-    m_transferPage = new TransferPage(LayoutKontent, m_ui, m_transferSettings, m_programFolder, m_ctx.previewFactory,
-                                      std::move(host));
-    addPage(Page::Transfer, m_transferPage, QStringLiteral("Text übertragen"));
-    addPage(Page::WordSearch, buildWordSearchPage(), QStringLiteral("Wort suchen"));
-    auto dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    auto settingsPath = [this] { return m_settingsFilePath; };
-    auto folder = [this] { return m_programFolder; };
-    m_dictionariesPage =
-        new DictionariesPage(LayoutKontent, m_ui, m_settings, DictionariesPageHost{settingsPath, folder, dataStore});
-    addPage(Page::Dictionaries, m_dictionariesPage, QStringLiteral("Wörterbücher"));
-    m_settingsPage = new SettingsPage(LayoutKontent, m_ui, m_settings,
-                                      SettingsPageHost{settingsPath, folder, dataStore, [this] { return connectionInUse(); }});
-    LabelEinstUIDatenpfad = m_settingsPage->LabelEinstUIDatenpfad;
-    addPage(Page::Settings, m_settingsPage, QStringLiteral("Einstellungen"));
-    m_imprintPage = new ImprintPage(LayoutKontent);
-    LabelImpressumVersionNummer = m_imprintPage->LabelImpressumVersionNummer;
-    LabelImpressumWbVersionNummer = m_imprintPage->LabelImpressumWbVersionNummer;
-    addPage(Page::Imprint, m_imprintPage, QStringLiteral("Über"));
-    PanelEntwicklung = emptyPage("PanelEntwicklung");
-    PanelEntwicklung->setProperty(DefaultTitle, QStringLiteral("Entwicklung"));
-    stack->addWidget(PanelEntwicklung);
-    LayoutSizing = emptyPage("LayoutSizing");
-    stack->addWidget(LayoutSizing);
-    tagMainMenu(m_pages[int(Page::MainMenu)]);
-    addImprintFooter(m_pages[int(Page::Imprint)], m_ui, [this] { return manualFile(); });
-    markTwinPictures(*this);
-
-    ProgressBar = named(new QProgressBar(LayoutKontent), QStringLiteral("ProgressBar"));
-    ProgressBar->setTextVisible(false);
-    ProgressBar->setFixedHeight(12);
-    ProgressBar->hide();
-
-    LayoutHeader = named(new QWidget(m_frame), QStringLiteral("LayoutHeader"));
-    RectangleHeaderHintergrund = named(new ColorRect(LayoutHeader, HeaderBlueLight),
-                                       QStringLiteral("RectangleHeaderHintergrund"));
-    auto* header = new QHBoxLayout(RectangleHeaderHintergrund);
-    header->setContentsMargins(4, 4, 8, 4);
-    auto headerButton = [&](const QString& name, IconId icon, int size, const QString& hint) {
-        auto* b = named(new QToolButton(RectangleHeaderHintergrund), name);
-        b->setIcon(shellIcon(icon, Qt::white));
-        b->setIconSize(QSize(28, 28));
-        b->setFixedSize(size, size);
-        b->setAutoRaise(true);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setProperty("kopfKnopf", true);
-        return b;
-    };
-    ButtonHauptmenue = headerButton(QStringLiteral("ButtonHauptmenue"), IconId::Menu, 48, QStringLiteral("Menü"));
-    ButtonBack = headerButton(QStringLiteral("ButtonBack"), IconId::Back, 46, QStringLiteral("Zurück"));
-    ButtonBack->hide();
-    LabelTitelzeile = plainLabel(QStringLiteral("Quillwerk"), RectangleHeaderHintergrund, QStringLiteral("LabelTitelzeile"));
-    LabelTitelzeile->setAlignment(Qt::AlignCenter);
-    QFont tf = LabelTitelzeile->font();
-    tf.setPixelSize(22);
-    LabelTitelzeile->setFont(tf);
-    LabelTitelzeile->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    ButtonSylesAuswahl = headerButton(QStringLiteral("ButtonSylesAuswahl"), IconId::Theme, 48,
-                                      QStringLiteral("Layout zwischen hell/dunkel wechseln"));
-    header->addWidget(ButtonHauptmenue);
-    header->addWidget(ButtonBack);
-    header->addWidget(LabelTitelzeile, 1);
-    header->addWidget(ButtonSylesAuswahl);
-
-    buildSideMenu();
-
-    NotePanelHost notes;
-    notes.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    notes.startInSlot = [this](int slot, std::function<void()> body) { startInSlot(slot, std::move(body)); };
-    auto* notePanel = new NotePanel(m_frame, m_ui, std::move(notes));
-    PanelKommentar = notePanel;
-    PanelKommentar->hide();
-    WordSearchEditingHost editing;
-    editing.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    editing.startInSlot = [this](int slot, std::function<void()> body) { startInSlot(slot, std::move(body)); };
-    editing.handOverMode = [this] { return m_transfer && m_transfer->HandOverMode(); };
-    editing.MaskeWortSuchen_FremdaufrufBeenden = [this](bool weiter) { MaskeWortSuchen_FremdaufrufBeenden(weiter); };
-    editing.answerQuestion = [this](const QString& kuerzel) { ButtonAuswahlKurztextClick(kuerzel, false); };
-    editing.showNotePanel = [this, notePanel] {
-        EinPanelAktivieren(PanelKommentar, QString(), false);
-        notePanel->PanelKommentarZeigen();
-    };
-    editing.hideNotePanel = [this] {
-        PanelKommentar->lower();
-        PanelKommentar->hide();
-        PanelHintergrund->lower();
-        PanelHintergrund->hide();
-        m_currentPanel = m_wordSearchPage;
-        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->show();
-    };
-    m_wordSearchEditing =
-        new WordSearchEditing(this, m_ui, m_settings, *m_wordSearchPage, *notePanel, std::move(editing));
-    notePanel->setFilterFlags(&m_wordSearchEditing->flags);
-    m_wordSearchEditing->watchTransferLanguages(m_transferPage->ComboEditSprache1_MTUE,
-                                                m_transferPage->ComboEditSprache2_MTUE);
-    PanelHintergrund = new DimmingLayer(m_frame);
-    PanelHintergrund->hide();
-    PanelProgress = new ProgressPanel(m_frame);
-    PanelProgress->hide();
-    SizeGripProgramm = named(new QSizeGrip(m_frame), QStringLiteral("SizeGripProgramm"));
-
-    connect(ButtonHauptmenue, &QToolButton::clicked, this, [this] { MultiViewKlappmenue->toggleMaster(); });
-    connect(ButtonBack, &QToolButton::clicked, this, [this] { ButtonBackAktion(); });
-    connect(ButtonSylesAuswahl, &QToolButton::clicked, this, [this] { LayoutHellDunkel(); });
-    connect(PanelProgress->ButtonAbbruch, &QPushButton::clicked, this,
-            [this] { m_ui.runOnMain([this] { AbortRequested() = true; }); });
-    leaveWheelToScrollAreas(*this);
-    layoutFrame();
-}
-
-void MainWindow::buildSideMenu() {
-    MultiViewKlappmenue = new SideMenu(m_frame);
-    auto* m = MultiViewKlappmenue;
-    auto row = [&](const char* name, IconId icon, const QString& text, const QString& hint, auto action,
-                   int spaceAbove = 0) {
-        auto* b = m->addRow(QLatin1String(name), icon, text, hint, spaceAbove);
-        connect(b, &QToolButton::clicked, this, action);
-        return b;
-    };
-    row("ButtonKlappeTextUebertragen", IconId::Text, QStringLiteral("Text übertragen"), {},
-        [this] { PanelTextUebertragenZeigen(); });
-    row("ButtonKlappeWortSuchen", IconId::Search, QStringLiteral("Wort suchen"), {}, [this] { PanelWortSuchenZeigen(); });
-    auto* layout = row("ButtonKlappeLayout", IconId::Settings, QStringLiteral("Layout"),
-                       QStringLiteral("Layout bearbeiten"), [] {});
-    row("ButtonKlappeWoerterbuch", IconId::Books, QStringLiteral("Wörterbücher"), {},
-        [this] { PanelWoerterbuchZeigen(); }, 20);
-    row("ButtonKlappeEinstellungen", IconId::Settings, QStringLiteral("Einstellungen"), {},
-        [this] { PanelEinstellungenZeigen(); });
-    auto* dev = row("ButtonKlappeEntwicklung", IconId::Settings, QStringLiteral("Entwicklung"), {},
-                    [this] { PanelEntwicklungZeigen(); });
-    row("ButtonKlappeImpressum", IconId::Info, QStringLiteral("Über"), QStringLiteral("Über Quillwerk"),
-        [this] { PanelImpressumZeigen(); });
-    ButtonKlappeHauptmenue = row("ButtonKlappeHauptmenue", IconId::Home, QStringLiteral("Hauptmenü"), {},
-                                 [this] { PanelHauptmenueZeigen(); });
-    ButtonKlappeBeenden = row("ButtonKlappeBeenden", IconId::Exit, QStringLiteral("Beenden"), {}, [this] { close(); });
-    // The layout editor and the developer page have no entry.
-    for (auto* b : {layout, dev}) {
-        b->hide();
-        b->setEnabled(false);
+void MainWindow::keyPressEvent(QKeyEvent* e) {
+    // Esc reaches the word-search page also when none of its fields has the focus.
+    if (e->key() == Qt::Key_Escape && m_currentPanel == m_wordSearchPage && m_wordSearchPage->isEnabled() &&
+        m_overlays->dimmingLayer()->isHidden()) {
+        m_wordSearchPage->ButtonWortSuchenAbbruchClick();
+        e->accept();
+        return;
     }
-    connect(m, &SideMenu::reduceClicked, this, [this] { KlappeReduzieren(); });
-    connect(m, &SideMenu::shown, this, [this] { layoutFrame(); });
-    connect(m, &SideMenu::hidden, this, [this] { layoutFrame(); });
-    connect(m, &SideMenu::shown, this, [this] {
-        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->hide();
-        m_transferPage->preview().widget()->hide();
-    });
-    connect(m, &SideMenu::hidden, this, [this] {
-        if (m_currentPanel && m_currentPanel->objectName() == QLatin1String("PanelWortSuchen") && WebBrowserStenogramm)
-            WebBrowserStenogramm->widget()->show();
-    });
-}
-
-QWidget* MainWindow::emptyPage(const char* name) {
-    auto* w = named(new QWidget(LayoutKontent), QLatin1String(name));
-    w->setAttribute(Qt::WA_StyledBackground);
-    return w;
-}
-
-QWidget* MainWindow::buildMainMenuPage() {
-    MainMenuPageHost host;
-    host.PanelTextUebertragenZeigen = [this] { PanelTextUebertragenZeigen(); };
-    host.PanelWortSuchenZeigen = [this] { PanelWortSuchenZeigen(); };
-    host.SwitchCacheWBsClick = [this](bool on) {
-        guarded(m_ui, QStringLiteral("SwitchCacheWBsClick"), [&] {
-            if (!m_store) return;
-            m_store->SwitchCacheWBsClick(on);
-        });
-    };
-    host.SwitchCacheStenogrammeClick = [this](bool on) {
-        guarded(m_ui, QStringLiteral("SwitchCacheStenogrammeClick"), [&] {
-            if (!m_store) return;
-            m_store->SwitchCacheStenogrammeClick(on);
-        });
-    };
-    m_mainMenuPage = new MainMenuPage(LayoutKontent, std::move(host));
-    LayoutHauptmenueFuss = m_mainMenuPage->LayoutHauptmenueFuss;
-    LayoutHauptmenueAktuell = m_mainMenuPage->LayoutHauptmenueAktuell;
-    SwitchCacheWBs = m_mainMenuPage->SwitchCacheWBs;
-    SwitchCacheStenogramme = m_mainMenuPage->SwitchCacheStenogramme;
-    return m_mainMenuPage;
-}
-
-QWidget* MainWindow::buildWordSearchPage() {
-    WordSearchPageHost host;
-    host.dataStore = [this] { return m_store ? m_store->dataStore() : nullptr; };
-    host.wordPreview = [this] { return m_store ? m_store->wordPreview() : nullptr; };
-    host.previewModes = [this](bool kontrolle) {
-        if (!m_store) return;
-        const transfer::TransferSettings& t = transferSettings();
-        m_store->previewModes(int(t.WordsWithoutOutlineMode), int(t.EllipsisStyle), kontrolle,
-                              m_transfer && m_transfer->HandOverMode());
-    };
-    host.KuerzelFehler = [this] { return m_store && m_store->KuerzelFehler(); };
-    host.kuerzelZeichenbar = [this](const QString& code) { return m_store && m_store->kuerzelZeichenbar(code); };
-    host.handOverMode = [this] { return m_transfer && m_transfer->HandOverMode(); };
-    host.frageAnzeige = [this] { return m_transfer ? m_transfer->frageAnzeige() : transfer::FrageAnzeige{}; };
-    host.transferSprache1 = [this] { return m_transferPage->ComboEditSprache1_MTUE->currentText(); };
-    host.transferSprache2 = [this] { return m_transferPage->ComboEditSprache2_MTUE->currentText(); };
-    host.ButtonAuswahlKurztextClick = [this](const QString& k, bool merken) { ButtonAuswahlKurztextClick(k, merken); };
-    host.MaskeWortSuchen_FremdaufrufBeenden = [this](bool weiter) { MaskeWortSuchen_FremdaufrufBeenden(weiter); };
-    host.lightTheme = [this] { return m_lightTheme; };
-    host.AbortRequested = [this]() -> std::atomic<bool>& { return AbortRequested(); };
-    m_wordSearchPage = new WordSearchPage(LayoutKontent, m_ui, m_settings, m_programFolder + SettingsFileName,
-                                          m_ctx.previewFactory, std::move(host));
-    WebBrowserStenogramm = &m_wordSearchPage->preview();
-    GridPanelLayoutWoerterLinksRechts = m_wordSearchPage->GridPanelLayoutWoerterLinksRechts;
-    LabelWoerterLinks = m_wordSearchPage->LabelWoerterLinks;
-    LabelWoerterRechts = m_wordSearchPage->LabelWoerterRechts;
-    ComboEditSuchfeld = m_wordSearchPage->ComboEditSuchfeld;
-    ButtonWortSuchenAbbruch = m_wordSearchPage->ButtonWortSuchenAbbruch;
-    m_wordSearchPage->regelKuerzel = [](const QString& wort) { return wordsearch::regelKuerzel(wort); };
-    connectManualButton(m_wordSearchPage->ButtonHilfeZeichenUebersicht, m_ui, [this] { return manualFile(); },
-                        HandbuchZeichenUebersicht);
-    return m_wordSearchPage;
-}
-
-void MainWindow::layoutFrame() {
-    const QRect r = m_frame->rect();
-    const bool pane = MultiViewKlappmenue->mode() == SideMenu::Mode::NavigationPane;
-    // An open menu pushes the content aside rather than cover part of it.
-    const int left = MultiViewKlappmenue->masterShown() ? SideMenu::DrawerWidth : pane ? SideMenu::CollapsedWidth : 0;
-    LayoutHeader->setGeometry(0, 0, r.width(), HeaderHeight);
-    RectangleHeaderHintergrund->setGeometry(LayoutHeader->rect());
-    LayoutKontent->setGeometry(left, HeaderHeight, r.width() - left, r.height() - HeaderHeight);
-    ProgressBar->setGeometry(0, 0, LayoutKontent->width(), 12);
-    MultiViewKlappmenue->placeIn(HeaderHeight, r.height() - HeaderHeight);
-    PanelKommentar->setGeometry(LayoutKontent->geometry());
-    PanelHintergrund->setGeometry(r);
-    PanelProgress->move((r.width() - PanelProgress->width()) / 2, (r.height() - PanelProgress->height()) / 2);
-    const QSize grip = SizeGripProgramm->sizeHint();
-    SizeGripProgramm->setGeometry(r.width() - grip.width(), r.height() - grip.height(), grip.width(), grip.height());
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_frame && e->type() == QEvent::Resize) layoutFrame();
-    return QMainWindow::eventFilter(watched, e);
-}
-
-void MainWindow::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
-    layoutFrame();
-}
-
-bool MainWindow::focusNextPrevChild(bool next) {
-    // While an overlay is up the keyboard stays on it.
-    if (!PanelProgress->isHidden()) {
-        PanelProgress->setFocus();
-        return true;
-    }
-    if (!PanelHintergrund->isHidden()) return true;
-    return QMainWindow::focusNextPrevChild(next);
+    QMainWindow::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------- switching
@@ -656,7 +284,7 @@ QWidget* MainWindow::page(Page p) const { return m_pages[int(p)]; }
 
 QList<QWidget*> MainWindow::pageList() const {
     return {m_pages[0], m_pages[1], m_pages[2], m_pages[3], m_pages[4], PanelEntwicklung,
-            m_pages[5], LayoutSizing, PanelHintergrund, PanelKommentar, PanelProgress};
+            m_pages[5], LayoutSizing, m_overlays->dimmingLayer(), m_notePanel, m_overlays->panel()};
 }
 
 void MainWindow::AllePaneleDeaktivieren() {
@@ -668,59 +296,44 @@ void MainWindow::AllePaneleDeaktivieren() {
 void MainWindow::EinPanelAktivieren(QWidget* target, const QString& title, bool back) {
     guarded(m_ui, QStringLiteral("EinPanelAktivieren"), [&] {
         AllePaneleDeaktivieren();
-        PanelKommentar->lower();
-        PanelKommentar->hide();
-        PanelHintergrund->lower();
-        PanelHintergrund->hide();
+        m_notePanel->lower();
+        m_notePanel->hide();
+        m_overlays->undim();
         m_currentPanel = target;
         SizingBoxenVerbergen(target);
 
         // A failed write of the empty preview is reported, and the page is
         // still shown.
         const Status previewWritten = target != m_transferPage ? LeereVorschauSchreiben() : success();
-        if (WebBrowserStenogramm) WebBrowserStenogramm->widget()->hide();
-        m_transferPage->preview().widget()->hide();
+        m_wordSearchPage->hidePreview();
+        m_transferPage->hidePreview();
 
         target->setEnabled(true);
         target->show();
         target->raise();
-        if (target == PanelKommentar) {
+        if (target == m_notePanel) {
             m_pages[int(Page::WordSearch)]->setEnabled(true);
             m_pages[int(Page::WordSearch)]->show();
-            PanelHintergrund->setEnabled(true);
-            PanelHintergrund->show();
-            PanelHintergrund->raise();
-            PanelKommentar->raise();
+            m_overlays->dim();
+            m_notePanel->raise();
         }
 
         if (!title.isEmpty()) {
-            LabelTitelzeile->setText(title);
+            LayoutHeader->setTitle(title);
         } else {
             const QVariant t = target->property(DefaultTitle);
-            if (t.isValid()) LabelTitelzeile->setText(t.toString());
-            if (LayoutHauptmenueAktuell->isVisibleTo(LayoutHauptmenueFuss)) {
-                LayoutHauptmenueFuss->hide();
-                LayoutHauptmenueAktuell->hide();
-            }
+            if (t.isValid()) LayoutHeader->setTitle(t.toString());
+            m_mainMenuPage->hideUpToDateNote();
         }
         const bool mainMenu = target == m_pages[int(Page::MainMenu)];
         ButtonKlappeBeenden->setVisible(mainMenu);
         ButtonKlappeHauptmenue->setVisible(!mainMenu);
-        ButtonBack->setVisible(back);
-        ButtonBack->update();
-        ButtonHauptmenue->setVisible(!back);
+        LayoutHeader->showBack(back);
         MultiViewKlappmenue->HideMaster();
-        ProgressBar->raise();
-        ProgressBar->hide();
+        m_overlays->hideBar();
         SizeGripProgramm->raise();
         if (!previewWritten) throw Failure(previewWritten.error());
     });
-}
-
-void MainWindow::WebBrowserSurce_HellDunkel() {
-    m_transferPage->preview().setUrl(QUrl::fromLocalFile(transferPreviewPath()));
-    const QString word = m_programFolder + (m_lightTheme ? preview::PreviewFileName : preview::PreviewFileNameDark);
-    if (WebBrowserStenogramm && QFileInfo::exists(word)) WebBrowserStenogramm->setUrl(QUrl::fromLocalFile(word));
 }
 
 void MainWindow::PanelHauptmenueZeigen() { EinPanelAktivieren(m_pages[int(Page::MainMenu)], QString(), false); }
@@ -728,42 +341,28 @@ void MainWindow::PanelHauptmenueZeigen() { EinPanelAktivieren(m_pages[int(Page::
 void MainWindow::PanelTextUebertragenZeigen() {
     // A run shows its preview here while later writers go on: its progress
     // overlay stays up, with the keys, until the run ends.
-    const bool progressUp = !PanelProgress->isHidden();
+    const bool progressUp = m_overlays->panelUp();
     EinPanelAktivieren(m_transferPage, QString(), false);
     guarded(m_ui, QStringLiteral("PanelTextUebertragenZeigen"), [&] {
-        WebBrowserSurce_HellDunkel();
-        if (progressUp) {
-            PanelHintergrund->setEnabled(true);
-            PanelHintergrund->show();
-            PanelHintergrund->raise();
-            PanelProgress->setEnabled(true);
-            PanelProgress->show();
-            PanelProgress->raise();
-            PanelProgress->setFocus();
-        } else {
-            m_transferPage->MemoKurztext_MTUE->setFocus();
-        }
-        m_transferPage->CheckBox4_MTUE->hide();
-        m_transferPage->CheckBox5_MTUE->hide();
-        if (transferSettings().SvgVorschau) m_transferPage->preview().widget()->show();
+        m_theme->WebBrowserSurce_HellDunkel();
+        if (progressUp) m_overlays->keepPanelUp();
+        m_transferPage->zeigen(!progressUp);
     });
 }
 
 void MainWindow::PanelWortSuchenZeigen() {
     guarded(m_ui, QStringLiteral("PanelWortSuchenZeigen"), [&] {
         EinPanelAktivieren(m_wordSearchPage, QString(), false);
-        WebBrowserSurce_HellDunkel();
-        if (m_transfer && m_transfer->HandOverMode()) {
+        m_theme->WebBrowserSurce_HellDunkel();
+        if (m_questions->HandOverMode()) {
             // The header by the question's kind.
-            const transfer::FrageAnzeige f = m_transfer->frageAnzeige();
-            RectangleHeaderHintergrund->setFillColor(m_lightTheme ? f.farbeHell : f.farbeDunkel);
-            LabelTitelzeile->setText(f.titel);
+            const transfer::FrageAnzeige f = m_questions->frageAnzeige();
+            LayoutHeader->setColour(m_theme->LightTheme() ? f.farbeHell : f.farbeDunkel);
+            LayoutHeader->setTitle(f.titel);
         }
         m_wordSearchPage->zeigen();
     });
 }
-
-void MainWindow::ButtonWortSuchenAbbruchClick() { m_wordSearchPage->ButtonWortSuchenAbbruchClick(); }
 
 void MainWindow::PanelWoerterbuchZeigen() {
     m_dictionariesPage->refreshStatistics();
@@ -801,130 +400,33 @@ void MainWindow::KlappeReduzieren() {
         MultiViewKlappmenue->setMode(SideMenu::Mode::NavigationPane);
         layoutFrame();
         if (!m_currentPanel) return;
-        if (m_currentPanel->objectName() == QLatin1String("PanelWortSuchen") && WebBrowserStenogramm)
-            WebBrowserStenogramm->widget()->show();
-        if (m_currentPanel == m_transferPage && m_transferPage->CheckBoxSvgVorschau_MTUE->isChecked())
-            m_transferPage->preview().widget()->show();
+        if (m_currentPanel->objectName() == QLatin1String("PanelWortSuchen")) m_wordSearchPage->showPreview();
+        if (m_currentPanel == m_transferPage) m_transferPage->showPreviewIfWanted();
     });
 }
 
-float MainWindow::RectangleStenogrammBreite() const {
-    QWidget* page = m_pages[int(Page::WordSearch)];
-    if (page->isVisible()) return float(WebBrowserStenogramm->widget()->width());
-    // A hidden page is not laid out: the width it gets when it is shown.
-    const QMargins m = page->layout()->contentsMargins();
-    const int options = m_wordSearchPage->LayoutRechts->width() + page->layout()->spacing();
-    return float(LayoutKontent->width() - m.left() - m.right() - options);
-}
+float MainWindow::RectangleStenogrammBreite() const { return m_wordSearchPage->RectangleStenogrammBreite(); }
 
-void MainWindow::ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken) {
-    guarded(m_ui, QStringLiteral("ButtonAuswahlKurztextClick"), [&] {
-        if (!m_transfer || !TransferTaskSlot.isFinished() || !m_transfer->HandOverMode()) return;
-        m_transfer->antwortSpeichern(kuerzel, auswahlMerken);
-        MaskeWortSuchen_FremdaufrufBeenden(true);
-    });
-}
-
-void MainWindow::MaskeWortSuchen_FremdaufrufBeenden(bool weiter) {
-    guarded(m_ui, QStringLiteral("MWS_FremdaufrufBeenden"), [&] {
-        if (!m_transfer || !TransferTaskSlot.isFinished()) return;
-        m_transfer->fremdaufrufBeenden();
-        RectangleHeaderHintergrund->setFillColor(m_lightTheme ? HeaderBlueLight : HeaderBlueDark);
-        ButtonHauptmenue->setEnabled(true);
-        MultiViewKlappmenue->setEnabled(true);
-        PanelTextUebertragenZeigen();
-        if (!weiter) return;
-        AbortRequested() = false;
-        TransferRunner* runner = m_transfer.get();
-        startTransferTask([runner] { runner->TextUebertragen(); });
-    });
-}
-
-void MainWindow::transferHandOver() {
-    ButtonHauptmenue->setEnabled(false);
-    MultiViewKlappmenue->setEnabled(false);
-    if (m_ctx.PanelWortSuchenZeigen)
-        m_ctx.PanelWortSuchenZeigen();
-    else
-        PanelWortSuchenZeigen();
-}
-
-// ---------------------------------------------------------------- overlays
+// --------------------------------------------------------- overlays, theme
 
 void MainWindow::SetProgressBar(bool Sichtbar) {
-    guarded(m_ui, QStringLiteral("SetProgressBar"), [&] {
-        ProgressBar->setVisible(Sichtbar);
-        if (Sichtbar) {
-            PanelHintergrund->raise();
-            PanelHintergrund->setEnabled(true);
-            PanelHintergrund->show();
-            // The focused control would still take keys behind the layer.
-            PanelHintergrund->setFocus(Qt::OtherFocusReason);
-            ProgressBar->setValue(0);
-        } else {
-            PanelHintergrund->lower();
-            PanelHintergrund->setEnabled(false);
-            PanelHintergrund->hide();
-        }
-    });
+    guarded(m_ui, QStringLiteral("SetProgressBar"), [&] { m_overlays->SetProgressBar(Sichtbar); });
 }
 
 void MainWindow::SetProgressPanel(bool Sichtbar) {
-    guarded(m_ui, QStringLiteral("SetProgressPanel"), [&] {
-        if (Sichtbar) {
-            PanelHintergrund->raise();
-            PanelHintergrund->setEnabled(true);
-            PanelHintergrund->show();
-            layoutFrame();
-            PanelProgress->setEnabled(true);
-            PanelProgress->show();
-            PanelProgress->raise();
-            PanelProgress->setFocus();
-            PanelProgress->resetBars();
-        } else {
-            PanelHintergrund->lower();
-            PanelHintergrund->setEnabled(false);
-            PanelHintergrund->hide();
-            PanelProgress->lower();
-            PanelProgress->setEnabled(false);
-            PanelProgress->hide();
-        }
-        LayoutKontent->update();
-    });
+    guarded(m_ui, QStringLiteral("SetProgressPanel"), [&] { m_overlays->SetProgressPanel(Sichtbar); });
 }
 
 void MainWindow::LayoutHellDunkel() {
     guarded(m_ui, QStringLiteral("LayoutHellDunkel"), [&] {
-        if (m_lightTheme)
-            LayoutHellDunkelUmschalten(false, HeaderBlueDark);
-        else
-            LayoutHellDunkelUmschalten(true, HeaderBlueLight);
+        m_theme->LayoutHellDunkel();
         if (m_currentPanel == m_transferPage)
-            m_transferPage->MemoKurztext_MTUE->setFocus(Qt::OtherFocusReason);
-        else if (m_currentPanel == m_pages[int(Page::WordSearch)])
-            ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
+            m_transferPage->focusText();
+        else if (m_currentPanel == m_wordSearchPage)
+            m_wordSearchPage->focusSearchField();
     });
 }
 
-void MainWindow::LayoutHellDunkelUmschalten(bool light, uint headerColour) {
-    guarded(m_ui, QStringLiteral("LayoutHellDunkelUmschalten"), [&] {
-        // During a question the header keeps its meaning, in the theme's twin colour.
-        const bool question = m_transfer && m_transfer->HandOverMode();
-        uint fill = headerColour;
-        if (question) {
-            fill = statusTwin(RectangleHeaderHintergrund->fillColor(), light);
-            if (fill == 0) fill = m_wordSearchPage->frageFarbe(light);
-            if (fill == 0) fill = headerColour;
-        }
-        RectangleHeaderHintergrund->setFillColor(fill);
-        applyTheme(*this, light);
-        m_lightTheme = light;
-        WebBrowserSurce_HellDunkel();
-        applyThemePictures(*this, light);
-        MultiViewKlappmenue->setIconColour(monochromeColour(light));
-        // The word preview's page of the theme is loading now: a reload here
-        // would reload the page it replaces.
-    });
-}
+bool MainWindow::LightTheme() const { return m_theme->LightTheme(); }
 
 } // namespace qw::shell

@@ -1,49 +1,40 @@
 #pragma once
 
 #include "common/Settings.h"
-#include "common/TaskOwner.h"
 #include "shell/AppContext.h"
 #include "shell/QtUi.h"
+#include "shell/TaskSlots.h"
+#include "shell/WindowHeader.h"
 #include "transfer/TransferSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 #include <atomic>
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
 class QSizeGrip;
-class QTimer;
-class QToolButton;
 
 namespace qw::shell {
 
-class ColorRect;
 class DictionariesPage;
-class SettingsPage;
-class DimmingLayer;
-class PreviewView;
-class ProgressPanel;
 class ImprintPage;
+class LanguageFields;
 class MainMenuPage;
+class NotePanel;
+class ProgressOverlays;
+class QuestionHandOver;
+class RegionMirror;
+class SettingsPage;
 class SideMenu;
 class TransferPage;
-class WordSearchEditing;
-class WordSearchPage;
 class WindowStoreObserver;
-
-// The header colours of the two themes.
-constexpr uint HeaderBlueLight = 0xFF428BCA;
-constexpr uint HeaderBlueDark = 0xFF2A6596;
+class WindowTheme;
+class WordSearchPage;
 
 // The main window: its creation builds the program-wide state, opens the
 // databases and starts the start-up load; its destruction ends the tasks
-// and releases everything in order.
+// and releases everything in order. Between the two it switches its pages.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -61,16 +52,11 @@ public:
     DictionariesPage* dictionariesPage() { return m_dictionariesPage; }
     SettingsPage* settingsPage() { return m_settingsPage; }
     WordSearchPage* wordSearchPage() { return m_wordSearchPage; }
-    MainMenuPage* mainMenuPage() { return m_mainMenuPage; }
     std::atomic<bool>& AbortRequested();
-
-    // Task slots: eight for the start-up load, the update check and the
-    // filters (1 and 2 stay free: the store owns its cache loaders), one for
-    // the transfer. Their cancel raises AbortRequested.
-    std::array<TaskOwner, 8> StartupTasks;
-    TaskOwner TransferTaskSlot;
-    void startInSlot(int slot, std::function<void()> body, std::function<void()> finished = {});
-    void startTransferTask(std::function<void()> body);
+    // The task slots; their cancel raises AbortRequested.
+    TaskSlots& tasks() { return m_tasks; }
+    // The hand-over of the transfer's questions to the word-search page.
+    QuestionHandOver& questions() { return *m_questions; }
 
     // Page switching.
     void EinPanelAktivieren(QWidget* page, const QString& title, bool back);
@@ -85,61 +71,25 @@ public:
     void ButtonBackAktion();
     void KlappeReduzieren();
     void showPage(Page page);
-    // The width of the word-search page's preview area (RectangleStenogramm).
-    float RectangleStenogrammBreite() const;
     QWidget* CurrentPanel() const { return m_currentPanel; }
     QWidget* page(Page p) const;
+    // The containers the switch hides, in the order it hides them.
     QList<QWidget*> pageList() const;
-
-    // The end of a question's hand-over, for the word-search page: the
-    // chosen code is stored for the question's position and the transfer
-    // runs again; FremdaufrufBeenden goes back to the transfer page and,
-    // with weiter, runs the transfer again with the settings and output
-    // request of its first start. Both do nothing while a run is active.
-    void ButtonAuswahlKurztextClick(const QString& kuerzel, bool auswahlMerken);
-    void MaskeWortSuchen_FremdaufrufBeenden(bool weiter);
-    // The page's cancel button: in a hand-over it ends the question without a new run.
-    void ButtonWortSuchenAbbruchClick();
+    // The width of the word-search page's preview area (RectangleStenogramm).
+    float RectangleStenogrammBreite() const;
 
     // Progress overlays.
     void SetProgressBar(bool Sichtbar);
     void SetProgressPanel(bool Sichtbar);
 
-    // The header colour and palette of a theme.
+    // The theme button: the other theme, and the focus back to the page's text field.
     void LayoutHellDunkel();
-    // Applies one theme: the light flag and the header colour outside a question.
-    void LayoutHellDunkelUmschalten(bool light, uint headerColour);
-    bool LightTheme() const { return m_lightTheme; }
+    bool LightTheme() const;
 
     // The transfer preview file.
     QString transferPreviewPath() const;
     // The local manual's start file: the setting's, or the bundled one.
     QString manualFile() const;
-
-    // Components tests and the screenshot tool reach.
-    SideMenu* MultiViewKlappmenue = nullptr;
-    QWidget* LayoutHeader = nullptr;
-    ColorRect* RectangleHeaderHintergrund = nullptr;
-    QToolButton* ButtonHauptmenue = nullptr;
-    QToolButton* ButtonBack = nullptr;
-    QToolButton* ButtonSylesAuswahl = nullptr;
-    QLabel* LabelTitelzeile = nullptr;
-    // Controls of the word-search page that tests reach (the page owns them).
-    QWidget* GridPanelLayoutWoerterLinksRechts = nullptr;
-    QLabel* LabelWoerterLinks = nullptr;
-    QLabel* LabelWoerterRechts = nullptr;
-    QLineEdit* ComboEditSuchfeld = nullptr;
-    QToolButton* ButtonWortSuchenAbbruch = nullptr;
-    QWidget* LayoutKontent = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    DimmingLayer* PanelHintergrund = nullptr;
-    ProgressPanel* PanelProgress = nullptr;
-    QCheckBox* SwitchCacheWBs = nullptr;
-    QCheckBox* SwitchCacheStenogramme = nullptr;
-    QLabel* LabelImpressumVersionNummer = nullptr;
-    QLabel* LabelImpressumWbVersionNummer = nullptr;
-    QLabel* LabelEinstUIDatenpfad = nullptr;
-    PreviewView* WebBrowserStenogramm = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -148,34 +98,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    friend class WindowStoreObserver;
-
     void FormCreate();
     void FormDestroy();
     void buildWindow();
+    void buildPages();
     void buildSideMenu();
-    QWidget* buildMainMenuPage();
-    QWidget* buildWordSearchPage();
-    QWidget* emptyPage(const char* name);
+    void buildWordSearchPage();
     void makeStore();
     void makeTransfer();
-    void wireSettingsPage();
-    void regionenSpiegeln();
     void startUpdateCheck();
-    bool connectionInUse() const;
     void wireUiPort();
     void layoutFrame();
     void writeEmptyPreview();
     Status LeereVorschauSchreiben();
-    void WebBrowserSurce_HellDunkel();
     QString endTasks(int ms);
-    void transferHandOver();
+    bool connectionInUse() const;
     void startupLoadFinished();
+    void showStartPage();
+
+    // The property that holds a page's own title for the header.
+    static constexpr const char* DefaultTitle = "qwDefaultTitle";
 
     AppContext m_ctx;
     QString m_programFolder;
     QString m_settingsFilePath;
     QtUi m_ui;
+    TaskSlots m_tasks;
     SettingsValues m_settings;
     transfer::TransferSettings m_transferSettings;
     // Declared before the store, which calls it until its tasks end.
@@ -185,25 +133,33 @@ private:
     std::atomic<bool> m_ownAbort{false};
     QStringList m_leereVorschauListe;
     QPointer<QWidget> m_currentPanel;
-    bool m_lightTheme = true;
 
+    // The frame: the header, the side menu, the content with its pages, the
+    // note panel and the progress displays over them, the size grip.
     QWidget* m_frame = nullptr;
+    WindowHeader* LayoutHeader = nullptr;
+    SideMenu* MultiViewKlappmenue = nullptr;
+    QToolButton* ButtonKlappeHauptmenue = nullptr;
+    QToolButton* ButtonKlappeBeenden = nullptr;
+    QWidget* LayoutKontent = nullptr;
     QWidget* m_pages[6] = {};
     QWidget* PanelEntwicklung = nullptr;
     QWidget* LayoutSizing = nullptr;
-    QWidget* PanelKommentar = nullptr;
+    MainMenuPage* m_mainMenuPage = nullptr;
     TransferPage* m_transferPage = nullptr;
+    WordSearchPage* m_wordSearchPage = nullptr;
     DictionariesPage* m_dictionariesPage = nullptr;
     SettingsPage* m_settingsPage = nullptr;
-    WordSearchPage* m_wordSearchPage = nullptr;
-    WordSearchEditing* m_wordSearchEditing = nullptr;
-    MainMenuPage* m_mainMenuPage = nullptr;
     ImprintPage* m_imprintPage = nullptr;
-    QWidget* LayoutHauptmenueFuss = nullptr;
-    QWidget* LayoutHauptmenueAktuell = nullptr;
-    QToolButton* ButtonKlappeHauptmenue = nullptr;
-    QToolButton* ButtonKlappeBeenden = nullptr;
+    NotePanel* m_notePanel = nullptr;
+    ProgressOverlays* m_overlays = nullptr;
     QSizeGrip* SizeGripProgramm = nullptr;
+
+    // The owners of what runs between the pages.
+    LanguageFields* m_languageFields = nullptr;
+    QuestionHandOver* m_questions = nullptr;
+    RegionMirror* m_regions = nullptr;
+    WindowTheme* m_theme = nullptr;
 };
 
 } // namespace qw::shell

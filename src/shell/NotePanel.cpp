@@ -10,14 +10,39 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
 namespace qw::shell {
-namespace {
 
-constexpr int NoteFilterSlot = 4;
+// The notes the filter found, one a row; a note's number is its row's, not
+// a cell's.
+class NoteListModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    using Note = QPair<quint32, QString>;
+
+    void setNotes(QVector<Note> notes) {
+        beginResetModel();
+        m_notes = std::move(notes);
+        endResetModel();
+    }
+    const Note* noteAt(int row) const { return row >= 0 && row < m_notes.size() ? &m_notes[row] : nullptr; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_notes.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const Note* note = noteAt(index.row());
+        return note && role == Qt::DisplayRole ? QVariant(note->second) : QVariant();
+    }
+
+private:
+    QVector<Note> m_notes;
+};
+
+namespace {
 
 template <typename W>
 W* named(W* w, const char* name) {
@@ -81,7 +106,9 @@ NotePanel::NotePanel(QWidget* parent, UiPort& ui, NotePanelHost host)
     labelBisher->setGeometry(20, 140, 300, 20);
     RectangleKommentarBisher = shadowedRect(Frame, "RectangleKommentarBisher");
     RectangleKommentarBisher->setGeometry(20, 162, 556, 200);
-    StringGridKommentar = named(new QTableWidget(0, 2, RectangleKommentarBisher), "StringGridKommentar");
+    StringGridKommentar = named(new QTableView(RectangleKommentarBisher), "StringGridKommentar");
+    m_notes = new NoteListModel(StringGridKommentar);
+    StringGridKommentar->setModel(m_notes);
     StringGridKommentar->setGeometry(0, 0, 556, 200);
     StringGridKommentar->horizontalHeader()->hide();
     StringGridKommentar->verticalHeader()->hide();
@@ -89,8 +116,7 @@ NotePanel::NotePanel(QWidget* parent, UiPort& ui, NotePanelHost host)
     StringGridKommentar->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGridKommentar->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGridKommentar->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGridKommentar->setColumnHidden(0, true);
-    StringGridKommentar->setColumnWidth(1, 556 - 25);
+    StringGridKommentar->setColumnWidth(0, 556 - 25);
     ButtonKommentarBisher = named(new QToolButton(Frame), "ButtonKommentarBisher");
     ButtonKommentarBisher->setText(QStringLiteral("OK"));
     ButtonKommentarBisher->setToolTip(QStringLiteral("Eintrag mit vorhandenem Kommentar speichern."));
@@ -101,8 +127,10 @@ NotePanel::NotePanel(QWidget* parent, UiPort& ui, NotePanelHost host)
 
     connect(EditKommentar, &QLineEdit::textEdited, this, [this] { EditKommentarTyping(); });
     connect(TimerKommentarSuchen, &QTimer::timeout, this, [this] { EditKommentarTyping(); });
-    connect(StringGridKommentar, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) { StringGridKommentarSelectCell(row); });
+    connect(StringGridKommentar->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_refilling) StringGridKommentarSelectCell(current.row());
+            });
     connect(ButtonKommentarNeu, &QToolButton::clicked, this, [this] { KommentarNeuUebernehmen(); });
     connect(ButtonKommentarBisher, &QToolButton::clicked, this, [this] { KommentarBisherUebernehmen(); });
     connect(ButtonKommentarOhne, &QToolButton::clicked, this, [this] { KommentarOhneUebernehmen(); });
@@ -124,7 +152,7 @@ void NotePanel::PanelKommentarZeigen() {
         ButtonKommentarNeu->setEnabled(false);
         ButtonKommentarBisher->setEnabled(false);
         EditKommentar->clear();
-        StringGridKommentar->setRowCount(0);
+        m_notes->setNotes({});
         MaskeWortSuchen_KommentarSuchen();
         Frame->move((width() - Frame->width()) / 2, (height() - Frame->height()) / 2);
         EditKommentar->setFocus();
@@ -142,7 +170,7 @@ void NotePanel::EditKommentarTyping() {
 void NotePanel::MaskeWortSuchen_KommentarSuchen() {
     guarded(m_ui, QStringLiteral("MWS_KommentarSuchen"), [&] {
         store::DataStore* store = m_host.dataStore ? m_host.dataStore() : nullptr;
-        if (!store || !m_host.flags) return;
+        if (!store || !m_host.flags || !m_host.tasks) return;
         const QString text = wordsearch::languageSearchText(EditKommentar->text());
         switch (wordsearch::requestFilter(*m_host.flags, wordsearch::FilterFamily::Note, text, 0)) {
         case wordsearch::FilterStart::Busy: TimerKommentarSuchen->start(); return;
@@ -153,7 +181,7 @@ void NotePanel::MaskeWortSuchen_KommentarSuchen() {
         QPointer<NotePanel> self(this);
         UiPort* ui = &m_ui;
         wordsearch::FilterFlags* flags = m_host.flags;
-        m_host.startInSlot(NoteFilterSlot, [self, ui, flags, store, text] {
+        m_host.tasks->start(TaskSlot::NoteList, [self, ui, flags, store, text] {
             guarded(*ui, QStringLiteral("WortSuchenKommentarlisteEingrenzen"), [&] {
                 const wordsearch::FilterResult r =
                     wordsearch::runFilter(*store, wordsearch::FilterKind::Note, text, flags->FilterAbort);
@@ -161,19 +189,24 @@ void NotePanel::MaskeWortSuchen_KommentarSuchen() {
                     return;
                 ui->runOnMain([&] {
                     if (!self) return;
-                    QTableWidget* grid = self->StringGridKommentar;
-                    grid->setUpdatesEnabled(false);
-                    grid->setRowCount(int(r.notes.size()));
-                    for (int i = 0; i < r.notes.size(); ++i) {
-                        grid->setItem(i, 0, new QTableWidgetItem(QString::number(r.notes[i].first)));
-                        grid->setItem(i, 1, new QTableWidgetItem(r.notes[i].second));
-                    }
-                    grid->setUpdatesEnabled(true);
+                    self->notesFound(r.notes);
                 });
             });
             ui->runOnMain([flags] { wordsearch::endFilter(*flags, wordsearch::FilterFamily::Note); });
         });
     });
+}
+
+void NotePanel::notesFound(QVector<QPair<quint32, QString>> notes) {
+    // The list is refilled in place: the chosen place stays while the new
+    // list still reaches it; beyond its end the last row is chosen.
+    const int chosen = StringGridKommentar->currentIndex().row();
+    const int n = int(notes.size());
+    m_refilling = true;
+    m_notes->setNotes(std::move(notes));
+    if (chosen >= 0 && chosen < n) StringGridKommentar->setCurrentIndex(m_notes->index(chosen, 0));
+    m_refilling = false;
+    if (chosen >= n && n > 0) StringGridKommentar->setCurrentIndex(m_notes->index(n - 1, 0));
 }
 
 void NotePanel::StringGridKommentarSelectCell(int row) {
@@ -205,9 +238,9 @@ bool NotePanel::eventFilter(QObject* watched, QEvent* e) {
             case Qt::Key_Return:
             case Qt::Key_Enter: KommentarNeuUebernehmen(); return true;
             case Qt::Key_Down:
-                if (StringGridKommentar->rowCount() > 0) {
+                if (m_notes->rowCount() > 0) {
                     StringGridKommentar->setFocus();
-                    StringGridKommentar->setCurrentCell(0, 1);
+                    StringGridKommentar->setCurrentIndex(m_notes->index(0, 0));
                     setShadow(RectangleKommentarBisher, true);
                     ButtonKommentarBisher->setEnabled(true);
                     ButtonKommentarNeu->setEnabled(false);
@@ -261,15 +294,10 @@ void NotePanel::KommentarNeuUebernehmen() {
 
 void NotePanel::KommentarBisherUebernehmen() {
     guarded(m_ui, QStringLiteral("KommentarBisherUebernehmen"), [&] {
-        const int row = StringGridKommentar->currentRow();
-        const QTableWidgetItem* nrItem = row >= 0 ? StringGridKommentar->item(row, 0) : nullptr;
-        if (!nrItem) return nichtsGewaehlt();  // the list was refilled meanwhile
-        bool ok = false;
-        const quint32 nr = nrItem ? nrItem->text().toUInt(&ok) : 0;
-        if (!ok) throw Failure(QStringLiteral("Die Nummer des Kommentars ist keine ganze Zahl."));
-        NoteNumber = nr;
-        const QTableWidgetItem* textItem = StringGridKommentar->item(row, 1);
-        AktuelleNotiz = textItem ? textItem->text() : QString();
+        const NoteListModel::Note* note = m_notes->noteAt(StringGridKommentar->currentIndex().row());
+        if (!note) return nichtsGewaehlt();  // the list was refilled meanwhile
+        NoteNumber = note->first;
+        AktuelleNotiz = note->second;
         PanelKommentarVerbergen();
     });
 }

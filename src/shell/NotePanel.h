@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/UiPort.h"
+#include "shell/TaskSlots.h"
 #include "wordsearch/ListFilters.h"
 
 #include <QWidget>
@@ -9,7 +10,7 @@
 
 class QLabel;
 class QLineEdit;
-class QTableWidget;
+class QTableView;
 class QTimer;
 class QToolButton;
 
@@ -20,12 +21,12 @@ class DataStore;
 namespace qw::shell {
 
 class ColorRect;
+class NoteListModel;
 
 struct NotePanelHost {
     std::function<store::DataStore*()> dataStore;
     wordsearch::FilterFlags* flags = nullptr;
-    // Starts body as the task of a task slot.
-    std::function<void(int slot, std::function<void()> body)> startInSlot;
+    TaskSlots* tasks = nullptr;
     // A note was chosen (0 and empty for none): the panel closes and the entry is saved.
     std::function<void(quint32 noteNumber, const QString& note)> chosen;
 };
@@ -48,13 +49,34 @@ public:
         m_bisherigeNotiz = text;
     }
 
+    // The panel's start as it is shown: empty, with the stored notes listed.
     void PanelKommentarZeigen();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
     void EditKommentarTyping();
     void MaskeWortSuchen_KommentarSuchen();
     void KommentarNeuUebernehmen();
     void KommentarBisherUebernehmen();
     void KommentarOhneUebernehmen();
+    void StringGridKommentarSelectCell(int row);
+    void notesFound(QVector<QPair<quint32, QString>> notes);
+    void setShadow(ColorRect* r, bool on);
+    void PanelKommentarVerbergen();
+    // A choice with nothing typed and nothing chosen: what the user can do.
+    void nichtsGewaehlt();
 
+    UiPort& m_ui;
+    NotePanelHost m_host;
+    NoteListModel* m_notes;
+    bool m_refilling = false;
+    quint32 m_bisherigeNr = 0;
+    QString m_bisherigeNotiz;
+    // The note chosen: its number (0 for none) and text.
     quint32 NoteNumber = 0;
     QString AktuelleNotiz;
 
@@ -64,27 +86,10 @@ public:
     QLineEdit* EditKommentar;
     QToolButton* ButtonKommentarNeu;
     ColorRect* RectangleKommentarBisher;
-    QTableWidget* StringGridKommentar;
+    QTableView* StringGridKommentar;
     QToolButton* ButtonKommentarBisher;
     QToolButton* ButtonKommentarOhne;
     QTimer* TimerKommentarSuchen;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    void StringGridKommentarSelectCell(int row);
-    void setShadow(ColorRect* r, bool on);
-    void PanelKommentarVerbergen();
-    // A choice with nothing typed and nothing chosen: what the user can do.
-    void nichtsGewaehlt();
-
-    UiPort& m_ui;
-    NotePanelHost m_host;
-    quint32 m_bisherigeNr = 0;
-    QString m_bisherigeNotiz;
 };
 
 } // namespace qw::shell

@@ -23,17 +23,32 @@ public:
                              std::fprintf(stderr, "Quillwerk: der Prozess der Vorschau ist beendet worden (%d, %d)\n",
                                           int(status), code);
                          });
+        QObject::connect(m_view, &QWebEngineView::loadFinished, m_view, [this] {
+            if (m_view->url() == m_asked) m_pending = false;
+        });
     }
     QWidget* widget() override { return m_view; }
-    void setUrl(const QUrl& url) override { m_view->setUrl(url); }
-    QUrl url() const override { return m_view->url(); }
+    void setUrl(const QUrl& url) override {
+        m_asked = url;
+        m_pending = true;
+        m_view->setUrl(url);
+    }
+    QUrl url() const override { return m_asked.isEmpty() ? m_view->url() : m_asked; }
     void reload() override {
-        if (m_view->url().isEmpty()) return;
-        m_view->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
+        if (m_asked.isEmpty()) return;
+        // While the asked page is still loading, the engine would reload the
+        // page it replaces: the asked one is loaded afresh instead.
+        if (m_pending)
+            m_view->setUrl(m_asked);
+        else
+            m_view->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
     }
 
 private:
     QWebEngineView* m_view;
+    // The file last asked for, and whether it has not finished loading yet.
+    QUrl m_asked;
+    bool m_pending = false;
 };
 
 } // namespace

@@ -105,6 +105,7 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QWidget(parent) {
     ButtonAbbruch->setObjectName(QStringLiteral("ButtonAbbruch"));
     ButtonAbbruch->setGeometry(196, 163, 140, 24);
     ButtonAbbruch->setAutoDefault(false);
+    connect(ButtonAbbruch, &QPushButton::clicked, this, &ProgressPanel::cancelClicked);
 
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setOffset(4 * std::cos(M_PI / 4), 4 * std::sin(M_PI / 4));
@@ -167,6 +168,107 @@ bool ProgressPanel::eventFilter(QObject* watched, QEvent* e) {
     if (t == QEvent::KeyPress && key->key() == Qt::Key_Escape && isEnabled()) ButtonAbbruch->click();
     e->accept();
     return true;
+}
+
+// ---------------------------------------------------------------- the three
+
+ProgressOverlays::ProgressOverlays(QWidget* window, QWidget* content)
+    : QObject(window), m_window(window), m_content(content) {
+    m_bar = new QProgressBar(content);
+    m_bar->setObjectName(QStringLiteral("ProgressBar"));
+    m_bar->setTextVisible(false);
+    m_bar->setFixedHeight(12);
+    m_bar->hide();
+    m_layer = new DimmingLayer(window);
+    m_layer->hide();
+    m_panel = new ProgressPanel(window);
+    m_panel->hide();
+    connect(m_panel, &ProgressPanel::cancelClicked, this, &ProgressOverlays::cancelClicked);
+}
+
+void ProgressOverlays::place() {
+    const QRect r = m_window->rect();
+    m_bar->setGeometry(0, 0, m_content->width(), 12);
+    m_layer->setGeometry(r);
+    m_panel->move((r.width() - m_panel->width()) / 2, (r.height() - m_panel->height()) / 2);
+}
+
+void ProgressOverlays::SetProgressBar(bool Sichtbar) {
+    m_bar->setVisible(Sichtbar);
+    if (Sichtbar) {
+        m_layer->raise();
+        m_layer->setEnabled(true);
+        m_layer->show();
+        // The focused control would still take keys behind the layer.
+        m_layer->setFocus(Qt::OtherFocusReason);
+        m_bar->setValue(0);
+    } else {
+        m_layer->lower();
+        m_layer->setEnabled(false);
+        m_layer->hide();
+    }
+}
+
+void ProgressOverlays::SetProgressPanel(bool Sichtbar) {
+    if (Sichtbar) {
+        m_layer->raise();
+        m_layer->setEnabled(true);
+        m_layer->show();
+        place();
+        m_panel->setEnabled(true);
+        m_panel->show();
+        m_panel->raise();
+        m_panel->setFocus();
+        m_panel->resetBars();
+    } else {
+        m_layer->lower();
+        m_layer->setEnabled(false);
+        m_layer->hide();
+        m_panel->lower();
+        m_panel->setEnabled(false);
+        m_panel->hide();
+    }
+    m_content->update();
+}
+
+void ProgressOverlays::setBarRange(int maximum) { m_bar->setRange(0, std::max(0, maximum)); }
+
+void ProgressOverlays::setBarValue(int value) { m_bar->setValue(value); }
+
+void ProgressOverlays::showPanelState(const ProgressPanelState& state) { m_panel->showState(state); }
+
+void ProgressOverlays::dim() {
+    m_layer->setEnabled(true);
+    m_layer->show();
+    m_layer->raise();
+}
+
+void ProgressOverlays::undim() {
+    m_layer->lower();
+    m_layer->hide();
+}
+
+void ProgressOverlays::hideBar() {
+    m_bar->raise();
+    m_bar->hide();
+}
+
+bool ProgressOverlays::panelUp() const { return !m_panel->isHidden(); }
+
+void ProgressOverlays::keepPanelUp() {
+    dim();
+    m_panel->setEnabled(true);
+    m_panel->show();
+    m_panel->raise();
+    m_panel->setFocus();
+}
+
+bool ProgressOverlays::holdsKeyboard() {
+    if (!m_panel->isHidden()) {
+        m_panel->setFocus();
+        return true;
+    }
+    return !m_layer->isHidden();
 }
 
 } // namespace qw::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/UiPort.h"
+#include "shell/TestAccess.h"
 
 #include <QWidget>
 
@@ -20,15 +21,14 @@ class DimmingLayer : public QWidget {
     Q_OBJECT
 public:
     explicit DimmingLayer(QWidget* parent);
-    // Mouse presses that the layer swallowed.
-    int swallowed() const { return m_swallowed; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
     bool event(QEvent* e) override;
 
 private:
-    int m_swallowed = 0;
+    friend struct TestAccess<DimmingLayer>;
+    int m_swallowed = 0;  // mouse presses the layer took
 };
 
 // PanelProgress: the two-bar overlay with its cancel button. While it is
@@ -39,16 +39,12 @@ class ProgressPanel : public QWidget {
 public:
     explicit ProgressPanel(QWidget* parent);
 
-    QProgressBar* ProgressBarTeil;
-    QProgressBar* ProgressBarGesamt;
-    QLabel* LabelProgressTeil;
-    QLabel* LabelProgressGesamt;
-    QPushButton* ButtonAbbruch;
-
     void showState(const ProgressPanelState& state);
     void resetBars();
-    // How often the bars were refreshed from a state.
-    int refreshes() const { return m_refreshes; }
+
+signals:
+    // The cancel button, clicked or pressed by Esc.
+    void cancelClicked();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -58,7 +54,57 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    int m_refreshes = 0;
+    friend struct TestAccess<ProgressPanel>;
+    QProgressBar* ProgressBarTeil;
+    QProgressBar* ProgressBarGesamt;
+    QLabel* LabelProgressTeil;
+    QLabel* LabelProgressGesamt;
+    QPushButton* ButtonAbbruch;
+    int m_refreshes = 0;  // how often the bars were refreshed from a state
+};
+
+// The window's progress displays (PanelHintergrund, ProgressBar,
+// PanelProgress): the single bar across the top of the content, for the
+// start-up and cache loaders, and the two-bar overlay with its cancel
+// button, for the transfer and the import, each over the dimming layer.
+class ProgressOverlays : public QObject {
+    Q_OBJECT
+public:
+    // The layer and the overlay lie over window, the bar over content.
+    ProgressOverlays(QWidget* window, QWidget* content);
+
+    void SetProgressBar(bool Sichtbar);
+    void SetProgressPanel(bool Sichtbar);
+    void setBarRange(int maximum);
+    void setBarValue(int value);
+    void showPanelState(const ProgressPanelState& state);
+
+    // The layer over the whole window, the overlay in its centre, the bar
+    // across the top of the content.
+    void place();
+    // The containers the page switch hides with the pages.
+    QWidget* dimmingLayer() const { return m_layer; }
+    QWidget* panel() const { return m_panel; }
+    // The layer behind an overlay of the window, and away again.
+    void dim();
+    void undim();
+    // After a page switch: the bar in front of the page, hidden.
+    void hideBar();
+    // The two-bar overlay is up; shown again over the page shown meanwhile.
+    bool panelUp() const;
+    void keepPanelUp();
+    // While an overlay is up the keyboard stays on it.
+    bool holdsKeyboard();
+
+signals:
+    void cancelClicked();
+
+private:
+    QWidget* m_window;
+    QWidget* m_content;
+    DimmingLayer* m_layer;
+    ProgressPanel* m_panel;
+    QProgressBar* m_bar;
 };
 
 } // namespace qw::shell

@@ -178,8 +178,14 @@ SettingsPage::SettingsPage(QWidget* parent, UiPort& ui, SettingsValues& settings
             &SettingsPage::PopupBoxEinstUpdateHaeufigkeitChange);
     connect(ComboBoxEinstSprache1, &QComboBox::activated, this, [this] { ComboBoxEinstSprache1ClosePopup(); });
     connect(ComboBoxEinstSprache2, &QComboBox::activated, this, [this] { ComboBoxEinstSprache2ClosePopup(); });
-    connect(ComboBoxEinstLand, &QComboBox::activated, this, [this] { ComboBoxEinstLandClosePopup(); });
-    connect(ComboBoxEinstRegion, &QComboBox::activated, this, [this] { ComboBoxEinstRegionClosePopup(); });
+    connect(ComboBoxEinstLand, &QComboBox::activated, this, [this] {
+        ComboBoxEinstLandClosePopup();
+        emit landGewaehlt();
+    });
+    connect(ComboBoxEinstRegion, &QComboBox::activated, this, [this] {
+        ComboBoxEinstRegionClosePopup();
+        emit regionGewaehlt();
+    });
     connect(ComboBoxEinstUIDatenpfad, &PickerBox::picked, this, &SettingsPage::ComboBoxEinstUIDatenpfadClick);
     connect(ComboBoxEinstUIHandbuch, &PickerBox::picked, this, &SettingsPage::ComboBoxEinstUIHandbuchClick);
 }
@@ -241,6 +247,22 @@ void SettingsPage::Einstellungen_RegionenSuchen() {
         ComboBoxEinstRegion->setEnabled(r.items.size() > 1);
     });
 }
+
+void SettingsPage::dictionaryFolderLabel(bool bold) {
+    QFont f = LabelEinstUIDatenpfad->font();
+    f.setBold(bold);
+    LabelEinstUIDatenpfad->setFont(f);
+}
+
+QString SettingsPage::land() const { return ComboBoxEinstLand->currentText(); }
+
+QStringList SettingsPage::regionen() const {
+    QStringList items;
+    for (int i = 0; i < ComboBoxEinstRegion->count(); ++i) items << ComboBoxEinstRegion->itemText(i);
+    return items;
+}
+
+int SettingsPage::regionIndex() const { return ComboBoxEinstRegion->currentIndex(); }
 
 // ------------------------------------------------------------- pop-ups
 

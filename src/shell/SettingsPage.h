@@ -52,7 +52,20 @@ public:
     void fillLanguageBoxes(const store::LanguageBoxes& boxes);
     void fillCountryBox(const store::CountryBoxes& boxes);
     void Einstellungen_RegionenSuchen();
+    // The dictionary folder's label in bold once the databases are open on a folder of the setting.
+    void dictionaryFolderLabel(bool bold);
 
+    // The country box's text, the regions of its country and the one chosen.
+    QString land() const;
+    QStringList regionen() const;
+    int regionIndex() const;
+
+signals:
+    // The user chose a country or a region; the page has taken it.
+    void landGewaehlt();
+    void regionGewaehlt();
+
+private:
     // The handlers, named as the controls' events.
     void PopupBoxEinstUILayoutChange(int index);
     void PopupBoxEinstUIMaskeChange(int index);
@@ -66,6 +79,15 @@ public:
     void ComboBoxEinstRegionClosePopup();
     void ComboBoxEinstUIDatenpfadClick();
     void ComboBoxEinstUIHandbuchClick();
+
+    SettingsWriter writer() const;
+    bool pathSet() const;
+    void languageClosed(QComboBox* box, QString& mirror, const QString& key);
+    QString pickFile(PickerBox* box, const QString& info, const QString& filter);
+
+    UiPort& m_ui;
+    SettingsValues& m_settings;
+    SettingsPageHost m_host;
 
     CardFlow* ScrollBoxEinstellungen = nullptr;
     QComboBox* PopupBoxEinstUISprache = nullptr;
@@ -85,16 +107,6 @@ public:
     QComboBox* PopupBoxEinstStenoEngine = nullptr;
     QComboBox* PopupBoxEinstAnzahlWortverbindungen = nullptr;
     QComboBox* PopupBoxEinstUpdateHaeufigkeit = nullptr;
-
-private:
-    SettingsWriter writer() const;
-    bool pathSet() const;
-    void languageClosed(QComboBox* box, QString& mirror, const QString& key);
-    QString pickFile(PickerBox* box, const QString& info, const QString& filter);
-
-    UiPort& m_ui;
-    SettingsValues& m_settings;
-    SettingsPageHost m_host;
 };
 
 } // namespace qw::shell

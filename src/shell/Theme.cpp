@@ -15,10 +15,7 @@ const char* const TwinIcon = "qwTwinIcon";
 const char* const TwinLight = "qwTwinLight";
 const char* const TwinDark = "qwTwinDark";
 const char* const IconColour = "qwIconColour";
-
-const char* const Frames[] = {"RectangleStenogramm", "RectangleStenogramm_MTUE", "RectangleWoerterLinks",
-                              "RectangleWoerterRechts"};
-const char* const InkFrames[] = {"TextKuerzelNeuHinweis", "RectangleKuerzelNeu"};
+const char* const ThemeFrame = "qwThemeFrame";
 
 void paintIcon(QAbstractButton* b, IconId id, const QColor& c, int size) {
     b->setIcon(shellIcon(id, c, size));
@@ -72,19 +69,11 @@ void applyThemePictures(QWidget& root, bool light) {
             }
         }
     }
-    for (const char* name : Frames)
-        if (auto* f = root.findChild<ColorRect*>(QLatin1String(name))) f->setFillColor(light ? FrameFillLight : FrameFillDark);
-    for (const char* name : InkFrames)
-        if (auto* f = root.findChild<ColorRect*>(QLatin1String(name))) f->setFillColor(light ? FrameInkLight : FrameInkDark);
+    for (ColorRect* f : root.findChildren<ColorRect*>())
+        if (f->property(ThemeFrame).toBool()) f->setFillColor(light ? FrameFillLight : FrameFillDark);
 }
 
-void markTwinPictures(QWidget& root) {
-    const QColor blue(0x42, 0x8B, 0xCA), paleBlue(0x8F, 0xBF, 0xE8);
-    for (auto [name, id] : {std::pair{"ButtonTextUebertragen", IconId::Text}, std::pair{"ButtonWortSuchen", IconId::Search}})
-        if (auto* b = root.findChild<QAbstractButton*>(QLatin1String(name))) setTwinIcon(b, id, blue, paleBlue, 96);
-    if (auto* logo = root.findChild<QLabel*>(QStringLiteral("ImageImpressumLogo")))
-        setTwinPicture(logo, IconId::Logo, Qt::black, Qt::white, 96);
-}
+void setThemeFrame(ColorRect* frame) { frame->setProperty(ThemeFrame, true); }
 
 QColor iconColourOf(const QAbstractButton* button) { return button->property(IconColour).value<QColor>(); }
 

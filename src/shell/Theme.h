@@ -15,9 +15,6 @@ constexpr uint FrameFillLight = 0xFFFFFFFF;
 constexpr uint FrameFillDark = 0xFF1F1F1F;
 // The fill the transfer preview frame is created with.
 constexpr uint FrameFillSnow = 0xFFFFFAFA;
-// Text and stroke of the developer page's frames.
-constexpr uint FrameInkLight = 0xFF000000;
-constexpr uint FrameInkDark = 0xFFFEFEFE;
 
 // The colour of the monochrome icons: black in the light theme, white in the dark one.
 QColor monochromeColour(bool light);
@@ -28,13 +25,12 @@ void setMonochromeIcon(QAbstractButton* button, IconId id, int size = 32);
 void setTwinIcon(QAbstractButton* button, IconId id, QColor light, QColor dark, int size);
 void setTwinPicture(QLabel* label, IconId id, QColor light, QColor dark, int size);
 
-// The pictures of one theme below root: the monochrome icons, the twin
-// pictures, and the fills of the named frames.
-void applyThemePictures(QWidget& root, bool light);
+// A frame whose fill follows the theme (from the first toggle on).
+void setThemeFrame(ColorRect* frame);
 
-// Gives the window's pictures that have a dark twin (the main-menu tiles,
-// the imprint logo) their two colours, found by name below root.
-void markTwinPictures(QWidget& root);
+// The pictures of one theme below root: the monochrome icons, the twin
+// pictures, and the fills of the theme's frames.
+void applyThemePictures(QWidget& root, bool light);
 
 // The colour a themed button's icon was last drawn in.
 QColor iconColourOf(const QAbstractButton* button);

@@ -1,5 +1,6 @@
 #include "shell/TransferPage.h"
 
+#include "shell/LanguageFields.h"
 #include "shell/WrapLayout.h"
 #include "shell/Icons.h"
 #include "shell/Theme.h"
@@ -64,12 +65,16 @@ const char* const ZoomNames[8] = {"RadioButtonZoom3_MTUE",  "RadioButtonZoom2_MT
 } // namespace
 
 TransferPage::TransferPage(QWidget* parent, UiPort& ui, TransferSettings& settings, const QString& programFolder,
-                           const PreviewViewFactory& previewFactory, TransferPageHost host)
+                           const PreviewViewFactory& previewFactory, LanguageFields& languageFields,
+                           TransferPageHost host)
     : QWidget(parent), m_ui(ui), m_settings(&settings), m_programFolder(programFolder), m_host(std::move(host)) {
     setObjectName(QStringLiteral("PanelTextUebertragen"));
     build(previewFactory);
     m_files = std::make_unique<transfer::Textdateien>(m_ui, *this, m_programFolder);
     connectHandlers();
+    // The two languages are checked when they are left.
+    languageFields.watch(ComboEditSprache1_MTUE, {wordsearch::ComboField::Sprache1Transfer, {}, {}});
+    languageFields.watch(ComboEditSprache2_MTUE, {wordsearch::ComboField::Sprache2Transfer, {}, {}});
 }
 
 TransferPage::~TransferPage() = default;
@@ -134,6 +139,7 @@ void TransferPage::build(const PreviewViewFactory& previewFactory) {
     // Middle: the preview.
     // The preview's frame; its fill follows the theme after the first toggle.
     auto* middle = named(new ColorRect(splitter, FrameFillSnow), "RectangleStenogramm_MTUE");
+    setThemeFrame(middle);
     auto* middleLayout = new QVBoxLayout(middle);
     middleLayout->setContentsMargins(1, 1, 1, 1);
     auto factory = previewFactory ? previewFactory : PreviewViewFactory(makeWebEnginePreview);
@@ -426,6 +432,34 @@ void TransferPage::setUpAtStart() {
     CheckBoxUntertitel_MTUE->hide();
     CheckBoxUntertitel_MTUE->setEnabled(false);
 }
+
+void TransferPage::enableWordHandling() {
+    PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(true);
+    PopupBoxAuslassungsZeichen_MTUE->setEnabled(true);
+}
+
+QString TransferPage::sprache1() const { return ComboEditSprache1_MTUE->currentText(); }
+
+QString TransferPage::sprache2() const { return ComboEditSprache2_MTUE->currentText(); }
+
+void TransferPage::zeigen(bool textFocus) {
+    if (textFocus) MemoKurztext_MTUE->setFocus();
+    CheckBox4_MTUE->hide();
+    CheckBox5_MTUE->hide();
+    if (m_settings->SvgVorschau) m_preview->widget()->show();
+}
+
+void TransferPage::focusText() { MemoKurztext_MTUE->setFocus(Qt::OtherFocusReason); }
+
+void TransferPage::showPreviewFile(const QUrl& file) { m_preview->setUrl(file); }
+
+void TransferPage::hidePreview() { m_preview->widget()->hide(); }
+
+void TransferPage::showPreviewIfWanted() {
+    if (CheckBoxSvgVorschau_MTUE->isChecked()) m_preview->widget()->show();
+}
+
+void TransferPage::stopPoll() { TimerWortSuchenFremdaufruf->stop(); }
 
 void TransferPage::alignmentChosen(QChar a, Qt::Alignment memoAlignment) {
     m_settings->TextAusrichtungChange(a);

@@ -2,6 +2,7 @@
 
 #include "common/UiPort.h"
 #include "shell/PreviewView.h"
+#include "shell/TestAccess.h"
 #include "shell/TransferRunner.h"
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
@@ -29,6 +30,8 @@ class QToolButton;
 
 namespace qw::shell {
 
+class LanguageFields;
+
 // What the transfer page needs of the window.
 struct TransferPageHost {
     // Starts the body as the transfer task in the transfer slot.
@@ -48,16 +51,36 @@ class TransferPage : public QWidget, public transfer::TransferMask {
     Q_OBJECT
 public:
     TransferPage(QWidget* parent, UiPort& ui, transfer::TransferSettings& settings, const QString& programFolder,
-                 const PreviewViewFactory& previewFactory, TransferPageHost host);
+                 const PreviewViewFactory& previewFactory, LanguageFields& languageFields, TransferPageHost host);
     ~TransferPage() override;
 
     void setRunner(TransferRunner* runner) { m_runner = runner; }
     // The settings the handlers store into and the mask reader fills.
     void setSettings(transfer::TransferSettings& settings) { m_settings = &settings; }
     transfer::TransferSettings& settings() { return *m_settings; }
-    PreviewView& preview() { return *m_preview; }
     // The set-up of the creation handler.
     void setUpAtStart();
+    // The handling of words without outline and the omission sign can be
+    // chosen once the start-up load has the lists and the definitions.
+    void enableWordHandling();
+    // The store's list filler: the items, index and text of both language boxes.
+    void fillLanguageBoxes(const QStringList& items, int index1, int index2, const QString& text1,
+                           const QString& text2);
+    // The transfer's two languages, as their boxes show them.
+    QString sprache1() const;
+    QString sprache2() const;
+
+    // The page switch's part of the page: the text field takes the focus
+    // unless an overlay keeps it; the preview shows when it is wanted.
+    void zeigen(bool textFocus);
+    void focusText();
+    // The preview browser: the file it shows, hidden, and shown again when
+    // its check box asks for it.
+    void showPreviewFile(const QUrl& file);
+    void hidePreview();
+    void showPreviewIfWanted();
+    // The poll for the end of a run stops (at shutdown).
+    void stopPoll();
 
     // TransferMask
     transfer::TransferMaskState state() const override;
@@ -71,13 +94,46 @@ public:
     void startCompletionWatch() override;
     void setFileButtons(const transfer::TextdateiKnoepfe& buttons) override;
 
+    static constexpr int RightColumnWidth = 132;
+    static constexpr int RightColumnCollapsed = 20;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    friend struct TestAccess<TransferPage>;
+
     // Handlers.
     void startOutput(transfer::TransferSettings::Ausgabe ausgabe, const QString& handlerName);
     void CacheLeeren();
     void LayoutRechtsEinAusblenden_MTUE();
     void MaskeWortSuchen_FremdaufrufAbwarten();
-    void fillLanguageBoxes(const QStringList& items, int index1, int index2, const QString& text1,
-                           const QString& text2);
+
+    void build(const PreviewViewFactory& previewFactory);
+    QWidget* buildOptionColumn();
+    QWidget* buildFieldGrid();
+    void connectHandlers();
+    void alignmentChosen(QChar a, Qt::Alignment memoAlignment);
+    bool busy() const;
+    // The field grid: two pairs of label and field in a row on a wide page,
+    // one pair on a narrow one, so no label is cut.
+    void arrangeFields(bool narrow);
+
+    UiPort& m_ui;
+    transfer::TransferSettings* m_settings;
+    QString m_programFolder;
+    TransferPageHost m_host;
+    TransferRunner* m_runner = nullptr;
+    std::unique_ptr<PreviewView> m_preview;
+    std::unique_ptr<transfer::Textdateien> m_files;
+    QButtonGroup* m_zoomGroup = nullptr;
+    QButtonGroup* m_alignGroup = nullptr;
+    bool m_rightCollapsed = false;
+    QWidget* m_fieldBox = nullptr;
+    std::vector<std::pair<QWidget*, QWidget*>> m_fieldPairs;
+    bool m_fieldsNarrow = false;
+    int m_fieldsWideMinimum = 0;
+    QString m_wordSearchLanguage;
 
     // Controls, by their component names.
     QTextEdit* MemoKurztext_MTUE;
@@ -116,39 +172,6 @@ public:
     QCheckBox* CheckBox5_MTUE;
     QWidget* LayoutRechts_MTUE;
     QTimer* TimerWortSuchenFremdaufruf;
-
-    static constexpr int RightColumnWidth = 132;
-    static constexpr int RightColumnCollapsed = 20;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    void build(const PreviewViewFactory& previewFactory);
-    QWidget* buildOptionColumn();
-    QWidget* buildFieldGrid();
-    void connectHandlers();
-    void alignmentChosen(QChar a, Qt::Alignment memoAlignment);
-    bool busy() const;
-
-    UiPort& m_ui;
-    transfer::TransferSettings* m_settings;
-    QString m_programFolder;
-    TransferPageHost m_host;
-    TransferRunner* m_runner = nullptr;
-    std::unique_ptr<PreviewView> m_preview;
-    std::unique_ptr<transfer::Textdateien> m_files;
-    QButtonGroup* m_zoomGroup = nullptr;
-    QButtonGroup* m_alignGroup = nullptr;
-    bool m_rightCollapsed = false;
-    // The field grid: two pairs of label and field in a row on a wide page,
-    // one pair on a narrow one, so no label is cut.
-    void arrangeFields(bool narrow);
-    QWidget* m_fieldBox = nullptr;
-    std::vector<std::pair<QWidget*, QWidget*>> m_fieldPairs;
-    bool m_fieldsNarrow = false;
-    int m_fieldsWideMinimum = 0;
-    QString m_wordSearchLanguage;
 };
 
 } // namespace qw::shell

@@ -1,76 +1,57 @@
 #include "shell/WindowStoreObserver.h"
 
 #include "preview/WordPreview.h"
-#include "shell/MainWindow.h"
+#include "shell/ImprintPage.h"
+#include "shell/MainMenuPage.h"
+#include "shell/RegionMirror.h"
 #include "shell/SettingsPage.h"
 #include "shell/TransferPage.h"
 #include "shell/TransferRunner.h"
 #include "shell/WordSearchPage.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QTimer>
-
 namespace qw::shell {
 
 void WindowStoreObserver::WortketteBilden(const QString& code) {
-    if (preview::WordPreview* wp = m_w.m_store ? m_w.m_store->wordPreview() : nullptr) wp->startupPreview(code);
+    if (preview::WordPreview* wp = m_p.wordPreview()) wp->startupPreview(code);
 }
 
 void WindowStoreObserver::Einstellungen_RegionenSuchen() {
-    m_w.m_settingsPage->Einstellungen_RegionenSuchen();
-    m_w.regionenSpiegeln();
+    m_p.settings.Einstellungen_RegionenSuchen();
+    m_p.regions.regionenSpiegeln();
 }
 
-void WindowStoreObserver::imprintVersionText(const QString& text) { m_w.LabelImpressumWbVersionNummer->setText(text); }
+void WindowStoreObserver::imprintVersionText(const QString& text) { m_p.imprint.setDictionaryVersion(text); }
 
-void WindowStoreObserver::hideOutlineCacheSwitch() {
-    m_w.SwitchCacheStenogramme->setEnabled(false);
-    m_w.SwitchCacheStenogramme->hide();
-    if (auto* l = m_w.findChild<QLabel*>(QStringLiteral("LabelCacheStenogramme"))) l->hide();
-}
+void WindowStoreObserver::hideOutlineCacheSwitch() { m_p.mainMenu.hideOutlineCacheSwitch(); }
 
-void WindowStoreObserver::dictionaryFolderLabel(bool bold) {
-    QFont f = m_w.LabelEinstUIDatenpfad->font();
-    f.setBold(bold);
-    m_w.LabelEinstUIDatenpfad->setFont(f);
-}
+void WindowStoreObserver::dictionaryFolderLabel(bool bold) { m_p.settings.dictionaryFolderLabel(bold); }
 
 void WindowStoreObserver::languageBoxes(const store::LanguageBoxes& b) {
-    m_w.m_transferPage->fillLanguageBoxes(b.items, b.index1, b.index2, b.text1, b.text2);
-    m_w.m_settingsPage->fillLanguageBoxes(b);
+    m_p.transfer.fillLanguageBoxes(b.items, b.index1, b.index2, b.text1, b.text2);
+    m_p.settings.fillLanguageBoxes(b);
 }
 
 void WindowStoreObserver::countryBoxes(const store::CountryBoxes& b) {
-    m_w.m_settingsPage->fillCountryBox(b);
+    m_p.settings.fillCountryBox(b);
     // The word search's country field shows the preset country as well.
-    QComboBox* land = m_w.m_wordSearchPage->ComboEditLand;
-    land->clear();
-    land->addItems(b.items);
-    land->setCurrentIndex(b.index);
-    land->setEditText(b.text);
+    m_p.wordSearch.laenderUebernehmen(b.items, b.index, b.text);
 }
 
 void WindowStoreObserver::emptyTransferCaches() {
-    if (m_w.m_transfer) m_w.m_transfer->ArbeitsCachesLeeren();
+    if (TransferRunner* r = m_p.runner()) r->ArbeitsCachesLeeren();
 }
 
-void WindowStoreObserver::dictionaryCacheSwitchOff() { m_w.SwitchCacheWBs->setChecked(false); }
+void WindowStoreObserver::dictionaryCacheSwitchOff() { m_p.mainMenu.dictionaryCacheSwitchOff(); }
 
-void WindowStoreObserver::outlineCacheSwitchOff() { m_w.SwitchCacheStenogramme->setChecked(false); }
+void WindowStoreObserver::outlineCacheSwitchOff() { m_p.mainMenu.outlineCacheSwitchOff(); }
 
 void WindowStoreObserver::startupLoadEnded(store::StartupOutcome outcome) {
     switch (outcome) {
-    case store::StartupOutcome::Completed: {
-        const SettingsValues& s = m_w.settings();
-        if (s.EinstSeitenmenue != 0) m_w.KlappeReduzieren();
-        if (s.EinstMaske >= 1 && s.EinstMaske <= 5) m_w.showPage(Page(s.EinstMaske));
+    case store::StartupOutcome::Completed:
+        m_p.showStartPage();
         return;
-    }
     case store::StartupOutcome::EndsProgram:
-        // Closing the main window ends the program.
-        QTimer::singleShot(0, &m_w, &QWidget::close);
+        m_p.endProgram();
         return;
     case store::StartupOutcome::Failed:
     case store::StartupOutcome::NotOpened:

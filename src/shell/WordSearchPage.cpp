@@ -5,27 +5,28 @@
 #include "preview/WordPreview.h"
 #include "shell/ComboEdit.h"
 #include "shell/Icons.h"
+#include "shell/LanguageFields.h"
 #include "shell/Links.h"
-#include "shell/Theme.h"
+#include "shell/NotePanel.h"
+#include "shell/OutlineGrid.h"
+#include "shell/PreviewOptionColumn.h"
+#include "shell/QuestionHandOver.h"
+#include "shell/ShellCore.h"
+#include "shell/TaskSlots.h"
 #include "store/DataStore.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,7 +35,6 @@ namespace qw::shell {
 namespace {
 
 constexpr uint White = 0xFFFFFFFF;
-const QString Placeholder = QStringLiteral(".P");
 
 template <typename W>
 W* named(W* w, const char* name) {
@@ -57,8 +57,8 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, 
     return b;
 }
 
-
-// A field on a rectangle of its own whose fill is the field's state mark.
+// A field on a rectangle of its own whose fill is the field's state mark;
+// its shadow is on while the field has the focus.
 ColorRect* markedField(QWidget* parent, const char* name, QWidget* field) {
     auto* r = named(new ColorRect(parent, 0), name);
     auto* l = new QHBoxLayout(r);
@@ -68,13 +68,14 @@ ColorRect* markedField(QWidget* parent, const char* name, QWidget* field) {
     return r;
 }
 
-const int ColumnWidths[wordsearch::GitterSpalten] = {0, 45, 35, 35, 35, 20, 20, 20, 35, 25, 246};
-
 } // namespace
 
 WordSearchPage::WordSearchPage(QWidget* parent, UiPort& ui, SettingsValues& settings, const QString& settingsFilePath,
-                               const PreviewViewFactory& previewFactory, WordSearchPageHost host)
-    : QWidget(parent), m_ui(ui), m_settings(settings), m_settingsFilePath(settingsFilePath), m_host(std::move(host)) {
+                               const PreviewViewFactory& previewFactory, TaskSlots& tasks,
+                               LanguageFields& languageFields, NotePanel& notes, QuestionHandOver& questions,
+                               WordSearchPageHost host)
+    : QWidget(parent), m_ui(ui), m_settings(settings), m_settingsFilePath(settingsFilePath), m_tasks(tasks),
+      m_languageFields(languageFields), m_notes(notes), m_questions(questions), m_host(std::move(host)) {
     setObjectName(QStringLiteral("PanelWortSuchen"));
     setAttribute(Qt::WA_StyledBackground);
     build(previewFactory);
@@ -102,6 +103,10 @@ void WordSearchPage::build(const PreviewViewFactory& previewFactory) {
     ComboEditSuchfeld->setAlignment(Qt::AlignCenter);
     RectangleSuchfeld = markedField(this, "RectangleSuchfeld", ComboEditSuchfeld);
     top->addWidget(RectangleSuchfeld, 1);
+    // The position in the headword list.
+    LabelErgebnisAnzahl = plainLabel(QStringLiteral("0"), this, "LabelErgebnisAnzahl");
+    LabelErgebnisAnzahl->setToolTip(QStringLiteral("Anzahl der Suchergebnisse mit Stenogrammen."));
+    top->addWidget(LabelErgebnisAnzahl);
     ButtonWortSuchenStart = toolButton(this, "ButtonWortSuchenStart", QStringLiteral("Suchen"),
                                        QStringLiteral("Stichwort im Wörterbuch suchen"));
     ButtonWortSuchenAbbruch = toolButton(this, "ButtonWortSuchenAbbruch", QStringLiteral("Abbrechen"),
@@ -115,6 +120,9 @@ void WordSearchPage::build(const PreviewViewFactory& previewFactory) {
                                        QStringLiteral("Kürzelanzeige aus-/einblenden"));
     top->addWidget(ButtonUntenAusblenden);
     v->addLayout(top);
+    // Retries a word-list request that met a running filter.
+    TimerWortSuchen = named(new QTimer(this), "TimerWortSuchen");
+    TimerWortSuchen->setInterval(20);
 
     // Preview and option column.
     auto* middle = new QHBoxLayout;
@@ -125,7 +133,8 @@ void WordSearchPage::build(const PreviewViewFactory& previewFactory) {
     m_preview = factory(RectangleStenogramm, QStringLiteral("WebBrowserStenogramm"));
     pv->addWidget(m_preview->widget());
     middle->addWidget(RectangleStenogramm, 1);
-    middle->addWidget(buildOptionColumn());
+    LayoutRechts = new PreviewOptionColumn(this);
+    middle->addWidget(LayoutRechts);
     v->addLayout(middle, 1);
 
     // The rule writer's code goes here, beside the proposal.
@@ -150,96 +159,6 @@ void WordSearchPage::build(const PreviewViewFactory& previewFactory) {
     v->addWidget(GridPanelLayoutWoerterLinksRechts);
 
     v->addWidget(buildBottom());
-}
-
-QWidget* WordSearchPage::buildOptionColumn() {
-    // The column: its toggle on top, the options below.
-    LayoutRechts = named(new QWidget(this), "LayoutRechts");
-    LayoutRechts->setFixedWidth(OptionenBreit);
-    auto* col = new QVBoxLayout(LayoutRechts);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
-    ButtonRechtsAusblenden = named(new QToolButton(LayoutRechts), "ButtonRechtsAusblenden");
-    ButtonRechtsAusblenden->setToolTip(QStringLiteral("Ansichtsoptionen aus-/einblenden"));
-    setMonochromeIcon(ButtonRechtsAusblenden, IconId::Collapse, 32);
-    ButtonRechtsAusblenden->setIconSize(QSize(14, 14));
-    ButtonRechtsAusblenden->setFixedSize(17, 17);
-    ButtonRechtsAusblenden->setAutoRaise(true);
-    ButtonRechtsAusblenden->setFocusPolicy(Qt::NoFocus);
-    col->addWidget(ButtonRechtsAusblenden, 0, Qt::AlignLeft | Qt::AlignTop);
-    auto* scroll = named(new QScrollArea(LayoutRechts), "VertScrollBoxRechtsOptionen");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* inner = named(new QWidget, "LayoutRechtsOptionen");
-    auto* v = new QVBoxLayout(inner);
-    v->setContentsMargins(4, 0, 4, 0);
-    auto box = [&](const char* name, const QString& text, const QString& hint, bool checked) {
-        auto* c = named(new QCheckBox(text, inner), name);
-        c->setToolTip(hint);
-        c->setChecked(checked);
-        c->setFocusPolicy(Qt::NoFocus);
-        return c;
-    };
-    CheckBoxHilfslinien = box("CheckBoxHilfslinien", QStringLiteral("Hilfslinien"),
-                              QStringLiteral("Hilfslinien im Stenogramm anzeigen/verbergen"), false);
-    CheckBoxGrundlinien = box("CheckBoxGrundlinien", QStringLiteral("Grundlinie"),
-                              QStringLiteral("Grundlinien im Stenogramm anzeigen/verbergen"), true);
-    v->addWidget(CheckBoxHilfslinien);
-    v->addWidget(CheckBoxGrundlinien);
-
-    GroupBoxZoom = named(new QGroupBox(QStringLiteral("Zoom"), inner), "GroupBoxZoom");
-    GroupBoxZoom->setToolTip(QStringLiteral("Steuert die Zoomstufe des Stenogramms"));
-    auto* zv = new QVBoxLayout(GroupBoxZoom);
-    zv->setSpacing(1);
-    m_zoomGroup = new QButtonGroup(this);
-    auto zoom = [&](const char* name, const QString& text, int level) {
-        auto* r = named(new QRadioButton(text, GroupBoxZoom), name);
-        r->setToolTip(QStringLiteral("Steuert die Zoomstufe des Stenogramms"));
-        r->setFocusPolicy(Qt::NoFocus);
-        m_zoomGroup->addButton(r, level + 3);
-        zv->addWidget(r);
-        return r;
-    };
-    RadioButtonZoom3 = zoom("RadioButtonZoom3", QStringLiteral("+++"), 3);
-    RadioButtonZoom2 = zoom("RadioButtonZoom2", QStringLiteral("++"), 2);
-    RadioButtonZoom1 = zoom("RadioButtonZoom1", QStringLiteral("+"), 1);
-    RadioButtonZoom0 = zoom("RadioButtonZoom0", QStringLiteral("0"), 0);
-    RadioButtonZoom1m = zoom("RadioButtonZoom1m", QStringLiteral("-"), -1);
-    RadioButtonZoom2m = zoom("RadioButtonZoom2m", QStringLiteral("- -"), -2);
-    RadioButtonZoom3m = zoom("RadioButtonZoom3m", QStringLiteral("- - -"), -3);
-    RadioButtonZoom0->setChecked(true);
-    RadioButtonZoom0->installEventFilter(this);
-    v->addWidget(GroupBoxZoom);
-
-    CheckBoxKerning = box("CheckBoxKerning", QStringLiteral("Kerning"),
-                          QStringLiteral("Kerningbereiche im Stenogramm anzeigen/verbergen"), false);
-    CheckBoxWolke = box("CheckBoxWolke", QStringLiteral("Wolke"), QStringLiteral("Wortwolke im Stenogramm anzeigen/verbergen"),
-                        false);
-    CheckBoxRaster = box("CheckBoxRaster", QStringLiteral("///-Raster"),
-                         QStringLiteral("///-Raster im Stenogramm anzeigen/verbergen"), false);
-    CheckBoxZufall = box("CheckBoxZufall", QStringLiteral("+ Zufall"),
-                         QStringLiteral("Zufällige Positionierung der Zeichen innerhalb des Wortes"), false);
-    CheckBoxZufall->setEnabled(false);
-    CheckBoxZufall->hide();
-    for (auto* c : {CheckBoxKerning, CheckBoxWolke, CheckBoxRaster, CheckBoxZufall}) v->addWidget(c);
-    v->addStretch(1);
-    scroll->setWidget(inner);
-    VertScrollBoxRechtsOptionen = scroll;
-    LayoutRechtsOptionen = inner;
-    col->addWidget(scroll, 1);
-    return LayoutRechts;
-}
-
-void WordSearchPage::LayoutRechtsEinAusblenden() {
-    guarded(m_ui, QStringLiteral("LayoutRechtsEinAusblenden"), [&] {
-        // Only a column at its full width collapses; any other width expands.
-        const bool collapse = LayoutRechts->width() == OptionenBreit;
-        LayoutRechts->setFixedWidth(collapse ? OptionenSchmal : OptionenBreit);
-        LayoutRechtsOptionen->setEnabled(!collapse);
-        VertScrollBoxRechtsOptionen->setVisible(!collapse);
-        setMonochromeIcon(ButtonRechtsAusblenden, collapse ? IconId::Reduce : IconId::Collapse, 32);
-        ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
-    });
 }
 
 QWidget* WordSearchPage::buildBottom() {
@@ -272,32 +191,13 @@ QWidget* WordSearchPage::buildBottom() {
     CheckBoxStufe3 = stufe("CheckBoxStufe3", QStringLiteral("3"), QStringLiteral("Stufe 3 (Redeschrift)"), false);
     g->addWidget(GroupBoxStufe, 0, 0, 1, 1, Qt::AlignTop);
 
-    StringGridStenokuerzel = named(new QTableWidget(0, wordsearch::GitterSpalten, LayoutUnten), "StringGridStenokuerzel");
-    const QStringList headers = {"ColumnNr",   "ColumnWbName", "ColumnSprache",     "ColumnLand",
-                                 "ColumnRegion", "ColumnStufe1", "ColumnStufe2",      "ColumnStufe3",
-                                 "ColumnStenoSystem", "ColumnEngine", "ColumnKuerzel"};
-    StringGridStenokuerzel->setHorizontalHeaderLabels(headers);
-    StringGridStenokuerzel->horizontalHeader()->hide();
-    StringGridStenokuerzel->verticalHeader()->hide();
-    StringGridStenokuerzel->verticalHeader()->setDefaultSectionSize(23);
-    StringGridStenokuerzel->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGridStenokuerzel->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGridStenokuerzel->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGridStenokuerzel->setFocusPolicy(Qt::NoFocus);
-    QFont gf = StringGridStenokuerzel->font();
-    gf.setPixelSize(13);
-    StringGridStenokuerzel->setFont(gf);
-    for (int c = 0; c < wordsearch::GitterSpalten; ++c) StringGridStenokuerzel->setColumnWidth(c, ColumnWidths[c]);
-    StringGridStenokuerzel->setColumnHidden(wordsearch::SpalteNr, true);
-    StringGridStenokuerzel->setMinimumHeight(3 * 23 + 4);
-    StringGridStenokuerzel->setMaximumHeight(5 * 23 + 4);
+    StringGridStenokuerzel = new OutlineGrid(LayoutUnten);
     StringGridStenokuerzel->installEventFilter(this);
     g->addWidget(StringGridStenokuerzel, 0, 1, 1, 3);
 
     // The abbreviation field and its buttons.
     auto* fieldRow = new QHBoxLayout;
-    LabelStenokuerzel = plainLabel(QStringLiteral("Stenokürzel:"), LayoutUnten, "LabelStenokuerzel");
-    fieldRow->addWidget(LabelStenokuerzel);
+    fieldRow->addWidget(plainLabel(QStringLiteral("Stenokürzel:"), LayoutUnten, "LabelStenokuerzel"));
     EditStenokuerzel = named(new QLineEdit, "EditStenokuerzel");
     EditStenokuerzel->setPlaceholderText(QStringLiteral("Stenokürzel eingeben"));
     QFont ef = EditStenokuerzel->font();
@@ -326,11 +226,13 @@ QWidget* WordSearchPage::buildBottom() {
                                        QStringLiteral("Eintrag auswählen"));
     CheckBoxAuswahlMerken = named(new QCheckBox(QStringLiteral("Auswahl merken"), LayoutUnten), "CheckBoxAuswahlMerken");
     CheckBoxAuswahlMerken->setFocusPolicy(Qt::NoFocus);
-    ButtonHilfeZeichenUebersicht =
+    // The sign overview of the manual.
+    QToolButton* signs =
         manualButton(LayoutUnten, "ButtonHilfeZeichenUebersicht", QStringLiteral("Zeichenübersicht > Offline/Online"));
+    connectManualButton(signs, m_ui, m_host.manualFile, HandbuchZeichenUebersicht);
     for (QWidget* w : std::initializer_list<QWidget*>{ButtonStenoKontrolle, ButtonKuerzelPruefen, ButtonRautenLoeschen,
                                                      ButtonNeuKurztext, ButtonAuswahlKurztext, CheckBoxAuswahlMerken,
-                                                     ButtonHilfeZeichenUebersicht})
+                                                     signs})
         fieldRow->addWidget(w);
     ButtonNeuKurztext->hide();
     ButtonAuswahlKurztext->hide();
@@ -387,16 +289,15 @@ QWidget* WordSearchPage::buildBottom() {
 }
 
 void WordSearchPage::connectHandlers() {
+    // The search.
     connect(ButtonWortSuchenStart, &QToolButton::clicked, this, [this] { ButtonWortSuchenStartClick(); });
     connect(ComboEditSuchfeld, &QLineEdit::returnPressed, this, [this] { ButtonWortSuchenStartClick(); });
     connect(ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { ButtonWortSuchenAbbruchClick(); });
     connect(ComboEditSuchfeld, &QLineEdit::textEdited, this, [this] { suchfeldGeaendert(); });
     connect(ButtonUntenAusblenden, &QToolButton::clicked, this, [this] { LayoutUntenEinAusblenden(); });
-    connect(ButtonRechtsAusblenden, &QToolButton::clicked, this, [this] { LayoutRechtsEinAusblenden(); });
-    connect(StringGridStenokuerzel, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) {
-                if (row != previousRow) StringGridStenokuerzelSelectCell(row);
-            });
+    connect(LayoutRechts, &PreviewOptionColumn::toggleClicked, this, [this] { LayoutRechtsEinAusblenden(); });
+    connect(StringGridStenokuerzel, &OutlineGrid::rowChosen, this, [this](int row) { StringGridStenokuerzelSelectCell(row); });
+    // The abbreviation field.
     connect(EditStenokuerzel, &QLineEdit::textEdited, this, [this] { EditStenokuerzelTyping(); });
     connect(EditStenokuerzel, &QLineEdit::returnPressed, this, [this] {
         guarded(m_ui, QStringLiteral("EditStenokuerzelKeyDown"), [&] { keepingMark([&] { MaskeWortSuchen_StenogrammKontrolle(); }); });
@@ -408,88 +309,68 @@ void WordSearchPage::connectHandlers() {
     connect(ButtonKuerzelPruefen, &QToolButton::clicked, this, [this] { MaskeWortSuchen_StenokuerzelBereinigen(); });
     connect(ButtonRautenLoeschen, &QToolButton::clicked, this, [this] { MaskeWortSuchen_RautenLoeschen(); });
     connect(ButtonAuswahlKurztext, &QToolButton::clicked, this, [this] { ButtonAuswahlKurztextClick(); });
-    for (auto* c : {CheckBoxHilfslinien, CheckBoxGrundlinien, CheckBoxKerning, CheckBoxWolke, CheckBoxRaster,
-                    CheckBoxZufall})
-        connect(c, &QCheckBox::toggled, this, [this] { optionChanged(); });
-    // Two buttons change with each choice; only the one now checked redraws.
-    connect(m_zoomGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (!checked) return;
-        static const char* const names[] = {"RadioButtonZoom3mChange", "RadioButtonZoom2mChange",
-                                            "RadioButtonZoom1mChange", "RadioButtonZoom0Change",
-                                            "RadioButtonZoom1Change",  "RadioButtonZoom2Change",
-                                            "RadioButtonZoom3Change"};
-        guarded(m_ui, QLatin1String(names[std::clamp(id, 0, 6)]), [&] { optionChanged(); });
+    // The view options; a zoom button names its handler.
+    connect(LayoutRechts, &PreviewOptionColumn::optionChanged, this, [this](const QString& handler) {
+        if (handler.isEmpty()) return optionChanged();
+        guarded(m_ui, handler, [&] { optionChanged(); });
     });
+    connect(LayoutRechts, &PreviewOptionColumn::zoom0DoubleClicked, this, [this] { RadioButtonZoom0DblClick(); });
+
+    // The entries.
+    connect(TimerWortSuchen, &QTimer::timeout, this, [this] { wordListRequest(); });
+    connect(ButtonEintragNeu, &QToolButton::clicked, this, [this] { MaskeWortSuchen_StenokuerzelNeu_Vorbereitung(); });
+    connect(ButtonNeuKurztext, &QToolButton::clicked, this, [this] { MaskeWortSuchen_StenokuerzelNeu_Vorbereitung(); });
+    connect(ButtonEintragSpeichern, &QToolButton::clicked, this,
+            [this] { MaskeWortSuchen_StenokuerzelAendern_Vorbereitung(); });
+    connect(ButtonEintragLoeschen, &QToolButton::clicked, this, [this] { MaskeWortSuchen_StenokuerzelLoeschen(); });
+    m_notes.setChosen([this](quint32 noteNumber, const QString& note) {
+        if (m_host.hideNotePanel) m_host.hideNotePanel();
+        MaskeWortSuchen_StenokuerzelSpeichern(noteNumber, note);
+    });
+    // The cancel button also stops a running list filter at its next row.
+    connect(ButtonWortSuchenAbbruch, &QToolButton::clicked, this, [this] { m_languageFields.flags().FilterAbort = true; });
+    // The key commands and the marks of the two fields.
+    ComboEditSuchfeld->installEventFilter(this);
+    EditStenokuerzel->installEventFilter(this);
+    connect(ComboEditSuchfeld, &ComboEdit::popupClosed, this, [this] {
+        guarded(m_ui, QStringLiteral("ComboEditSuchfeldClosePopup"), [&] {
+            LabelErgebnisAnzahl->setText(wordsearch::positionText(ComboEditSuchfeld->currentIndex(), ComboEditSuchfeld->count()));
+            MaskeWortSuchen_StichwortSuchen();
+        });
+    });
+    connect(ComboEditSuchfeld, &QLineEdit::textEdited, this, [this](const QString& t) { suchfeldGetippt(t); });
+    // A code picked from the language or country list sends the focus on to the abbreviation field.
+    auto toAbbreviation = [this] {
+        EditStenokuerzel->setFocus(Qt::OtherFocusReason);
+        EditStenokuerzel->setCursorPosition(999);
+    };
+    m_languageFields.watch(ComboEditSprache, {wordsearch::ComboField::Sprache, {}, toAbbreviation});
+    m_languageFields.watch(ComboEditLand, {wordsearch::ComboField::Land, [this] { ComboEditLandChange(); }, toAbbreviation});
+    connect(ComboEditLand, &QComboBox::currentTextChanged, this, [this] { ComboEditLandChange(); });
 }
 
-// ---------------------------------------------------------------- helpers
+// ----------------------------------------------------------- the window
 
-bool WordSearchPage::handOver() const { return m_host.handOverMode && m_host.handOverMode(); }
+preview::PreviewControls WordSearchPage::controls() const { return LayoutRechts->controls(); }
 
-bool WordSearchPage::chooseMode() const {
-    return handOver() && m_host.frageAnzeige && m_host.frageAnzeige().auswahl;
+float WordSearchPage::RectangleStenogrammBreite() const {
+    if (isVisible()) return float(m_preview->widget()->width());
+    // A hidden page is not laid out: the width it gets when it is shown.
+    const QMargins m = layout()->contentsMargins();
+    const int options = LayoutRechts->width() + layout()->spacing();
+    return float(parentWidget()->width() - m.left() - m.right() - options);
 }
 
-template <typename Body>
-void WordSearchPage::keepingMark(Body&& body) {
-    const uint mark = RectangleStenokuerzel->fillColor();
-    body();
-    RectangleStenokuerzel->setFillColor(mark);
-}
+void WordSearchPage::showPreviewFile(const QUrl& file) { m_preview->setUrl(file); }
 
-preview::PreviewControls WordSearchPage::controls() const {
-    preview::PreviewControls c;
-    c.RadioButtonZoom3 = RadioButtonZoom3->isChecked();
-    c.RadioButtonZoom2 = RadioButtonZoom2->isChecked();
-    c.RadioButtonZoom1 = RadioButtonZoom1->isChecked();
-    c.RadioButtonZoom0 = RadioButtonZoom0->isChecked();
-    c.RadioButtonZoom1m = RadioButtonZoom1m->isChecked();
-    c.RadioButtonZoom2m = RadioButtonZoom2m->isChecked();
-    c.RadioButtonZoom3m = RadioButtonZoom3m->isChecked();
-    c.CheckBoxHilfslinien = CheckBoxHilfslinien->isChecked();
-    c.CheckBoxGrundlinien = CheckBoxGrundlinien->isChecked();
-    c.CheckBoxRaster = CheckBoxRaster->isChecked();
-    c.CheckBoxKerning = CheckBoxKerning->isChecked();
-    c.CheckBoxWolke = CheckBoxWolke->isChecked();
-    c.CheckBoxZufall = CheckBoxZufall->isChecked();
-    return c;
-}
+void WordSearchPage::hidePreview() { m_preview->widget()->hide(); }
 
-void WordSearchPage::zeichnen(const QString& code) {
-    ++zeichnungen;
-    preview::WordPreview* wp = m_host.wordPreview ? m_host.wordPreview() : nullptr;
-    if (!wp) return;
-    if (m_host.previewModes) m_host.previewModes(StenogrammKontrolleAktiv);
-    wp->WortketteBilden(code);
-}
+void WordSearchPage::showPreview() { m_preview->widget()->show(); }
 
-void WordSearchPage::vorschlagZeichnen(const QString& vorschlag, const QString& wort) {
-    preview::WordPreview* wp = m_host.wordPreview ? m_host.wordPreview() : nullptr;
-    const QString code = text::trimBlanks(vorschlag);
-    // The proposal is drawn at once where the engine can draw it; what it
-    // cannot draw the check reports when the user asks for it.
-    if (m_host.previewModes) m_host.previewModes(false);
-    if (!code.isEmpty() && code != Placeholder && m_host.kuerzelZeichenbar && m_host.kuerzelZeichenbar(code)) {
-        if (wp) wp->ArbeitsText = wort.isEmpty() ? QStringLiteral(" ") : wort;
-        zeichnen(code);
-        return;
-    }
-    if (wp) wp->ArbeitsText = QStringLiteral(" ");
-    zeichnen(Placeholder);
-}
-
-void WordSearchPage::suchfeldGeaendert() {
-    // The loaded row belongs to the headword the grid lists: once the field
-    // shows another word, a change would be written to that row.
-    if (SelectedOutlineId.isEmpty() || handOver()) return;
-    if (wordsearch::suchtextBereinigen(ComboEditSuchfeld->text()) == GitterStichwort) return;
-    SelectedOutlineId.clear();
-    GeladeneNotizNr = 0;
-    ButtonEintragSpeichern->setEnabled(false);
-}
+void WordSearchPage::focusSearchField() { ComboEditSuchfeld->setFocus(Qt::OtherFocusReason); }
 
 void WordSearchPage::vorschauLaden() {
-    preview::WordPreview* wp = m_host.wordPreview ? m_host.wordPreview() : nullptr;
+    preview::WordPreview* wp = wordPreview();
     if (!wp) return;
     const bool light = !m_host.lightTheme || m_host.lightTheme();
     const QString file = light ? wp->Dateiname() : wp->Dateiname_DARK();
@@ -501,27 +382,15 @@ void WordSearchPage::vorschauLaden() {
         m_preview->setUrl(url);
 }
 
-void WordSearchPage::setStufenKaesten(const wordsearch::Stufen& s) {
-    CheckBoxStufe1->setChecked(s[0]);
-    CheckBoxStufe2->setChecked(s[1]);
-    CheckBoxStufe3->setChecked(s[2]);
-}
-
-void WordSearchPage::setEntryButtons(bool neu, bool speichern, bool loeschen) {
-    ButtonEintragNeu->setEnabled(neu);
-    ButtonEintragSpeichern->setEnabled(speichern);
-    ButtonEintragLoeschen->setEnabled(loeschen);
-}
-
 QStringList WordSearchPage::sprachListe() const {
-    store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
+    store::DataStore* s = dataStore();
     if (!s) return {};
     return text::upper(m_settings.EinstSprachenAlle) == QLatin1String("A") ? s->lists.AlleSprachenListe
                                                                           : s->lists.HauptsprachenListe;
 }
 
 void WordSearchPage::listenUebernehmen() {
-    store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
+    store::DataStore* s = dataStore();
     if (!s) return;
     const QString sprache = ComboEditSprache->currentText();
     const QString land = ComboEditLand->currentText();
@@ -535,9 +404,29 @@ void WordSearchPage::listenUebernehmen() {
     ComboEditLand->setEditText(land);
 }
 
+void WordSearchPage::regionenUebernehmen(const QStringList& items, int index) {
+    const QSignalBlocker block(ComboBoxRegion);
+    ComboBoxRegion->clear();
+    ComboBoxRegion->addItems(items);
+    ComboBoxRegion->setCurrentIndex(index);
+    ComboBoxRegion->setEnabled(items.size() > 1);
+}
+
+void WordSearchPage::regionWaehlen(const QString& land, int index) {
+    auto code = [](const QString& t) { return t.left(3).trimmed().toUpper(); };
+    if (code(ComboEditLand->currentText()) == code(land) && index >= 0 && index < ComboBoxRegion->count())
+        ComboBoxRegion->setCurrentIndex(index);
+}
+
+void WordSearchPage::laenderUebernehmen(const QStringList& items, int index, const QString& text) {
+    ComboEditLand->clear();
+    ComboEditLand->addItems(items);
+    ComboEditLand->setCurrentIndex(index);
+    ComboEditLand->setEditText(text);
+}
+
 uint WordSearchPage::frageFarbe(bool light) const {
-    if (!m_host.frageAnzeige) return 0;
-    const transfer::FrageAnzeige f = m_host.frageAnzeige();
+    const transfer::FrageAnzeige f = m_questions.frageAnzeige();
     return light ? f.farbeHell : f.farbeDunkel;
 }
 
@@ -556,21 +445,21 @@ void WordSearchPage::zeigen() {
                         ButtonEintragNeu, ButtonEintragLoeschen})
             b->show();
         ButtonWortSuchenStart->setEnabled(true);
-        CheckBoxZufall->show();
+        LayoutRechts->zufallZeigen();
         // What the last question left: its rules' line and the list's counter.
         if (m_nachFrage) {
             m_nachFrage = false;
             LabelRegelKuerzel->hide();
-            if (WortlisteZuruecksetzen) WortlisteZuruecksetzen();
+            WortlisteZuruecksetzen();
         }
     } else {
         m_nachFrage = true;
         LabelRegelKuerzel->hide();
-        if (WortlisteZuruecksetzen) WortlisteZuruecksetzen();
-        const transfer::FrageAnzeige f = m_host.frageAnzeige ? m_host.frageAnzeige() : transfer::FrageAnzeige{};
+        WortlisteZuruecksetzen();
+        const transfer::FrageAnzeige f = m_questions.frageAnzeige();
         GridPanelLayoutWoerterLinksRechts->show();
-        if (untenZugeklappt()) LayoutUntenEinAusblenden();
-        if (LayoutRechts->width() <= OptionenSchmal) LayoutRechtsEinAusblenden();
+        if (m_untenZu) LayoutUntenEinAusblenden();
+        if (LayoutRechts->zugeklappt()) LayoutRechtsEinAusblenden();
         LabelWoerterLinks->setText(f.links);
         LabelWoerterRechts->setText(f.rechts);
         ComboEditSuchfeld->setEnabled(true);
@@ -584,11 +473,7 @@ void WordSearchPage::zeigen() {
                                                          ButtonEintragSpeichern, ButtonEintragNeu, ButtonEintragLoeschen})
             w->hide();
         ButtonWortSuchenStart->setEnabled(false);
-        {
-            const QSignalBlocker block(CheckBoxZufall);
-            CheckBoxZufall->setChecked(false);
-        }
-        CheckBoxZufall->hide();
+        LayoutRechts->zufallVerbergen();
         // An unknown word is answered with the field's code as well, or with a
         // saved entry; its answer holds for the word's other occurrences, so
         // only a choice can be kept or not.
@@ -610,450 +495,44 @@ void WordSearchPage::zeigen() {
     m_preview->widget()->show();
 }
 
-// ----------------------------------------------------------------- search
+// ---------------------------------------------------------------- helpers
 
-void WordSearchPage::ButtonWortSuchenStartClick() {
-    guarded(m_ui, QStringLiteral("ButtonWortSuchenStartClick"), [&] {
-        StringGridStenokuerzel->setCurrentCell(-1, -1);
-        if (WortlisteEingrenzen) WortlisteEingrenzen();
-        LabelKuerzelIndex->setText(QStringLiteral("0/0"));
-        MaskeWortSuchen_StichwortSuchen();
-    });
+bool WordSearchPage::handOver() const { return m_questions.HandOverMode(); }
+
+bool WordSearchPage::chooseMode() const {
+    return handOver() && m_questions.frageAnzeige().auswahl;
 }
 
-void WordSearchPage::MaskeWortSuchen_StatusSichern() {
-    Status = wordsearch::Stufen{CheckBoxStufe1->isChecked(), CheckBoxStufe2->isChecked(), CheckBoxStufe3->isChecked()};
+StoreAccess* WordSearchPage::store() const { return m_host.store ? m_host.store() : nullptr; }
+
+store::DataStore* WordSearchPage::dataStore() const { return store() ? store()->dataStore() : nullptr; }
+
+preview::WordPreview* WordSearchPage::wordPreview() const { return store() ? store()->wordPreview() : nullptr; }
+
+uint WordSearchPage::fieldMark() const { return RectangleStenokuerzel->fillColor(); }
+
+void WordSearchPage::setFieldMark(uint mark) { RectangleStenokuerzel->setFillColor(mark); }
+
+void WordSearchPage::suchfeldGeaendert() {
+    // The loaded row belongs to the headword the grid lists: once the field
+    // shows another word, a change would be written to that row.
+    if (SelectedOutlineId.isEmpty() || handOver()) return;
+    if (wordsearch::suchtextBereinigen(ComboEditSuchfeld->text()) == GitterStichwort) return;
+    SelectedOutlineId.clear();
+    GeladeneNotizNr = 0;
+    ButtonEintragSpeichern->setEnabled(false);
 }
 
-void WordSearchPage::MaskeWortSuchen_StichwortSuchen() {
-    if (m_searching) return;
-    m_searching = true;
-    guarded(m_ui, QStringLiteral("MWS_StichwortSuchen"), [&] {
-        const bool h = handOver();
-        const bool choose = chooseMode();
-        m_auswahlLeer = false;
-        MaskeWortSuchen_StatusSichern();
-        wordsearch::SuchAnfrage a;
-        a.text = ComboEditSuchfeld->text();
-        a.handOver = h;
-        a.WortSucheStufe = WortSucheStufe;
-        if (h && m_host.frageAnzeige) a.UebertragungsStufe = m_host.frageAnzeige().stufe;
-        a.StufeBeachten = StufeBeachten;
-        a.status = Status;
-        a.sprache = ComboEditSprache->currentText();
-        if (h) {
-            a.sprache1 = m_host.transferSprache1 ? m_host.transferSprache1() : QString();
-            a.sprache2 = m_host.transferSprache2 ? m_host.transferSprache2() : QString();
-        }
-        a.ZuletztGespeicherteKuerzelId = ZuletztGespeicherteKuerzelId;
-
-        AuswahlKuerzel.clear();
-        AktuelleNotiz.clear();
-        if (m_host.AbortRequested) m_host.AbortRequested() = false;
-        EditStenokuerzel->clear();
-        EditStenokuerzel->setEnabled(!choose);
-        {
-            const QSignalBlocker block(StringGridStenokuerzel);
-            StringGridStenokuerzel->setRowCount(0);
-        }
-        SelectedOutlineId.clear();
-        GitterStichwort.clear();
-        GeladeneNotizNr = 0;
-        setEntryButtons(false, false, false);
-        ButtonNeuKurztext->setEnabled(false);
-        m_checkPassed = false;
-
-        store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
-        preview::WordPreview* wp = m_host.wordPreview ? m_host.wordPreview() : nullptr;
-        bool gekuerzt = false;
-        const QString trimmed = wordsearch::suchtextBereinigen(a.text, &gekuerzt);
-        ComboEditSuchfeld->setEnabled(true);
-        ComboEditSuchfeld->setText(trimmed);
-        ComboEditSuchfeld->setCursorPosition(0);
-        if (h) ComboEditSuchfeld->setEnabled(false);
-        if (gekuerzt) m_ui.information(wordsearch::SuchtextZuLang);
-        if (wp) wp->ArbeitsText = trimmed.isEmpty() ? QStringLiteral(" ") : trimmed;
-        if (!trimmed.isEmpty()) LabelStartposition->show();
-
-        wordsearch::SuchErgebnis r;
-        if (s) {
-            QElapsedTimer clock;
-            clock.start();
-            qint64 last = -1000;
-            static std::atomic<bool> noAbort{false};
-            std::atomic<bool>& abort = m_host.AbortRequested ? m_host.AbortRequested() : noAbort;
-            r = wordsearch::stichwortSuchen(*s, a, abort, [&](int links, int laenge, int durchgang) {
-                const qint64 now = clock.elapsed();
-                if (now - last < (durchgang == 1 ? 200 : 500)) return;
-                last = now;
-                LabelStartposition->setText(QString::number(links) + QLatin1Char('/') + QString::number(laenge));
-                LabelStartposition->repaint();
-            });
-        } else {
-            r.suchtext = trimmed;
-            r.leer = trimmed.isEmpty();
-            if (r.leer) r.stufenKaesten = wordsearch::Stufen{true, false, false};
-        }
-        WortSucheStufe = r.WortSucheStufe;
-        StufeBeachten = false;
-        Status = r.status;
-        WortSucheNrWB = r.WortSucheNrWB;
-        WortSucheNrCust = r.WortSucheNrCust;
-
-        if (r.leer) {
-            if (wp) wp->ArbeitsText = QStringLiteral(" ");
-            zeichnen(Placeholder);
-            setStufenKaesten(*r.stufenKaesten);
-            vorschauLaden();
-            LabelStartposition->hide();
-            return;
-        }
-
-        AktuelleNotiz = r.notiz;
-        if (r.stufenKaesten && (h || r.zeilen.isEmpty())) setStufenKaesten(*r.stufenKaesten);
-        if (!r.zeilen.isEmpty()) {
-            GitterStichwort = r.suchtext;
-            fillGrid(r.zeilen);
-            StringGridStenokuerzel->setCurrentCell(r.auswahl, wordsearch::SpalteKuerzel);
-        } else {
-            // Nothing to choose from: the question is answered as for an unknown word.
-            if (choose) {
-                m_auswahlLeer = true;
-                for (auto* b : {ButtonRautenLoeschen, ButtonKuerzelPruefen, ButtonStenoKontrolle, ButtonNeuKurztext})
-                    b->show();
-            }
-            vorschlagZeichnen(r.vorschlag, trimmed);
-            vorschauLaden();
-        }
-        if (r.markenSetzen) {
-            RectangleSuchfeld->setFillColor(r.sucheMarke);
-            RectangleStenokuerzel->setFillColor(r.kuerzelMarke);
-        }
-        LabelBemerkung->setText(AktuelleNotiz);  // plain text: an "&" shows as it is
-        LabelRegelKuerzel->hide();
-        if (r.zeilen.isEmpty()) {
-            EditStenokuerzel->setEnabled(true);
-            EditStenokuerzel->setFocus(Qt::OtherFocusReason);
-            EditStenokuerzel->setText(r.vorschlag);
-            const bool any = !text::isBlank(r.vorschlag);
-            for (auto* b : {ButtonRautenLoeschen, ButtonKuerzelPruefen, ButtonStenoKontrolle}) b->setEnabled(any);
-            if (feldGesperrt()) EditStenokuerzel->setEnabled(false);
-            // The rule writer's code beside the proposal, where the two differ.
-            const QString rule = regelKuerzel ? regelKuerzel(trimmed) : QString();
-            if (!rule.isEmpty() && text::trimBlanks(rule) != text::trimBlanks(r.vorschlag)) {
-                LabelRegelKuerzel->setText(QStringLiteral("Regeln: ") + rule);
-                LabelRegelKuerzel->show();
-            }
-        }
-        EditStenokuerzel->setEnabled(true);
-        EditStenokuerzel->setFocus(Qt::OtherFocusReason);
-        EditStenokuerzel->setCursorPosition(0);
-        if (feldGesperrt()) EditStenokuerzel->setEnabled(false);
-        LabelStartposition->hide();
-    });
-    m_searching = false;
+void WordSearchPage::setStufenKaesten(const wordsearch::Stufen& s) {
+    CheckBoxStufe1->setChecked(s[0]);
+    CheckBoxStufe2->setChecked(s[1]);
+    CheckBoxStufe3->setChecked(s[2]);
 }
 
-void WordSearchPage::ButtonWortSuchenAbbruchClick() {
-    guarded(m_ui, QStringLiteral("ButtonWortSuchenAbbruchClick"), [&] {
-        const uint mark = RectangleStenokuerzel->fillColor();
-        if (EditStenokuerzel->isEnabled()) EditStenokuerzel->setFocus(Qt::OtherFocusReason);
-        RectangleStenokuerzel->setFillColor(mark);
-        if (!handOver()) return;
-        if (m_host.AbortRequested) m_host.AbortRequested() = true;
-        if (m_host.MaskeWortSuchen_FremdaufrufBeenden) m_host.MaskeWortSuchen_FremdaufrufBeenden(false);
-    });
-}
-
-// ------------------------------------------------------------------- grid
-
-void WordSearchPage::fillGrid(const QList<QStringList>& rows) {
-    const QSignalBlocker block(StringGridStenokuerzel);
-    StringGridStenokuerzel->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        for (int c = 0; c < wordsearch::GitterSpalten; ++c) {
-            auto* item = new QTableWidgetItem(rows[i].value(c));
-            if ((c >= wordsearch::SpalteStufe1 && c <= wordsearch::SpalteStufe3) || c == wordsearch::SpalteStenoSystem ||
-                c == wordsearch::SpalteEngine)
-                item->setTextAlignment(Qt::AlignCenter);
-            StringGridStenokuerzel->setItem(i, c, item);
-        }
-    }
-    StringGridStenokuerzel->setCurrentCell(-1, -1);
-    sizeCodeColumn();
-}
-
-void WordSearchPage::sizeCodeColumn() {
-    if (!isEnabled()) return;
-    int fixed = 0;
-    for (int c = 0; c < wordsearch::SpalteKuerzel; ++c)
-        if (!StringGridStenokuerzel->isColumnHidden(c)) fixed += StringGridStenokuerzel->columnWidth(c);
-    StringGridStenokuerzel->setColumnWidth(wordsearch::SpalteKuerzel,
-                                           std::max(0, StringGridStenokuerzel->width() - fixed - 34));
-}
-
-void WordSearchPage::StringGridStenokuerzelSelectCell(int row) {
-    guarded(m_ui, QStringLiteral("StringGridStenokuerzelSelectCell"), [&] {
-        LabelKuerzelIndex->setText(QStringLiteral("0/0"));
-        const int n = StringGridStenokuerzel->rowCount();
-        if (n == 0 || row < 0 || row >= n) return;
-        auto* idItem = StringGridStenokuerzel->item(row, wordsearch::SpalteNr);
-        if (!idItem || idItem->text().isEmpty()) return;
-        ButtonEintragNeu->setEnabled(false);
-        ButtonEintragSpeichern->setEnabled(false);
-        ButtonNeuKurztext->setEnabled(false);
-        QStringList cells;
-        for (int c = 0; c < wordsearch::GitterSpalten; ++c) {
-            auto* it = StringGridStenokuerzel->item(row, c);
-            cells << (it ? it->text() : QString());
-        }
-        LabelKuerzelIndex->setText(wordsearch::positionsText(cells, row + 1, n));
-        StringGridStenokuerzel_StenogrammErstellen(row);
-        RectangleStenokuerzel->setFillColor(handOver() ? 0 : wordsearch::MarkeGruen);
-        if (ComboEditSprache->currentText() == QLatin1String("---")) {
-            m_ui.warning(QStringLiteral("Bitte wählen Sie eine gültige Sprache aus!"));
-            ComboEditSprache->setFocus(Qt::OtherFocusReason);
-        }
-    });
-}
-
-void WordSearchPage::StringGridStenokuerzel_StenogrammErstellen(int row) {
-    guarded(m_ui, QStringLiteral("StringGridStenokuerzel_StenogrammErstellen"), [&] {
-        auto* idItem = StringGridStenokuerzel->item(row, wordsearch::SpalteNr);
-        if (!idItem) return;
-        const QString id = idItem->text();
-        SelectedOutlineId = id;
-        GeladeneNotizNr = 0;
-        store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
-        if (!s) return;
-        const auto loaded = wordsearch::zeileLaden(*s, id);
-        if (!loaded) {
-            m_ui.error(loaded.error());
-            return;
-        }
-        AuswahlKuerzel.clear();
-        if (!loaded.value()) return;
-        const wordsearch::GeladeneZeile& z = *loaded.value();
-        ButtonEintragLoeschen->setEnabled(true);
-        setStufenKaesten(z.stufen);
-        AuswahlKuerzel = z.kuerzel;
-
-        // Language: the code itself when the list of the setting holds it.
-        const QStringList sprachen = sprachListe();
-        int si = -1;
-        if (s->lists.LanguageDictionary.contains(z.sprache))
-            for (int i = 0; i < sprachen.size(); ++i)
-                if (sprachen[i].startsWith(z.sprache)) {
-                    si = i;
-                    break;
-                }
-        {
-            const QSignalBlocker block(ComboEditSprache);
-            ComboEditSprache->hidePopup();
-            ComboEditSprache->clear();
-            ComboEditSprache->addItems(sprachen);
-            ComboEditSprache->setCurrentIndex(si);
-            ComboEditSprache->setEditText(si >= 0 ? z.sprache : QStringLiteral("---"));
-        }
-        // Country: the two codes of its list entry.
-        QString land = QStringLiteral("---");
-        int li = 0;
-        bool landWarnung = false;
-        const QString code = text::trimBlanks(z.land);
-        if (!code.isEmpty()) {
-            landWarnung = true;
-            if (s->lists.CountryDictionary.contains(code))
-                for (int i = 0; i < s->lists.LaenderListe.size(); ++i)
-                    if (s->lists.LaenderListe[i].startsWith(code)) {
-                        li = i;
-                        land = s->lists.LaenderListe[i].left(8);
-                        landWarnung = false;
-                        break;
-                    }
-        }
-        {
-            const QSignalBlocker block(ComboEditLand);
-            ComboEditLand->hidePopup();
-            ComboEditLand->clear();
-            ComboEditLand->addItems(s->lists.LaenderListe);
-            ComboEditLand->setCurrentIndex(li);
-            ComboEditLand->setEditText(land);
-        }
-        if (landWarnung) {
-            m_ui.warning(QStringLiteral("Bitte geben Sie ein gültiges Land ein!"));
-            ComboEditLand->setFocus(Qt::OtherFocusReason);
-        }
-        // The regions of that country, then the row's region among them.
-        if (ComboEditLandChange) {
-            ComboEditLandChange();
-        } else {
-            const QSignalBlocker block(ComboBoxRegion);
-            ComboBoxRegion->clear();
-            ComboBoxRegion->addItem(QStringLiteral("---"));
-        }
-        const QString region = text::trimBlanks(z.region);
-        int ri = 0;
-        bool regionWarnung = false;
-        if (!region.isEmpty() && region != QLatin1String("---")) {
-            ri = -1;
-            for (int i = 0; i < ComboBoxRegion->count(); ++i)
-                if (ComboBoxRegion->itemText(i).startsWith(region)) {
-                    ri = i;
-                    break;
-                }
-            if (ri < 0) {
-                ri = 0;
-                regionWarnung = true;
-            }
-        }
-        {
-            const QSignalBlocker block(ComboBoxRegion);
-            ComboBoxRegion->setCurrentIndex(ri);
-        }
-        if (regionWarnung) m_ui.warning(QStringLiteral("Bitte wählen Sie eine gültige Region aus!"));
-        AktuelleNotiz = z.notiz;
-        GeladeneNotizNr = z.notizNr;
-
-        if (preview::WordPreview* wp = m_host.wordPreview ? m_host.wordPreview() : nullptr)
-            wp->ArbeitsText = ComboEditSuchfeld->text().isEmpty() ? QStringLiteral(" ") : ComboEditSuchfeld->text();
-        zeichnen(AuswahlKuerzel);
-        vorschauLaden();
-        LabelBemerkung->setText(AktuelleNotiz);  // plain text: an "&" shows as it is
-        if (!handOver()) RectangleStenokuerzel->setFillColor(wordsearch::MarkeGruen);
-        EditStenokuerzel->setEnabled(true);
-        EditStenokuerzel->setFocus(Qt::OtherFocusReason);
-        EditStenokuerzel->setText(AuswahlKuerzel);
-        EditStenokuerzel->setCursorPosition(0);
-        if (feldGesperrt()) EditStenokuerzel->setEnabled(false);
-    });
-}
-
-// ------------------------------------------------------ abbreviation field
-
-void WordSearchPage::MaskeWortSuchen_StenogrammKontrolle() {
-    guarded(m_ui, QStringLiteral("MWS_StenogrammKontrolle"), [&] {
-        StenogrammKontrolleAktiv = true;
-        StenokuerzelSelStart = EditStenokuerzel->cursorPosition();
-        RectangleStenokuerzel->setFillColor(0);
-        const QString code = wordsearch::kontrollKuerzel(EditStenokuerzel->text());
-        if (feldGesperrt()) EditStenokuerzel->setEnabled(false);
-        if (m_host.AbortRequested) m_host.AbortRequested() = false;
-        KuerzelFehler = false;
-        m_checkPassed = false;
-        zeichnen(code);
-        KuerzelFehler = m_host.KuerzelFehler && m_host.KuerzelFehler();
-        StenogrammKontrolleAktiv = false;
-        if (m_host.previewModes) m_host.previewModes(false);
-        vorschauLaden();
-
-        store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
-        if (s && !wordsearch::spracheGueltig(s->lists, ComboEditSprache->currentText())) {
-            m_ui.warning(QStringLiteral("Bitte wählen Sie eine gültige Sprache aus!"));
-            KuerzelFehler = true;
-            ComboEditSprache->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        if (s && !wordsearch::landGueltig(s->lists, ComboEditLand->currentText())) {
-            m_ui.warning(QStringLiteral("Bitte geben Sie ein gültiges Land ein!"));
-            KuerzelFehler = true;
-            ComboEditLand->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        if (code != Placeholder && !KuerzelFehler) {
-            m_checkPassed = true;
-            if (EintragSpeichernMoeglich) {
-                ButtonEintragNeu->setEnabled(true);
-                ButtonNeuKurztext->setEnabled(true);
-                if (!SelectedOutlineId.isEmpty()) ButtonEintragSpeichern->setEnabled(true);
-            }
-        }
-        if (EditStenokuerzel->isEnabled()) EditStenokuerzel->setFocus(Qt::OtherFocusReason);
-        EditStenokuerzel->setCursorPosition(StenokuerzelSelStart >= 1 && StenokuerzelSelStart <= 199 ? StenokuerzelSelStart : 0);
-    });
-}
-
-void WordSearchPage::MaskeWortSuchen_StenokuerzelBereinigen() {
-    guarded(m_ui, QStringLiteral("MWS_StenokuerzelBereinigen"), [&] {
-        StenokuerzelSelStart = EditStenokuerzel->cursorPosition();
-        RectangleStenokuerzel->setFillColor(White);
-        store::DataStore* s = m_host.dataStore ? m_host.dataStore() : nullptr;
-        const ReplacementRules none;
-        EditStenokuerzel->setText(wordsearch::kuerzelBereinigen(EditStenokuerzel->text(), s ? s->lists.ReplacementRules003 : none));
-        MaskeWortSuchen_StenogrammKontrolle();
-    });
-}
-
-void WordSearchPage::MaskeWortSuchen_RautenLoeschen() {
-    guarded(m_ui, QStringLiteral("MWS_RautenLoeschen"), [&] {
-        StenokuerzelSelStart = EditStenokuerzel->cursorPosition();
-        RectangleStenokuerzel->setFillColor(White);
-        EditStenokuerzel->setText(wordsearch::rautenLoeschen(EditStenokuerzel->text()));
-        MaskeWortSuchen_StenogrammKontrolle();
-    });
-}
-
-void WordSearchPage::EditStenokuerzelTyping() {
-    guarded(m_ui, QStringLiteral("EditStenokuerzelTyping"), [&] {
-        RectangleStenokuerzel->setFillColor(White);
-        const bool any = !text::isBlank(EditStenokuerzel->text());
-        for (auto* b : {ButtonRautenLoeschen, ButtonKuerzelPruefen, ButtonStenoKontrolle}) b->setEnabled(any);
-        ButtonEintragSpeichern->setEnabled(false);
-        ButtonEintragNeu->setEnabled(false);
-        ButtonNeuKurztext->setEnabled(false);
-        m_checkPassed = false;
-        StenokuerzelSelStart = EditStenokuerzel->cursorPosition();
-    });
-}
-
-void WordSearchPage::ButtonAuswahlKurztextClick() {
-    guarded(m_ui, QStringLiteral("ButtonAuswahlKurztextClick"), [&] {
-        if (!handOver() || !m_host.ButtonAuswahlKurztextClick) return;
-        QString code = AuswahlKuerzel;
-        if (!feldGesperrt()) {
-            // The field's code, once it has been drawn without an error.
-            code = text::trimBlanks(EditStenokuerzel->text());
-            if (!code.isEmpty()) {
-                keepingMark([&] { MaskeWortSuchen_StenogrammKontrolle(); });
-                if (KuerzelFehler) return;
-            }
-        }
-        m_host.ButtonAuswahlKurztextClick(code, CheckBoxAuswahlMerken->isChecked());
-    });
-}
-
-void WordSearchPage::LayoutUntenEinAusblenden() {
-    guarded(m_ui, QStringLiteral("LayoutUntenEinAusblenden"), [&] {
-        if (!m_untenZu) {
-            m_untenZu = true;
-            LayoutUntenAuswahl->hide();
-            LayoutUntenAuswahl->setEnabled(false);
-            LayoutUnten->setFixedHeight(UntenZugeklappt);
-            LabelKuerzelIndex->show();
-            ButtonUntenAusblenden->setText(QStringLiteral("▴"));
-        } else {
-            m_untenZu = false;
-            LayoutUnten->setMinimumHeight(0);
-            LayoutUnten->setMaximumHeight(QWIDGETSIZE_MAX);
-            LayoutUntenAuswahl->setEnabled(true);
-            LayoutUntenAuswahl->show();
-            LabelKuerzelIndex->hide();
-            ButtonUntenAusblenden->setText(QStringLiteral("▾"));
-        }
-        if (ComboEditSuchfeld->isEnabled()) ComboEditSuchfeld->setFocus(Qt::OtherFocusReason);
-    });
-}
-
-// ---------------------------------------------------------------- options
-
-void WordSearchPage::optionChanged() { keepingMark([&] { MaskeWortSuchen_StenogrammKontrolle(); }); }
-
-void WordSearchPage::RadioButtonZoom0DblClick() {
-    guarded(m_ui, QStringLiteral("RadioButtonZoom0DblClick"), [&] {
-        if (!m_ui.askYesNo(QStringLiteral("Möchten Sie die Anzeige für die Zoomstufe 0 kalibrieren?"))) return;
-        m_settings.Zoom0Calibration = float(RectangleStenogramm->width());
-        SettingsWriter(m_settingsFilePath, m_ui)
-            .IniDateiSchreiben_Bruch(QStringLiteral("Kalibrierung"), QStringLiteral("Zoom0"), m_settings.Zoom0Calibration);
-    });
+void WordSearchPage::setEntryButtons(bool neu, bool speichern, bool loeschen) {
+    ButtonEintragNeu->setEnabled(neu);
+    ButtonEintragSpeichern->setEnabled(speichern);
+    ButtonEintragLoeschen->setEnabled(loeschen);
 }
 
 // ----------------------------------------------------------------- events
@@ -1068,23 +547,32 @@ void WordSearchPage::keyPressEvent(QKeyEvent* e) {
 }
 
 bool WordSearchPage::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == RadioButtonZoom0 && e->type() == QEvent::MouseButtonDblClick) {
-        RadioButtonZoom0DblClick();
-        return true;
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) fieldFocus(watched, e);
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (watched == ComboEditSuchfeld) return keyDown(wordsearch::KeyField::Suchfeld, k);
+        if (watched == EditStenokuerzel && keyDown(wordsearch::KeyField::Stenokuerzel, k)) return true;
     }
     if (watched == StringGridStenokuerzel && e->type() == QEvent::Resize) sizeCodeColumn();
-    if (watched == EditStenokuerzel) {
-        auto* shadow = RectangleStenokuerzel->graphicsEffect();
-        if (e->type() == QEvent::FocusIn) {
-            // The user's move into the field whitens the mark; the page's own
-            // moves keep the outcome it shows.
-            if (static_cast<QFocusEvent*>(e)->reason() != Qt::OtherFocusReason) RectangleStenokuerzel->setFillColor(White);
-            if (shadow) shadow->setEnabled(true);
-        } else if (e->type() == QEvent::FocusOut) {
-            if (shadow) shadow->setEnabled(false);
-        }
-    }
     return QWidget::eventFilter(watched, e);
+}
+
+// The marks and shadows of the two fields as the focus comes and goes: the
+// user's move into a field whitens its mark (and selects the search text);
+// the page's own moves keep the outcome it shows.
+void WordSearchPage::fieldFocus(QObject* field, QEvent* e) {
+    const bool in = e->type() == QEvent::FocusIn;
+    const bool users = in && static_cast<QFocusEvent*>(e)->reason() != Qt::OtherFocusReason;
+    if (field == ComboEditSuchfeld) {
+        if (users) {
+            RectangleSuchfeld->setFillColor(White);
+            QTimer::singleShot(0, ComboEditSuchfeld, [f = ComboEditSuchfeld] { f->selectAll(); });
+        }
+        if (QGraphicsEffect* shadow = RectangleSuchfeld->graphicsEffect()) shadow->setEnabled(in);
+    } else if (field == EditStenokuerzel) {
+        if (users) RectangleStenokuerzel->setFillColor(White);
+        if (QGraphicsEffect* shadow = RectangleStenokuerzel->graphicsEffect()) shadow->setEnabled(in);
+    }
 }
 
 } // namespace qw::shell

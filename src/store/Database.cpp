@@ -306,6 +306,12 @@ QString Statement::text(int c) const {
     return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, c));
 }
 
+QUtf8StringView Statement::utf8(int c) const {
+    if (isNull(c)) return QUtf8StringView();
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+    return QUtf8StringView(p, sqlite3_column_bytes(m_stmt, c));
+}
+
 qint64 Statement::int64(int c) const { return isNull(c) ? 0 : sqlite3_column_int64(m_stmt, c); }
 
 QVariant Statement::value(int c) const {

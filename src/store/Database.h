@@ -116,6 +116,8 @@ public:
     // By column number (from 0), for statements whose columns are not named;
     // a number outside the columns reads as NULL.
     QString text(int column) const;
+    // The column's UTF-8 bytes, valid until the next step or reset.
+    QUtf8StringView utf8(int column) const;
     qint64 int64(int column) const;
     bool isNull(int column) const;
     QVariant value(int column) const;

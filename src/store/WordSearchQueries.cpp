@@ -29,19 +29,21 @@ Result<QStringList> matchingHeadwords(Database& db, const QString& pattern) {
 Result<std::vector<KuerzelNoteRow>> kuerzelNoteRows(Database& db) {
     Statement st = db.prepare(QStringLiteral(
         "SELECT w.Wort AS Wort, k.Kuerzel AS Kuerzel, n.Notiz AS Notiz FROM WBKuerzel k JOIN WB w ON w.lfd_Nr = k.lfd_Nr_WB "
-        "JOIN WBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz WHERE k.Stufe1 <> 0 AND k.Sprache = 'deu' AND n.Notiz LIKE 'Kürzel%' ORDER BY k.lfd_Nr"));
+        "JOIN WBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz "
+        // The few notes first: the scan of the rows then compares a number.
+        "WHERE k.lfd_Nr_Notiz IN (SELECT lfd_Nr FROM WBNotizen WHERE Notiz LIKE 'Kürzel%') AND k.Stufe1 <> 0 "
+        "AND k.Sprache = 'deu' ORDER BY k.lfd_Nr"));
     std::vector<KuerzelNoteRow> rows;
     while (st.step()) rows.push_back({st.text("Wort"), st.text("Kuerzel"), st.text("Notiz")});
     if (!st.succeeded()) return Result<std::vector<KuerzelNoteRow>>::failure(st.error());
     return rows;
 }
 
-Result<QStringList> mainHeadwords(Database& db) {
+Status forEachMainHeadword(Database& db, const std::function<void(QUtf8StringView)>& take) {
     Statement st = db.prepare(QStringLiteral("SELECT Wort FROM WB"));
-    QStringList words;
-    while (st.step()) words << st.text(0);
-    if (!st.succeeded()) return Result<QStringList>::failure(st.error());
-    return words;
+    while (st.step()) take(st.utf8(0));
+    if (!st.succeeded()) return Status::failure(st.error());
+    return success();
 }
 
 Result<std::vector<LanguageRow>> matchingLanguages(Database& db, const QString& pattern) {

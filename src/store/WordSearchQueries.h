@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,8 +79,9 @@ struct KuerzelNoteRow {
 // in row order.
 Result<std::vector<KuerzelNoteRow>> kuerzelNoteRows(Database& db);
 
-// Every headword of the main dictionary, as stored.
-Result<QStringList> mainHeadwords(Database& db);
+// Each headword of the main dictionary handed to take as its stored bytes,
+// valid only during the call.
+Status forEachMainHeadword(Database& db, const std::function<void(QUtf8StringView)>& take);
 
 // The notes of main-dictionary rows, from a read-only connection of its own
 // to the main dictionary file.

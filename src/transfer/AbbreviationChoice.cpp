@@ -94,10 +94,10 @@ namespace {
 // The lookups of one request, on whichever thread; they only read the dictionaries.
 class Nachschlagen {
 public:
-    Nachschlagen(RunLookups& lookups, int modus, int ellipsisStyle, const std::atomic<bool>& abbruch)
-        : m_lookups(lookups), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch) {
-        if (m_modus == AutomatischesStenogramm) m_regeln.emplace(lookups.regelTabellen());
-    }
+    Nachschlagen(RunLookups& lookups, int modus, int ellipsisStyle, const std::atomic<bool>& abbruch,
+                 std::shared_ptr<const wordsearch::RuleWriter> regeln)
+        : m_lookups(lookups), m_modus(modus), m_auslassung(auslassungsKuerzel(ellipsisStyle)), m_abbruch(abbruch),
+          m_regeln(std::move(regeln)) {}
 
     Fund suchen(const Anfrage& a) const {
         return m_lookups.suchen(Suche{a.text, a.notiz, a.stufe, a.sprache1, a.sprache2, Formen::Wortteil}, m_abbruch);
@@ -144,10 +144,10 @@ public:
 
 private:
     RunLookups& m_lookups;
-    std::optional<wordsearch::RuleWriter> m_regeln;
     const int m_modus;
     const QString m_auslassung;
     const std::atomic<bool>& m_abbruch;
+    std::shared_ptr<const wordsearch::RuleWriter> m_regeln;  // mode 3 only
 };
 
 // The requests of the step in text order, answered ahead by helper threads,
@@ -258,13 +258,23 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// The rule writer of automatic outlines, made on the first run that needs it
+// and kept with the session's caches: its tables read the whole main
+// dictionary.
+std::shared_ptr<const wordsearch::RuleWriter> regelnDerSitzung(OutlineCaches& kurven, RunLookups& lookups) {
+    if (!kurven.automatischeRegeln)
+        kurven.automatischeRegeln = std::make_shared<const wordsearch::RuleWriter>(lookups.regelTabellen());
+    return kurven.automatischeRegeln;
+}
+
 class Choice {
 public:
     Choice(const RunPlan& plan, RunBuffer& puffer, OutlineCaches& kurven, QuestionState& fragen, RunLookups& lookups,
            RunEnv& env, const KuerzelVerteilung& verteilung)
         : m_env(env), m_b(puffer), m_fragen(fragen), m_cfg(plan.settings), m_lookups(lookups),
           m_sammlung(kurven.StenoListeSammlung), m_modus(plan.settings.WordsWithoutOutlineMode),
-          m_nachschlagen(lookups, m_modus, plan.settings.EllipsisStyle, env.AbortRequested),
+          m_nachschlagen(lookups, m_modus, plan.settings.EllipsisStyle, env.AbortRequested,
+                         m_modus == AutomatischesStenogramm ? regelnDerSitzung(kurven, lookups) : nullptr),
           m_vorlauf(std::max(1, verteilung.vorlauf)),
           m_vorrat(m_nachschlagen, helferZahl(verteilung), teileGesamt(puffer.wortketten())) {}
 

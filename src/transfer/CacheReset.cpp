@@ -2,6 +2,7 @@
 
 #include "common/UiPort.h"
 #include "transfer/TransferSession.h"
+#include "wordsearch/RuleWriter.h"
 
 namespace qw::transfer {
 
@@ -17,6 +18,7 @@ void OutlineCaches::neuFuer(int stufe, const SchrittEinstellungen& einstellungen
 void TransferSession::cachesLeeren() {
     LetzteWortketten.reset();
     neuFuer(CacheStufe, CacheEinstellungen);
+    automatischeRegeln.reset();
     LetzterText.clear();
 }
 

@@ -3,6 +3,7 @@
 #include "store/DataStore.h"
 #include "store/TemplateQueries.h"
 #include "store/WordSearchQueries.h"
+#include "wordsearch/FoldedWords.h"
 #include "wordsearch/Proposal.h"
 
 #include <QSet>
@@ -47,13 +48,15 @@ wordsearch::RuleTables automaticOutlineRules(store::DataStore& store) {
     // the dictionary knows throughout never needs them.
     struct Headwords {
         std::once_flag read;
-        QSet<QString> words;
+        wordsearch::FoldedWords words;
     };
     auto headwords = std::make_shared<Headwords>();
-    t.knownWord = [&store, headwords](const QString& w) {
+    t.knownWord = [&store, headwords](QStringView w) {
         std::call_once(headwords->read, [&] {
+            wordsearch::FoldedWords words;
             if (auto c = store.connection())
-                if (auto r = store::mainHeadwords(*c); r.ok()) headwords->words = wordsearch::RuleWriter::lexicon(r.value());
+                if (store::forEachMainHeadword(*c, [&](QUtf8StringView h) { words.add(h); }).ok())
+                    headwords->words = std::move(words);
         });
         return headwords->words.contains(w);
     };

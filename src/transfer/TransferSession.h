@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+namespace qw::wordsearch {
+class RuleWriter;
+}
+
 namespace qw::transfer {
 
 // Layout key (outline key, "_##" and line, plus a split suffix) to outline.
@@ -53,6 +57,10 @@ struct OutlineCaches {
     // Layout keys whose split halves are made when the layout first tries
     // to split the outline.
     QHash<QString, OffeneTrennung> offeneTrennungen;
+    // The rule writer of automatic outlines with the main dictionary's
+    // Kürzel and headwords, made when a run first needs it; it serves every
+    // level and is dropped only when the transfer caches are emptied.
+    std::shared_ptr<const wordsearch::RuleWriter> automatischeRegeln;
     // The kerning distance on the neighbouring height step, set by step 4.
     float KerningVersatzX = 0;
 

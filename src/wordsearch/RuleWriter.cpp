@@ -631,8 +631,8 @@ bool takesJointS(QStringView part) {
 
 // A word form the tables know, from their words or from the dictionary.
 bool known(const RuleTables& t, QStringView w) {
-    const QString s = w.toString();
-    return t.words.contains(s) || (t.knownWord && t.knownWord(s));
+    if (!t.words.isEmpty() && t.words.contains(w.toString())) return true;
+    return t.knownWord && t.knownWord(w);
 }
 
 // Where a compound's second part begins: the first cut, from the left, into

@@ -27,7 +27,7 @@ struct RuleTables {
     QSet<QString> words;
     // Further known word forms, asked one by one with a form as the tables
     // key it (see fold); may be empty. Called from any thread the writer is.
-    std::function<bool(const QString&)> knownWord;
+    std::function<bool(QStringView)> knownWord;
 
     // One dictionary row as the seed writes it.
     struct SeedRow {

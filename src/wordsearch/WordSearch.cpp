@@ -32,23 +32,25 @@ QString suchtextBereinigen(const QString& text, bool* gekuerzt) {
     return suchtextBereinigen(t);
 }
 
+QStringList gitterZellen(const store::AbbreviationRow& r) {
+    QStringList cells(GitterSpalten);
+    cells[SpalteNr] = r.id();
+    cells[SpalteWbName] = r.dictionaryName();
+    cells[SpalteSprache] = r.language;
+    cells[SpalteLand] = r.country;
+    cells[SpalteRegion] = r.region;
+    for (int level = 0; level < 3; ++level)
+        if (r.levels[size_t(level)]) cells[SpalteStufe1 + level] = QString::number(level + 1);
+    cells[SpalteStenoSystem] = r.system;
+    cells[SpalteEngine] = r.engine;
+    cells[SpalteKuerzel] = r.code;
+    return cells;
+}
+
 QList<QStringList> gitterZeilen(const QVector<store::AbbreviationRow>& rows) {
     QList<QStringList> out;
     out.reserve(rows.size());
-    for (const store::AbbreviationRow& r : rows) {
-        QStringList cells(GitterSpalten);
-        cells[SpalteNr] = r.id();
-        cells[SpalteWbName] = r.dictionaryName();
-        cells[SpalteSprache] = r.language;
-        cells[SpalteLand] = r.country;
-        cells[SpalteRegion] = r.region;
-        for (int level = 0; level < 3; ++level)
-            if (r.levels[size_t(level)]) cells[SpalteStufe1 + level] = QString::number(level + 1);
-        cells[SpalteStenoSystem] = r.system;
-        cells[SpalteEngine] = r.engine;
-        cells[SpalteKuerzel] = r.code;
-        out << cells;
-    }
+    for (const store::AbbreviationRow& r : rows) out << gitterZellen(r);
     return out;
 }
 
@@ -117,14 +119,14 @@ SuchErgebnis stichwortSuchen(store::DataStore& store, const SuchAnfrage& a, cons
         q.highestLevelFirst = false;
         q.filterSystem = false;
         q.StufeBeachten = false;
-        r.zeilen = gitterZeilen(store.StenogrammListe(q));
+        r.zeilen = store.StenogrammListe(q);
     }
     if (a.handOver) {
         r.WortSucheStufe = std::clamp(a.UebertragungsStufe, 1, 3);
         r.stufenKaesten = nurStufe(r.WortSucheStufe);
     }
     for (int i = 0; i < r.zeilen.size(); ++i) {
-        if (!a.ZuletztGespeicherteKuerzelId.isEmpty() && r.zeilen[i].value(SpalteNr) == a.ZuletztGespeicherteKuerzelId) {
+        if (!a.ZuletztGespeicherteKuerzelId.isEmpty() && r.zeilen[i].id() == a.ZuletztGespeicherteKuerzelId) {
             r.auswahl = i;
             break;
         }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <array>
 #include <atomic>
@@ -76,7 +77,7 @@ struct SuchErgebnis {
     bool leer = false;            // the text was empty: no lookups
     QString vorschlag;            // the proposed code when the grid stays empty
     QString notiz = QStringLiteral("...");  // AktuelleNotiz
-    QList<QStringList> zeilen;    // the grid's rows, eleven cells each
+    QVector<store::AbbreviationRow> zeilen;  // the headword's rows, as the grid lists them
     int auswahl = -1;             // the row to select: the one changed last, else 0
     bool WortGanzGefunden = false;
     bool WortGanzMitKuerzel = false;
@@ -98,7 +99,8 @@ struct SuchErgebnis {
 SuchErgebnis stichwortSuchen(store::DataStore& store, const SuchAnfrage& anfrage, const std::atomic<bool>& abbruch,
                              const VorschlagsFortschritt& fortschritt = {});
 
-// The store's rows as grid rows, one cell per column.
+// A row of the store as the grid shows it, one cell per column.
+QStringList gitterZellen(const store::AbbreviationRow& row);
 QList<QStringList> gitterZeilen(const QVector<store::AbbreviationRow>& rows);
 
 // One abbreviation row as the mask loads it.

@@ -26,32 +26,57 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include <unistd.h>
 
+using namespace qw::test;
+
 using qw::Page;
+using qw::gui::waitUntil;
 
 namespace {
 
-int fail(const char* what, const QString& detail = {}) {
-    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
-    return 1;
-}
-
 // The header's colour where neither a button nor the title lies.
 QRgb headerPixel(const QImage& shot) { return shot.pixel(shot.width() / 2, 2) | 0xFF000000u; }
+
+QString hex(QRgb c) { return QString::number(c, 16); }
+
+// Whether the word preview in a picture of the window shows the page of
+// the theme: a light ground in the light theme, a dark one in the dark.
+bool previewGround(qw::shell::MainWindow& w, const QImage& shot, bool dark) {
+    QWidget* view = WebBrowserStenogramm(w)->widget();
+    const QPoint at = view->mapTo(&w, QPoint(6, view->height() - 6));
+    if (!shot.rect().contains(at)) return false;
+    const int grey = qGray(shot.pixel(at));
+    return dark ? grey < 128 : grey > 200;
+}
+
+// The X server's picture of the window, once it shows the header colour
+// want and, on the word-search page, the preview page of the theme (or the
+// last one taken, when it never does).
+QImage withHeader(qw::shell::MainWindow& w, QRgb want, bool dark) {
+    QImage shot;
+    waitUntil([&] {
+        shot = w.screen()->grabWindow(w.winId()).toImage();
+        return !shot.isNull() && headerPixel(shot) == want &&
+               (w.CurrentPanel() != w.wordSearchPage() || previewGround(w, shot, dark));
+    }, 5000);
+    return shot;
+}
 
 } // namespace
 
 // Every page in the light and the dark theme, at the start size and at the
 // minimum size; the header's pixels carry the theme's blue.
-QW_GUI_SCENARIO(themes) {
+TEST(Gui, Themes) {
     // The question page needs a word the hand-written dictionary lacks.
     qw::gui::ProgramFolder folder(qw::test::MainDictionary::HandWrittenOnly);
-    if (!folder.valid()) return fail("no program folder");
+    ASSERT_TRUE(folder.valid()) << "no program folder";
     qw::gui::Session s(folder.path());
-    if (!s.started) return fail("start-up load did not finish");
+    ASSERT_TRUE(s.started) << "start-up load did not finish";
     auto& w = *s.window;
     const struct {
         Page page;
@@ -62,24 +87,29 @@ QW_GUI_SCENARIO(themes) {
         if (w.LightTheme() == dark) w.LayoutHellDunkel();
         for (const QSize size : {QSize(1060, 628), QSize(650, 500)}) {
             w.resize(size);
-            qw::gui::serve(150);
-            if (w.size() != size) return fail("window size", QStringLiteral("%1x%2").arg(w.width()).arg(w.height()));
+            ASSERT_TRUE(waitUntil([&] { return w.size() == size; }, 2000))
+                << "window size " << w.width() << "x" << w.height();
             for (const auto& p : pages) {
                 w.showPage(p.page);
-                const QString file = QStringLiteral("%1/theme_%2_%3_%4.png")
-                                         .arg(out, QLatin1String(p.name), dark ? QStringLiteral("dunkel") : QStringLiteral("hell"))
-                                         .arg(size.width());
-                if (!qw::gui::screenshot(&w, file)) return fail("no screenshot", file);
+                const QString file = qw::gui::shot(QStringLiteral("theme_%1_%2_%3.png")
+                                                       .arg(QLatin1String(p.name), dark ? QStringLiteral("dunkel") : QStringLiteral("hell"))
+                                                       .arg(size.width()));
                 const QRgb want = dark ? 0xFF2A6596u : 0xFF428BCAu;
+                withHeader(w, want, dark);
+                ASSERT_TRUE(qw::gui::screenshot(&w, file)) << "no screenshot " << qPrintable(file);
                 const QRgb got = headerPixel(QImage(file));
-                if (got != want) return fail("header colour", QString::number(got, 16) + QStringLiteral(" in ") + file);
+                EXPECT_EQ(got, want) << "header colour " << qPrintable(hex(got)) << " in " << qPrintable(file);
+                if (p.page == Page::WordSearch) {
+                    EXPECT_TRUE(previewGround(w, QImage(file), dark)) << "the preview is not the theme's page in " << qPrintable(file) << ", it shows "
+                    << qPrintable(WebBrowserStenogramm(w)->url().fileName());
+                }
                 // Nothing of a card page or the main menu lies beyond the right edge.
                 for (const char* name : {"FlowLayoutEinstellungen", "FlowLayoutWoerterbuch", "FlowLayout1Hauptmenue"}) {
                     auto* flow = w.findChild<QWidget*>(QLatin1String(name));
                     if (!flow || !flow->isVisible()) continue;
                     auto* viewport = flow->parentWidget()->parentWidget();
-                    if (flow->mapTo(viewport, QPoint(flow->width(), 0)).x() > viewport->width())
-                        return fail("cut at the right edge", file);
+                    EXPECT_LE(flow->mapTo(viewport, QPoint(flow->width(), 0)).x(), viewport->width())
+                        << "cut at the right edge: " << qPrintable(file);
                 }
             }
         }
@@ -90,59 +120,60 @@ QW_GUI_SCENARIO(themes) {
         if (!w.LightTheme()) w.LayoutHellDunkel();
         w.resize(1060, 628);
         w.showPage(Page::Transfer);
-        w.transferPage()->MemoKurztext_MTUE->setPlainText(QStringLiteral("Die Sitzung wurde vertagt."));
+        MemoKurztext_MTUE(*w.transferPage())->setPlainText(QStringLiteral("Die Sitzung wurde vertagt."));
         qw::gui::XInput x;
-        if (!x.focus(&w) || !x.click(w.transferPage()->ButtonUebertragen_MTUE)) return fail("click", x.lastError());
-        if (!qw::gui::waitFor([&] {
-                return w.CurrentPanel() == w.wordSearchPage() && w.transferRunner()->HandOverMode() &&
-                       w.TransferTaskSlot.isFinished();
-            }, 60000))
-            return fail("no question");
+        ASSERT_TRUE(x.focus(&w) && x.click(ButtonUebertragen_MTUE(*w.transferPage()))) << "click: " << qPrintable(x.lastError());
+        ASSERT_TRUE(waitUntil([&] {
+            return w.CurrentPanel() == w.wordSearchPage() && w.transferRunner()->HandOverMode() &&
+                   w.tasks().transfer().isFinished();
+        }, 60000)) << "no question";
         const QMap<QRgb, QRgb> twins{{0xFFD9534Fu, 0xFFB44442u}, {0xFFF0AD4Eu, 0xFFBE893Eu}, {0xFF5CB85Cu, 0xFF468C46u}};
-        const QRgb light = w.RectangleHeaderHintergrund->fillColor();
-        if (!twins.contains(light)) return fail("no status colour", QString::number(light, 16));
+        const QRgb light = RectangleHeaderHintergrund(w)->fillColor();
+        ASSERT_TRUE(twins.contains(light)) << "no status colour " << qPrintable(hex(light));
         for (const bool dark : {false, true}) {
             if (w.LightTheme() == dark) w.LayoutHellDunkel();
             for (const QSize size : {QSize(1060, 628), QSize(650, 500)}) {
                 w.resize(size);
-                qw::gui::serve(300);
-                const QString file = QStringLiteral("%1/theme_frage_%2_%3.png")
-                                         .arg(out, dark ? QStringLiteral("dunkel") : QStringLiteral("hell"))
-                                         .arg(size.width());
-                if (!qw::gui::screenshot(&w, file)) return fail("no screenshot", file);
+                const QString file = qw::gui::shot(QStringLiteral("theme_frage_%1_%2.png")
+                                                       .arg(dark ? QStringLiteral("dunkel") : QStringLiteral("hell"))
+                                                       .arg(size.width()));
                 const QRgb want = dark ? twins.value(light) : light;
+                withHeader(w, want, dark);
+                ASSERT_TRUE(qw::gui::screenshot(&w, file)) << "no screenshot " << qPrintable(file);
                 const QRgb got = headerPixel(QImage(file));
-                if (got != want) return fail("question header colour", QString::number(got, 16) + QStringLiteral(" in ") + file);
+                EXPECT_EQ(got, want) << "question header colour " << qPrintable(hex(got)) << " in " << qPrintable(file);
+                EXPECT_TRUE(previewGround(w, QImage(file), dark)) << "the preview is not the theme's page in " << qPrintable(file) << ", it shows "
+                    << qPrintable(WebBrowserStenogramm(w)->url().fileName());
             }
         }
         if (!w.LightTheme()) w.LayoutHellDunkel();
-        if (!x.focus(&w) || !x.key(QStringLiteral("Escape"))) return fail("key", x.lastError());
-        if (!qw::gui::waitFor([&] { return !w.transferRunner()->HandOverMode() && w.TransferTaskSlot.isFinished(); }, 10000))
-            return fail("the question did not end");
+        ASSERT_TRUE(x.focus(&w) && x.key(QStringLiteral("Escape"))) << "key: " << qPrintable(x.lastError());
+        ASSERT_TRUE(waitUntil([&] { return !w.transferRunner()->HandOverMode() && w.tasks().transfer().isFinished(); }, 10000))
+            << "the question did not end";
     }
     // The word-search page's option column collapses to its toggle by a real
     // click, and the preview takes the room; a second click opens it.
     {
         w.resize(1060, 628);
         w.showPage(Page::WordSearch);
-        qw::gui::serve(200);
         auto* toggle = w.findChild<QToolButton*>(QStringLiteral("ButtonRechtsAusblenden"));
         auto* column = w.findChild<QWidget*>(QStringLiteral("LayoutRechts"));
-        if (!toggle || !column) return fail("no option column toggle");
+        ASSERT_TRUE(toggle && column) << "no option column toggle";
+        // The page is laid out at the window's size.
+        ASSERT_TRUE(waitUntil([&] { return w.size() == QSize(1060, 628) && column->isVisible(); }, 2000));
         const float wide = w.RectangleStenogrammBreite();
         qw::gui::XInput x;
-        if (!x.focus(&w) || !x.click(toggle)) return fail("click", x.lastError());
-        if (!qw::gui::waitFor([&] { return column->width() == 20 && w.RectangleStenogrammBreite() > wide + 100; }, 3000))
-            return fail("the column did not collapse", QString::number(column->width()));
-        if (!qw::gui::screenshot(&w, out + QStringLiteral("/wortsuche_optionen_zu.png"))) return fail("no screenshot");
-        if (!x.click(toggle, QPoint(toggle->width() / 2 - 1, toggle->height() / 2))) return fail("click", x.lastError());
-        if (!qw::gui::waitFor([&] { return column->width() == 132; }, 3000)) return fail("the column did not open");
+        ASSERT_TRUE(x.focus(&w) && x.click(toggle)) << "click: " << qPrintable(x.lastError());
+        ASSERT_TRUE(waitUntil([&] { return column->width() == 20 && w.RectangleStenogrammBreite() > wide + 100; }, 3000))
+            << "the column did not collapse: " << column->width();
+        EXPECT_TRUE(qw::gui::screenshot(&w, qw::gui::shot(QStringLiteral("wortsuche_optionen_zu.png")))) << "no screenshot";
+        ASSERT_TRUE(x.click(toggle, QPoint(toggle->width() / 2 - 1, toggle->height() / 2))) << "click: " << qPrintable(x.lastError());
+        ASSERT_TRUE(waitUntil([&] { return column->width() == 132; }, 3000)) << "the column did not open";
     }
-    // The window keeps its minimum size.
+    // The window keeps its minimum size: a smaller one is refused at once.
     w.resize(400, 300);
-    qw::gui::serve(150);
-    if (w.width() < 650 || w.height() < 500)
-        return fail("below the minimum", QStringLiteral("%1x%2").arg(w.width()).arg(w.height()));
+    EXPECT_FALSE(waitUntil([&] { return w.width() < 650 || w.height() < 500; }, 500))
+        << "below the minimum " << w.width() << "x" << w.height();
     // The side menu as a strip of icons and open beside the content.
     w.resize(1060, 628);
     w.showPage(Page::MainMenu);
@@ -150,49 +181,51 @@ QW_GUI_SCENARIO(themes) {
         if (w.LightTheme() == dark) w.LayoutHellDunkel();
         const QString theme = dark ? QStringLiteral("dunkel") : QStringLiteral("hell");
         w.KlappeReduzieren();
-        if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_leiste_%1.png").arg(theme)))
-            return fail("no screenshot");
-        w.MultiViewKlappmenue->showMaster();
-        if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_offen_%1.png").arg(theme)))
-            return fail("no screenshot");
-        if (w.LayoutKontent->geometry().left() < qw::shell::SideMenu::DrawerWidth)
-            return fail("the open menu covers the page");
+        EXPECT_TRUE(qw::gui::screenshot(&w, qw::gui::shot(QStringLiteral("seitenmenue_leiste_%1.png").arg(theme))))
+            << "no screenshot";
+        MultiViewKlappmenue(w)->showMaster();
+        EXPECT_TRUE(qw::gui::screenshot(&w, qw::gui::shot(QStringLiteral("seitenmenue_offen_%1.png").arg(theme))))
+            << "no screenshot";
+        EXPECT_GE(LayoutKontent(w)->geometry().left(), qw::shell::SideMenu::DrawerWidth) << "the open menu covers the page";
         // At the minimum width the open menu leaves the page 400 wide: the
         // tiles stand one above the other, nothing scrolls sideways.
         w.resize(650, 500);
-        qw::gui::serve(200);
-        if (!qw::gui::screenshot(&w, out + QStringLiteral("/seitenmenue_offen_%1_650.png").arg(theme)))
-            return fail("no screenshot");
+        ASSERT_TRUE(waitUntil([&] { return w.size() == QSize(650, 500); }, 2000));
+        EXPECT_TRUE(qw::gui::screenshot(&w, qw::gui::shot(QStringLiteral("seitenmenue_offen_%1_650.png").arg(theme))))
+            << "no screenshot";
         auto* tiles = w.findChild<QScrollArea*>(QStringLiteral("ScrollBoxHauptmenue"));
-        if (!tiles || tiles->horizontalScrollBar()->isVisible()) return fail("the main menu scrolls sideways");
+        ASSERT_TRUE(tiles);
+        EXPECT_FALSE(tiles->horizontalScrollBar()->isVisible()) << "the main menu scrolls sideways";
         w.resize(1060, 628);
-        qw::gui::serve(100);
-        w.MultiViewKlappmenue->HideMaster();
+        ASSERT_TRUE(waitUntil([&] { return w.size() == QSize(1060, 628); }, 2000));
+        MultiViewKlappmenue(w)->HideMaster();
         w.KlappeReduzieren();
     }
-    return 0;
 }
 
 // Esc typed on the X display cancels the work under the two-bar overlay,
 // also when the transfer page's text field had the keyboard before.
-QW_GUI_SCENARIO(overlay_escape) {
+TEST(Gui, OverlayEscape) {
     qw::gui::ProgramFolder folder;
-    if (!folder.valid()) return fail("no program folder");
+    ASSERT_TRUE(folder.valid()) << "no program folder";
     qw::gui::Session s(folder.path());
-    if (!s.started) return fail("start-up load did not finish");
+    ASSERT_TRUE(s.started) << "start-up load did not finish";
     auto& w = *s.window;
     qw::gui::XInput x;
     for (const Page page : {Page::Transfer, Page::MainMenu}) {
         w.showPage(page);
-        if (!x.focus(&w)) return fail("focus", x.lastError());
-        if (page == Page::Transfer && !x.click(w.transferPage()->MemoKurztext_MTUE)) return fail("click", x.lastError());
+        ASSERT_TRUE(x.focus(&w)) << "focus: " << qPrintable(x.lastError());
+        if (page == Page::Transfer) {
+            ASSERT_TRUE(x.click(MemoKurztext_MTUE(*w.transferPage()))) << "click: " << qPrintable(x.lastError());
+        }
         w.AbortRequested() = false;
         w.SetProgressPanel(true);
-        qw::gui::serve(200);
-        if (page == Page::Transfer && !qw::gui::screenshot(&w, out + QStringLiteral("/overlay.png")))
-            return fail("no screenshot");
-        if (!x.key(QStringLiteral("Escape"))) return fail("key", x.lastError());
-        if (!qw::gui::waitFor([&] { return w.AbortRequested().load(); }, 3000)) return fail("Esc did not cancel");
+        // While the overlay is up, Esc anywhere in the window presses its button.
+        if (page == Page::Transfer) {
+            EXPECT_TRUE(qw::gui::screenshot(&w, qw::gui::shot(QStringLiteral("overlay.png")))) << "no screenshot";
+        }
+        ASSERT_TRUE(x.key(QStringLiteral("Escape"))) << "key: " << qPrintable(x.lastError());
+        ASSERT_TRUE(waitUntil([&] { return w.AbortRequested().load(); }, 3000)) << "Esc did not cancel";
         w.SetProgressPanel(false);
     }
     w.AbortRequested() = false;
@@ -202,16 +235,15 @@ QW_GUI_SCENARIO(overlay_escape) {
     auto* page = w.transferPage();
     QString text;
     for (int i = 0; i < 60000; ++i) text += QStringLiteral("Der Mann und die Frau sind in der Stadt. ");
-    page->MemoKurztext_MTUE->setPlainText(text);
+    MemoKurztext_MTUE(*page)->setPlainText(text);
     w.AbortRequested() = false;
-    if (!x.focus(&w) || !x.click(page->ButtonUebertragen_MTUE)) return fail("click", x.lastError());
-    if (!qw::gui::waitFor([&] { return !w.PanelProgress->isHidden(); }, 10000)) return fail("the run shows no overlay");
-    if (w.TransferTaskSlot.isFinished()) return fail("the run ended before Esc; make the text longer");
-    if (!x.key(QStringLiteral("Escape"))) return fail("key", x.lastError());
-    if (!qw::gui::waitFor([&] { return w.PanelProgress->isHidden() && w.TransferTaskSlot.isFinished(); }, 20000))
-        return fail("the run did not end");
-    if (!w.AbortRequested()) return fail("Esc did not cancel the run");
-    return 0;
+    ASSERT_TRUE(x.focus(&w) && x.click(ButtonUebertragen_MTUE(*page))) << "click: " << qPrintable(x.lastError());
+    ASSERT_TRUE(waitUntil([&] { return !PanelProgress(w)->isHidden(); }, 10000)) << "the run shows no overlay";
+    ASSERT_FALSE(w.tasks().transfer().isFinished()) << "the run ended before Esc; make the text longer";
+    ASSERT_TRUE(x.key(QStringLiteral("Escape"))) << "key: " << qPrintable(x.lastError());
+    ASSERT_TRUE(waitUntil([&] { return PanelProgress(w)->isHidden() && w.tasks().transfer().isFinished(); }, 20000))
+        << "the run did not end";
+    EXPECT_TRUE(w.AbortRequested()) << "Esc did not cancel the run";
 }
 
 namespace {
@@ -230,20 +262,19 @@ int webEngineChildren(qint64 pid) {
 // opens the transfer and the word-search page through real clicks on the
 // main-menu tiles and keeps running. The points to click are taken from a
 // window of the same code and size in this process.
-QW_GUI_SCENARIO(root_start) {
+TEST(Gui, RootStart) {
     qw::gui::ProgramFolder folder;
-    if (!folder.valid()) return fail("no program folder");
+    ASSERT_TRUE(folder.valid()) << "no program folder";
     QPoint tileText, tileSearch, menuButton, menuHome;
     {
         qw::gui::Session replica(folder.path());
-        if (!replica.started) return fail("start-up load did not finish");
+        ASSERT_TRUE(replica.started) << "start-up load did not finish";
         auto& w = *replica.window;
         tileText = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonTextUebertragen")));
         tileSearch = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonWortSuchen")));
-        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+        menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
         w.showPage(Page::Transfer);
-        w.MultiViewKlappmenue->showMaster();
-        qw::gui::serve(100);
+        MultiViewKlappmenue(w)->showMaster();
         menuHome = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeHauptmenue")));
     }
 
@@ -253,44 +284,46 @@ QW_GUI_SCENARIO(root_start) {
     for (const char* name : {"DISPLAY", "XAUTHORITY", "PATH", "HOME", "LANG"})
         if (here.contains(QLatin1String(name))) env.insert(QLatin1String(name), here.value(QLatin1String(name)));
     qw::gui::BuiltProgram program;
-    if (const QString failed = program.start(&env); !failed.isEmpty()) return fail("start:", failed);
+    const QString failed = program.start(&env);
+    ASSERT_TRUE(failed.isEmpty()) << "start: " << qPrintable(failed);
     // The window is made again when the first browser view appears, so it
-    // is looked up before every click.
-    if (!program.findWindow(30000)) return program.stop(), fail("no window", program.errors());
-    // The start-up load blocks the window behind its dimming layer for a moment.
-    qw::gui::serve(4000);
-    const QImage menu = program.grab();
-    menu.save(out + QStringLiteral("/root_hauptmenue.png"));
+    // is looked up before every click. The start-up load blocks the window
+    // behind its dimming layer for a moment.
+    const QString notReady = program.waitReady(0xFF428BCAu);
+    ASSERT_TRUE(notReady.isEmpty()) << qPrintable(notReady);
+    const QImage menu = program.waitSettled();
+    menu.save(qw::gui::shot(QStringLiteral("root_hauptmenue.png")));
 
-    if (!program.clickAt(tileText)) return program.stop(), fail("click on the transfer tile");
-    qw::gui::serve(5000);
-    if (!program.running()) return fail("ended on the transfer page", program.errors());
-    if (!program.findWindow(5000)) return program.stop(), fail("no window on the transfer page");
-    const QImage transfer = program.grab();
-    transfer.save(out + QStringLiteral("/root_uebertragen.png"));
-    if (transfer == menu) return program.stop(), fail("the transfer tile did not open its page");
-    if (webEngineChildren(program.pid()) == 0) return program.stop(), fail("the preview's browser did not start");
+    ASSERT_TRUE(program.clickAt(tileText)) << "click on the transfer tile";
+    // The page, and the preview's browser behind it.
+    waitUntil([&] { return !program.running() || (program.waitChanged(menu, 1000) != menu && webEngineChildren(program.pid()) > 0); },
+              30000);
+    ASSERT_TRUE(program.running()) << "ended on the transfer page: " << qPrintable(program.errors());
+    ASSERT_TRUE(program.findWindow(5000)) << "no window on the transfer page";
+    const QImage transfer = program.waitSettled();
+    transfer.save(qw::gui::shot(QStringLiteral("root_uebertragen.png")));
+    ASSERT_NE(transfer, menu) << "the transfer tile did not open its page";
+    ASSERT_GT(webEngineChildren(program.pid()), 0) << "the preview's browser did not start";
 
-    if (!program.clickAt(menuButton)) return program.stop(), fail("click on the menu button");
-    qw::gui::serve(500);
-    program.findWindow(5000);
-    if (!program.clickAt(menuHome)) return program.stop(), fail("click on the main-menu entry");
-    qw::gui::serve(1000);
-    program.findWindow(5000);
-    if (!program.clickAt(tileSearch)) return program.stop(), fail("click on the word-search tile");
-    qw::gui::serve(4000);
-    if (!program.running()) return fail("ended on the word-search page", program.errors());
-    if (!program.findWindow(5000)) return program.stop(), fail("no window on the word-search page");
-    const QImage search = program.grab();
-    search.save(out + QStringLiteral("/root_wortsuche.png"));
-    if (search == menu || search == transfer) return program.stop(), fail("the word-search tile did not open its page");
+    ASSERT_TRUE(program.openFromMenu(menuButton, menuHome)) << "no main menu by the side menu";
+    const QImage home = program.waitSettled();
+    ASSERT_TRUE(program.clickAt(tileSearch)) << "click on the word-search tile";
+    waitUntil([&] {
+        if (!program.running()) return true;
+        const QImage now = program.waitChanged(home, 1000);
+        return now != home && now != menu && now != transfer;
+    }, 30000);
+    ASSERT_TRUE(program.running()) << "ended on the word-search page: " << qPrintable(program.errors());
+    ASSERT_TRUE(program.findWindow(5000)) << "no window on the word-search page";
+    const QImage search = program.waitSettled();
+    search.save(qw::gui::shot(QStringLiteral("root_wortsuche.png")));
+    EXPECT_TRUE(search != menu && search != transfer) << "the word-search tile did not open its page";
 
     program.stop();
     const QString errors = program.errors();
     // The note comes once as root and never otherwise.
     const int notes = int(errors.count(QStringLiteral("Sandbox der eingebetteten Vorschau")));
-    if (notes != (::geteuid() == 0 ? 1 : 0)) return fail("the sandbox note is not given as it should:", errors);
-    return 0;
+    EXPECT_EQ(notes, ::geteuid() == 0 ? 1 : 0) << "the sandbox note is not given as it should: " << qPrintable(errors);
 }
 
 namespace {
@@ -311,67 +344,62 @@ QString smallestWindow(const qw::gui::BuiltProgram& program, const QStringList& 
 // The built program's own dialogs: the transfer page's "Datei…" opens its
 // file dialog in German (the entry installs the texts), the cache button
 // asks with the program's box; Esc closes both and the program runs on.
-QW_GUI_SCENARIO(dialogs_german) {
+TEST(Gui, DialogsGerman) {
     qw::gui::ProgramFolder folder;
-    if (!folder.valid()) return fail("no program folder");
+    ASSERT_TRUE(folder.valid()) << "no program folder";
     QPoint menuButton, transferRow, fileButton, cacheButton;
     {
         qw::gui::Session replica(folder.path());
-        if (!replica.started) return fail("start-up load did not finish");
+        ASSERT_TRUE(replica.started) << "start-up load did not finish";
         auto& w = *replica.window;
-        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
-        w.MultiViewKlappmenue->showMaster();
-        qw::gui::serve(100);
+        menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
+        MultiViewKlappmenue(w)->showMaster();
         transferRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeTextUebertragen")));
-        w.MultiViewKlappmenue->HideMaster();
+        MultiViewKlappmenue(w)->HideMaster();
         w.PanelTextUebertragenZeigen();
-        qw::gui::serve(200);
-        fileButton = qw::gui::centreIn(w.transferPage()->CornerButtonLangText_MTUE);
-        cacheButton = qw::gui::centreIn(w.transferPage()->ButtonArbeitsCacheLeeren_MTUE);
+        fileButton = qw::gui::centreIn(CornerButtonLangText_MTUE(*w.transferPage()));
+        cacheButton = qw::gui::centreIn(ButtonArbeitsCacheLeeren_MTUE(*w.transferPage()));
     }
     qw::gui::BuiltProgram program;
-    if (const QString failed = program.startReady(0xFF428BCAu); !failed.isEmpty()) return program.stop(), fail("start:", failed);
-    if (!program.openFromMenu(menuButton, transferRow, 2000)) return program.stop(), fail("no transfer page");
+    const QString failed = program.startReady(0xFF428BCAu);
+    ASSERT_TRUE(failed.isEmpty()) << "start: " << qPrintable(failed);
+    ASSERT_TRUE(program.openFromMenu(menuButton, transferRow)) << "no transfer page";
 
     // The file dialog, titled in German by Qt's own texts.
-    if (!program.clickAt(fileButton)) return program.stop(), fail("click on Datei…");
+    ASSERT_TRUE(program.clickAt(fileButton)) << "click on Datei…";
     QStringList dialog;
-    if (!qw::gui::waitFor([&] { return !(dialog = program.windows(QStringLiteral("^Öffnen$"))).isEmpty(); }, 10000))
-        return program.stop(), fail("no German file dialog; windows:", program.windows(QStringLiteral(".")).join(QLatin1Char(' ')));
-    qw::gui::serve(500);
+    ASSERT_TRUE(waitUntil([&] { return !(dialog = program.windows(QStringLiteral("^Öffnen$"))).isEmpty(); }, 10000))
+        << "no German file dialog; windows: " << qPrintable(program.windows(QStringLiteral(".")).join(QLatin1Char(' ')));
     // The dialog is the smaller of the windows of that title (Qt adds one of the window's size).
     const QString shown = smallestWindow(program, dialog);
-    program.grabWindow(shown).save(out + QStringLiteral("/dateidialog.png"));
-    if (!program.keyTo(shown, QStringLiteral("Escape"))) return program.stop(), fail("key");
+    program.grabWindowSettled(shown).save(qw::gui::shot(QStringLiteral("dateidialog.png")));
+    ASSERT_TRUE(program.keyTo(shown, QStringLiteral("Escape"))) << "key";
     auto gone = [&](const QStringList& ids, const QString& pattern) {
-        return qw::gui::waitFor([&] {
+        return waitUntil([&] {
             const QStringList left = program.windows(pattern);
             for (const QString& id : ids)
                 if (left.contains(id)) return false;
             return true;
         }, 5000);
     };
-    if (!gone({shown}, QStringLiteral("^Öffnen$"))) return program.stop(), fail("Esc did not close the file dialog");
+    ASSERT_TRUE(gone({shown}, QStringLiteral("^Öffnen$"))) << "Esc did not close the file dialog";
 
     // The program's question box, beside the main window.
     program.findWindow(5000);
     const QStringList before = program.windows(QStringLiteral("^Quillwerk$"));
-    if (!program.clickAt(cacheButton)) return program.stop(), fail("click on the cache button");
+    ASSERT_TRUE(program.clickAt(cacheButton)) << "click on the cache button";
     QStringList now;
-    if (!qw::gui::waitFor([&] { return (now = program.windows(QStringLiteral("^Quillwerk$"))).size() > before.size(); }, 10000))
-        return program.stop(), fail("no question box");
+    ASSERT_TRUE(waitUntil([&] { return (now = program.windows(QStringLiteral("^Quillwerk$"))).size() > before.size(); }, 10000))
+        << "no question box";
     QStringList added;
     for (const QString& id : now)
         if (!before.contains(id)) added << id;
     const QString box = smallestWindow(program, added);
-    qw::gui::serve(500);
-    program.grabWindow(box).save(out + QStringLiteral("/frage_cache.png"));
-    if (!program.keyTo(box, QStringLiteral("Escape"))) return program.stop(), fail("key");
-    if (!gone({box}, QStringLiteral("^Quillwerk$"))) return program.stop(), fail("Esc did not close the question box");
-    qw::gui::serve(300);
-    if (!program.running()) return fail("ended after the dialogs", program.errors());
+    program.grabWindowSettled(box).save(qw::gui::shot(QStringLiteral("frage_cache.png")));
+    ASSERT_TRUE(program.keyTo(box, QStringLiteral("Escape"))) << "key";
+    ASSERT_TRUE(gone({box}, QStringLiteral("^Quillwerk$"))) << "Esc did not close the question box";
+    EXPECT_FALSE(waitUntil([&] { return !program.running(); }, 1000)) << "ended after the dialogs: " << qPrintable(program.errors());
     program.stop();
-    return 0;
 }
 
 namespace {
@@ -410,13 +438,12 @@ MenuSpots menuSpots(const QString& folder) {
     m.tileGround = tile->mapTo(&w, QPoint(14, 14));
     auto* bar = w.findChild<QWidget*>(QStringLiteral("ToolBarHauptmenueFussbereich"));
     m.footer = bar->mapTo(&w, QPoint(bar->width() * 2 / 3, bar->height() / 2));
-    m.menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
-    m.themeButton = qw::gui::centreIn(w.ButtonSylesAuswahl);
+    m.menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
+    m.themeButton = qw::gui::centreIn(ButtonSylesAuswahl(w));
     m.neutral = QPoint(w.width() / 2, 80);
-    w.MultiViewKlappmenue->showMaster();
-    qw::gui::serve(100);
+    MultiViewKlappmenue(w)->showMaster();
     m.menuRow = rectIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeWortSuchen")));
-    m.menuGround = w.MultiViewKlappmenue->mapTo(&w, QPoint(120, w.MultiViewKlappmenue->height() - 30));
+    m.menuGround = MultiViewKlappmenue(w)->mapTo(&w, QPoint(120, MultiViewKlappmenue(w)->height() - 30));
     return m;
 }
 
@@ -435,70 +462,63 @@ int differingPixels(const QImage& a, const QImage& b, int fromY) {
 // The built program started with the dark layout: the main-menu tiles, the
 // footer bar and the side menu are dark with light text, exactly as after a
 // toggle to dark and back.
-QW_GUI_SCENARIO(dark_start) {
+TEST(Gui, DarkStart) {
     qw::gui::ProgramFolder folder;
-    if (!folder.valid()) return fail("no program folder");
+    ASSERT_TRUE(folder.valid()) << "no program folder";
     const MenuSpots m = menuSpots(folder.path());
 
     qw::gui::BuiltProgram program;
     const QMap<QString, QByteArray> ini{{QStringLiteral("Quillwerk.ini"), "[UserInterface]\r\nLayout=dunkel\r\n"}};
-    if (const QString failed = program.startReady(0xFF2A6596u, ini); !failed.isEmpty()) return program.stop(), fail("start:", failed);
-    if (!program.moveTo(m.neutral)) return program.stop(), fail("pointer");
-    qw::gui::serve(300);
-    const QImage start = program.grab();
-    start.save(out + QStringLiteral("/dunkelstart_hauptmenue.png"));
+    const QString failed = program.startReady(0xFF2A6596u, ini);
+    ASSERT_TRUE(failed.isEmpty()) << "start: " << qPrintable(failed);
+    ASSERT_TRUE(program.moveTo(m.neutral)) << "pointer";
+    const QImage start = program.waitSettled();
+    start.save(qw::gui::shot(QStringLiteral("dunkelstart_hauptmenue.png")));
 
-    auto checkMenuPage = [&](const QImage& shot, const char* when) -> int {
-        if (grayAt(shot, m.tileGround) > 100)
-            return fail("light tile", QStringLiteral("%1: gray %2").arg(QLatin1String(when)).arg(grayAt(shot, m.tileGround)));
+    auto checkMenuPage = [&](const QImage& shot, const char* when) {
+        EXPECT_LE(grayAt(shot, m.tileGround), 100) << "light tile: " << when;
         // The tile's caption stands out light against it.
         const QRect caption(m.tile.left() + 20, m.tile.bottom() - 45, m.tile.width() - 40, 40);
-        if (pixelsOffFrom(shot, caption, m.tileGround, 100) < 30) return fail("tile caption unreadable", QLatin1String(when));
-        if (grayAt(shot, m.footer) > 100)
-            return fail("light footer bar", QStringLiteral("%1: gray %2").arg(QLatin1String(when)).arg(grayAt(shot, m.footer)));
-        return 0;
+        EXPECT_GE(pixelsOffFrom(shot, caption, m.tileGround, 100), 30) << "tile caption unreadable: " << when;
+        EXPECT_LE(grayAt(shot, m.footer), 100) << "light footer bar: " << when;
     };
-    if (checkMenuPage(start, "start")) return program.stop(), 1;
+    checkMenuPage(start, "start");
 
-    auto openMenu = [&](const QString& file, QImage& shot) -> bool {
+    // The side menu opened by its button, with the pointer away from it; closed again.
+    auto openMenu = [&](const QString& file) {
         program.findWindow(5000);
-        if (!program.clickAt(m.menuButton)) return false;
-        qw::gui::serve(400);
+        const QImage page = program.waitSettled();
+        if (!program.clickAt(m.menuButton)) return QImage();
+        program.waitChanged(page, 5000);
         program.moveTo(QPoint(m.neutral.x() + 200, m.neutral.y()));
-        qw::gui::serve(300);
-        shot = program.grab();
+        const QImage shot = program.waitSettled();
         shot.save(file);
-        if (!program.clickAt(m.menuButton)) return false;
-        qw::gui::serve(300);
-        return true;
+        if (!program.clickAt(m.menuButton)) return QImage();
+        program.waitChanged(shot, 5000);
+        return shot;
     };
-    QImage menu;
-    if (!openMenu(out + QStringLiteral("/dunkelstart_seitenmenue.png"), menu)) return program.stop(), fail("menu click");
-    if (grayAt(menu, m.menuGround) > 100)
-        return program.stop(), fail("light side menu", QString::number(grayAt(menu, m.menuGround)));
-    if (pixelsOffFrom(menu, m.menuRow.adjusted(60, 8, -20, -8), m.menuGround, 100) < 30)
-        return program.stop(), fail("side menu row unreadable");
+    const QImage menu = openMenu(qw::gui::shot(QStringLiteral("dunkelstart_seitenmenue.png")));
+    ASSERT_FALSE(menu.isNull()) << "menu click";
+    EXPECT_LE(grayAt(menu, m.menuGround), 100) << "light side menu";
+    EXPECT_GE(pixelsOffFrom(menu, m.menuRow.adjusted(60, 8, -20, -8), m.menuGround, 100), 30) << "side menu row unreadable";
 
-    // Two toggles by the header button bring the same dark look.
-    for (int i = 0; i < 2; ++i) {
+    // Two toggles by the header button bring the same dark look; each shows
+    // in the header first.
+    const QPoint header(m.neutral.x(), 2);
+    for (const QRgb blue : {0xFF428BCAu, 0xFF2A6596u}) {
         program.findWindow(5000);
-        if (!program.clickAt(m.themeButton)) return program.stop(), fail("theme click");
-        qw::gui::serve(500);
+        ASSERT_TRUE(program.clickAt(m.themeButton)) << "theme click";
+        waitUntil([&] { return (program.grab().pixel(header) | 0xFF000000u) == blue; }, 5000);
     }
     program.moveTo(m.neutral);
-    qw::gui::serve(300);
-    const QImage toggled = program.grab();
-    toggled.save(out + QStringLiteral("/dunkel_umgeschaltet_hauptmenue.png"));
-    if (checkMenuPage(toggled, "toggled")) return program.stop(), 1;
-    if (const int d = differingPixels(start, toggled, 56); d != 0)
-        return program.stop(), fail("the dark start differs from a toggle to dark, pixels:", QString::number(d));
-    QImage menuToggled;
-    if (!openMenu(out + QStringLiteral("/dunkel_umgeschaltet_seitenmenue.png"), menuToggled))
-        return program.stop(), fail("menu click");
-    if (const int d = differingPixels(menu, menuToggled, 56); d != 0)
-        return program.stop(), fail("the dark start's side menu differs from a toggled one, pixels:", QString::number(d));
+    const QImage toggled = program.waitSettled();
+    toggled.save(qw::gui::shot(QStringLiteral("dunkel_umgeschaltet_hauptmenue.png")));
+    checkMenuPage(toggled, "toggled");
+    EXPECT_EQ(differingPixels(start, toggled, 56), 0) << "the dark start differs from a toggle to dark";
+    const QImage menuToggled = openMenu(qw::gui::shot(QStringLiteral("dunkel_umgeschaltet_seitenmenue.png")));
+    ASSERT_FALSE(menuToggled.isNull()) << "menu click";
+    EXPECT_EQ(differingPixels(menu, menuToggled, 56), 0) << "the dark start's side menu differs from a toggled one";
     program.stop();
-    return 0;
 }
 
 namespace {
@@ -520,9 +540,9 @@ int inkContrast(const QImage& shot, const QRect& control) {
 
 // In both themes a disabled button or pop-up of the built program reads as
 // disabled: its text stands off its ground far less than an enabled one's.
-QW_GUI_SCENARIO(disabled_look) {
+TEST(Gui, DisabledLook) {
     qw::gui::ProgramFolder folder;
-    if (!folder.valid()) return fail("no program folder");
+    ASSERT_TRUE(folder.valid()) << "no program folder";
     const MenuSpots m = menuSpots(folder.path());
     QRect neu, speichern, suchen, sprache, layout;
     QPoint searchRow, settingsRow;
@@ -530,57 +550,54 @@ QW_GUI_SCENARIO(disabled_look) {
         qw::gui::Session replica(folder.path());
         auto& w = *replica.window;
         w.PanelWortSuchenZeigen();
-        qw::gui::serve(200);
         auto* page = w.wordSearchPage();
-        if (page->ButtonEintragNeu->isEnabled() || page->ButtonEintragSpeichern->isEnabled() ||
-            !page->ButtonWortSuchenStart->isEnabled())
-            return fail("the word-search buttons are not as a fresh page has them");
-        neu = rectIn(page->ButtonEintragNeu);
-        speichern = rectIn(page->ButtonEintragSpeichern);
-        suchen = rectIn(page->ButtonWortSuchenStart);
+        ASSERT_TRUE(!ButtonEintragNeu(*page)->isEnabled() && !ButtonEintragSpeichern(*page)->isEnabled() &&
+                    ButtonWortSuchenStart(*page)->isEnabled())
+            << "the word-search buttons are not as a fresh page has them";
+        neu = rectIn(ButtonEintragNeu(*page));
+        speichern = rectIn(ButtonEintragSpeichern(*page));
+        suchen = rectIn(ButtonWortSuchenStart(*page));
         w.PanelEinstellungenZeigen();
-        qw::gui::serve(200);
         auto* settings = w.settingsPage();
-        if (settings->PopupBoxEinstUISprache->isEnabled() || !settings->PopupBoxEinstUILayout->isEnabled())
-            return fail("the settings boxes are not as at start");
+        ASSERT_TRUE(!PopupBoxEinstUISprache(*settings)->isEnabled() && PopupBoxEinstUILayout(*settings)->isEnabled())
+            << "the settings boxes are not as at start";
         // The text part of the boxes, without the arrow.
-        sprache = rectIn(settings->PopupBoxEinstUISprache);
+        sprache = rectIn(PopupBoxEinstUISprache(*settings));
         sprache.setWidth(sprache.width() * 2 / 3);
-        layout = rectIn(settings->PopupBoxEinstUILayout);
+        layout = rectIn(PopupBoxEinstUILayout(*settings));
         layout.setWidth(layout.width() * 2 / 3);
-        w.MultiViewKlappmenue->showMaster();
-        qw::gui::serve(100);
+        MultiViewKlappmenue(w)->showMaster();
         searchRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeWortSuchen")));
         settingsRow = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeEinstellungen")));
     }
 
     qw::gui::BuiltProgram program;
-    if (const QString failed = program.startReady(0xFF428BCAu); !failed.isEmpty()) return program.stop(), fail("start:", failed);
+    const QString failed = program.startReady(0xFF428BCAu);
+    ASSERT_TRUE(failed.isEmpty()) << "start: " << qPrintable(failed);
     const QPoint header(m.neutral.x(), 2);
     auto headerIs = [&](QRgb blue) {
-        return qw::gui::waitFor([&] {
+        return waitUntil([&] {
             program.findWindow(2000);
             return (program.grab().pixel(header) | 0xFF000000u) == blue;
         }, 30000);
     };
+    // A page by its side-menu row, with the pointer away from the controls.
     auto goTo = [&](QPoint row) {
-        program.openFromMenu(m.menuButton, row, 1500);
+        program.openFromMenu(m.menuButton, row);
         program.moveTo(m.neutral);
-        qw::gui::serve(300);
+        return program.waitSettled();
     };
     for (const bool dark : {false, true}) {
         const QString theme = dark ? QStringLiteral("dunkel") : QStringLiteral("hell");
         if (dark) {
             program.findWindow(5000);
             program.clickAt(m.themeButton);
-            if (!headerIs(0xFF2A6596u)) return program.stop(), fail("no dark header");
+            ASSERT_TRUE(headerIs(0xFF2A6596u)) << "no dark header";
         }
-        goTo(searchRow);
-        const QImage search = program.grab();
-        search.save(out + QStringLiteral("/gesperrt_wortsuche_%1.png").arg(theme));
-        goTo(settingsRow);
-        const QImage settings = program.grab();
-        settings.save(out + QStringLiteral("/gesperrt_einstellungen_%1.png").arg(theme));
+        const QImage search = goTo(searchRow);
+        search.save(qw::gui::shot(QStringLiteral("gesperrt_wortsuche_%1.png").arg(theme)));
+        const QImage settings = goTo(settingsRow);
+        settings.save(qw::gui::shot(QStringLiteral("gesperrt_einstellungen_%1.png").arg(theme)));
         const struct {
             const QImage& shot;
             QRect off, on;
@@ -590,10 +607,9 @@ QW_GUI_SCENARIO(disabled_look) {
         for (const auto& p : pairs) {
             const int off = inkContrast(p.shot, p.off), on = inkContrast(p.shot, p.on);
             std::fprintf(stdout, "%s %s: disabled %d, enabled %d\n", qPrintable(theme), p.what, off, on);
-            if (on < 80) return program.stop(), fail("enabled text too faint", QLatin1String(p.what));
-            if (off * 10 > on * 6) return program.stop(), fail("disabled looks live:", QLatin1String(p.what) + QLatin1Char(' ') + theme);
+            EXPECT_GE(on, 80) << "enabled text too faint: " << p.what;
+            EXPECT_LE(off * 10, on * 6) << "disabled looks live: " << p.what << " " << qPrintable(theme);
         }
     }
     program.stop();
-    return 0;
 }

@@ -13,14 +13,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace qw::test;
 
 namespace {
-
-int fail(const char* what, const QString& detail = {}) {
-    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
-    return 1;
-}
 
 qint64 count(qw::store::DataStore& store, const char* table) {
     auto db = store.connection();
@@ -31,9 +28,9 @@ qint64 count(qw::store::DataStore& store, const char* table) {
 
 } // namespace
 
-QW_GUI_SCENARIO(dictionary_import_cancel) {
+TEST(Gui, DictionaryImportCancel) {
     qw::gui::ProgramFolder folder;
-    if (!folder.valid()) return fail("no program folder");
+    ASSERT_TRUE(folder.valid()) << "no program folder";
     const QString json = folder.path() + QStringLiteral("gross.json");
     {
         QByteArray notes, words;
@@ -41,29 +38,28 @@ QW_GUI_SCENARIO(dictionary_import_cancel) {
         // Enough headwords that the phase outlasts a few refreshes.
         for (int i = 1; i <= 400000; ++i) words += (i > 1 ? "," : "") + QStringLiteral("{\"A\":%1,\"D\":\"Wort%1\"}").arg(i).toUtf8();
         QFile f(json);
-        if (!f.open(QIODevice::WriteOnly)) return fail("cannot write", json);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << "cannot write " << qPrintable(json);
         f.write("{\"cuWBVersion\":[{\"A\":1,\"B\":\"2024-03-27\"}],\"cuWBNotizen\":[" + notes + "],\"cuWB\":[" + words +
                 "],\"cuWBKuerzel\":[]}");
     }
     qw::gui::Session s(folder.path());
-    if (!s.started) return fail("start-up load did not finish");
+    ASSERT_TRUE(s.started) << "start-up load did not finish";
     s.window->PanelWoerterbuchZeigen();
     qw::shell::DictionariesPage* d = s.window->dictionariesPage();
     qw::gui::XInput x;
-    if (!x.focus(s.window.get())) return fail("focus", x.lastError());
-    qw::gui::serve(200);
+    ASSERT_TRUE(x.focus(s.window.get())) << "focus: " << qPrintable(x.lastError());
 
     // Runs inside the import's event passes.
     bool cancelled = false;
     QTimer watch;
     watch.setInterval(30);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* panel = s.window->PanelProgress;
-        if (cancelled || panel->isHidden() || !panel->LabelProgressTeil->text().startsWith(QStringLiteral("Stichwörter")))
+        auto* panel = PanelProgress(*s.window);
+        if (cancelled || panel->isHidden() || !LabelProgressTeil(*panel)->text().startsWith(QStringLiteral("Stichwörter")))
             return;
         cancelled = true;
-        qw::gui::screenshot(s.window.get(), out + QStringLiteral("/dictionary_import_overlay.png"));
-        x.click(panel->ButtonAbbruch);
+        qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("dictionary_import_overlay.png")));
+        x.click(ButtonAbbruch(*panel));
     });
     watch.start();
     // The overlay stands before the document is read: the first pass of the
@@ -72,30 +68,28 @@ QW_GUI_SCENARIO(dictionary_import_cancel) {
     QTimer early;
     early.setInterval(0);
     QObject::connect(&early, &QTimer::timeout, [&] {
-        auto* panel = s.window->PanelProgress;
+        auto* panel = PanelProgress(*s.window);
         if (!firstLabel.isEmpty() || panel->isHidden()) return;
-        firstLabel = panel->LabelProgressTeil->text();
-        qw::gui::screenshot(s.window.get(), out + QStringLiteral("/dictionary_import_check.png"));
+        firstLabel = LabelProgressTeil(*panel)->text();
+        qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("dictionary_import_check.png")));
         early.stop();
     });
     early.start();
     s.dialogs.answerYesNo(true);
     s.dialogs.answerOpenFile(json);
-    if (!x.click(d->ButtonImportCustWbFromJSON)) return fail("click", x.lastError());
-    if (!qw::gui::waitFor([&] { return cancelled && !d->busy(); }, 60000)) return fail("import did not end");
+    ASSERT_TRUE(x.click(ButtonImportCustWbFromJSON(*d))) << "click: " << qPrintable(x.lastError());
+    ASSERT_TRUE(qw::gui::waitUntil([&] { return cancelled && !d->busy(); }, 60000)) << "import did not end";
     watch.stop();
-    qw::gui::serve(200);
-    if (firstLabel != QStringLiteral("Datei prüfen:")) return fail("first overlay", firstLabel);
+    EXPECT_EQ(firstLabel, QStringLiteral("Datei prüfen:")) << "first overlay";
 
     const QStringList texts = s.dialogs.dialogTexts();
-    if (texts.isEmpty() || texts.last() != QStringLiteral("Von 300 Notizen waren 0 vorhanden und 300 wurden übernommen."))
-        return fail("summary", texts.join(QStringLiteral(" | ")));
+    ASSERT_FALSE(texts.isEmpty()) << "no summary";
+    EXPECT_EQ(texts.last(), QStringLiteral("Von 300 Notizen waren 0 vorhanden und 300 wurden übernommen."))
+        << "summary: " << qPrintable(texts.join(QStringLiteral(" | ")));
     qw::store::DataStore* store = s.window->store()->dataStore();
-    if (!store) return fail("no store");
-    if (count(*store, "cuWBNotizen") != 300) return fail("notes kept", QString::number(count(*store, "cuWBNotizen")));
-    if (count(*store, "cuWB") != 0) return fail("headwords rolled back", QString::number(count(*store, "cuWB")));
-    if (!s.window->PanelProgress->isHidden()) return fail("overlay still shown");
-    if (d->LabelCustomWbWortAnzahl->text() != QStringLiteral("Anzahl der Stichwörter: 0"))
-        return fail("statistics", d->LabelCustomWbWortAnzahl->text());
-    return 0;
+    ASSERT_TRUE(store) << "no store";
+    EXPECT_EQ(count(*store, "cuWBNotizen"), 300) << "notes kept";
+    EXPECT_EQ(count(*store, "cuWB"), 0) << "headwords rolled back";
+    EXPECT_TRUE(PanelProgress(*s.window)->isHidden()) << "overlay still shown";
+    EXPECT_EQ(LabelCustomWbWortAnzahl(*d)->text(), QStringLiteral("Anzahl der Stichwörter: 0")) << "statistics";
 }

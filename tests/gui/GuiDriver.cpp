@@ -2,41 +2,47 @@
 
 #include "support/TestPaths.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace qw::gui {
 
-void serve(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
+namespace {
+
+QString& folderOfShots() {
+    static QString folder = QStringLiteral("gui-screens");
+    return folder;
 }
 
-bool waitFor(const std::function<bool()>& cond, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return cond();
+// The picture grab gives once it stands still, or the last one taken.
+QImage settled(const std::function<QImage()>& grab, int ms) {
+    const QImage now = test::waitSettled(grab, ms);
+    return now.isNull() ? grab() : now;
 }
+
+} // namespace
+
+QString screenshotFolder() { return folderOfShots(); }
+
+void setScreenshotFolder(const QString& folder) {
+    folderOfShots() = folder;
+    QDir().mkpath(folder);
+}
+
+QString shot(const QString& name) { return folderOfShots() + QLatin1Char('/') + name; }
 
 struct ProgramFolder::Impl {
     QTemporaryDir dir;
@@ -53,7 +59,11 @@ QString ProgramFolder::path() const { return m_impl->dir.path() + QLatin1Char('/
 
 bool ProgramFolder::valid() const { return m_impl->ok; }
 
-QPoint centreIn(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
+QPoint centreIn(QWidget* w) {
+    // Where its layouts have put it by now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return w->mapTo(w->window(), w->rect().center());
+}
 
 namespace {
 
@@ -62,7 +72,7 @@ namespace {
 QString xdotoolOutput(const QStringList& args, int ms, bool* ok = nullptr) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    waitFor([&] { return p.state() == QProcess::NotRunning; }, ms);
+    waitUntil([&] { return p.state() == QProcess::NotRunning; }, ms);
     if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
     const bool fine = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok && !fine)
@@ -112,8 +122,12 @@ QString BuiltProgram::start(const QProcessEnvironment* env, const QMap<QString, 
 
 QString BuiltProgram::startReady(QRgb header, const QMap<QString, QByteArray>& files) {
     if (const QString failed = start(nullptr, files); !failed.isEmpty()) return failed;
+    return waitReady(header);
+}
+
+QString BuiltProgram::waitReady(QRgb header) {
     if (!findWindow(30000)) return QStringLiteral("no window: ") + errors();
-    const bool ready = waitFor([&] {
+    const bool ready = waitUntil([&] {
         findWindow(2000);
         const QImage shot = grab();
         return !shot.isNull() && (shot.pixel(shot.width() / 2, 2) | 0xFF000000u) == (header | 0xFF000000u);
@@ -121,19 +135,44 @@ QString BuiltProgram::startReady(QRgb header, const QMap<QString, QByteArray>& f
     return ready ? QString() : QStringLiteral("the header never showed %1").arg(header, 8, 16);
 }
 
-bool BuiltProgram::openFromMenu(QPoint menuButton, QPoint row, int settleMs) {
+bool BuiltProgram::openFromMenu(QPoint menuButton, QPoint row) {
     findWindow(5000);
+    const QImage page = waitSettled();
     if (!clickAt(menuButton)) return false;
-    serve(400);
-    if (!clickAt(row)) return false;
-    serve(settleMs);
+    const QImage menu = waitChanged(page, 5000);
+    if (menu == page || !clickAt(row)) return false;
     // A page with a browser view may make the window anew.
-    return findWindow(5000);
+    return waitChanged(menu, 10000) != menu && findWindow(5000);
+}
+
+bool BuiltProgram::waitDimmed(QPoint spot, int gray, int ms) {
+    return waitUntil([&] {
+        const QImage shot = grab();
+        return shot.valid(spot) && std::abs(qGray(shot.pixel(spot)) - gray) > 8;
+    }, ms);
+}
+
+QImage BuiltProgram::waitChanged(const QImage& before, int ms) {
+    QImage now;
+    waitUntil([&] {
+        now = grab();
+        if (now.isNull()) findWindow(2000);  // made anew
+        return !now.isNull() && now != before;
+    }, ms);
+    return now.isNull() || now == before ? before : waitSettled();
+}
+
+QImage BuiltProgram::waitSettled(int ms) {
+    return settled([&] {
+        const QImage now = grab();
+        if (now.isNull()) findWindow(2000);
+        return now;
+    }, ms);
 }
 
 bool BuiltProgram::findWindow(int ms) {
     m_window.clear();
-    waitFor([&] {
+    waitUntil([&] {
         m_window = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                                   QString::number(pid()), QStringLiteral("--name"), QStringLiteral("^Quillwerk$")},
                                  15000)
@@ -180,6 +219,10 @@ QImage BuiltProgram::grabWindow(const QString& id) const {
     return probe.screen()->grabWindow(WId(id.toULongLong())).toImage();
 }
 
+QImage BuiltProgram::grabWindowSettled(const QString& id, int ms) const {
+    return settled([&] { return grabWindow(id); }, ms);
+}
+
 bool BuiltProgram::keyTo(const QString& id, const QString& keys) {
     // Without a window manager a click into the window gives it the keyboard.
     bool ok = false;
@@ -187,7 +230,7 @@ bool BuiltProgram::keyTo(const QString& id, const QString& keys) {
                    QStringLiteral("click"), QStringLiteral("1")},
                   10000, &ok);
     if (!ok) return false;
-    serve(200);
+    QGuiApplication::sync();
     xdotoolOutput({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), keys}, 10000, &ok);
     return ok;
 }
@@ -198,7 +241,7 @@ QImage BuiltProgram::grab() const {
 }
 
 bool BuiltProgram::waitUndimmed(QPoint spot, int gray, int ms) {
-    return waitFor([&] {
+    return waitUntil([&] {
         const QImage shot = grab();
         return shot.valid(spot) && std::abs(qGray(shot.pixel(spot)) - gray) <= 8;
     }, ms);
@@ -213,7 +256,7 @@ bool XInput::run(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
     // The program keeps handling events while xdotool works.
-    if (!waitFor([&] { return p.state() == QProcess::NotRunning; }, 10000)) {
+    if (!waitUntil([&] { return p.state() == QProcess::NotRunning; }, 10000)) {
         p.kill();
         p.waitForFinished();
         m_error = QStringLiteral("xdotool %1: timed out").arg(args.join(QLatin1Char(' ')));
@@ -224,18 +267,20 @@ bool XInput::run(const QStringList& args) {
                                                        QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
         return false;
     }
-    // Let the program read what the X server delivered.
-    serve(60);
+    // The program reads what the X server delivered.
+    QGuiApplication::sync();
     return true;
 }
 
 bool XInput::focus(QWidget* window) {
     window->raise();
-    serve(50);
+    QGuiApplication::sync();
     return run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->window()->winId())});
 }
 
 static QPoint globalPoint(QWidget* widget, QPoint at) {
+    // Where its layouts have put it by now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (at.x() < 0 || at.y() < 0) at = widget->rect().center();
     return widget->mapToGlobal(at);
 }
@@ -262,10 +307,12 @@ bool XInput::type(const QString& text) {
 }
 
 bool screenshot(QWidget* window, const QString& path) {
-    serve(300);
+    QWidget* top = window->window();
+    top->repaint();
+    QGuiApplication::sync();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QPixmap shot = window->screen()->grabWindow(window->window()->winId());
-    return !shot.isNull() && shot.save(path);
+    const QImage picture = settled([&] { return top->screen()->grabWindow(top->winId()).toImage(); }, 3000);
+    return !picture.isNull() && picture.save(path);
 }
 
 Session::Session(const QString& programFolder) {
@@ -276,13 +323,19 @@ Session::Session(const QString& programFolder) {
     window = std::make_unique<shell::MainWindow>(ctx);
     window->resize(1060, 628);
     window->show();
-    started = waitFor([&] { return window->StartupTasks[0].isFinished(); }, 30000);
-    serve(200);
+    // The end of the load has been handled once the transfer page offers
+    // its handling of words without outline.
+    auto* handling = window->findChild<QComboBox*>(QStringLiteral("PopupBoxWoerterOhneKuerzel_MTUE"));
+    started = handling && waitUntil([&] {
+        return window->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && handling->isEnabledTo(handling->parentWidget());
+    }, 30000);
 }
 
 Session::~Session() {
     window.reset();
-    serve(50);
+    // What the window left behind goes with it.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace qw::gui

@@ -4,9 +4,20 @@
 // input: pointer and keys go through the X server (xdotool), so they reach
 // the program the way a user's do.
 
+#include "shell/access/DictionariesPageAccess.h"
+#include "shell/access/ImprintPageAccess.h"
+#include "shell/access/MainMenuPageAccess.h"
+#include "shell/access/NotePanelAccess.h"
+#include "shell/access/ProgressOverlayAccess.h"
+#include "shell/access/SettingsPageAccess.h"
+#include "shell/access/TransferPageAccess.h"
+#include "shell/access/WindowAccess.h"
+#include "shell/access/WordSearchPageAccess.h"
 #include "support/doubles/ScriptedUi.h"
 #include "shell/MainWindow.h"
 #include "support/FixtureDatabases.h"
+#include "support/QtPrinters.h"
+#include "support/Wait.h"
 
 #include <QImage>
 #include <QMap>
@@ -23,10 +34,13 @@
 
 namespace qw::gui {
 
-// Runs the event loop for a while.
-void serve(int ms);
-// Runs the event loop until cond holds or ms have passed; returns cond().
-bool waitFor(const std::function<bool()>& cond, int ms);
+using test::waitUntil;
+
+// The folder the scenarios keep their screenshots in (--out FOLDER).
+QString screenshotFolder();
+void setScreenshotFolder(const QString& folder);
+// The path of a screenshot named name in that folder.
+QString shot(const QString& name);
 
 // A scratch program folder holding copies of the built database files.
 class ProgramFolder {
@@ -74,11 +88,15 @@ public:
     // content) are written into the program folder first. Empty on success,
     // else what failed.
     QString start(const QProcessEnvironment* env = nullptr, const QMap<QString, QByteArray>& files = {});
-    // start, then waits until the window's header shows the colour header
-    // at its top centre: the start-up load's dimming layer has gone.
+    // start, then waitReady.
     QString startReady(QRgb header, const QMap<QString, QByteArray>& files = {});
-    // Opens a page through the side menu: the menu button, then its row.
-    bool openFromMenu(QPoint menuButton, QPoint row, int settleMs = 800);
+    // Waits until the window's header shows the colour header at its top
+    // centre: the start-up load's dimming layer has gone. Empty once it
+    // does, else what failed.
+    QString waitReady(QRgb header);
+    // Opens a page through the side menu: the menu button, then its row;
+    // true once the window's picture has changed from what it showed.
+    bool openFromMenu(QPoint menuButton, QPoint row);
     // The folder it runs in, when not its own (set before start).
     void setWorkingDirectory(const QString& dir) { m_workingDirectory = dir; }
     // The scratch program folder, with a trailing separator.
@@ -97,12 +115,21 @@ public:
     QStringList windows(const QString& namePattern) const;
     // The pixels of one of its windows, and keys typed into it.
     QImage grabWindow(const QString& id) const;
+    // Those pixels once two looks in a row agree.
+    QImage grabWindowSettled(const QString& id, int ms = 3000) const;
     bool keyTo(const QString& id, const QString& keys);
     // The X server's pixels of the window found last.
     QImage grab() const;
     // Waits until the pixel at spot has the grey value of the window without
     // its dimming layer (a task dims the window and takes its clicks).
     bool waitUndimmed(QPoint spot, int gray, int ms);
+    // Waits until that pixel is off the grey value: the layer is up.
+    bool waitDimmed(QPoint spot, int gray, int ms);
+    // Waits until the window's picture differs from before, and then until it
+    // stands still; the picture then.
+    QImage waitChanged(const QImage& before, int ms);
+    // Waits until two pictures of the window in a row are the same.
+    QImage waitSettled(int ms = 3000);
     // Ends it: terminate, then kill when it does not end.
     void stop();
     qint64 pid() const { return m_process.processId(); }
@@ -116,7 +143,8 @@ private:
     QString m_workingDirectory;
 };
 
-// The X server's pixels of a top-level window, saved as PNG.
+// The X server's pixels of a top-level window once its paint has reached
+// the server, saved as PNG.
 bool screenshot(QWidget* window, const QString& path);
 
 // The first widget below root of type T whose text (button text, label text)
@@ -133,8 +161,8 @@ T* findWidget(QWidget* root, const QString& name) {
 }
 
 // A started main window on a scratch folder whose message boxes are the
-// recording stand-in (answered with their safe defaults), after the
-// start-up load has finished.
+// recording stand-in (answered with their safe defaults), once the end of
+// the start-up load has been handled.
 struct Session {
     explicit Session(const QString& programFolder);
     ~Session();
@@ -143,14 +171,4 @@ struct Session {
     bool started = false;
 };
 
-// One scenario: returns 0 on success; writes what went wrong to stderr.
-// out is a folder for screenshots.
-using Scenario = std::function<int(const QString& out)>;
-bool registerScenario(const char* name, Scenario body);
-
 } // namespace qw::gui
-
-#define QW_GUI_SCENARIO(name)                                                        \
-    static int name##_scenario(const QString& out);                                 \
-    static const bool name##_registered = ::qw::gui::registerScenario(#name, name##_scenario); \
-    static int name##_scenario(const QString& out)

@@ -4,43 +4,39 @@
 #include "GuiDriver.h"
 #include "shell/TransferPage.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QPushButton>
 #include <QTextEdit>
 
-#include <cstdio>
+using namespace qw::test;
 
-QW_GUI_SCENARIO(xinput) {
+TEST(Gui, XInput) {
     qw::gui::ProgramFolder folder;
-    if (!folder.valid()) return std::fprintf(stderr, "no program folder\n"), 1;
+    ASSERT_TRUE(folder.valid()) << "no program folder";
     qw::gui::Session s(folder.path());
-    if (!s.started) return std::fprintf(stderr, "start-up load did not finish\n"), 1;
+    ASSERT_TRUE(s.started) << "start-up load did not finish";
     s.window->PanelTextUebertragenZeigen();
     auto* page = s.window->transferPage();
-    auto* memo = page->MemoKurztext_MTUE;
+    auto* memo = MemoKurztext_MTUE(*page);
     memo->clear();
     qw::gui::XInput x;
-    if (!x.focus(s.window.get()) || !x.click(memo) || !x.type(QStringLiteral("und Haus")))
-        return std::fprintf(stderr, "%s\n", qPrintable(x.lastError())), 1;
-    for (int i = 0; i < 4; ++i)
-        if (!x.key(QStringLiteral("BackSpace")))
-        return std::fprintf(stderr, "%s\n", qPrintable(x.lastError())), 1;
-    if (!qw::gui::waitFor([&] { return memo->toPlainText() == QStringLiteral("und "); }, 3000))
-        return std::fprintf(stderr, "memo holds \"%s\"\n", qPrintable(memo->toPlainText())), 1;
+    ASSERT_TRUE(x.focus(s.window.get()) && x.click(memo) && x.type(QStringLiteral("und Haus"))) << qPrintable(x.lastError());
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(x.key(QStringLiteral("BackSpace"))) << qPrintable(x.lastError());
+    ASSERT_TRUE(qw::gui::waitUntil([&] { return memo->toPlainText() == QStringLiteral("und "); }, 3000))
+        << "memo holds \"" << memo->toPlainText().toStdString() << "\"";
     // The preview run by a real click draws the typed word and not the erased one.
     const QString preview = folder.path() + QStringLiteral("Stenografie_TextZuSVG.svg");
     QFile::remove(preview);
-    if (!x.click(page->ButtonUebertragen_MTUE)) return std::fprintf(stderr, "%s\n", qPrintable(x.lastError())), 1;
+    ASSERT_TRUE(x.click(ButtonUebertragen_MTUE(*page))) << qPrintable(x.lastError());
     auto svg = [&] {
         QFile f(preview);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    if (!qw::gui::waitFor([&] { return s.window->TransferTaskSlot.isFinished() && svg().contains("<title>und</title>"); },
-                          30000))
-        return std::fprintf(stderr, "the preview does not draw the typed word: %s\n",
-                            qPrintable(s.dialogs.dialogTexts().join(QStringLiteral(" | ")))), 1;
-    if (svg().contains("Haus")) return std::fprintf(stderr, "the preview draws the erased word\n"), 1;
-    if (!qw::gui::screenshot(s.window.get(), out + QStringLiteral("/xinput_transfer.png")))
-        return std::fprintf(stderr, "no screenshot\n"), 1;
-    return 0;
+    ASSERT_TRUE(qw::gui::waitUntil(
+        [&] { return s.window->tasks().transfer().isFinished() && svg().contains("<title>und</title>"); }, 30000))
+        << "the preview does not draw the typed word: " << s.dialogs.dialogTexts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(svg().contains("Haus")) << "the preview draws the erased word";
+    EXPECT_TRUE(qw::gui::screenshot(s.window.get(), qw::gui::shot(QStringLiteral("xinput_transfer.png")))) << "no screenshot";
 }

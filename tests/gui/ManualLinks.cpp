@@ -16,16 +16,15 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+
+using namespace qw::test;
 
 using qw::Page;
 
 namespace {
-
-int fail(const char* what, const QString& detail = {}) {
-    std::fprintf(stderr, "manual_links: %s %s\n", what, detail.toLocal8Bit().constData());
-    return 1;
-}
 
 QStringList lines(const QString& file) {
     QFile f(file);
@@ -35,9 +34,9 @@ QStringList lines(const QString& file) {
 
 } // namespace
 
-QW_GUI_SCENARIO(manual_links) {
+TEST(Gui, ManualLinks) {
     qw::gui::ProgramFolder folder;
-    if (!folder.valid()) return fail("no program folder");
+    ASSERT_TRUE(folder.valid()) << "no program folder";
     // The points to click, from a window of the same code and size here.
     struct Target {
         const char* page;    // side-menu entry that shows the page
@@ -55,9 +54,9 @@ QW_GUI_SCENARIO(manual_links) {
     int spotGray = 0;
     {
         qw::gui::Session replica(folder.path());
-        if (!replica.started) return fail("start-up load did not finish");
+        ASSERT_TRUE(replica.started) << "start-up load did not finish";
         auto& w = *replica.window;
-        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+        menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
         spot = QPoint(w.width() / 8, w.height() / 2);
         spotGray = qGray(w.grab().toImage().pixel(spot));
         const std::pair<const char*, Page> pages[] = {{"ButtonKlappeTextUebertragen", Page::Transfer},
@@ -66,17 +65,15 @@ QW_GUI_SCENARIO(manual_links) {
         for (Target& t : targets) {
             for (const auto& [entry, page] : pages)
                 if (QLatin1String(entry) == QLatin1String(t.page)) w.showPage(page);
-            qw::gui::serve(200);
             QWidget* button = w.findChild<QWidget*>(QLatin1String(t.button));
-            if (!button || !button->isVisible()) return fail("not shown:", QLatin1String(t.button));
+            ASSERT_TRUE(button && qw::gui::waitUntil([&] { return button->isVisible(); }, 2000))
+                << "not shown: " << t.button;
             t.at = qw::gui::centreIn(button);
-            w.MultiViewKlappmenue->showMaster();
-            qw::gui::serve(100);
+            MultiViewKlappmenue(w)->showMaster();
             QWidget* entry = w.findChild<QWidget*>(QLatin1String(t.page));
-            if (!entry) return fail("no side-menu entry", QLatin1String(t.page));
+            ASSERT_TRUE(entry) << "no side-menu entry " << t.page;
             t.entry = qw::gui::centreIn(entry);
-            w.MultiViewKlappmenue->HideMaster();
-            qw::gui::serve(100);
+            MultiViewKlappmenue(w)->HideMaster();
         }
     }
 
@@ -85,7 +82,7 @@ QW_GUI_SCENARIO(manual_links) {
     const QString log = bin.filePath(QStringLiteral("geoeffnet.txt"));
     {
         QFile opener(bin.filePath(QStringLiteral("xdg-open")));
-        if (!opener.open(QIODevice::WriteOnly)) return fail("no opener stand-in");
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly)) << "no opener stand-in";
         opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.toLocal8Bit() + "'\n");
         opener.close();
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -95,36 +92,30 @@ QW_GUI_SCENARIO(manual_links) {
     qw::gui::BuiltProgram program;
     // Started from another folder: the manual is found beside the program, not there.
     program.setWorkingDirectory(elsewhere.path());
-    if (const QString failed = program.start(&env); !failed.isEmpty()) return fail("start:", failed);
-    if (!QFileInfo::exists(program.folder() + QStringLiteral("handbuch.htm"))) return program.stop(), fail("no bundled manual beside the program");
-    if (!program.findWindow(30000)) return program.stop(), fail("no window", program.errors());
-    qw::gui::serve(500);
-    if (!program.waitUndimmed(spot, spotGray, 120000)) return program.stop(), fail("the start-up load did not end");
+    const QString failed = program.start(&env);
+    ASSERT_TRUE(failed.isEmpty()) << "start: " << qPrintable(failed);
+    ASSERT_TRUE(QFileInfo::exists(program.folder() + QStringLiteral("handbuch.htm"))) << "no bundled manual beside the program";
+    ASSERT_TRUE(program.findWindow(30000)) << "no window: " << qPrintable(program.errors());
+    // A load quicker than a look at the window is never seen dimmed.
+    program.waitDimmed(spot, spotGray, 3000);
+    ASSERT_TRUE(program.waitUndimmed(spot, spotGray, 120000)) << "the start-up load did not end";
 
     int n = 0;
     for (const Target& t : targets) {
         ++n;
-        if (!program.findWindow(5000)) return program.stop(), fail("no window before", QLatin1String(t.button));
-        if (!program.clickAt(menuButton)) return program.stop(), fail("click on the menu button");
-        qw::gui::serve(400);
-        if (!program.clickAt(t.entry)) return program.stop(), fail("click on", QLatin1String(t.page));
-        qw::gui::serve(1500);
-        program.findWindow(5000);
-        program.grab().save(out + QStringLiteral("/manual_%1.png").arg(QLatin1String(t.button)));
-        if (!program.clickAt(t.at)) return program.stop(), fail("click on", QLatin1String(t.button));
-        if (!qw::gui::waitFor([&] { return lines(log).size() >= n; }, 10000)) {
-            program.grab().save(out + QStringLiteral("/manual_stuck.png"));
-            return program.stop(), fail("nothing opened by", QLatin1String(t.button));
+        ASSERT_TRUE(program.openFromMenu(menuButton, t.entry)) << "no page by " << t.page << " before " << t.button;
+        program.grab().save(qw::gui::shot(QStringLiteral("manual_%1.png").arg(QLatin1String(t.button))));
+        ASSERT_TRUE(program.clickAt(t.at)) << "click on " << t.button;
+        if (!qw::gui::waitUntil([&] { return lines(log).size() >= n; }, 10000)) {
+            program.grab().save(qw::gui::shot(QStringLiteral("manual_stuck.png")));
+            FAIL() << "nothing opened by " << t.button;
         }
         const QString opened = lines(log).value(n - 1);
         const QString expected = program.folder() + QStringLiteral("handbuch/") + t.opens;
-        if (opened != expected)
-            return program.stop(), fail(t.button, QStringLiteral("opened %1, not %2").arg(opened, expected));
-        if (!QFileInfo::exists(opened)) return program.stop(), fail("the opened page is missing:", opened);
+        ASSERT_EQ(opened, expected) << t.button;
+        ASSERT_TRUE(QFileInfo::exists(opened)) << "the opened page is missing: " << qPrintable(opened);
     }
     program.stop();
-    for (const QString& l : lines(log))
-        if (l.contains(QStringLiteral("://"))) return fail("a web address was opened:", l);
+    for (const QString& l : lines(log)) EXPECT_FALSE(l.contains(QStringLiteral("://"))) << "a web address was opened: " << qPrintable(l);
     std::printf("opened %s\n", qPrintable(lines(log).join(QStringLiteral(", "))));
-    return 0;
 }

@@ -8,70 +8,65 @@
 
 #include "shell/SideMenu.h"
 
-#include <QCheckBox>
-#include <QToolButton>
+#include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QToolButton>
 
 #include <cstdio>
 
-namespace {
+using namespace qw::test;
 
-int fail(const char* what, const QString& detail = {}) {
-    std::fprintf(stderr, "close_by_menu: %s %s\n", what, detail.toLocal8Bit().constData());
-    return 1;
-}
-
-} // namespace
-
-QW_GUI_SCENARIO(close_by_menu) {
+TEST(Gui, CloseByMenu) {
     qw::gui::ProgramFolder folder;
-    if (!folder.valid()) return fail("no program folder");
+    ASSERT_TRUE(folder.valid()) << "no program folder";
     // The points to click, from a window of the same code and size here.
     QPoint cacheSwitch, menuButton, quit, spot;
     int spotGray = 0;
     {
         qw::gui::Session replica(folder.path());
-        if (!replica.started) return fail("start-up load did not finish");
+        ASSERT_TRUE(replica.started) << "start-up load did not finish";
         auto& w = *replica.window;
-        cacheSwitch = qw::gui::centreIn(w.SwitchCacheWBs);
-        menuButton = qw::gui::centreIn(w.ButtonHauptmenue);
+        cacheSwitch = qw::gui::centreIn(SwitchCacheWBs(w));
+        menuButton = qw::gui::centreIn(ButtonHauptmenue(w));
         // A free spot of the page, to tell the window from its dimming layer.
         spot = QPoint(w.width() / 8, w.height() / 2);
         spotGray = qGray(w.grab().toImage().pixel(spot));
-        w.MultiViewKlappmenue->showMaster();
-        qw::gui::serve(100);
+        MultiViewKlappmenue(w)->showMaster();
         quit = qw::gui::centreIn(w.findChild<QWidget*>(QStringLiteral("ButtonKlappeBeenden")));
     }
 
     qw::gui::BuiltProgram program;
-    if (const QString failed = program.start(); !failed.isEmpty()) return fail("start:", failed);
-    if (!program.findWindow(30000)) return program.stop(), fail("no window");
+    const QString failed = program.start();
+    ASSERT_TRUE(failed.isEmpty()) << "start: " << qPrintable(failed);
+    ASSERT_TRUE(program.findWindow(30000)) << "no window";
     // A task (the start-up load, the cache load) dims the window and takes
-    // its clicks until it ends; a slow build may need many seconds.
-    qw::gui::serve(500);
-    if (!program.waitUndimmed(spot, spotGray, 120000)) return program.stop(), fail("the start-up load did not end");
+    // its clicks until it ends; a slow build may need many seconds. A load
+    // quicker than a look at the window is never seen dimmed.
+    program.waitDimmed(spot, spotGray, 3000);
+    ASSERT_TRUE(program.waitUndimmed(spot, spotGray, 120000)) << "the start-up load did not end";
 
-    if (!program.clickAt(cacheSwitch)) return program.stop(), fail("click on the cache switch");
-    qw::gui::serve(500);
-    if (!program.waitUndimmed(spot, spotGray, 120000)) return program.stop(), fail("the cache load did not end");
-    if (!program.clickAt(menuButton)) return program.stop(), fail("click on the menu button");
-    qw::gui::serve(300);
-    program.grab().save(out + QStringLiteral("/close_menu.png"));
+    ASSERT_TRUE(program.clickAt(cacheSwitch)) << "click on the cache switch";
+    program.waitDimmed(spot, spotGray, 3000);
+    ASSERT_TRUE(program.waitUndimmed(spot, spotGray, 120000)) << "the cache load did not end";
+    const QImage page = program.waitSettled();
+    ASSERT_TRUE(program.clickAt(menuButton)) << "click on the menu button";
+    program.waitChanged(page, 5000).save(qw::gui::shot(QStringLiteral("close_menu.png")));
     QElapsedTimer clock;
     clock.start();
-    if (!program.clickAt(quit)) return program.stop(), fail("click on Beenden");
-    if (!qw::gui::waitFor([&] { return !program.running(); }, 15000)) {
-        program.grab().save(out + QStringLiteral("/close_stuck.png"));
+    ASSERT_TRUE(program.clickAt(quit)) << "click on Beenden";
+    if (!qw::gui::waitUntil([&] { return !program.running(); }, 15000)) {
+        program.grab().save(qw::gui::shot(QStringLiteral("close_stuck.png")));
         const QString errors = program.errors();
-        return program.stop(), fail("the program did not end", errors);
+        program.stop();
+        FAIL() << "the program did not end: " << qPrintable(errors);
     }
     const QString errors = program.errors();
-    if (program.process().exitStatus() != QProcess::NormalExit || program.process().exitCode() != 0)
-        return fail("the program did not end normally:", errors);
-    if (errors.contains(QStringLiteral("nicht beendet"))) return fail("a task did not end in time:", errors);
+    EXPECT_TRUE(program.process().exitStatus() == QProcess::NormalExit && program.process().exitCode() == 0)
+        << "the program did not end normally: " << qPrintable(errors);
+    EXPECT_FALSE(errors.contains(QStringLiteral("nicht beendet"))) << "a task did not end in time: " << qPrintable(errors);
     std::printf("closed after %lld ms\n", static_cast<long long>(clock.elapsed()));
-    return 0;
 }

@@ -10,6 +10,7 @@
 // when asked to or when the data files hold none).
 
 #include "PreviewBrowserWords.h"
+#include "support/Wait.h"
 
 #include "support/doubles/ScriptedUi.h"
 #include "engine/WordBoundaries.h"
@@ -58,9 +59,7 @@ bool loadPage(QWebEngineView& view, const QString& file, int timeoutMs) {
         ok = success;
     });
     view.setUrl(QUrl::fromLocalFile(file));
-    QElapsedTimer timer;
-    timer.start();
-    while (!finished && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    qw::test::waitUntil([&] { return finished; }, timeoutMs);
     QObject::disconnect(connection);
     return finished && ok;
 }
@@ -68,25 +67,21 @@ bool loadPage(QWebEngineView& view, const QString& file, int timeoutMs) {
 // A screenshot of the view once its corner shows the expected background,
 // or the last one taken when it never does.
 QImage screenshot(QWebEngineView& view, QRgb background, int timeoutMs) {
-    QImage shot;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-        shot = view.grab().toImage();
+    auto grab = [&] {
+        QImage shot = view.grab().toImage();
         if (shot.isNull() || shot.width() < 10) {
             if (QScreen* screen = view.screen()) shot = screen->grabWindow(view.winId()).toImage();
         }
-        if (!shot.isNull() && shot.width() > 10 && shot.pixel(4, 4) == background) {
-            // A little longer, so the drawing is complete.
-            QElapsedTimer settle;
-            settle.start();
-            while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            shot = view.grab().toImage();
-            break;
-        }
-    }
-    return shot;
+        return shot;
+    };
+    QImage shot;
+    if (!qw::test::waitUntil([&] {
+            shot = grab();
+            return !shot.isNull() && shot.width() > 10 && shot.pixel(4, 4) == background;
+        }, timeoutMs))
+        return shot;
+    // The drawing is complete once it stands still.
+    return qw::test::waitSettled<QImage>(grab);
 }
 
 // Pixels whose brightness differs clearly from the background.

@@ -46,11 +46,11 @@ ThemeState themeState(shell::MainWindow& w) {
     ThemeState s;
     s.styleSheet = w.styleSheet();
     s.window = w.palette().color(QPalette::Window).rgba();
-    s.header = w.RectangleHeaderHintergrund->fillColor();
+    s.header = RectangleHeaderHintergrund(w)->fillColor();
     for (auto* b : w.findChildren<QAbstractButton*>())
         if (b->property("qwMonoIcon").isValid() || b->property("qwTwinIcon").isValid())
             s.icons.insert(b->objectName(), shell::iconColourOf(b).rgba());
-    s.transferUrl = w.transferPage()->preview().url();
+    s.transferUrl = transferPreview(*w.transferPage()).url();
     for (auto* f : w.findChildren<shell::ColorRect*>(QStringLiteral("RectangleStenogramm_MTUE"))) s.frames.append(f->fillColor());
     s.light = w.LightTheme();
     return s;
@@ -69,15 +69,15 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     w->PanelHauptmenueZeigen();
     QCoreApplication::processEvents();
     w->PanelTextUebertragenZeigen();
-    auto* memo = w->transferPage()->MemoKurztext_MTUE;
+    auto* memo = MemoKurztext_MTUE(*w->transferPage());
     const ThemeState start = themeState(*w);
     ASSERT_FALSE(start.icons.isEmpty());
     EXPECT_EQ(start.frames, QList<uint>{shell::FrameFillSnow});
-    auto* tool = w->transferPage()->ButtonArbeitsCacheLeeren_MTUE;
+    auto* tool = ButtonArbeitsCacheLeeren_MTUE(*w->transferPage());
     EXPECT_EQ(shell::iconColourOf(tool), QColor(Qt::black));
 
     w->findChild<QWidget*>(QStringLiteral("EditTitel_MTUE"))->setFocus();
-    w->ButtonSylesAuswahl->click();
+    ButtonSylesAuswahl(*w)->click();
     const ThemeState dark = themeState(*w);
     EXPECT_FALSE(dark.light);
     EXPECT_EQ(dark.header, shell::HeaderBlueDark);
@@ -119,7 +119,7 @@ TEST(Desktop, TwoThemeTogglesRestoreTheLightStateWithWhiteFrames) {
     w->PanelWortSuchenZeigen();
     memo->setFocus();
     w->LayoutHellDunkel();
-    EXPECT_TRUE(w->ComboEditSuchfeld->hasFocus());
+    EXPECT_TRUE(ComboEditSuchfeld(*w)->hasFocus());
     w->LayoutHellDunkel();
 }
 
@@ -130,18 +130,18 @@ TEST(Desktop, AQuestionsHeaderKeepsItsColourThroughAToggle) {
     const std::pair<uint, uint> twins[] = {{0xFF5CB85C, 0xFF468C46}, {0xFFF0AD4E, 0xFFBE893E}, {0xFFD9534F, 0xFFB44442}};
     f.transfer->handOver = true;
     for (const auto& [light, dark] : twins) {
-        w->RectangleHeaderHintergrund->setFillColor(light);
+        RectangleHeaderHintergrund(*w)->setFillColor(light);
         w->LayoutHellDunkel();
-        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), dark) << std::hex << light;
+        EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), dark) << std::hex << light;
         w->LayoutHellDunkel();
-        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), light) << std::hex << light;
+        EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), light) << std::hex << light;
     }
     // Outside a question the header is the theme's blue.
     f.transfer->handOver = false;
     w->LayoutHellDunkel();
-    EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueDark);
+    EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), shell::HeaderBlueDark);
     w->LayoutHellDunkel();
-    EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+    EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), shell::HeaderBlueLight);
 }
 
 TEST(Desktop, EveryPageSwitchLeavesTheLayoutEditMode) {
@@ -265,14 +265,14 @@ TEST(Desktop, OptionColumnCollapsesOnlyFromItsFullWidthAndGivesTheMemoTheFocus) 
     w->PanelTextUebertragenZeigen();
     auto* p = w->transferPage();
     auto* options = p->findChild<QWidget*>(QStringLiteral("LayoutAnsichtsoptionen_MTUE"));
-    p->EditTitel_MTUE->setFocus();
-    p->ButtonRechtsAusblenden_MTUE->click();
-    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 20);
+    EditTitel_MTUE(*p)->setFocus();
+    ButtonRechtsAusblenden_MTUE(*p)->click();
+    EXPECT_EQ(LayoutRechts_MTUE(*p)->width(), 20);
     EXPECT_FALSE(options->isEnabled());
-    EXPECT_TRUE(p->MemoKurztext_MTUE->hasFocus());
-    p->LayoutRechts_MTUE->setFixedWidth(60);
-    p->LayoutRechtsEinAusblenden_MTUE();
-    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 132);
+    EXPECT_TRUE(MemoKurztext_MTUE(*p)->hasFocus());
+    LayoutRechts_MTUE(*p)->setFixedWidth(60);
+    LayoutRechtsEinAusblenden_MTUE(*p);
+    EXPECT_EQ(LayoutRechts_MTUE(*p)->width(), 132);
     EXPECT_TRUE(options->isEnabled());
 }
 
@@ -294,7 +294,7 @@ TEST(Desktop, WordSearchOptionColumnCollapsesOnlyFromItsFullWidthAndGivesTheSear
     QCoreApplication::processEvents();
     EXPECT_EQ(column->width(), 20);
     EXPECT_FALSE(options->isEnabled());
-    EXPECT_TRUE(w->ComboEditSuchfeld->hasFocus());
+    EXPECT_TRUE(ComboEditSuchfeld(*w)->hasFocus());
     // The preview takes the room the options gave up.
     EXPECT_EQ(w->RectangleStenogrammBreite(), wide + 112);
     column->setFixedWidth(60);
@@ -317,14 +317,14 @@ TEST(Desktop, SideMenuStripShowsIconsAloneAndTheOpenMenuPushesThePage) {
     w->KlappeReduzieren();
     EXPECT_TRUE(row->text().isEmpty());
     EXPECT_EQ(row->toolTip(), QStringLiteral("Text übertragen"));
-    w->MultiViewKlappmenue->showMaster();
+    MultiViewKlappmenue(*w)->showMaster();
     EXPECT_EQ(row->text(), QStringLiteral("Text übertragen"));
-    EXPECT_EQ(w->LayoutKontent->x(), shell::SideMenu::DrawerWidth);
-    w->MultiViewKlappmenue->HideMaster();
-    EXPECT_EQ(w->LayoutKontent->x(), shell::SideMenu::CollapsedWidth);
+    EXPECT_EQ(LayoutKontent(*w)->x(), shell::SideMenu::DrawerWidth);
+    MultiViewKlappmenue(*w)->HideMaster();
+    EXPECT_EQ(LayoutKontent(*w)->x(), shell::SideMenu::CollapsedWidth);
     EXPECT_TRUE(row->text().isEmpty());
     w->KlappeReduzieren();
-    EXPECT_EQ(w->LayoutKontent->x(), 0);
+    EXPECT_EQ(LayoutKontent(*w)->x(), 0);
     // Every icon-only button says what it does.
     for (auto* b : w->findChildren<QAbstractButton*>()) {
         if (b->text().isEmpty() && !b->icon().isNull()) {
@@ -512,13 +512,13 @@ TEST(Desktop, CardFlowSwitchesAtItsThresholdAndFitsTheNarrowPage) {
 }
 
 TEST(Desktop, MainMenuTilesAndUpdateNotesWrapInsteadOfScrollingSideways) {
-    shell::MainMenuPage page(nullptr, {});
     ScriptedUi ui;
+    shell::MainMenuPage page(nullptr, ui, {});
     shell::UpdateNotes notes;
     notes.programm = QStringLiteral("Version 2.0");
     notes.woerterbuch = QStringLiteral("Stand 2027-01");
     notes.handbuch = QStringLiteral("Stand 2027-02");
-    shell::showUpdateNotes(page.LayoutHauptmenueFuss, notes, ui);
+    page.showUpdateNotes(notes);
     page.show();
     const auto sizeTo = [&](int width) {
         page.resize(width, 500);
@@ -527,16 +527,16 @@ TEST(Desktop, MainMenuTilesAndUpdateNotesWrapInsteadOfScrollingSideways) {
     };
     auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("ScrollBoxHauptmenue"));
     sizeTo(1000);
-    EXPECT_EQ(page.ButtonTextUebertragen->y(), page.ButtonWortSuchen->y());
-    EXPECT_EQ(page.ButtonWortSuchen->x() - page.ButtonTextUebertragen->geometry().right() - 1, 25);
-    const auto note = [&](const char* name) { return page.LayoutHauptmenueFuss->findChild<QWidget*>(QLatin1String(name)); };
+    EXPECT_EQ(ButtonTextUebertragen(page)->y(), ButtonWortSuchen(page)->y());
+    EXPECT_EQ(ButtonWortSuchen(page)->x() - ButtonTextUebertragen(page)->geometry().right() - 1, 25);
+    const auto note = [&](const char* name) { return LayoutHauptmenueFuss(page)->findChild<QWidget*>(QLatin1String(name)); };
     EXPECT_EQ(note("LayoutHauptmenueVersion")->y(), note("LayoutHauptmenueWbVersion")->y());
     EXPECT_EQ(note("LayoutHauptmenueVersion")->y(), note("LayoutHauptmenueOfflineHB")->y());
     // The side menu open beside the page leaves it 400 wide: the tiles stand one
     // above the other and nothing lies beyond the right edge.
     sizeTo(400);
-    EXPECT_GT(page.ButtonWortSuchen->y(), page.ButtonTextUebertragen->y());
-    EXPECT_EQ(page.ButtonWortSuchen->x(), page.ButtonTextUebertragen->x());
+    EXPECT_GT(ButtonWortSuchen(page)->y(), ButtonTextUebertragen(page)->y());
+    EXPECT_EQ(ButtonWortSuchen(page)->x(), ButtonTextUebertragen(page)->x());
     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
-    EXPECT_LE(page.LayoutHauptmenueFuss->minimumSizeHint().width(), 400);
+    EXPECT_LE(LayoutHauptmenueFuss(page)->minimumSizeHint().width(), 400);
 }

@@ -11,17 +11,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include "common/Constants.h"
 #include "shell/ComboEdit.h"
+#include "shell/LanguageFields.h"
 #include "shell/NotePanel.h"
+#include "shell/OutlineGrid.h"
 #include "shell/SettingsPage.h"
 #include "shell/TransferPage.h"
-#include "shell/WordSearchEditing.h"
 #include "shell/WordSearchPage.h"
 #include "store/Database.h"
 
@@ -49,12 +49,12 @@ struct EditFixture {
         w = std::make_unique<shell::MainWindow>(ctx);
         w->show();
         QApplication::setActiveWindow(w.get());
-        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && PanelHintergrund(*w)->isHidden(); }, 20000));
         // The end of the load has been handled: the lists are in their boxes.
         EXPECT_TRUE(waitUntil(
-            [&] { return w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(w->transferPage()); }, 2000));
+            [&] { return PopupBoxWoerterOhneKuerzel_MTUE(*w->transferPage())->isEnabledTo(w->transferPage()); }, 2000));
         page = w->wordSearchPage();
-        EXPECT_TRUE(waitUntil([&] { return page->ComboEditSprache->count() > 1; }, 2000));
+        EXPECT_TRUE(waitUntil([&] { return ComboEditSprache(*page)->count() > 1; }, 2000));
         notes = w->findChild<shell::NotePanel*>(QStringLiteral("PanelKommentar"));
         w->PanelWortSuchenZeigen();
     }
@@ -68,13 +68,13 @@ struct EditFixture {
     }
 
     void search(const QString& word) {
-        page->ComboEditSuchfeld->setText(word);
-        page->ButtonWortSuchenStartClick();
+        ComboEditSuchfeld(*page)->setText(word);
+        ButtonWortSuchenStartClick(*page);
     }
     // Types and checks a code, which unlocks saving.
     void checkedCode(const QString& code) {
-        page->EditStenokuerzel->setText(code);
-        page->MaskeWortSuchen_StenogrammKontrolle();
+        EditStenokuerzel(*page)->setText(code);
+        MaskeWortSuchen_StenogrammKontrolle(*page);
     }
     bool panelOpen() const { return notes && notes->isVisible(); }
 };
@@ -86,69 +86,69 @@ TEST(DictionaryEditing, NewChangeAndDeleteThroughTheMask) {
     ASSERT_TRUE(f.notes);
     f.search(QStringLiteral("Sitzung"));
     f.checkedCode(QStringLiteral("s iz .ung"));
-    ASSERT_TRUE(f.page->ButtonEintragNeu->isEnabled());
-    f.page->ButtonEintragNeu->click();
+    ASSERT_TRUE(ButtonEintragNeu(*f.page)->isEnabled());
+    ButtonEintragNeu(*f.page)->click();
     ASSERT_TRUE(f.panelOpen());
-    EXPECT_EQ(f.notes->EditKommentar->text(), QString());
+    EXPECT_EQ(EditKommentar(*f.notes)->text(), QString());
 
     // A typed note with runs of blanks, taken with Enter.
-    QTest::keyClicks(f.notes->EditKommentar, QStringLiteral("  eine   Notiz "));
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
+    QTest::keyClicks(EditKommentar(*f.notes), QStringLiteral("  eine   Notiz "));
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Return);
     EXPECT_FALSE(f.panelOpen());
     EXPECT_EQ(f.one(QStringLiteral("SELECT k.Kuerzel || '|' || n.Notiz || '|' || k.Sprache || '|' || k.Land || '|' || "
                                    "k.Stufe1 || k.Stufe2 || k.Stufe3 FROM cuWB w JOIN cuWBKuerzel k ON k.lfd_Nr_WB = "
                                    "w.lfd_Nr JOIN cuWBNotizen n ON n.lfd_Nr = k.lfd_Nr_Notiz WHERE w.Wort = 'Sitzung'")),
               QStringLiteral("s iz .ung|eine Notiz|deu| |-100"));
     // The search ran again and lists the new row.
-    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
-    EXPECT_EQ(f.page->StringGridStenokuerzel->item(0, 0)->text().left(3), QStringLiteral("CU_"));
+    ASSERT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 1);
+    EXPECT_EQ(StringGridStenokuerzel(*f.page)->rowAt(0)->id().left(3), QStringLiteral("CU_"));
 
     // A change of the selected row, saved with Esc: the row's note goes
     // only when the user says so.
     const QString question = QStringLiteral("Der Eintrag hat den Kommentar [eine Notiz].\n\nSoll der Kommentar entfernt werden?");
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "removed" : "kept");
-        f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
-        f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+        StringGridStenokuerzel(*f.page)->chooseRow(-1);
+        StringGridStenokuerzel(*f.page)->chooseRow(0);
         f.checkedCode(remove ? QStringLiteral("s iz .ung .e") : QStringLiteral("s iz .ung .i"));
-        ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
-        f.page->ButtonEintragSpeichern->click();
+        ASSERT_TRUE(ButtonEintragSpeichern(*f.page)->isEnabled());
+        ButtonEintragSpeichern(*f.page)->click();
         ASSERT_TRUE(f.panelOpen());
         f.dialogs.clear();
         f.dialogs.answerYesNo(remove);
-        QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+        QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Escape);
         EXPECT_FALSE(f.panelOpen());
         EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{question});
         EXPECT_EQ(f.one(QStringLiteral("SELECT Kuerzel || '|' || lfd_Nr_Notiz FROM cuWBKuerzel")),
                   remove ? QStringLiteral("s iz .ung .e|0") : QStringLiteral("s iz .ung .i|1"));
     }
     // A row without a note asks nothing.
-    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
-    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    StringGridStenokuerzel(*f.page)->chooseRow(-1);
+    StringGridStenokuerzel(*f.page)->chooseRow(0);
     f.checkedCode(QStringLiteral("s iz .ung .o"));
-    f.page->ButtonEintragSpeichern->click();
+    ButtonEintragSpeichern(*f.page)->click();
     ASSERT_TRUE(f.panelOpen());
     f.dialogs.clear();
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Escape);
     EXPECT_FALSE(f.panelOpen());
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());
     EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWBKuerzel")), QStringLiteral("1"));
 
     // Delete: No keeps the row, Yes removes it with its headword; the note stays.
-    ASSERT_GE(f.page->StringGridStenokuerzel->rowCount(), 1);
-    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
-    ASSERT_TRUE(f.page->ButtonEintragLoeschen->isEnabled());
+    ASSERT_GE(StringGridStenokuerzel(*f.page)->rowCount(), 1);
+    StringGridStenokuerzel(*f.page)->chooseRow(0);
+    ASSERT_TRUE(ButtonEintragLoeschen(*f.page)->isEnabled());
     f.dialogs.answerYesNo(false);
-    f.page->ButtonEintragLoeschen->click();
+    ButtonEintragLoeschen(*f.page)->click();
     EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWBKuerzel")), QStringLiteral("1"));
-    EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
-    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    EXPECT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 1);
+    StringGridStenokuerzel(*f.page)->chooseRow(0);
     f.dialogs.answerYesNo(true);
-    f.page->ButtonEintragLoeschen->click();
+    ButtonEintragLoeschen(*f.page)->click();
     EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWBKuerzel")), QStringLiteral("0"));
     EXPECT_EQ(f.one(QStringLiteral("SELECT count(*) FROM cuWB")), QStringLiteral("0"));
     EXPECT_EQ(f.one(QStringLiteral("SELECT Notiz FROM cuWBNotizen")), QStringLiteral("eine Notiz"));
-    EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 0);
+    EXPECT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 0);
     const QStringList asked = f.dialogs.dialogTexts();
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_TRUE(asked.last().startsWith(QStringLiteral("Stenogramm-Eintrag wirklich löschen?\n\n-->  [Cust | deu |")))
@@ -160,11 +160,11 @@ TEST(DictionaryEditing, NotePanelChoices) {
     ASSERT_TRUE(f.notes);
     f.search(QStringLiteral("Sitzung"));
     f.checkedCode(QStringLiteral("s iz .ung"));
-    f.page->ButtonEintragNeu->click();
+    ButtonEintragNeu(*f.page)->click();
     ASSERT_TRUE(f.panelOpen());
     // Down with an empty list and Enter with an empty text keep the panel open.
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Down);
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Down);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Return);
     EXPECT_TRUE(f.panelOpen());
     EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{QStringLiteral("Bitte geben Sie einen Kommentar ein.")});
     // Enter on the panel with nothing typed and nothing chosen says what to do.
@@ -175,24 +175,24 @@ TEST(DictionaryEditing, NotePanelChoices) {
     EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("Bitte geben Sie einen neuen Kommentar ein")));
     // So does the list's button when nothing in the list is chosen.
     f.dialogs.clear();
-    f.notes->ButtonKommentarBisher->setEnabled(true);
-    f.notes->ButtonKommentarBisher->click();
+    ButtonKommentarBisher(*f.notes)->setEnabled(true);
+    ButtonKommentarBisher(*f.notes)->click();
     EXPECT_TRUE(f.panelOpen());
     EXPECT_EQ(f.dialogs.dialogTexts().size(), 1);
     f.dialogs.clear();
-    QTest::keyClicks(f.notes->EditKommentar, QStringLiteral("Plural"));
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Return);
+    QTest::keyClicks(EditKommentar(*f.notes), QStringLiteral("Plural"));
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Return);
     EXPECT_FALSE(f.panelOpen());
 
     // The second entry lists that note; the list's note is taken from the panel with Enter.
     f.search(QStringLiteral("Sitzungen"));
     f.checkedCode(QStringLiteral("s iz .ung en"));
-    f.page->ButtonEintragNeu->click();
+    ButtonEintragNeu(*f.page)->click();
     ASSERT_TRUE(f.panelOpen());
-    ASSERT_TRUE(waitUntil([&] { return f.notes->StringGridKommentar->rowCount() == 1; }, 5000));
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Down);
-    EXPECT_TRUE(f.notes->ButtonKommentarBisher->isEnabled());
-    EXPECT_FALSE(f.notes->ButtonKommentarNeu->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return StringGridKommentar(*f.notes)->model()->rowCount() == 1; }, 5000));
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Down);
+    EXPECT_TRUE(ButtonKommentarBisher(*f.notes)->isEnabled());
+    EXPECT_FALSE(ButtonKommentarNeu(*f.notes)->isEnabled());
     QTest::keyClick(f.notes, Qt::Key_Return);
     EXPECT_FALSE(f.panelOpen());
     EXPECT_EQ(f.one(QStringLiteral("SELECT count(DISTINCT lfd_Nr_Notiz) || '/' || count(*) FROM cuWBKuerzel")),
@@ -202,11 +202,11 @@ TEST(DictionaryEditing, NotePanelChoices) {
     for (const QString& note : {QStringLiteral("Plural"), QStringLiteral("plural")}) {
         f.search(QStringLiteral("Sitzung"));
         f.checkedCode(QStringLiteral("s iz .ung"));
-        f.page->ButtonEintragNeu->click();
+        ButtonEintragNeu(*f.page)->click();
         ASSERT_TRUE(f.panelOpen());
-        f.notes->EditKommentar->setText(note);
-        f.notes->ButtonKommentarNeu->setEnabled(true);
-        f.notes->ButtonKommentarNeu->click();
+        EditKommentar(*f.notes)->setText(note);
+        ButtonKommentarNeu(*f.notes)->setEnabled(true);
+        ButtonKommentarNeu(*f.notes)->click();
         EXPECT_FALSE(f.panelOpen());
     }
     EXPECT_EQ(f.one(QStringLiteral("SELECT group_concat(Notiz, '|') FROM (SELECT Notiz FROM cuWBNotizen ORDER BY lfd_Nr)")),
@@ -218,35 +218,35 @@ TEST(DictionaryEditing, ASaveGoesOnlyToTheRowOfTheWordShown) {
     EditFixture f;
     f.search(QStringLiteral("Sitzung"));
     f.checkedCode(QStringLiteral("s iz .ung"));
-    f.page->ButtonEintragNeu->click();
+    ButtonEintragNeu(*f.page)->click();
     ASSERT_TRUE(f.panelOpen());
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
-    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
-    ASSERT_FALSE(f.page->SelectedOutlineId.isEmpty());
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Escape);
+    ASSERT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 1);
+    ASSERT_FALSE(SelectedOutlineId(*f.page).isEmpty());
 
     // Another word typed into the search field, without Enter: the loaded
     // row is let go, and the checked code can only be a new entry.
-    f.page->ComboEditSuchfeld->setFocus();
-    f.page->ComboEditSuchfeld->selectAll();
-    QTest::keyClicks(f.page->ComboEditSuchfeld, QStringLiteral("Apfelkuchen"));
+    ComboEditSuchfeld(*f.page)->setFocus();
+    ComboEditSuchfeld(*f.page)->selectAll();
+    QTest::keyClicks(ComboEditSuchfeld(*f.page), QStringLiteral("Apfelkuchen"));
     f.checkedCode(QStringLiteral("a pf"));
-    EXPECT_TRUE(f.page->SelectedOutlineId.isEmpty());
-    EXPECT_FALSE(f.page->ButtonEintragSpeichern->isEnabled());
-    EXPECT_TRUE(f.page->ButtonEintragNeu->isEnabled());
+    EXPECT_TRUE(SelectedOutlineId(*f.page).isEmpty());
+    EXPECT_FALSE(ButtonEintragSpeichern(*f.page)->isEnabled());
+    EXPECT_TRUE(ButtonEintragNeu(*f.page)->isEnabled());
 
     // The row picked again in the grid: the change is refused while the
     // field shows another word.
     f.dialogs.clear();
-    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
-    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
+    StringGridStenokuerzel(*f.page)->chooseRow(-1);
+    StringGridStenokuerzel(*f.page)->chooseRow(0);
     f.checkedCode(QStringLiteral("a pf"));
-    ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
-    f.page->ButtonEintragSpeichern->click();
+    ASSERT_TRUE(ButtonEintragSpeichern(*f.page)->isEnabled());
+    ButtonEintragSpeichern(*f.page)->click();
     EXPECT_FALSE(f.panelOpen());
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 1);
     EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("Der gewählte Eintrag gehört zum Stichwort [Sitzung]")))
         << f.dialogs.dialogTexts()[0].toStdString();
-    EXPECT_TRUE(f.page->ComboEditSuchfeld->hasFocus());
+    EXPECT_TRUE(ComboEditSuchfeld(*f.page)->hasFocus());
     EXPECT_EQ(f.one(QStringLiteral("SELECT group_concat(w.Wort || '=' || k.Kuerzel, '|') FROM cuWB w JOIN cuWBKuerzel k "
                                    "ON k.lfd_Nr_WB = w.lfd_Nr")),
               QStringLiteral("Sitzung=s iz .ung"));
@@ -256,37 +256,37 @@ TEST(DictionaryEditing, ChecksBeforeSavingAndLeavingTheLanguageFields) {
     EditFixture f;
     f.search(QStringLiteral("Sitzung"));
     f.checkedCode(QStringLiteral("s iz .ung"));
-    f.page->CheckBoxStufe1->setChecked(false);
-    f.page->CheckBoxStufe2->setChecked(false);
-    f.page->CheckBoxStufe3->setChecked(false);
-    f.page->ButtonEintragNeu->click();
+    CheckBoxStufe1(*f.page)->setChecked(false);
+    CheckBoxStufe2(*f.page)->setChecked(false);
+    CheckBoxStufe3(*f.page)->setChecked(false);
+    ButtonEintragNeu(*f.page)->click();
     EXPECT_FALSE(f.panelOpen());
     EXPECT_EQ(f.dialogs.dialogTexts().value(0), QStringLiteral("Bitte wählen Sie eine Steno-Stufe aus."));
 
     // Leaving the language field with a code that is no language: the
     // message, then the focus back in the field with its text selected.
     f.dialogs.clear();
-    f.page->ComboEditSprache->setFocus();
-    f.page->ComboEditSprache->setEditText(QStringLiteral("XX"));
-    f.page->EditStenokuerzel->setFocus();
+    ComboEditSprache(*f.page)->setFocus();
+    ComboEditSprache(*f.page)->setEditText(QStringLiteral("XX"));
+    EditStenokuerzel(*f.page)->setFocus();
     EXPECT_TRUE(waitUntil([&] { return !f.dialogs.dialogTexts().isEmpty(); }, 2000));
     EXPECT_EQ(f.dialogs.dialogTexts(),
               QStringList{QStringLiteral("Die Sprache [xx] konnte in der Liste der Sprachen nicht gefunden werden.")});
-    EXPECT_EQ(f.page->ComboEditSprache->currentText(), QStringLiteral("xx"));
-    EXPECT_TRUE(waitUntil([&] { return f.page->ComboEditSprache->hasFocus(); }, 2000));
-    f.page->ComboEditSprache->setEditText(QStringLiteral("deu - German"));
-    f.page->EditStenokuerzel->setFocus();
+    EXPECT_EQ(ComboEditSprache(*f.page)->currentText(), QStringLiteral("xx"));
+    EXPECT_TRUE(waitUntil([&] { return ComboEditSprache(*f.page)->hasFocus(); }, 2000));
+    ComboEditSprache(*f.page)->setEditText(QStringLiteral("deu - German"));
+    EditStenokuerzel(*f.page)->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(f.page->ComboEditSprache->currentText(), QStringLiteral("deu"));
+    EXPECT_EQ(ComboEditSprache(*f.page)->currentText(), QStringLiteral("deu"));
     EXPECT_EQ(f.dialogs.dialogTexts().size(), 1);
 
     // The transfer page's second language names itself.
     f.dialogs.clear();
     f.w->PanelTextUebertragenZeigen();
-    QComboBox* second = f.w->transferPage()->ComboEditSprache2_MTUE;
+    QComboBox* second = ComboEditSprache2_MTUE(*f.w->transferPage());
     second->setFocus();
     second->setEditText(QStringLiteral("q"));
-    f.w->transferPage()->MemoKurztext_MTUE->setFocus();
+    MemoKurztext_MTUE(*f.w->transferPage())->setFocus();
     EXPECT_TRUE(waitUntil([&] { return !f.dialogs.dialogTexts().isEmpty(); }, 2000));
     EXPECT_EQ(f.dialogs.dialogTexts().value(0),
               QStringLiteral("Die Sprache 2 [q] konnte in der Liste der Sprachen nicht gefunden werden."));
@@ -296,16 +296,16 @@ TEST(DictionaryEditing, ChecksBeforeSavingAndLeavingTheLanguageFields) {
 TEST(DictionaryEditing, KeyCommandsAndTheWordList) {
     EditFixture f;
     f.search(QStringLiteral("Haus"));
-    QLineEdit* code = f.page->EditStenokuerzel;
-    QLineEdit* word = f.page->ComboEditSuchfeld;
-    const bool grund = f.page->CheckBoxGrundlinien->isChecked();
+    QLineEdit* code = EditStenokuerzel(*f.page);
+    QLineEdit* word = ComboEditSuchfeld(*f.page);
+    const bool grund = CheckBoxGrundlinien(*f.page)->isChecked();
     QTest::keyClick(code, Qt::Key_G, Qt::ControlModifier);
-    EXPECT_NE(f.page->CheckBoxGrundlinien->isChecked(), grund);
+    EXPECT_NE(CheckBoxGrundlinien(*f.page)->isChecked(), grund);
     QTest::keyClick(word, Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_TRUE(f.page->RadioButtonZoom1->isChecked());
+    EXPECT_TRUE(RadioButtonZoom1(*f.page)->isChecked());
     f.dialogs.clear();
-    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
-    for (QToolButton* b : {f.page->ButtonEintragLoeschen, f.page->ButtonEintragNeu, f.page->ButtonEintragSpeichern})
+    StringGridStenokuerzel(*f.page)->chooseRow(-1);
+    for (QToolButton* b : {ButtonEintragLoeschen(*f.page), ButtonEintragNeu(*f.page), ButtonEintragSpeichern(*f.page)})
         b->setEnabled(false);
     QTest::keyClick(code, Qt::Key_L, Qt::ControlModifier);
     QTest::keyClick(code, Qt::Key_N, Qt::ControlModifier);
@@ -342,41 +342,41 @@ TEST(DictionaryEditing, KeyCommandsAndTheWordList) {
 // re-issued once the filter has ended, and the timer then stops.
 TEST(DictionaryEditing, RetryTimersReissueTheWaitingRequestAndStop) {
     EditFixture f;
-    auto* editing = f.w->findChild<shell::WordSearchEditing*>();
-    ASSERT_TRUE(editing);
-    QComboBox* land = f.page->ComboEditLand;
+    auto* lists = f.w->findChild<shell::LanguageFields*>();
+    ASSERT_TRUE(lists);
+    QComboBox* land = ComboEditLand(*f.page);
     const int allCountries = land->count();
-    editing->flags.FilterBusy = true;  // as while another list filter runs
+    lists->flags().FilterBusy = true;  // as while another list filter runs
     land->setFocus();
     land->setEditText(QStringLiteral("dk"));
     QTest::keyClick(land, Qt::Key_Return);
     EXPECT_EQ(land->currentText(), QStringLiteral("DK"));
-    EXPECT_TRUE(editing->TimerSpracheSuchen->isActive());
-    QTest::qWait(60);
-    EXPECT_TRUE(editing->TimerSpracheSuchen->isActive());
-    editing->flags.FilterBusy = false;
-    ASSERT_TRUE(waitUntil([&] { return land->count() != allCountries && !editing->flags.FilterBusy; }, 5000));
+    EXPECT_TRUE(TimerSpracheSuchen(*f.w)->isActive());
+    // It keeps retrying while the filter runs.
+    EXPECT_FALSE(waitUntil([&] { return !TimerSpracheSuchen(*f.w)->isActive(); }, 60));
+    lists->flags().FilterBusy = false;
+    ASSERT_TRUE(waitUntil([&] { return land->count() != allCountries && !lists->flags().FilterBusy; }, 5000));
     EXPECT_EQ(land->itemText(0), QStringLiteral("---"));
     EXPECT_TRUE(land->currentText().startsWith(QStringLiteral("DNK [DK]"))) << land->currentText().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return !editing->TimerSpracheSuchen->isActive(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return !TimerSpracheSuchen(*f.w)->isActive(); }, 1000));
     land->hidePopup();
 
     // The word field's timer re-issues with the field's current text.
-    auto* list = qobject_cast<shell::ComboEdit*>(f.page->ComboEditSuchfeld);
-    editing->flags.FilterBusy = true;
-    f.page->ComboEditSuchfeld->setText(QStringLiteral("zzzz"));
-    QTest::keyClick(f.page->ComboEditSuchfeld, Qt::Key_Return);
-    EXPECT_TRUE(editing->TimerWortSuchen->isActive());
-    f.page->ComboEditSuchfeld->setText(QStringLiteral("aber"));
-    editing->flags.FilterBusy = false;
+    auto* list = qobject_cast<shell::ComboEdit*>(ComboEditSuchfeld(*f.page));
+    lists->flags().FilterBusy = true;
+    ComboEditSuchfeld(*f.page)->setText(QStringLiteral("zzzz"));
+    QTest::keyClick(ComboEditSuchfeld(*f.page), Qt::Key_Return);
+    EXPECT_TRUE(TimerWortSuchen(*f.w)->isActive());
+    ComboEditSuchfeld(*f.page)->setText(QStringLiteral("aber"));
+    lists->flags().FilterBusy = false;
     ASSERT_TRUE(waitUntil([&] { return list->items().contains(QStringLiteral("aber")); }, 5000));
-    EXPECT_FALSE(editing->TimerWortSuchen->isActive());
+    EXPECT_FALSE(TimerWortSuchen(*f.w)->isActive());
 }
 
 // The language field's list preselects the typed code and leaves the code when it closes.
 TEST(DictionaryEditing, LanguageListOpensAndCloses) {
     EditFixture f;
-    QComboBox* sprache = f.page->ComboEditSprache;
+    QComboBox* sprache = ComboEditSprache(*f.page);
     ASSERT_GT(sprache->count(), 1);
     int deu = -1;
     for (int i = 0; i < sprache->count(); ++i)
@@ -404,29 +404,29 @@ TEST(DictionaryEditing, ALoadedRowKeepsItsRegionThroughAChange) {
         return false;
     };
     f.search(QStringLiteral("Sitzung"));
-    ASSERT_TRUE(pick(f.page->ComboEditLand, QStringLiteral("DEU")));
-    ASSERT_TRUE(f.page->ComboBoxRegion->isEnabled());
-    ASSERT_TRUE(pick(f.page->ComboBoxRegion, QStringLiteral("BY ")));
+    ASSERT_TRUE(pick(ComboEditLand(*f.page), QStringLiteral("DEU")));
+    ASSERT_TRUE(ComboBoxRegion(*f.page)->isEnabled());
+    ASSERT_TRUE(pick(ComboBoxRegion(*f.page), QStringLiteral("BY ")));
     f.checkedCode(QStringLiteral("s iz .ung"));
-    ASSERT_TRUE(f.page->ButtonEintragNeu->isEnabled());
-    f.page->ButtonEintragNeu->click();
+    ASSERT_TRUE(ButtonEintragNeu(*f.page)->isEnabled());
+    ButtonEintragNeu(*f.page)->click();
     ASSERT_TRUE(f.panelOpen());
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Escape);
     EXPECT_EQ(f.one(QStringLiteral("SELECT Land || '|' || Region FROM cuWBKuerzel")), QStringLiteral("DEU|BY"));
 
     // The search that follows loads the row with its region, not the preset one.
-    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
-    EXPECT_TRUE(f.page->ComboBoxRegion->currentText().startsWith(QStringLiteral("BY ")))
-        << f.page->ComboBoxRegion->currentText().toStdString();
-    f.page->StringGridStenokuerzel->clearSelection();
-    f.page->StringGridStenokuerzel->setCurrentCell(-1, -1);
-    f.page->StringGridStenokuerzel->setCurrentCell(0, 1);
-    EXPECT_TRUE(f.page->ComboBoxRegion->currentText().startsWith(QStringLiteral("BY ")));
+    ASSERT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 1);
+    EXPECT_TRUE(ComboBoxRegion(*f.page)->currentText().startsWith(QStringLiteral("BY ")))
+        << ComboBoxRegion(*f.page)->currentText().toStdString();
+    StringGridStenokuerzel(*f.page)->clearSelection();
+    StringGridStenokuerzel(*f.page)->chooseRow(-1);
+    StringGridStenokuerzel(*f.page)->chooseRow(0);
+    EXPECT_TRUE(ComboBoxRegion(*f.page)->currentText().startsWith(QStringLiteral("BY ")));
     f.checkedCode(QStringLiteral("s iz .ung .e"));
-    ASSERT_TRUE(f.page->ButtonEintragSpeichern->isEnabled());
-    f.page->ButtonEintragSpeichern->click();
+    ASSERT_TRUE(ButtonEintragSpeichern(*f.page)->isEnabled());
+    ButtonEintragSpeichern(*f.page)->click();
     ASSERT_TRUE(f.panelOpen());
-    QTest::keyClick(f.notes->EditKommentar, Qt::Key_Escape);
+    QTest::keyClick(EditKommentar(*f.notes), Qt::Key_Escape);
     EXPECT_EQ(f.one(QStringLiteral("SELECT Kuerzel || '|' || Land || '|' || Region FROM cuWBKuerzel")),
               QStringLiteral("s iz .ung .e|DEU|BY"));
 
@@ -437,8 +437,8 @@ TEST(DictionaryEditing, ALoadedRowKeepsItsRegionThroughAChange) {
         ASSERT_TRUE(db.value()->exec(QStringLiteral("UPDATE cuWBKuerzel SET Region = 'QQ'")).ok());
     }
     f.search(QStringLiteral("Sitzung"));
-    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
-    EXPECT_EQ(f.page->ComboBoxRegion->currentIndex(), 0);
+    ASSERT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 1);
+    EXPECT_EQ(ComboBoxRegion(*f.page)->currentIndex(), 0);
     EXPECT_TRUE(f.dialogs.dialogTexts().contains(QStringLiteral("Bitte wählen Sie eine gültige Region aus!")));
 }
 
@@ -455,24 +455,24 @@ TEST(DictionaryEditing, TheSettingsRegionsReachTheWordSearch) {
             }
         return -1;
     };
-    ASSERT_GE(choose(settings->ComboBoxEinstLand, QStringLiteral("DEU")), 0);
-    QComboBox* region = f.page->ComboBoxRegion;
+    ASSERT_GE(choose(ComboBoxEinstLand(*settings), QStringLiteral("DEU")), 0);
+    QComboBox* region = ComboBoxRegion(*f.page);
     ASSERT_GT(region->count(), 1);
     EXPECT_TRUE(region->isEnabled());
-    EXPECT_EQ(region->count(), settings->ComboBoxEinstRegion->count());
-    EXPECT_EQ(f.page->ComboEditLand->currentText().left(3), QStringLiteral("DEU"));
+    EXPECT_EQ(region->count(), ComboBoxEinstRegion(*settings)->count());
+    EXPECT_EQ(ComboEditLand(*f.page)->currentText().left(3), QStringLiteral("DEU"));
 
     // A region chosen in the settings is selected in the word search of the same country.
-    const int by = choose(settings->ComboBoxEinstRegion, QStringLiteral("BY "));
+    const int by = choose(ComboBoxEinstRegion(*settings), QStringLiteral("BY "));
     ASSERT_GT(by, 0);
     EXPECT_EQ(region->currentIndex(), by);
     // Another country in the word search keeps its own region.
     region->setCurrentIndex(0);
     {
-        const QSignalBlocker keepRegions(f.page->ComboEditLand);
-        f.page->ComboEditLand->setEditText(QStringLiteral("AUT [AT]"));
+        const QSignalBlocker keepRegions(ComboEditLand(*f.page));
+        ComboEditLand(*f.page)->setEditText(QStringLiteral("AUT [AT]"));
     }
     ASSERT_GT(region->count(), 1);
-    choose(settings->ComboBoxEinstRegion, QStringLiteral("BE "));
+    choose(ComboBoxEinstRegion(*settings), QStringLiteral("BE "));
     EXPECT_EQ(region->currentIndex(), 0);
 }

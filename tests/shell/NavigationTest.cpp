@@ -58,15 +58,15 @@ TEST(Navigation, EachShowerLeavesExactlyItsPageWithItsTitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         overwrite(preview, "<svg>written by a transfer</svg>");
-        w->MultiViewKlappmenue->showMaster();
+        MultiViewKlappmenue(*w)->showMaster();
         menuButton(*w, c.button)->click();
         for (QWidget* p : w->pageList()) {
             const bool expected = p == w->page(c.page);
             EXPECT_EQ(!p->isHidden(), expected) << p->objectName().toStdString();
             EXPECT_EQ(p->isEnabled(), expected) << p->objectName().toStdString();
         }
-        EXPECT_EQ(w->LabelTitelzeile->text(), QString::fromUtf8(c.title));
-        EXPECT_FALSE(w->MultiViewKlappmenue->masterShown());
+        EXPECT_EQ(LabelTitelzeile(*w)->text(), QString::fromUtf8(c.title));
+        EXPECT_FALSE(MultiViewKlappmenue(*w)->masterShown());
         const bool mainMenu = c.page == Page::MainMenu;
         EXPECT_EQ(!menuButton(*w, "ButtonKlappeBeenden")->isHidden(), mainMenu);
         EXPECT_EQ(!menuButton(*w, "ButtonKlappeHauptmenue")->isHidden(), !mainMenu);
@@ -80,8 +80,8 @@ TEST(Navigation, TilesTitlesAndTheUpdateNote) {
     auto w = f.start();
     w->findChild<QToolButton*>(QStringLiteral("ButtonTextUebertragen"))->click();
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
-    EXPECT_TRUE(w->transferPage()->CheckBox4_MTUE->isHidden());
-    EXPECT_FALSE(w->transferPage()->preview().widget()->isHidden());
+    EXPECT_TRUE(CheckBox4_MTUE(*w->transferPage())->isHidden());
+    EXPECT_FALSE(transferPreview(*w->transferPage()).widget()->isHidden());
     w->PanelHauptmenueZeigen();
     w->findChild<QToolButton*>(QStringLiteral("ButtonWortSuchen"))->click();
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::WordSearch));
@@ -91,7 +91,7 @@ TEST(Navigation, TilesTitlesAndTheUpdateNote) {
     fuss->show();
     aktuell->show();
     w->EinPanelAktivieren(w->page(Page::Settings), QStringLiteral("Eigener Titel"), false);
-    EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Eigener Titel"));
+    EXPECT_EQ(LabelTitelzeile(*w)->text(), QStringLiteral("Eigener Titel"));
     EXPECT_FALSE(fuss->isHidden());
     w->PanelHauptmenueZeigen();
     EXPECT_TRUE(fuss->isHidden());
@@ -101,39 +101,39 @@ TEST(Navigation, TilesTitlesAndTheUpdateNote) {
 TEST(Navigation, SideMenuModesAndBrowsers) {
     ShellFixture f;
     auto w = f.start();
-    QWidget* wordBrowser = w->WebBrowserStenogramm->widget();
+    QWidget* wordBrowser = WebBrowserStenogramm(*w)->widget();
     w->PanelWortSuchenZeigen();
     EXPECT_FALSE(wordBrowser->isHidden());
 
     // The open drawer hides both browsers; closing it brings back the word browser only.
-    w->ButtonHauptmenue->click();
-    EXPECT_TRUE(w->MultiViewKlappmenue->masterShown());
+    ButtonHauptmenue(*w)->click();
+    EXPECT_TRUE(MultiViewKlappmenue(*w)->masterShown());
     EXPECT_TRUE(wordBrowser->isHidden());
-    w->ButtonHauptmenue->click();
+    ButtonHauptmenue(*w)->click();
     EXPECT_FALSE(wordBrowser->isHidden());
 
     wordBrowser->hide();
     w->KlappeReduzieren();
-    EXPECT_EQ(w->MultiViewKlappmenue->mode(), shell::SideMenu::Mode::NavigationPane);
-    EXPECT_EQ(w->LayoutKontent->x(), 50);
-    EXPECT_EQ(w->MultiViewKlappmenue->width(), 50);
+    EXPECT_EQ(MultiViewKlappmenue(*w)->mode(), shell::SideMenu::Mode::NavigationPane);
+    EXPECT_EQ(LayoutKontent(*w)->x(), 50);
+    EXPECT_EQ(MultiViewKlappmenue(*w)->width(), 50);
     EXPECT_FALSE(wordBrowser->isHidden());
     wordBrowser->hide();
     w->KlappeReduzieren();
-    EXPECT_EQ(w->MultiViewKlappmenue->mode(), shell::SideMenu::Mode::Drawer);
-    EXPECT_EQ(w->LayoutKontent->x(), 0);
+    EXPECT_EQ(MultiViewKlappmenue(*w)->mode(), shell::SideMenu::Mode::Drawer);
+    EXPECT_EQ(LayoutKontent(*w)->x(), 0);
     EXPECT_TRUE(wordBrowser->isHidden());
-    EXPECT_TRUE(w->MultiViewKlappmenue->isHidden());
+    EXPECT_TRUE(MultiViewKlappmenue(*w)->isHidden());
 
     // On the transfer page the pane shows its browser only while the preview is on.
     w->PanelTextUebertragenZeigen();
-    QWidget* transferBrowser = w->transferPage()->preview().widget();
-    w->transferPage()->CheckBoxSvgVorschau_MTUE->setChecked(false);
+    QWidget* transferBrowser = transferPreview(*w->transferPage()).widget();
+    CheckBoxSvgVorschau_MTUE(*w->transferPage())->setChecked(false);
     EXPECT_TRUE(transferBrowser->isHidden());
     w->KlappeReduzieren();
     EXPECT_TRUE(transferBrowser->isHidden());
     w->KlappeReduzieren();
-    w->transferPage()->CheckBoxSvgVorschau_MTUE->setChecked(true);
+    CheckBoxSvgVorschau_MTUE(*w->transferPage())->setChecked(true);
     transferBrowser->hide();
     w->KlappeReduzieren();
     EXPECT_FALSE(transferBrowser->isHidden());
@@ -144,13 +144,13 @@ TEST(Navigation, SwitchHidesProgressDisplaysAndShowingTwiceRunsAgain) {
     auto w = f.start();
     w->SetProgressBar(true);
     w->SetProgressPanel(true);
-    EXPECT_FALSE(w->ProgressBar->isHidden());
+    EXPECT_FALSE(ProgressBar(*w)->isHidden());
     w->PanelImpressumZeigen();
-    EXPECT_TRUE(w->ProgressBar->isHidden());
-    EXPECT_TRUE(w->PanelHintergrund->isHidden());
-    EXPECT_TRUE(w->PanelProgress->isHidden());
+    EXPECT_TRUE(ProgressBar(*w)->isHidden());
+    EXPECT_TRUE(PanelHintergrund(*w)->isHidden());
+    EXPECT_TRUE(PanelProgress(*w)->isHidden());
     w->SetProgressBar(false);
-    EXPECT_TRUE(w->PanelHintergrund->isHidden());
+    EXPECT_TRUE(PanelHintergrund(*w)->isHidden());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Imprint));
 
     const QString preview = f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg");
@@ -170,14 +170,14 @@ TEST(Navigation, UnwritablePreviewIsReportedAndThePageStillShown) {
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 1);
     EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("EinPanelAktivieren:\n")));
     EXPECT_FALSE(w->page(Page::Settings)->isHidden());
-    EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(LabelTitelzeile(*w)->text(), QStringLiteral("Einstellungen"));
 }
 
 TEST(Navigation, CacheSwitchesReachTheStore) {
     ShellFixture f;
     auto w = f.start();
-    w->SwitchCacheWBs->click();
-    w->SwitchCacheStenogramme->click();
-    w->SwitchCacheWBs->click();
+    SwitchCacheWBs(*w)->click();
+    SwitchCacheStenogramme(*w)->click();
+    SwitchCacheWBs(*w)->click();
     EXPECT_EQ(f.store->switches, (QStringList{"WB an", "St an", "WB aus"}));
 }

@@ -21,8 +21,8 @@ TEST(Progress, PanelFromAWorkerBlocksClicksAndEscCancels) {
     auto w = f.start();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QW_WAIT_FOR(f.store->startupDone);
-    auto* panel = w->PanelProgress;
-    panel->ProgressBarTeil->setValue(40);
+    auto* panel = PanelProgress(*w);
+    ProgressBarTeil(*panel)->setValue(40);
 
     std::atomic<bool> returned{false};
     bool visibleOnReturn = false;
@@ -34,29 +34,29 @@ TEST(Progress, PanelFromAWorkerBlocksClicksAndEscCancels) {
     QW_WAIT_FOR(returned);
     task.waitForFinished();
     EXPECT_TRUE(visibleOnReturn);
-    EXPECT_EQ(panel->ProgressBarTeil->value(), 0);
-    EXPECT_EQ(panel->ProgressBarGesamt->value(), 0);
+    EXPECT_EQ(ProgressBarTeil(*panel)->value(), 0);
+    EXPECT_EQ(ProgressBarGesamt(*panel)->value(), 0);
     EXPECT_TRUE(panel->hasFocus());
-    EXPECT_FALSE(w->PanelHintergrund->isHidden());
-    EXPECT_EQ(w->PanelHintergrund->geometry(), w->centralWidget()->rect());
+    EXPECT_FALSE(PanelHintergrund(*w)->isHidden());
+    EXPECT_EQ(PanelHintergrund(*w)->geometry(), w->centralWidget()->rect());
 
     // The texts and places of the panel.
-    EXPECT_EQ(panel->LabelProgressTeil->text(), QStringLiteral("Teilfortschritt:"));
-    EXPECT_EQ(panel->LabelProgressGesamt->text(), QStringLiteral("Gesamtfortschritt:"));
-    EXPECT_EQ(panel->ProgressBarTeil->geometry(), QRect(16, 95, 320, 12));
-    EXPECT_EQ(panel->ProgressBarGesamt->geometry(), QRect(16, 135, 320, 12));
-    EXPECT_EQ(panel->ButtonAbbruch->geometry(), QRect(196, 163, 140, 24));
-    EXPECT_EQ(panel->ButtonAbbruch->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(LabelProgressTeil(*panel)->text(), QStringLiteral("Teilfortschritt:"));
+    EXPECT_EQ(LabelProgressGesamt(*panel)->text(), QStringLiteral("Gesamtfortschritt:"));
+    EXPECT_EQ(ProgressBarTeil(*panel)->geometry(), QRect(16, 95, 320, 12));
+    EXPECT_EQ(ProgressBarGesamt(*panel)->geometry(), QRect(16, 135, 320, 12));
+    EXPECT_EQ(ButtonAbbruch(*panel)->geometry(), QRect(196, 163, 140, 24));
+    EXPECT_EQ(ButtonAbbruch(*panel)->text(), QStringLiteral("Abbrechen"));
 
     // A click on the menu button lands on the dimming layer.
-    const QPoint menu = w->ButtonHauptmenue->mapTo(w.get(), w->ButtonHauptmenue->rect().center());
+    const QPoint menu = ButtonHauptmenue(*w)->mapTo(w.get(), ButtonHauptmenue(*w)->rect().center());
     const QPoint tile = w->findChild<QToolButton*>(QStringLiteral("ButtonTextUebertragen"))
                             ->mapTo(w.get(), QPoint(20, 20));
     QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, menu);
     QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, tile);
-    EXPECT_FALSE(w->MultiViewKlappmenue->masterShown());
+    EXPECT_FALSE(MultiViewKlappmenue(*w)->masterShown());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
-    EXPECT_EQ(w->PanelHintergrund->swallowed(), 2);
+    EXPECT_EQ(swallowed(*PanelHintergrund(*w)), 2);
 
     // Tab keeps the focus on the panel; Esc asks to cancel.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -65,18 +65,18 @@ TEST(Progress, PanelFromAWorkerBlocksClicksAndEscCancels) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(w->AbortRequested());
     w->AbortRequested() = false;
-    panel->ButtonAbbruch->click();
+    ButtonAbbruch(*panel)->click();
     EXPECT_TRUE(w->AbortRequested());
 
     w->SetProgressPanel(false);
     EXPECT_TRUE(panel->isHidden());
-    EXPECT_TRUE(w->PanelHintergrund->isHidden());
+    EXPECT_TRUE(PanelHintergrund(*w)->isHidden());
     w->SetProgressPanel(false);
     EXPECT_TRUE(panel->isHidden());
     // Shown again, both bars start at 0.
-    panel->ProgressBarGesamt->setValue(500);
+    ProgressBarGesamt(*panel)->setValue(500);
     w->SetProgressPanel(true);
-    EXPECT_EQ(panel->ProgressBarGesamt->value(), 0);
+    EXPECT_EQ(ProgressBarGesamt(*panel)->value(), 0);
 }
 
 // A run shows the transfer page with its preview while later writers go
@@ -86,7 +86,7 @@ TEST(Progress, PanelStaysUpWhenTheRunShowsAPage) {
     auto w = f.start();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QW_WAIT_FOR(f.store->startupDone);
-    auto* panel = w->PanelProgress;
+    auto* panel = PanelProgress(*w);
     w->SetProgressPanel(true);
     std::atomic<bool> returned{false};
     auto task = QtConcurrent::run([&] {
@@ -97,12 +97,12 @@ TEST(Progress, PanelStaysUpWhenTheRunShowsAPage) {
     task.waitForFinished();
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_FALSE(w->PanelHintergrund->isHidden());
+    EXPECT_FALSE(PanelHintergrund(*w)->isHidden());
     EXPECT_TRUE(panel->hasFocus());
-    const QPoint menu = w->ButtonHauptmenue->mapTo(w.get(), w->ButtonHauptmenue->rect().center());
-    const int before = w->PanelHintergrund->swallowed();
+    const QPoint menu = ButtonHauptmenue(*w)->mapTo(w.get(), ButtonHauptmenue(*w)->rect().center());
+    const int before = swallowed(*PanelHintergrund(*w));
     QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, menu);
-    EXPECT_EQ(w->PanelHintergrund->swallowed(), before + 1);
+    EXPECT_EQ(swallowed(*PanelHintergrund(*w)), before + 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(w->AbortRequested());
     w->SetProgressPanel(false);
@@ -116,7 +116,7 @@ TEST(Progress, BarsAreRefreshedAtMostEveryFifthOfASecond) {
     w->SetProgressPanel(true);
     w->SetProgressBar(true);
     w->ui().setProgressRange(300);
-    const int before = w->PanelProgress->refreshes();
+    const int before = refreshes(*PanelProgress(*w));
     QElapsedTimer clock;
     clock.start();
     std::atomic<bool> done{false};
@@ -131,30 +131,30 @@ TEST(Progress, BarsAreRefreshedAtMostEveryFifthOfASecond) {
     QW_WAIT_FOR(done);
     task.waitForFinished();
     // The last state always arrives.
-    QW_WAIT_FOR((w->PanelProgress->ProgressBarTeil->value()) == (300));
-    QW_WAIT_FOR((w->ProgressBar->value()) == (300));
-    const int refreshes = w->PanelProgress->refreshes() - before;
+    QW_WAIT_FOR((ProgressBarTeil(*PanelProgress(*w))->value()) == (300));
+    QW_WAIT_FOR((ProgressBar(*w)->value()) == (300));
+    const int refreshed = refreshes(*PanelProgress(*w)) - before;
     const int allowed = int(clock.elapsed() / 200) + 2;
-    EXPECT_LE(refreshes, allowed);
-    EXPECT_GE(refreshes, 1);
-    EXPECT_EQ(w->PanelProgress->ProgressBarGesamt->value(), 1000);
-    EXPECT_EQ(w->PanelProgress->LabelProgressTeil->text(), QStringLiteral("Schritt 1"));
+    EXPECT_LE(refreshed, allowed);
+    EXPECT_GE(refreshed, 1);
+    EXPECT_EQ(ProgressBarGesamt(*PanelProgress(*w))->value(), 1000);
+    EXPECT_EQ(LabelProgressTeil(*PanelProgress(*w))->text(), QStringLiteral("Schritt 1"));
 }
 
 TEST(Progress, SingleBarLiesUnderTheDimmingLayer) {
     ShellFixture f;
     auto w = f.start();
     QW_WAIT_FOR(f.store->startupDone);
-    w->ProgressBar->setValue(7);
+    ProgressBar(*w)->setValue(7);
     w->SetProgressBar(true);
-    EXPECT_FALSE(w->ProgressBar->isHidden());
-    EXPECT_EQ(w->ProgressBar->value(), 0);
-    EXPECT_EQ(w->ProgressBar->height(), 12);
-    EXPECT_FALSE(w->PanelHintergrund->isHidden());
+    EXPECT_FALSE(ProgressBar(*w)->isHidden());
+    EXPECT_EQ(ProgressBar(*w)->value(), 0);
+    EXPECT_EQ(ProgressBar(*w)->height(), 12);
+    EXPECT_FALSE(PanelHintergrund(*w)->isHidden());
     w->SetProgressBar(false);
-    EXPECT_TRUE(w->ProgressBar->isHidden());
-    EXPECT_TRUE(w->PanelHintergrund->isHidden());
-    EXPECT_FALSE(w->PanelHintergrund->isEnabled());
+    EXPECT_TRUE(ProgressBar(*w)->isHidden());
+    EXPECT_TRUE(PanelHintergrund(*w)->isHidden());
+    EXPECT_FALSE(PanelHintergrund(*w)->isEnabled());
 }
 
 TEST(Progress, KeysReachNothingBehindTheSingleBar) {
@@ -171,10 +171,10 @@ TEST(Progress, KeysReachNothingBehindTheSingleBar) {
         SCOPED_TRACE(int(key));
         QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
-        EXPECT_FALSE(w->PanelHintergrund->isHidden());
+        EXPECT_FALSE(PanelHintergrund(*w)->isHidden());
     }
     EXPECT_TRUE(f.store->switches.isEmpty());
     w->SetProgressBar(false);
-    EXPECT_TRUE(w->PanelHintergrund->isHidden());
-    EXPECT_NE(QApplication::focusWidget(), w->PanelHintergrund);
+    EXPECT_TRUE(PanelHintergrund(*w)->isHidden());
+    EXPECT_NE(QApplication::focusWidget(), PanelHintergrund(*w));
 }

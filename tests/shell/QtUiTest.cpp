@@ -1,6 +1,7 @@
 #include "shell/QtUi.h"
 
 #include "common/TaskOwner.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST(QtDialogs, CallsFromATaskRunOnTheMainThreadAndWait) {
         ui.runOnMain([&] { onMain = ui.isMainThread(); });
         returned = true;
     });
-    while (!returned) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(test::waitUntil([&] { return returned.load(); }));
     task.waitForFinished();
     EXPECT_TRUE(onMain);
 }

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "preview/WordPreview.h"
+#include "shell/QuestionHandOver.h"
 #include "shell/SideMenu.h"
 #include "store/Database.h"
 #include "store/TemplateQueries.h"
@@ -43,7 +44,7 @@ struct RealFixture {
         EXPECT_TRUE(copyBundledDatabases(folder()).ok());
         if (!settings.isEmpty()) writeFile(QStringLiteral("Quillwerk.ini"), settings);
         auto w = start();
-        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); },
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && PanelHintergrund(*w)->isHidden(); },
                               20000));
         return w;
     }
@@ -62,7 +63,7 @@ struct RealFixture {
 void runFrom(shell::MainWindow& w, QPushButton* button) {
     button->click();
     EXPECT_TRUE(waitUntil(
-        [&] { return w.TransferTaskSlot.isFinished() && !w.transferPage()->TimerWortSuchenFremdaufruf->isActive(); },
+        [&] { return w.tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*w.transferPage())->isActive(); },
         30000));
 }
 
@@ -89,10 +90,10 @@ TEST(RealStore, StartsOnTheBundledDatabases) {
     EXPECT_TRUE(bytes.endsWith("\r\n"));
 
     // The start-up load runs once the event loop does, then hides its bar.
-    QW_WAIT_FOR(w->StartupTasks[0].isFinished());
-    QW_WAIT_FOR(w->PanelHintergrund->isHidden());
+    QW_WAIT_FOR(w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished());
+    QW_WAIT_FOR(PanelHintergrund(*w)->isHidden());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
-    EXPECT_FALSE(w->LabelImpressumWbVersionNummer->text().isEmpty());
+    EXPECT_FALSE(LabelImpressumWbVersionNummer(*w)->text().isEmpty());
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
 
@@ -123,9 +124,9 @@ TEST(RealStore, EmptyProgramFolderAsksForTheDataFileAndTheStartGoesOn) {
     EXPECT_TRUE(texts.last().startsWith(QStringLiteral("FormCreate:\n"))) << texts.last().toStdString();
     EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")), QByteArray("\xEF\xBB\xBF\r\n"));
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
-    EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Quillwerk"));
-    QW_WAIT_FOR(w->StartupTasks[0].isFinished());
-    QW_WAIT_FOR(w->PanelHintergrund->isHidden());
+    EXPECT_EQ(LabelTitelzeile(*w)->text(), QStringLiteral("Quillwerk"));
+    QW_WAIT_FOR(w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished());
+    QW_WAIT_FOR(PanelHintergrund(*w)->isHidden());
     w.reset();
     // Nothing of the start wrote a settings key.
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
@@ -138,7 +139,7 @@ TEST(RealStore, EmptyDataFileShowsTheVersionMessageFirst) {
     ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
     f.writeFile(QStringLiteral("Stenografie_Daten.db3"), QByteArray());
     auto w = f.start();
-    QW_WAIT_FOR(w->StartupTasks[0].isFinished());
+    QW_WAIT_FOR(w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished());
     const QStringList texts = f.dialogs.dialogTexts();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Bitte installieren Sie die aktuelle Datei [Stenografie_Daten.db3]")))
@@ -163,8 +164,8 @@ TEST(RealStore, TheStartupLoadAppliesStartPageAndSideMenuOfTheSettings) {
         RealFixture f;
         auto w = f.startLoaded(c.ini);
         EXPECT_EQ(w->CurrentPanel(), w->page(c.page));
-        EXPECT_EQ(w->MultiViewKlappmenue->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
-        EXPECT_TRUE(w->ProgressBar->isHidden());
+        EXPECT_EQ(MultiViewKlappmenue(*w)->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
+        EXPECT_TRUE(ProgressBar(*w)->isHidden());
         EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
         w.reset();
         EXPECT_EQ(f.readFile(QStringLiteral("Quillwerk.ini")), c.ini);
@@ -198,7 +199,7 @@ TEST(RealStore, TheFirstWordPreviewIsCentredInTheCalibratedPreviewArea) {
     // The width is the one the page has once shown.
     w->PanelWortSuchenZeigen();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->RectangleStenogrammBreite(), float(w->WebBrowserStenogramm->widget()->width()));
+    EXPECT_EQ(w->RectangleStenogrammBreite(), float(WebBrowserStenogramm(*w)->widget()->width()));
     EXPECT_NEAR(w->RectangleStenogrammBreite(), area, 0.5);
 }
 
@@ -207,17 +208,17 @@ TEST(RealStore, PreviewButtonRunsTheTransferAndShowsItsDrawing) {
     auto w = f.startLoaded();
     w->PanelTextUebertragenZeigen();
     auto* page = w->transferPage();
-    auto& preview = static_cast<shell::RecordingPreview&>(page->preview());
-    page->MemoKurztext_MTUE->setPlainText(QStringLiteral("aber auch dann"));
+    auto& preview = static_cast<shell::RecordingPreview&>(transferPreview(*page));
+    MemoKurztext_MTUE(*page)->setPlainText(QStringLiteral("aber auch dann"));
     const int reloads = preview.reloads();
-    runFrom(*w, page->ButtonUebertragen_MTUE);
+    runFrom(*w, ButtonUebertragen_MTUE(*page));
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
     EXPECT_EQ(f.wordSearchRequests, 0);
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
     EXPECT_FALSE(preview.widget()->isHidden());
     EXPECT_GT(preview.reloads(), reloads);
     EXPECT_EQ(preview.url(), QUrl::fromLocalFile(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")));
-    EXPECT_TRUE(w->PanelProgress->isHidden());
+    EXPECT_TRUE(PanelProgress(*w)->isHidden());
     EXPECT_TRUE(f.dialogs.events(QStringLiteral("openWithDesktop")).empty());
 
     // The drawing holds one outline per word and is well-formed XML.
@@ -231,11 +232,11 @@ TEST(RealStore, PreviewButtonRunsTheTransferAndShowsItsDrawing) {
     // The cache button asks with the run's numbers; no keeps, yes empties.
     f.dialogs.clear();
     f.dialogs.answerYesNo(false);
-    page->ButtonArbeitsCacheLeeren_MTUE->click();
+    ButtonArbeitsCacheLeeren_MTUE(*page)->click();
     f.dialogs.answerYesNo(true);
-    page->ButtonArbeitsCacheLeeren_MTUE->click();
+    ButtonArbeitsCacheLeeren_MTUE(*page)->click();
     f.dialogs.answerYesNo(true);
-    page->ButtonArbeitsCacheLeeren_MTUE->click();
+    ButtonArbeitsCacheLeeren_MTUE(*page)->click();
     const QStringList asked = f.dialogs.dialogTexts();
     ASSERT_EQ(asked.size(), 3);
     const QString frage = QStringLiteral("Zwischenspeicher der bisherigen Stenokürzel und Stenogramme leeren?");
@@ -260,8 +261,8 @@ TEST(RealStore, AnAskedForSvgStaysUntilTheNextSvgRequest) {
     auto* page = w->transferPage();
     QString text;
     for (int i = 0; i < 30; ++i) text += QStringLiteral("aber auch dann ");
-    page->MemoKurztext_MTUE->setPlainText(text);
-    runFrom(*w, page->ButtonSVG_MTUE);
+    MemoKurztext_MTUE(*page)->setPlainText(text);
+    runFrom(*w, ButtonSVG_MTUE(*page));
     const QString output = f.folder() + QStringLiteral("Stenografie_SVG.svg");
     const QByteArray asked = f.readFile(QStringLiteral("Stenografie_SVG.svg"));
     ASSERT_GE(asked.count("<use"), 3) << f.dialogs.dialogTexts().join(" | ").toStdString();
@@ -273,12 +274,12 @@ TEST(RealStore, AnAskedForSvgStaysUntilTheNextSvgRequest) {
     w->PanelImpressumZeigen();
     w->PanelTextUebertragenZeigen();
     EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_SVG.svg")), asked);
-    page->MemoKurztext_MTUE->setPlainText(QStringLiteral("dann ") + text);
-    runFrom(*w, page->ButtonUebertragen_MTUE);
+    MemoKurztext_MTUE(*page)->setPlainText(QStringLiteral("dann ") + text);
+    runFrom(*w, ButtonUebertragen_MTUE(*page));
     const QByteArray preview = f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg"));
     EXPECT_NE(preview, asked);
     EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_SVG.svg")), asked);
-    for (QPushButton* flowing : {page->ButtonHTML_MTUE, page->ButtonEPUB_MTUE}) {
+    for (QPushButton* flowing : {ButtonHTML_MTUE(*page), ButtonEPUB_MTUE(*page)}) {
         runFrom(*w, flowing);
         EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")), preview) << flowing->objectName().toStdString();
         EXPECT_EQ(f.readFile(QStringLiteral("Stenografie_SVG.svg")), asked);
@@ -287,7 +288,7 @@ TEST(RealStore, AnAskedForSvgStaysUntilTheNextSvgRequest) {
     for (const QString& t : f.dialogs.dialogTexts()) EXPECT_TRUE(t.endsWith(QStringLiteral("öffnen?"))) << t.toStdString();
 
     // The next SVG request replaces it.
-    runFrom(*w, page->ButtonSVG_MTUE);
+    runFrom(*w, ButtonSVG_MTUE(*page));
     const QByteArray again = f.readFile(QStringLiteral("Stenografie_SVG.svg"));
     EXPECT_NE(again, asked);
     EXPECT_EQ(again, f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")));
@@ -298,26 +299,26 @@ TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
     auto w = f.startLoaded();
     w->PanelTextUebertragenZeigen();
     auto* page = w->transferPage();
-    page->MemoKurztext_MTUE->setPlainText(QStringLiteral("aber Xqzvw dann"));
-    runFrom(*w, page->ButtonSVG_MTUE);
+    MemoKurztext_MTUE(*page)->setPlainText(QStringLiteral("aber Xqzvw dann"));
+    runFrom(*w, ButtonSVG_MTUE(*page));
     // The run ended for the question and asked for the word-search page.
     EXPECT_EQ(f.wordSearchRequests, 1);
     ASSERT_TRUE(w->transferRunner()->HandOverMode());
-    EXPECT_FALSE(w->ButtonHauptmenue->isEnabled());
-    EXPECT_FALSE(w->MultiViewKlappmenue->isEnabled());
+    EXPECT_FALSE(ButtonHauptmenue(*w)->isEnabled());
+    EXPECT_FALSE(MultiViewKlappmenue(*w)->isEnabled());
     EXPECT_TRUE(w->transferSettings().OutputSvg);
-    EXPECT_TRUE(w->PanelProgress->isHidden());
+    EXPECT_TRUE(PanelProgress(*w)->isHidden());
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
 
     // The word search answers with a code: the run starts again, takes it
     // and writes the requested SVG.
-    w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
+    w->questions().ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
     EXPECT_TRUE(waitUntil(
-        [&] { return w->TransferTaskSlot.isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); }, 30000));
+        [&] { return w->tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*page)->isActive(); }, 30000));
     EXPECT_EQ(f.wordSearchRequests, 1);
     EXPECT_FALSE(w->transferRunner()->HandOverMode());
-    EXPECT_TRUE(w->ButtonHauptmenue->isEnabled());
-    EXPECT_TRUE(w->MultiViewKlappmenue->isEnabled());
+    EXPECT_TRUE(ButtonHauptmenue(*w)->isEnabled());
+    EXPECT_TRUE(MultiViewKlappmenue(*w)->isEnabled());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
     EXPECT_FALSE(w->transferSettings().OutputSvg);
     EXPECT_GE(f.readFile(QStringLiteral("Stenografie_TextZuSVG.svg")).count("<use"), 3);
@@ -325,15 +326,15 @@ TEST(RealStore, AnUnknownWordAsksForTheWordSearchAndTheAnswerRunsAgain) {
 
     // The same text again keeps what the runs found: no question. After
     // the cache reset every word is looked up again, and asked about.
-    runFrom(*w, page->ButtonUebertragen_MTUE);
+    runFrom(*w, ButtonUebertragen_MTUE(*page));
     EXPECT_EQ(f.wordSearchRequests, 1);
     EXPECT_FALSE(w->transferRunner()->HandOverMode());
     f.dialogs.answerYesNo(true);
-    page->ButtonArbeitsCacheLeeren_MTUE->click();
-    runFrom(*w, page->ButtonUebertragen_MTUE);
+    ButtonArbeitsCacheLeeren_MTUE(*page)->click();
+    runFrom(*w, ButtonUebertragen_MTUE(*page));
     EXPECT_EQ(f.wordSearchRequests, 2);
     EXPECT_TRUE(w->transferRunner()->HandOverMode());
-    w->MaskeWortSuchen_FremdaufrufBeenden(false);
+    w->questions().MaskeWortSuchen_FremdaufrufBeenden(false);
     EXPECT_FALSE(w->transferRunner()->HandOverMode());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Transfer));
 }
@@ -346,10 +347,10 @@ TEST(RealStore, ClosingDuringALongTransferEndsQuickly) {
         w->PanelTextUebertragenZeigen();
         QString text;
         for (int i = 0; i < 20000; ++i) text += QStringLiteral("aber auch dann ");
-        w->transferPage()->MemoKurztext_MTUE->setPlainText(text);
-        w->transferPage()->ButtonPDF_MTUE->click();
-        EXPECT_TRUE(waitUntil([&] { return !w->PanelProgress->isHidden(); }, 10000));
-        EXPECT_FALSE(w->TransferTaskSlot.isFinished());
+        MemoKurztext_MTUE(*w->transferPage())->setPlainText(text);
+        ButtonPDF_MTUE(*w->transferPage())->click();
+        EXPECT_TRUE(waitUntil([&] { return !PanelProgress(*w)->isHidden(); }, 10000));
+        EXPECT_FALSE(w->tasks().transfer().isFinished());
         QElapsedTimer clock;
         clock.start();
         w.reset();

@@ -4,13 +4,13 @@
 #include "shell/DictionariesPage.h"
 #include "shell/ProgressOverlay.h"
 #include "shell/SettingsPage.h"
+#include "shell/StatisticsGrid.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
 
 #include <QRegularExpression>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,7 +35,7 @@ struct SettingsFixture {
         ctx.previewFactory = shell::recordingPreviewFactory();
         auto w = std::make_unique<shell::MainWindow>(ctx);
         w->show();
-        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); },
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && PanelHintergrund(*w)->isHidden(); },
                               20000));
         return w;
     }
@@ -71,17 +71,17 @@ TEST(SettingsPage, EveryControlWritesExactlyItsKeyOnlyOnChange) {
         const char* value;
     };
     const std::vector<Case> cases{
-        {[&] { choose(p->PopupBoxEinstUILayout, "dunkles"); }, "UserInterface", "Layout", "dunkel"},
-        {[&] { choose(p->PopupBoxEinstUILayout, "helles"); }, "UserInterface", "Layout", "hell"},
-        {[&] { choose(p->PopupBoxEinstUIMaske, "Wörterbücher"); }, "UserInterface", "Maske", "Woerterbuecher"},
-        {[&] { choose(p->PopupBoxEinstUIMenue, "Buttonleiste"); }, "UserInterface", "Seitenmenue", "ja"},
-        {[&] { choose(p->PopupBoxEinstHauptsprachen, "Alle"); }, "Sprachen", "SprachenAlle", "A"},
-        {[&] { choose(p->ComboBoxEinstSprache1, "eng - "); }, "Sprachen", "Sprache1", "eng"},
-        {[&] { choose(p->ComboBoxEinstSprache2, "fra - "); }, "Sprachen", "Sprache2", "fra"},
-        {[&] { choose(p->ComboBoxEinstLand, "AUT ["); }, "Sprachen", "Land", "AUT"},
-        {[&] { choose(p->ComboBoxEinstRegion, "2  "); }, "Sprachen", "Region", "2"},
-        {[&] { choose(p->PopupBoxEinstAnzahlWortverbindungen, "7"); }, "Uebertragung", "WortVerbindungen", "7"},
-        {[&] { choose(p->PopupBoxEinstUpdateHaeufigkeit, "1 mal in 14"); }, "Update", "Intervall", "3"},
+        {[&] { choose(PopupBoxEinstUILayout(*p), "dunkles"); }, "UserInterface", "Layout", "dunkel"},
+        {[&] { choose(PopupBoxEinstUILayout(*p), "helles"); }, "UserInterface", "Layout", "hell"},
+        {[&] { choose(PopupBoxEinstUIMaske(*p), "Wörterbücher"); }, "UserInterface", "Maske", "Woerterbuecher"},
+        {[&] { choose(PopupBoxEinstUIMenue(*p), "Buttonleiste"); }, "UserInterface", "Seitenmenue", "ja"},
+        {[&] { choose(PopupBoxEinstHauptsprachen(*p), "Alle"); }, "Sprachen", "SprachenAlle", "A"},
+        {[&] { choose(ComboBoxEinstSprache1(*p), "eng - "); }, "Sprachen", "Sprache1", "eng"},
+        {[&] { choose(ComboBoxEinstSprache2(*p), "fra - "); }, "Sprachen", "Sprache2", "fra"},
+        {[&] { choose(ComboBoxEinstLand(*p), "AUT ["); }, "Sprachen", "Land", "AUT"},
+        {[&] { choose(ComboBoxEinstRegion(*p), "2  "); }, "Sprachen", "Region", "2"},
+        {[&] { choose(PopupBoxEinstAnzahlWortverbindungen(*p), "7"); }, "Uebertragung", "WortVerbindungen", "7"},
+        {[&] { choose(PopupBoxEinstUpdateHaeufigkeit(*p), "1 mal in 14"); }, "Update", "Intervall", "3"},
     };
     for (const Case& c : cases) {
         const QByteArray before = f.ini();
@@ -100,14 +100,14 @@ TEST(SettingsPage, EveryControlWritesExactlyItsKeyOnlyOnChange) {
     // items show the lists' counts.
     store::DataStore* ds = w->store()->dataStore();
     ASSERT_NE(ds, nullptr);
-    EXPECT_EQ(p->ComboBoxEinstSprache1->count(), ds->lists.AlleSprachenListe.size());
-    EXPECT_EQ(p->PopupBoxEinstHauptsprachen->itemText(0),
+    EXPECT_EQ(ComboBoxEinstSprache1(*p)->count(), ds->lists.AlleSprachenListe.size());
+    EXPECT_EQ(PopupBoxEinstHauptsprachen(*p)->itemText(0),
               QStringLiteral("Hauptsprachen (%1)").arg(ds->lists.HauptsprachenListe.size()));
-    EXPECT_EQ(p->PopupBoxEinstHauptsprachen->itemText(1),
+    EXPECT_EQ(PopupBoxEinstHauptsprachen(*p)->itemText(1),
               QStringLiteral("Alle Sprachen (%1)").arg(QLocale(QLocale::German).toString(qint64(ds->lists.AlleSprachenListe.size()))));
     // Austria's regions fill the region box.
-    EXPECT_TRUE(p->ComboBoxEinstRegion->isEnabledTo(p));
-    EXPECT_EQ(p->ComboBoxEinstRegion->currentText().left(3), QStringLiteral("2  "));
+    EXPECT_TRUE(ComboBoxEinstRegion(*p)->isEnabledTo(p));
+    EXPECT_EQ(ComboBoxEinstRegion(*p)->currentText().left(3), QStringLiteral("2  "));
 
     // The next start reads them back into the mirrors and the controls.
     w.reset();
@@ -119,14 +119,14 @@ TEST(SettingsPage, EveryControlWritesExactlyItsKeyOnlyOnChange) {
     EXPECT_EQ(s.EinstSprache1, QStringLiteral("eng"));
     EXPECT_EQ(s.EinstLand, QStringLiteral("AUT"));
     EXPECT_EQ(s.EinstRegion, QStringLiteral("2"));
-    EXPECT_EQ(p->PopupBoxEinstUIMaske->currentIndex(), 3);
-    EXPECT_EQ(p->PopupBoxEinstUIMenue->currentIndex(), 1);
-    EXPECT_EQ(p->PopupBoxEinstHauptsprachen->currentIndex(), 1);
-    EXPECT_EQ(p->PopupBoxEinstAnzahlWortverbindungen->currentText(), QStringLiteral("7"));
-    EXPECT_EQ(p->PopupBoxEinstUpdateHaeufigkeit->currentIndex(), 3);
-    EXPECT_TRUE(p->ComboBoxEinstSprache1->currentText().startsWith(QStringLiteral("eng - ")));
-    EXPECT_TRUE(p->ComboBoxEinstLand->currentText().startsWith(QStringLiteral("AUT [")));
-    EXPECT_EQ(p->ComboBoxEinstRegion->currentText().left(3), QStringLiteral("2  "));
+    EXPECT_EQ(PopupBoxEinstUIMaske(*p)->currentIndex(), 3);
+    EXPECT_EQ(PopupBoxEinstUIMenue(*p)->currentIndex(), 1);
+    EXPECT_EQ(PopupBoxEinstHauptsprachen(*p)->currentIndex(), 1);
+    EXPECT_EQ(PopupBoxEinstAnzahlWortverbindungen(*p)->currentText(), QStringLiteral("7"));
+    EXPECT_EQ(PopupBoxEinstUpdateHaeufigkeit(*p)->currentIndex(), 3);
+    EXPECT_TRUE(ComboBoxEinstSprache1(*p)->currentText().startsWith(QStringLiteral("eng - ")));
+    EXPECT_TRUE(ComboBoxEinstLand(*p)->currentText().startsWith(QStringLiteral("AUT [")));
+    EXPECT_EQ(ComboBoxEinstRegion(*p)->currentText().left(3), QStringLiteral("2  "));
     // The configured start page is shown after the start-up load.
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::Dictionaries));
 }
@@ -142,34 +142,34 @@ TEST(SettingsPage, DictionaryPickerReopensOrRefusesWhileATaskRuns) {
 
     // Refused while a task uses the connection.
     std::atomic<bool> release{false};
-    w->startInSlot(5, [&] {
+    w->tasks().start(shell::TaskSlot::Spare, [&] {
         while (!release) QThread::msleep(2);
     });
     f.dialogs.clear();
     f.dialogs.answerOpenFile(chosen);
-    p->ComboBoxEinstUIDatenpfad->showPopup();
+    ComboBoxEinstUIDatenpfad(*p)->showPopup();
     release = true;
-    w->StartupTasks[5].wait();
+    w->tasks().slot(shell::TaskSlot::Spare).wait();
     EXPECT_TRUE(f.ini().isEmpty());
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
     EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Die Wörterbücher können nicht gewechselt werden")));
-    EXPECT_EQ(p->ComboBoxEinstUIDatenpfad->currentText(), QStringLiteral("<Verzeichnis wählen>"));
+    EXPECT_EQ(ComboBoxEinstUIDatenpfad(*p)->currentText(), QStringLiteral("<Verzeichnis wählen>"));
 
     // Cancelled: nothing changes.
     f.dialogs.clear();
     f.dialogs.answerOpenFile(QString());
-    p->ComboBoxEinstUIDatenpfad->showPopup();
+    ComboBoxEinstUIDatenpfad(*p)->showPopup();
     EXPECT_TRUE(f.ini().isEmpty());
 
     f.dialogs.clear();
     f.dialogs.answerOpenFile(chosen);
-    p->ComboBoxEinstUIDatenpfad->showPopup();
+    ComboBoxEinstUIDatenpfad(*p)->showPopup();
     EXPECT_EQ(f.dialogs.dialogTexts(),
               (QStringList{"Bitte wählen Sie im nächsten Dialog die Datei des Hauptwörterbuchs [Stenografie_WB.db3] aus.",
                            "Die Verbindung zur Datenbank und den Wörterbüchern wurde aktualisiert."}));
     EXPECT_EQ(f.ini(), QByteArray("[Woerterbuch]\r\nPfad=\"") + quotedPath(chosen).mid(1).toUtf8() + "\r\n");
-    EXPECT_TRUE(w->LabelEinstUIDatenpfad->font().bold());
-    EXPECT_EQ(p->ComboBoxEinstUIDatenpfad->currentText(), chosen);
+    EXPECT_TRUE(LabelEinstUIDatenpfad(*w)->font().bold());
+    EXPECT_EQ(ComboBoxEinstUIDatenpfad(*p)->currentText(), chosen);
     EXPECT_TRUE(w->store()->DatabasesOpen());
 }
 
@@ -199,13 +199,13 @@ TEST(SettingsPage, DictionaryPickerWritesOnlyWhatWasOpened) {
         f.dialogs.clear();
         f.dialogs.answerOpenFile(folder + QLatin1Char('/') + MainDictionaryFileName);
         f.dialogs.answerOpenFile(QString());  // the question for the missing user dictionary
-        p->ComboBoxEinstUIDatenpfad->showPopup();
+        ComboBoxEinstUIDatenpfad(*p)->showPopup();
         EXPECT_TRUE(f.ini().isEmpty()) << folder.toStdString();
         EXPECT_TRUE(w->settings().DictionaryFolderSetting.isEmpty()) << folder.toStdString();
-        EXPECT_EQ(p->ComboBoxEinstUIDatenpfad->currentText(), QStringLiteral("<Verzeichnis wählen>"));
+        EXPECT_EQ(ComboBoxEinstUIDatenpfad(*p)->currentText(), QStringLiteral("<Verzeichnis wählen>"));
         EXPECT_TRUE(w->store()->DatabasesOpen()) << folder.toStdString();
         EXPECT_EQ(w->store()->dataStore()->MainDictionaryFile(), oldMain);
-        EXPECT_FALSE(w->LabelEinstUIDatenpfad->font().bold());
+        EXPECT_FALSE(LabelEinstUIDatenpfad(*w)->font().bold());
         // The store said why; nothing claims a new connection.
         EXPECT_FALSE(f.dialogs.dialogTexts().contains(
             QStringLiteral("Die Verbindung zur Datenbank und den Wörterbüchern wurde aktualisiert.")));
@@ -220,8 +220,8 @@ TEST(DictionariesPage, StatisticsCountInGermanNumbersUnderAnyLocale) {
     ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
     auto w = f.start();
     w->PanelWoerterbuchZeigen();
-    const QString words = w->dictionariesPage()->LabelHauptWbWortAnzahl->text();
-    const QString rows = w->dictionariesPage()->LabelHauptWbKuerzelAnzahl->text();
+    const QString words = LabelHauptWbWortAnzahl(*w->dictionariesPage())->text();
+    const QString rows = LabelHauptWbKuerzelAnzahl(*w->dictionariesPage())->text();
     QLocale::setDefault(before);
     const QRegularExpression grouped(QStringLiteral("\\d{1,3}(\\.\\d{3})+$"));
     EXPECT_TRUE(grouped.match(words).hasMatch()) << words.toStdString();
@@ -235,10 +235,10 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
     auto w = f.start();
     shell::DictionariesPage* d = w->dictionariesPage();
     w->PanelWoerterbuchZeigen();
-    EXPECT_TRUE(d->LabelHauptWbWortAnzahl->text().startsWith(QStringLiteral("Version: ")));
-    EXPECT_EQ(d->StringGridHauptWbStatistik->horizontalHeaderItem(0)->text(), QStringLiteral("System"));
-    EXPECT_GT(d->StringGridHauptWbStatistik->rowCount(), 0);
-    EXPECT_EQ(d->StringGridCustomWbStatistik->horizontalHeaderItem(0)->text(), QStringLiteral("Keine Einträge vorhanden."));
+    EXPECT_TRUE(LabelHauptWbWortAnzahl(*d)->text().startsWith(QStringLiteral("Version: ")));
+    EXPECT_EQ(StringGridHauptWbStatistik(*d)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("System"));
+    EXPECT_GT(StringGridHauptWbStatistik(*d)->model()->rowCount(), 0);
+    EXPECT_EQ(StringGridCustomWbStatistik(*d)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Keine Einträge vorhanden."));
 
     // An import of a small document, then its export.
     const QString in = f.dir.filePath(QStringLiteral("web.json"));
@@ -253,15 +253,15 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
     f.dialogs.clear();
     f.dialogs.answerYesNo(true);
     f.dialogs.answerOpenFile(in);
-    d->ButtonImportCustWbFromJSON->click();
+    ButtonImportCustWbFromJSON(*d)->click();
     ASSERT_FALSE(f.dialogs.dialogTexts().isEmpty());
     EXPECT_EQ(f.dialogs.dialogTexts().last(),
               QStringLiteral("Von 0 Notizen waren 0 vorhanden und 0 wurden übernommen.\r\n"
                              "Von 1 Stichwörtern waren 0 vorhanden und 1 wurden übernommen.\r\n"
                              "Von 1 Kürzeln waren 0 vorhanden und 1 wurden übernommen.\r\n"
                              "Von den vorhandenen Kürzeln wurden 0 aktualisiert."));
-    EXPECT_TRUE(w->PanelProgress->isHidden());
-    EXPECT_EQ(d->LabelCustomWbKuerzelAnzahl->text(), QStringLiteral("Anzahl der Stenogramme/Kürzel: 1,  Stand: 2024-06-01"));
+    EXPECT_TRUE(PanelProgress(*w)->isHidden());
+    EXPECT_EQ(LabelCustomWbKuerzelAnzahl(*d)->text(), QStringLiteral("Anzahl der Stenogramme/Kürzel: 1,  Stand: 2024-06-01"));
     EXPECT_EQ(f.ini(), QByteArray("[Woerterbuch]\r\nJSON=") + quotedPath(in).toUtf8() + "\r\n");
 
     // A hostile file is refused and the user dictionary stays byte-identical.
@@ -292,26 +292,26 @@ TEST(DictionariesPage, StatisticsExportAndImportThroughThePage) {
         f.dialogs.clear();
         f.dialogs.answerYesNo(true);
         f.dialogs.answerOpenFile(bad);
-        d->ButtonImportCustWbFromJSON->click();
+        ButtonImportCustWbFromJSON(*d)->click();
         ASSERT_EQ(f.dialogs.dialogTexts().size(), 2) << says.toStdString();
         EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Die Datei [kaputt.json] ") + says) ||
                     f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Bei der Datei [kaputt.json] ") + says))
             << f.dialogs.dialogTexts()[1].left(200).toStdString();
         EXPECT_EQ(userFile(), dictBefore) << says.toStdString();
-        EXPECT_TRUE(d->ButtonImportCustWbFromJSON->isEnabled());
+        EXPECT_TRUE(ButtonImportCustWbFromJSON(*d)->isEnabled());
     }
 
     const QString out = f.dir.filePath(QStringLiteral("export.json"));
     f.dialogs.clear();
     f.dialogs.answerYesNo(true);
     f.dialogs.answerSaveFile(out);
-    d->ButtonExportCustWbToJSON->click();
+    ButtonExportCustWbToJSON(*d)->click();
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
     EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Fertig! - Benötigte Zeit: ")));
     QFile exported(out);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     EXPECT_TRUE(exported.readAll().contains("\"D\":\"Straße\""));
-    EXPECT_TRUE(d->ProgressBarCustWbJsonExport->isHidden());
+    EXPECT_TRUE(ProgressBarCustWbJsonExport(*d)->isHidden());
 }
 
 namespace {
@@ -343,26 +343,26 @@ TEST(DictionariesPage, ExchangeShowsProgressFirstAndNamesAFailedExport) {
     QTimer first;
     first.setSingleShot(true);
     QObject::connect(&first, &QTimer::timeout, [&] {
-        firstLabel = w->PanelProgress->isVisible() ? w->PanelProgress->LabelProgressTeil->text() : QStringLiteral("-");
+        firstLabel = PanelProgress(*w)->isVisible() ? LabelProgressTeil(*PanelProgress(*w))->text() : QStringLiteral("-");
     });
     f.dialogs.clear();
     f.dialogs.answerYesNo(true);
     f.dialogs.answerOpenFile(in);
     first.start(0);
-    d->ButtonImportCustWbFromJSON->click();
+    ButtonImportCustWbFromJSON(*d)->click();
     EXPECT_EQ(firstLabel, QStringLiteral("Datei prüfen:"));
 
     int largestMax = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (d->ProgressBarCustWbJsonExport->isVisible())
-            largestMax = std::max(largestMax, d->ProgressBarCustWbJsonExport->maximum());
+        if (ProgressBarCustWbJsonExport(*d)->isVisible())
+            largestMax = std::max(largestMax, ProgressBarCustWbJsonExport(*d)->maximum());
     });
     watch.start(0);
     f.dialogs.clear();
     f.dialogs.answerYesNo(true);
     f.dialogs.answerSaveFile(f.dir.filePath(QStringLiteral("export.json")));
-    d->ButtonExportCustWbToJSON->click();
+    ButtonExportCustWbToJSON(*d)->click();
     watch.stop();
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
     EXPECT_TRUE(f.dialogs.dialogTexts()[1].startsWith(QStringLiteral("Fertig! - Benötigte Zeit: ")));
@@ -371,13 +371,13 @@ TEST(DictionariesPage, ExchangeShowsProgressFirstAndNamesAFailedExport) {
     f.dialogs.clear();
     f.dialogs.answerYesNo(true);
     f.dialogs.answerSaveFile(f.dir.filePath(QStringLiteral("fehlt/export.json")));
-    d->ButtonExportCustWbToJSON->click();
+    ButtonExportCustWbToJSON(*d)->click();
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 2);
     EXPECT_EQ(f.dialogs.dialogTexts()[1], QStringLiteral("Die Datei [export.json] konnte nicht geschrieben werden: Der "
                                                          "Ordner oder die Datei fehlt. Die bisherige Datei bleibt "
                                                          "unverändert."));
-    EXPECT_TRUE(d->ProgressBarCustWbJsonExport->isHidden());
-    EXPECT_TRUE(d->ButtonExportCustWbToJSON->isEnabled());
+    EXPECT_TRUE(ProgressBarCustWbJsonExport(*d)->isHidden());
+    EXPECT_TRUE(ButtonExportCustWbToJSON(*d)->isEnabled());
 }
 
 // Another program holds the user dictionary: the import ends with one German
@@ -396,7 +396,7 @@ TEST(DictionariesPage, ALockedUserDictionaryGivesOneMessage) {
     f.dialogs.clear();
     f.dialogs.answerYesNo(true);
     f.dialogs.answerOpenFile(in);
-    d->ButtonImportCustWbFromJSON->click();
+    ButtonImportCustWbFromJSON(*d)->click();
     const QStringList texts = f.dialogs.dialogTexts();
     ASSERT_EQ(texts.size(), 2) << qPrintable(texts.join(QStringLiteral(" | ")));
     EXPECT_EQ(texts[1], DatabaseLockedMessage);
@@ -414,27 +414,27 @@ TEST(SettingsPage, ManualPickerWritesTheQuotedFileOnlyOnChange) {
     }
     auto w = f.start();
     shell::SettingsPage* p = w->settingsPage();
-    EXPECT_EQ(p->ComboBoxEinstUIHandbuch->currentText(), QStringLiteral("<Verzeichnis wählen>"));
+    EXPECT_EQ(ComboBoxEinstUIHandbuch(*p)->currentText(), QStringLiteral("<Verzeichnis wählen>"));
 
     f.dialogs.clear();
     f.dialogs.answerOpenFile(manual);
-    p->ComboBoxEinstUIHandbuch->showPopup();
+    ComboBoxEinstUIHandbuch(*p)->showPopup();
     EXPECT_EQ(f.dialogs.dialogTexts(),
               QStringList{"Bitte wählen Sie im nächsten Dialog die Datei des Offline-Handbuchs [handbuch.htm] aus."});
     const QByteArray written = QByteArray("[Handbuch]\r\nOffline=") + quotedPath(manual).toUtf8() + "\r\n";
     EXPECT_EQ(f.ini(), written);
-    EXPECT_EQ(p->ComboBoxEinstUIHandbuch->currentText(), manual);
+    EXPECT_EQ(ComboBoxEinstUIHandbuch(*p)->currentText(), manual);
     EXPECT_EQ(w->settings().OfflineManualPath, manual);
 
     // The same file again writes nothing.
     f.dialogs.clear();
     f.dialogs.answerOpenFile(manual);
-    p->ComboBoxEinstUIHandbuch->showPopup();
+    ComboBoxEinstUIHandbuch(*p)->showPopup();
     EXPECT_EQ(f.ini(), written);
 
     w.reset();
     w = f.start();
-    EXPECT_EQ(w->settingsPage()->ComboBoxEinstUIHandbuch->currentText(), manual);
+    EXPECT_EQ(ComboBoxEinstUIHandbuch(*w->settingsPage())->currentText(), manual);
     EXPECT_EQ(f.ini(), written);
 }
 // A wheel turn over a pop-up of the page is the page's unless the pop-up has the focus.
@@ -443,7 +443,7 @@ TEST(SettingsPage, TheWheelChangesOnlyAFocusedPopUp) {
     ASSERT_TRUE(copyBundledDatabases(f.folder()).ok());
     auto w = f.start();
     w->PanelEinstellungenZeigen();
-    auto* box = w->settingsPage()->PopupBoxEinstUILayout;
+    auto* box = PopupBoxEinstUILayout(*w->settingsPage());
     auto turn = [&] {
         QWheelEvent e(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);

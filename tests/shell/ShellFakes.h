@@ -1,5 +1,16 @@
 #pragma once
 
+#include "access/DictionariesPageAccess.h"
+#include "access/ImprintPageAccess.h"
+#include "access/LanguageFieldsAccess.h"
+#include "access/MainMenuPageAccess.h"
+#include "access/NotePanelAccess.h"
+#include "access/ProgressOverlayAccess.h"
+#include "access/SettingsPageAccess.h"
+#include "access/TransferPageAccess.h"
+#include "access/WindowAccess.h"
+#include "access/WordSearchPageAccess.h"
+#include "support/Wait.h"
 #include "support/doubles/ScriptedUi.h"
 
 #include <gtest/gtest.h>
@@ -35,31 +46,7 @@
 #include <functional>
 #include <memory>
 
-// Serves events until the condition holds, at most five seconds; a gtest
-// failure when it does not.
-#define QW_WAIT_FOR(cond)                                                        \
-    do {                                                                         \
-        QElapsedTimer qwWait_;                                                   \
-        qwWait_.start();                                                         \
-        while (!(cond) && qwWait_.elapsed() < 5000) {                            \
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);          \
-            QThread::msleep(1);                                                  \
-        }                                                                        \
-        ASSERT_TRUE(cond) << #cond;                                              \
-    } while (0)
-
 namespace qw::test {
-
-// The same wait for places that cannot return early.
-inline bool waitUntil(const std::function<bool()>& cond, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return cond();
-}
 
 // A store without databases: the start-up load shows its bar, reports its
 // outcome through the main thread and hides the bar, as the real one.

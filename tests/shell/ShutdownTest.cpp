@@ -45,7 +45,7 @@ TEST(Shutdown, TasksStillRunningEndWithoutDeadlockOrCrash) {
         auto w = f.start();
         QW_WAIT_FOR(mainCalls > 5);
         w->PanelTextUebertragenZeigen();
-        w->transferPage()->ButtonPDF_MTUE->click();
+        ButtonPDF_MTUE(*w->transferPage())->click();
         QW_WAIT_FOR(f.transfer->runs == 1);
         QTest::qWait(50);
         QElapsedTimer clock;
@@ -98,7 +98,7 @@ TEST(Shutdown, ATaskThatIgnoresTheCancelForAWhileIsWaitedFor) {
     QElapsedTimer clock;
     {
         auto w = f.start();
-        QW_WAIT_FOR(!w->PanelHintergrund->isHidden());
+        QW_WAIT_FOR(!PanelHintergrund(*w)->isHidden());
         clock.start();
     }
     EXPECT_TRUE(ended);
@@ -145,13 +145,13 @@ TEST(Shutdown, TheTransferAndTheWindowsTasksEndBeforeTheStoresOwn) {
             auto w = f.start();
             QW_WAIT_FOR(f.store->startupDone);
             std::atomic<bool>& abort = w->AbortRequested();
-            w->startInSlot(5, [&] {
+            w->tasks().start(shell::TaskSlot::Spare, [&] {
                 while (!abort) QThread::msleep(1);
                 QThread::msleep(c.taskLingersMs);
                 note(task);
             });
             w->PanelTextUebertragenZeigen();
-            w->transferPage()->ButtonPDF_MTUE->click();
+            ButtonPDF_MTUE(*w->transferPage())->click();
             QW_WAIT_FOR(f.transfer->runs == 1);
         }
         EXPECT_EQ(order, c.order);
@@ -175,7 +175,7 @@ TEST(ShutdownDeathTest, ATaskThatNeverEndsIsLeftToTheEndOfTheProcess) {
             };
             {
                 auto w = f.start();
-                waitUntil([&] { return !w->PanelHintergrund->isHidden(); });
+                waitUntil([&] { return !PanelHintergrund(*w)->isHidden(); });
             }
             std::exit(3);  // not reached: the window's end ends the process
         },

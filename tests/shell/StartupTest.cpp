@@ -35,24 +35,24 @@ TEST(Startup, EmptyFolderShowsMainMenuWritesPreviewAndNoSettings) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Quillwerk"));
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
     EXPECT_TRUE(w->page(Page::MainMenu)->isVisible());
-    EXPECT_EQ(w->LabelTitelzeile->text(), QStringLiteral("Quillwerk"));
+    EXPECT_EQ(LabelTitelzeile(*w)->text(), QStringLiteral("Quillwerk"));
     EXPECT_TRUE(w->LightTheme());
-    EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+    EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), shell::HeaderBlueLight);
     EXPECT_EQ(w->settings().EinstMaske, 0);
     EXPECT_EQ(w->SettingsFilePath(), f.folder() + QStringLiteral("Quillwerk.ini"));
     EXPECT_EQ(f.store->opens, 1);
     EXPECT_EQ(fileBytes(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")),
               bom() + f.prolog.toUtf8() + "\r\n");
-    EXPECT_EQ(w->LabelImpressumVersionNummer->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
+    EXPECT_EQ(LabelImpressumVersionNummer(*w)->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
     for (const char* note : {"LayoutHauptmenueFuss", "LayoutHauptmenueAktuell", "LayoutHauptmenueVersion"})
         EXPECT_TRUE(w->findChild<QWidget*>(QLatin1String(note))->isHidden()) << note;
-    EXPECT_FALSE(w->SwitchCacheWBs->isChecked());
-    EXPECT_EQ(w->MultiViewKlappmenue->mode(), shell::SideMenu::Mode::Drawer);
+    EXPECT_FALSE(SwitchCacheWBs(*w)->isChecked());
+    EXPECT_EQ(MultiViewKlappmenue(*w)->mode(), shell::SideMenu::Mode::Drawer);
 
     // The start-up load waits for the event loop, then hides its bar.
     EXPECT_FALSE(f.store->startupDone);
     QW_WAIT_FOR(f.store->startupDone);
-    QW_WAIT_FOR(w->PanelHintergrund->isHidden());
+    QW_WAIT_FOR(PanelHintergrund(*w)->isHidden());
     EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("Quillwerk.ini")));
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join("|").toStdString();
@@ -79,11 +79,11 @@ TEST(Startup, StartPageThemeAndSideMenuFromTheSettingsWithoutWriting) {
         // The main menu always comes first.
         EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
         EXPECT_EQ(w->LightTheme(), c.light);
-        EXPECT_EQ(w->RectangleHeaderHintergrund->fillColor(), c.light ? shell::HeaderBlueLight : shell::HeaderBlueDark);
+        EXPECT_EQ(RectangleHeaderHintergrund(*w)->fillColor(), c.light ? shell::HeaderBlueLight : shell::HeaderBlueDark);
         QW_WAIT_FOR(f.store->startupDone);
         EXPECT_EQ(w->CurrentPanel(), w->page(c.page));
-        EXPECT_EQ(w->MultiViewKlappmenue->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
-        EXPECT_EQ(w->LayoutKontent->x(), c.pane ? 50 : 0);
+        EXPECT_EQ(MultiViewKlappmenue(*w)->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
+        EXPECT_EQ(LayoutKontent(*w)->x(), c.pane ? 50 : 0);
         EXPECT_EQ(fileBytes(f.folder() + QStringLiteral("Quillwerk.ini")), c.ini);
     }
 }
@@ -129,7 +129,7 @@ TEST(Startup, TheOutcomeOfTheStartupLoadDecidesWhatFollows) {
             EXPECT_TRUE(w->isVisible());
         }
         EXPECT_EQ(w->CurrentPanel(), w->page(c.shown));
-        EXPECT_EQ(w->MultiViewKlappmenue->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
+        EXPECT_EQ(MultiViewKlappmenue(*w)->mode() == shell::SideMenu::Mode::NavigationPane, c.pane);
     }
 }
 
@@ -161,8 +161,8 @@ TEST(Startup, EmptyPreviewWithoutTemplateRowOrWithAFailedQuery) {
         EXPECT_EQ(w->CurrentPanel(), w->page(Page::MainMenu));
         EXPECT_FALSE(w->page(Page::MainMenu)->isHidden());
         EXPECT_FALSE(w->page(Page::Transfer)->isVisible());
-        EXPECT_EQ(w->LabelImpressumVersionNummer->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
-        EXPECT_FALSE(w->transferPage()->CornerButtonLangTextReload->isEnabled());
+        EXPECT_EQ(LabelImpressumVersionNummer(*w)->text(), ProgramVersion + QStringLiteral(" (Linux64)"));
+        EXPECT_FALSE(CornerButtonLangTextReload(*w->transferPage())->isEnabled());
     }
 }
 
@@ -170,13 +170,13 @@ TEST(Startup, TransferMaskAtStart) {
     ShellFixture f;
     auto w = f.start();
     auto* page = w->transferPage();
-    EXPECT_TRUE(page->CornerButtonKurzText_MTUE->isChecked());
-    EXPECT_FALSE(page->CornerButtonLangText_MTUE->isChecked());
-    EXPECT_FALSE(page->CornerButtonLangTextReload->isChecked());
-    EXPECT_FALSE(page->CornerButtonLangTextReload->isEnabled());
-    EXPECT_FALSE(page->PopupBoxWoerterOhneKuerzel_MTUE->isEnabled());
-    EXPECT_FALSE(page->PopupBoxAuslassungsZeichen_MTUE->isEnabled());
-    EXPECT_TRUE(page->CheckBoxUntertitel_MTUE->isHidden());
+    EXPECT_TRUE(CornerButtonKurzText_MTUE(*page)->isChecked());
+    EXPECT_FALSE(CornerButtonLangText_MTUE(*page)->isChecked());
+    EXPECT_FALSE(CornerButtonLangTextReload(*page)->isChecked());
+    EXPECT_FALSE(CornerButtonLangTextReload(*page)->isEnabled());
+    EXPECT_FALSE(PopupBoxWoerterOhneKuerzel_MTUE(*page)->isEnabled());
+    EXPECT_FALSE(PopupBoxAuslassungsZeichen_MTUE(*page)->isEnabled());
+    EXPECT_TRUE(CheckBoxUntertitel_MTUE(*page)->isHidden());
     EXPECT_TRUE(w->transferSettings().SvgVorschau);
     EXPECT_EQ(w->transferSettings().PageFormat, QStringLiteral("A4_1SeiteH"));
     for (const char* hidden : {"ButtonKlappeLayout", "ButtonKlappeEntwicklung"}) {

@@ -1,6 +1,7 @@
 #include "ShellFakes.h"
 
 #include "shell/PreviewView.h"
+#include "shell/QuestionHandOver.h"
 #include "shell/TransferPage.h"
 #include "support/QtPrinters.h"
 #include "transfer/TransferSettings.h"
@@ -35,7 +36,7 @@ struct TransferFixture : ShellFixture {
         w->PanelTextUebertragenZeigen();
         page = w->transferPage();
     }
-    shell::RecordingPreview& preview() { return static_cast<shell::RecordingPreview&>(page->preview()); }
+    shell::RecordingPreview& preview() { return static_cast<shell::RecordingPreview&>(transferPreview(*page)); }
 };
 
 } // namespace
@@ -129,30 +130,30 @@ TEST(TransferPage, DefaultWidgetStates) {
         }
     }
 
-    EXPECT_EQ(p->EditZoomZeilen_MTUE->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    EXPECT_TRUE(p->EditZoomZeilen_MTUE->inputMethodHints() & Qt::ImhDigitsOnly);
+    EXPECT_EQ(EditZoomZeilen_MTUE(*p)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_TRUE(EditZoomZeilen_MTUE(*p)->inputMethodHints() & Qt::ImhDigitsOnly);
     EXPECT_EQ(f.preview().url(), QUrl::fromLocalFile(f.folder() + QStringLiteral("Stenografie_TextZuSVG.svg")));
-    EXPECT_EQ(QApplication::focusWidget(), p->MemoKurztext_MTUE);
+    EXPECT_EQ(QApplication::focusWidget(), MemoKurztext_MTUE(*p));
 }
 
 TEST(TransferPage, ChangeHandlersStoreTheSettings) {
     TransferFixture f;
     auto* p = f.page;
     auto& s = f.w->transferSettings();
-    p->PopupBoxFormat_MTUE->setCurrentIndex(8);
+    PopupBoxFormat_MTUE(*p)->setCurrentIndex(8);
     EXPECT_EQ(s.PageFormat, QStringLiteral("tolino_shine3H"));
     EXPECT_EQ(s.PageOrientation, QStringLiteral("hoch"));
-    p->zoomButtons[2]->setChecked(true);
+    RadioButtonZoom1_MTUE(*p)->setChecked(true);
     EXPECT_EQ(s.TransferZoomLevel, 1);
     EXPECT_EQ(s.LinesPerPage, 0);
-    p->zoomButtons[7]->setChecked(true);
+    RadioButtonZoomZeilen_MTUE(*p)->setChecked(true);
     EXPECT_EQ(s.TransferZoomLevel, 9);
-    p->TrackBarStenoStufe_MTUE->setValue(3);
+    TrackBarStenoStufe_MTUE(*p)->setValue(3);
     EXPECT_EQ(s.UebertragungsStufe, 3);
-    EXPECT_EQ(p->LabelStenoStufe_MTUE->text(), QStringLiteral("Stufe 3 (Redeschrift)"));
-    p->CheckBoxHilfslinien_MTUE->setChecked(true);
+    EXPECT_EQ(LabelStenoStufe_MTUE(*p)->text(), QStringLiteral("Stufe 3 (Redeschrift)"));
+    CheckBoxHilfslinien_MTUE(*p)->setChecked(true);
     EXPECT_TRUE(s.HilfslinienStandard);
-    QTest::keyClicks(p->EditTitel_MTUE, QStringLiteral("  Brief "));
+    QTest::keyClicks(EditTitel_MTUE(*p), QStringLiteral("  Brief "));
     EXPECT_EQ(s.DocumentTitle, QStringLiteral("Brief"));
 
     struct Align {
@@ -160,41 +161,41 @@ TEST(TransferPage, ChangeHandlersStoreTheSettings) {
         const char* value;
         Qt::Alignment memo;
     };
-    for (const Align& a : {Align{p->RadioButtonTextMittig_MTUE, "M", Qt::AlignHCenter},
-                           Align{p->RadioButtonTextRechtsbuendig_MTUE, "R", Qt::AlignRight},
-                           Align{p->RadioButtonTextBlocksatz_MTUE, "B", Qt::AlignLeft},
-                           Align{p->RadioButtonTextLinksbuendig_MTUE, "L", Qt::AlignLeft}}) {
+    for (const Align& a : {Align{RadioButtonTextMittig_MTUE(*p), "M", Qt::AlignHCenter},
+                           Align{RadioButtonTextRechtsbuendig_MTUE(*p), "R", Qt::AlignRight},
+                           Align{RadioButtonTextBlocksatz_MTUE(*p), "B", Qt::AlignLeft},
+                           Align{RadioButtonTextLinksbuendig_MTUE(*p), "L", Qt::AlignLeft}}) {
         SCOPED_TRACE(a.value);
         a.button->setChecked(true);
         EXPECT_EQ(s.DefaultTextAlignment, QLatin1String(a.value));
-        EXPECT_EQ(p->MemoKurztext_MTUE->document()->defaultTextOption().alignment(), a.memo);
+        EXPECT_EQ(MemoKurztext_MTUE(*p)->document()->defaultTextOption().alignment(), a.memo);
     }
 
-    p->CheckBoxSvgVorschau_MTUE->setChecked(false);
+    CheckBoxSvgVorschau_MTUE(*p)->setChecked(false);
     EXPECT_FALSE(s.SvgVorschau);
-    EXPECT_FALSE(p->ButtonUebertragen_MTUE->isEnabled());
+    EXPECT_FALSE(ButtonUebertragen_MTUE(*p)->isEnabled());
     EXPECT_TRUE(f.preview().widget()->isHidden());
-    p->CheckBoxSvgVorschau_MTUE->setChecked(true);
-    EXPECT_TRUE(p->ButtonUebertragen_MTUE->isEnabled());
+    CheckBoxSvgVorschau_MTUE(*p)->setChecked(true);
+    EXPECT_TRUE(ButtonUebertragen_MTUE(*p)->isEnabled());
     EXPECT_FALSE(f.preview().widget()->isHidden());
 
-    p->LayoutRechtsEinAusblenden_MTUE();
-    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 20);
-    p->ButtonRechtsAusblenden_MTUE->click();
-    EXPECT_EQ(p->LayoutRechts_MTUE->width(), 132);
+    LayoutRechtsEinAusblenden_MTUE(*p);
+    EXPECT_EQ(LayoutRechts_MTUE(*p)->width(), 20);
+    ButtonRechtsAusblenden_MTUE(*p)->click();
+    EXPECT_EQ(LayoutRechts_MTUE(*p)->width(), 132);
 }
 
 TEST(TransferPage, AutomaticOutlineWarnsOnEachChoice) {
     TransferFixture f;
     auto* p = f.page;
-    p->PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(true);
-    p->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
-    EXPECT_EQ(p->PopupBoxAuslassungsZeichen_MTUE->currentIndex(), 1);
+    PopupBoxWoerterOhneKuerzel_MTUE(*p)->setEnabled(true);
+    PopupBoxWoerterOhneKuerzel_MTUE(*p)->setCurrentIndex(3);
+    EXPECT_EQ(PopupBoxAuslassungsZeichen_MTUE(*p)->currentIndex(), 1);
     EXPECT_EQ(f.w->transferSettings().EllipsisStyle, 1);
     EXPECT_EQ(f.w->transferSettings().WordsWithoutOutlineMode, 3);
-    p->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(1);
-    p->PopupBoxAuslassungsZeichen_MTUE->setCurrentIndex(2);
-    p->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
+    PopupBoxWoerterOhneKuerzel_MTUE(*p)->setCurrentIndex(1);
+    PopupBoxAuslassungsZeichen_MTUE(*p)->setCurrentIndex(2);
+    PopupBoxWoerterOhneKuerzel_MTUE(*p)->setCurrentIndex(3);
     EXPECT_EQ(f.dialogs.dialogTexts(),
               (QStringList{transfer::TextAutomatischesStenogrammWarnung, transfer::TextAutomatischesStenogrammWarnung}));
     EXPECT_EQ(f.dialogs.events(QStringLiteral("warning")).size(), 2u);
@@ -204,7 +205,7 @@ TEST(TransferPage, AutomaticOutlineWarnsOnEachChoice) {
 TEST(TransferPage, LinesFieldRules) {
     TransferFixture f;
     auto* p = f.page;
-    auto* edit = p->EditZoomZeilen_MTUE;
+    auto* edit = EditZoomZeilen_MTUE(*p);
     struct Case {
         QString typed;
         QString textAfter;
@@ -235,23 +236,23 @@ TEST(TransferPage, LinesFieldRules) {
     // Letters never get in; entering the field chooses "Zeilen".
     QTest::keyClicks(edit, QStringLiteral("ab"));
     EXPECT_EQ(edit->text(), QStringLiteral("25"));
-    EXPECT_TRUE(p->zoomButtons[7]->isChecked());
-    p->zoomButtons[2]->setChecked(true);
+    EXPECT_TRUE(RadioButtonZoomZeilen_MTUE(*p)->isChecked());
+    RadioButtonZoom1_MTUE(*p)->setChecked(true);
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(edit, &in);
-    EXPECT_TRUE(p->zoomButtons[7]->isChecked());
+    EXPECT_TRUE(RadioButtonZoomZeilen_MTUE(*p)->isChecked());
 }
 
 TEST(TransferPage, PreviewButtonWritesTheSvgAndShowsIt) {
     TransferFixture f;
     auto* p = f.page;
-    p->MemoKurztext_MTUE->setPlainText(QStringLiteral("Das Haus"));
-    p->zoomButtons[2]->setChecked(true);
+    MemoKurztext_MTUE(*p)->setPlainText(QStringLiteral("Das Haus"));
+    RadioButtonZoom1_MTUE(*p)->setChecked(true);
     f.preview().widget()->hide();
     const int reloads = f.preview().reloads();
-    p->ButtonUebertragen_MTUE->click();
+    ButtonUebertragen_MTUE(*p)->click();
     QW_WAIT_FOR((f.transfer->runs.load()) == (1));
-    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !p->TimerWortSuchenFremdaufruf->isActive());
+    QW_WAIT_FOR(f.w->tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*p)->isActive());
     EXPECT_EQ(f.transfer->answersCleared, 1);
     EXPECT_EQ(f.transfer->memoSeen, QStringLiteral("Das Haus"));
     EXPECT_EQ(f.w->transferSettings().TransferZoomLevel, 1);
@@ -262,12 +263,12 @@ TEST(TransferPage, PreviewButtonWritesTheSvgAndShowsIt) {
     EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
     EXPECT_FALSE(f.preview().widget()->isHidden());
     EXPECT_GT(f.preview().reloads(), reloads);
-    EXPECT_TRUE(f.w->PanelProgress->isHidden());
+    EXPECT_TRUE(PanelProgress(*f.w)->isHidden());
     EXPECT_EQ(f.wordSearchRequests, 0);
 
-    f.w->transferPage()->ButtonPDF_MTUE->click();
+    ButtonPDF_MTUE(*f.w->transferPage())->click();
     QW_WAIT_FOR((f.transfer->runs.load()) == (2));
-    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !p->TimerWortSuchenFremdaufruf->isActive());
+    QW_WAIT_FOR(f.w->tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*p)->isActive());
     EXPECT_TRUE(f.w->transferSettings().OutputPdf);
 }
 
@@ -277,31 +278,31 @@ TEST(TransferPage, AQuestionOfTheRunAsksForTheWordSearchPage) {
         t.handOver = true;
         t.parts.abort = true;
     };
-    f.page->ButtonSVG_MTUE->click();
+    ButtonSVG_MTUE(*f.page)->click();
     QW_WAIT_FOR((f.wordSearchRequests) == (1));
-    EXPECT_FALSE(f.w->ButtonHauptmenue->isEnabled());
-    EXPECT_FALSE(f.w->MultiViewKlappmenue->isEnabled());
+    EXPECT_FALSE(ButtonHauptmenue(*f.w)->isEnabled());
+    EXPECT_FALSE(MultiViewKlappmenue(*f.w)->isEnabled());
     EXPECT_TRUE(f.w->transferSettings().OutputSvg);
     EXPECT_EQ(f.transfer->answersCleared, 1);
 
     // The word search's answer is stored and the run starts again, without
     // forgetting the answers or touching the output request.
     f.transfer->body = nullptr;
-    f.w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), true);
+    f.w->questions().ButtonAuswahlKurztextClick(QStringLiteral("h aus"), true);
     QW_WAIT_FOR((f.transfer->runs.load()) == (2));
-    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !f.page->TimerWortSuchenFremdaufruf->isActive());
+    QW_WAIT_FOR(f.w->tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*f.page)->isActive());
     EXPECT_EQ(f.transfer->answers, QStringList{QStringLiteral("h aus (merken)")});
     EXPECT_EQ(f.transfer->answersCleared, 1);
     EXPECT_TRUE(f.w->transferSettings().OutputSvg);
     EXPECT_FALSE(f.transfer->HandOverMode());
-    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
-    EXPECT_TRUE(f.w->MultiViewKlappmenue->isEnabled());
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+    EXPECT_TRUE(ButtonHauptmenue(*f.w)->isEnabled());
+    EXPECT_TRUE(MultiViewKlappmenue(*f.w)->isEnabled());
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), shell::HeaderBlueLight);
     EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
     EXPECT_EQ(f.wordSearchRequests, 1);
 
     // Without a pending question there is nothing to answer.
-    f.w->ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
+    f.w->questions().ButtonAuswahlKurztextClick(QStringLiteral("h aus"), false);
     EXPECT_EQ(f.transfer->runs.load(), 2);
     EXPECT_EQ(f.transfer->answers.size(), 1);
 }
@@ -312,15 +313,15 @@ TEST(TransferPage, CancellingAQuestionGoesBackWithoutARun) {
         t.handOver = true;
         t.parts.abort = true;
     };
-    f.page->ButtonPDF_MTUE->click();
+    ButtonPDF_MTUE(*f.page)->click();
     QW_WAIT_FOR((f.wordSearchRequests) == (1));
     f.w->PanelWortSuchenZeigen();
-    f.w->MaskeWortSuchen_FremdaufrufBeenden(false);
+    f.w->questions().MaskeWortSuchen_FremdaufrufBeenden(false);
     QTest::qWait(100);
     EXPECT_EQ(f.transfer->runs.load(), 1);
     EXPECT_TRUE(f.transfer->answers.isEmpty());
     EXPECT_FALSE(f.transfer->HandOverMode());
-    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
+    EXPECT_TRUE(ButtonHauptmenue(*f.w)->isEnabled());
     EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
 }
 
@@ -338,31 +339,31 @@ TEST(TransferPage, TheWordSearchPageShowsTheQuestionAndItsCancelEndsIt) {
         t.handOver = true;
         t.parts.abort = true;
     };
-    f.page->ButtonPDF_MTUE->click();
+    ButtonPDF_MTUE(*f.page)->click();
     QW_WAIT_FOR((f.wordSearchRequests) == (1));
     f.w->PanelWortSuchenZeigen();
-    EXPECT_TRUE(f.w->GridPanelLayoutWoerterLinksRechts->isVisible());
-    EXPECT_EQ(f.w->LabelWoerterLinks->text(), QStringLiteral("Das alte Haus ..."));
-    EXPECT_EQ(f.w->LabelWoerterRechts->text(), QStringLiteral("... am See"));
-    EXPECT_EQ(f.w->ComboEditSuchfeld->text(), QStringLiteral("Xa"));
-    EXPECT_FALSE(f.w->ComboEditSuchfeld->isEnabled());
-    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Unbekanntes Wort..."));
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFD9534Fu);
-    EXPECT_FALSE(f.w->ButtonHauptmenue->isEnabled());
+    EXPECT_TRUE(GridPanelLayoutWoerterLinksRechts(*f.w)->isVisible());
+    EXPECT_EQ(LabelWoerterLinks(*f.w)->text(), QStringLiteral("Das alte Haus ..."));
+    EXPECT_EQ(LabelWoerterRechts(*f.w)->text(), QStringLiteral("... am See"));
+    EXPECT_EQ(ComboEditSuchfeld(*f.w)->text(), QStringLiteral("Xa"));
+    EXPECT_FALSE(ComboEditSuchfeld(*f.w)->isEnabled());
+    EXPECT_EQ(LabelTitelzeile(*f.w)->text(), QStringLiteral("Unbekanntes Wort..."));
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFFD9534Fu);
+    EXPECT_FALSE(ButtonHauptmenue(*f.w)->isEnabled());
 
-    f.w->ButtonWortSuchenAbbruch->click();
+    ButtonWortSuchenAbbruch(*f.w)->click();
     QTest::qWait(100);
     EXPECT_EQ(f.transfer->runs.load(), 1);
     EXPECT_TRUE(f.transfer->parts.abort);
     EXPECT_FALSE(f.transfer->HandOverMode());
-    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFF428BCAu);
+    EXPECT_TRUE(ButtonHauptmenue(*f.w)->isEnabled());
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFF428BCAu);
     EXPECT_EQ(f.w->CurrentPanel(), f.w->page(Page::Transfer));
 
     // Outside a hand-over the page is the plain search page again.
     f.w->PanelWortSuchenZeigen();
-    EXPECT_FALSE(f.w->GridPanelLayoutWoerterLinksRechts->isVisible());
-    EXPECT_TRUE(f.w->ComboEditSuchfeld->isEnabled());
+    EXPECT_FALSE(GridPanelLayoutWoerterLinksRechts(*f.w)->isVisible());
+    EXPECT_TRUE(ComboEditSuchfeld(*f.w)->isEnabled());
 }
 
 TEST(TransferPage, ASecondStartWhileOneRunsIsDropped) {
@@ -371,12 +372,12 @@ TEST(TransferPage, ASecondStartWhileOneRunsIsDropped) {
     f.transfer->body = [&](FakeTransfer&) {
         while (!release) QThread::msleep(2);
     };
-    f.page->ButtonHTML_MTUE->click();
+    ButtonHTML_MTUE(*f.page)->click();
     QW_WAIT_FOR((f.transfer->runs.load()) == (1));
-    f.page->startOutput(transfer::TransferSettings::Ausgabe::Pdf, QStringLiteral("ButtonPDF_MTUEClick"));
-    f.page->CacheLeeren();
+    startOutput(*f.page, transfer::TransferSettings::Ausgabe::Pdf, QStringLiteral("ButtonPDF_MTUEClick"));
+    CacheLeeren(*f.page);
     release = true;
-    QW_WAIT_FOR(f.w->TransferTaskSlot.isFinished() && !f.page->TimerWortSuchenFremdaufruf->isActive());
+    QW_WAIT_FOR(f.w->tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*f.page)->isActive());
     EXPECT_EQ(f.transfer->runs.load(), 1);
     EXPECT_TRUE(f.w->transferSettings().OutputHtml);
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty());
@@ -387,10 +388,10 @@ TEST(TransferPage, ASecondStartWhileOneRunsIsDropped) {
 TEST(TransferPage, CacheButtonAsksTheRun) {
     TransferFixture f;
     f.dialogs.answerYesNo(false);
-    f.page->ButtonArbeitsCacheLeeren_MTUE->click();
+    ButtonArbeitsCacheLeeren_MTUE(*f.page)->click();
     EXPECT_EQ(f.transfer->cacheResets, 0);
     f.dialogs.answerYesNo(true);
-    f.page->ButtonArbeitsCacheLeeren_MTUE->click();
+    ButtonArbeitsCacheLeeren_MTUE(*f.page)->click();
     EXPECT_EQ(f.transfer->cacheResets, 1);
     EXPECT_EQ(f.dialogs.events(QStringLiteral("askYesNo")).size(), 2u);
 }
@@ -405,29 +406,29 @@ TEST(TransferPage, FileButtonsLoadReloadAndForget) {
         out.write("Erste Zeile\nzweite Zeile");
     }
     f.dialogs.answerOpenFile(file);
-    p->CornerButtonLangText_MTUE->click();
-    EXPECT_EQ(p->MemoKurztext_MTUE->toPlainText(), QStringLiteral("Erste Zeile\nzweite Zeile\n"));
-    EXPECT_TRUE(p->CornerButtonLangText_MTUE->isChecked());
-    EXPECT_FALSE(p->CornerButtonKurzText_MTUE->isChecked());
-    EXPECT_TRUE(p->CornerButtonLangTextReload->isEnabled());
+    CornerButtonLangText_MTUE(*p)->click();
+    EXPECT_EQ(MemoKurztext_MTUE(*p)->toPlainText(), QStringLiteral("Erste Zeile\nzweite Zeile\n"));
+    EXPECT_TRUE(CornerButtonLangText_MTUE(*p)->isChecked());
+    EXPECT_FALSE(CornerButtonKurzText_MTUE(*p)->isChecked());
+    EXPECT_TRUE(CornerButtonLangTextReload(*p)->isEnabled());
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("Neu");
     }
-    p->CornerButtonLangTextReload->click();
-    EXPECT_EQ(p->MemoKurztext_MTUE->toPlainText(), QStringLiteral("Neu\n"));
-    p->CornerButtonKurzText_MTUE->click();
-    EXPECT_TRUE(p->MemoKurztext_MTUE->toPlainText().isEmpty());
-    EXPECT_TRUE(p->CornerButtonKurzText_MTUE->isChecked());
-    EXPECT_FALSE(p->CornerButtonLangTextReload->isEnabled());
+    CornerButtonLangTextReload(*p)->click();
+    EXPECT_EQ(MemoKurztext_MTUE(*p)->toPlainText(), QStringLiteral("Neu\n"));
+    CornerButtonKurzText_MTUE(*p)->click();
+    EXPECT_TRUE(MemoKurztext_MTUE(*p)->toPlainText().isEmpty());
+    EXPECT_TRUE(CornerButtonKurzText_MTUE(*p)->isChecked());
+    EXPECT_FALSE(CornerButtonLangTextReload(*p)->isEnabled());
 
     const QString doc = f.folder() + QStringLiteral("brief.doc");
     QFile(doc).open(QIODevice::WriteOnly);
     f.dialogs.answerOpenFile(doc);
-    p->CornerButtonLangText_MTUE->click();
+    CornerButtonLangText_MTUE(*p)->click();
     EXPECT_EQ(f.dialogs.dialogTexts().last(), QStringLiteral("Es können nur .QW- oder .TXT-Datei geladen werden."));
-    EXPECT_FALSE(p->CornerButtonLangTextReload->isEnabled());
+    EXPECT_FALSE(CornerButtonLangTextReload(*p)->isEnabled());
     const auto opens = f.dialogs.events(QStringLiteral("openFile"));
     ASSERT_EQ(opens.size(), 2u);
 }
@@ -440,8 +441,8 @@ TEST(TransferPage, HelpButtonsOpenLocalOrOnlinePages) {
     f.writeSettings(QStringLiteral("[Handbuch]\r\nOffline=\"%1index.htm\"\r\n").arg(manual).toUtf8());
     auto w = f.start();
     w->PanelTextUebertragenZeigen();
-    w->transferPage()->ButtonHilfeKuerzelListe_MTUE->click();
-    w->transferPage()->ButtonHilfeDateiFormate_MTUE->click();
+    ButtonHilfeKuerzelListe_MTUE(*w->transferPage())->click();
+    ButtonHilfeDateiFormate_MTUE(*w->transferPage())->click();
     const auto opened = f.dialogs.events(QStringLiteral("openWithDesktop"));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].text, manual + QStringLiteral("handbuch/steuerzeichen.htm"));

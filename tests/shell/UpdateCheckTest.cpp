@@ -4,6 +4,7 @@
 #include "shell/MainWindow.h"
 #include "shell/UpdateCheck.h"
 #include "support/FixtureDatabases.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -346,14 +347,9 @@ AppContext windowContext(const QString& folder, ScriptedUi& dialogs, const Loopb
 // Shows the window and runs until the start-up load and the check have ended.
 bool startAndCheck(MainWindow& w) {
     w.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(w.StartupTasks[0].isFinished() && w.StartupTasks[6].isFinished()) && clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    test::waitUntil([&] { return w.tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && w.tasks().slot(shell::TaskSlot::UpdateCheck).isFinished(); }, 20000);
     QCoreApplication::processEvents();
-    return w.StartupTasks[6].isFinished();
+    return w.tasks().slot(shell::TaskSlot::UpdateCheck).isFinished();
 }
 
 // Without a manual of its own the window compares the bundled one beside the
@@ -460,15 +456,11 @@ TEST(UpdateCheck, AHungServerDoesNotHoldTheClose) {
     c.ctx.shutdownWaitMs = 20000;
     auto w = std::make_unique<MainWindow>(c.ctx);
     w->show();
+    test::waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && hung.hasPendingConnections(); }, 20000);
+    ASSERT_TRUE(hung.hasPendingConnections());
+    ASSERT_FALSE(w->tasks().slot(shell::TaskSlot::UpdateCheck).isFinished());
     QElapsedTimer clock;
     clock.start();
-    while (!(w->StartupTasks[0].isFinished() && hung.hasPendingConnections()) && clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        hung.waitForNewConnection(10);
-    }
-    ASSERT_TRUE(hung.hasPendingConnections());
-    ASSERT_FALSE(w->StartupTasks[6].isFinished());
-    clock.restart();
     w.reset();
     EXPECT_LT(clock.elapsed(), 2000);
     // Nothing was read: no date is written.

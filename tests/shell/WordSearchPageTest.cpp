@@ -12,13 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include "common/GermanText.h"
 #include "common/IniFile.h"
 #include "shell/ComboEdit.h"
+#include "shell/OutlineGrid.h"
 #include "shell/Icons.h"
 #include "store/DataStore.h"
 #include "store/Database.h"
@@ -60,22 +60,22 @@ struct PageFixture {
         ctx.previewFactory = shell::recordingPreviewFactory();
         w = std::make_unique<shell::MainWindow>(ctx);
         w->show();
-        EXPECT_TRUE(waitUntil([&] { return w->StartupTasks[0].isFinished() && w->PanelHintergrund->isHidden(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return w->tasks().slot(shell::TaskSlot::StartupLoad).isFinished() && PanelHintergrund(*w)->isHidden(); }, 20000));
         // The end of the load has been handled.
-        EXPECT_TRUE(waitUntil([&] { return w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(w->transferPage()); }, 2000));
+        EXPECT_TRUE(waitUntil([&] { return PopupBoxWoerterOhneKuerzel_MTUE(*w->transferPage())->isEnabledTo(w->transferPage()); }, 2000));
         page = w->wordSearchPage();
     }
 
     bool runEnded() {
         return waitUntil([&] {
-            return w->TransferTaskSlot.isFinished() && !w->transferPage()->TimerWortSuchenFremdaufruf->isActive();
+            return w->tasks().transfer().isFinished() && !TimerWortSuchenFremdaufruf(*w->transferPage())->isActive();
         }, 30000);
     }
     // Starts the preview-only transfer of the text and waits for its end.
     void preview(const QString& text) {
         w->PanelTextUebertragenZeigen();
-        w->transferPage()->MemoKurztext_MTUE->setPlainText(text);
-        w->transferPage()->ButtonUebertragen_MTUE->click();
+        MemoKurztext_MTUE(*w->transferPage())->setPlainText(text);
+        ButtonUebertragen_MTUE(*w->transferPage())->click();
         EXPECT_TRUE(runEnded());
     }
     bool asking() const { return w->transferRunner()->HandOverMode(); }
@@ -91,9 +91,9 @@ struct PageFixture {
     // Answers with what the page proposes (or the row it loaded) and waits
     // for the new run; the code answered is kept under the word.
     void answer(bool merken) {
-        answered[page->ComboEditSuchfeld->text()] = text::trimBlanks(page->EditStenokuerzel->text());
-        page->CheckBoxAuswahlMerken->setChecked(merken);
-        page->ButtonAuswahlKurztext->click();
+        answered[ComboEditSuchfeld(*page)->text()] = text::trimBlanks(EditStenokuerzel(*page)->text());
+        CheckBoxAuswahlMerken(*page)->setChecked(merken);
+        ButtonAuswahlKurztext(*page)->click();
         EXPECT_TRUE(runEnded());
     }
     QHash<QString, QString> answered;
@@ -121,7 +121,7 @@ struct PageFixture {
     QStringList answerAll(bool merken) {
         QStringList asked;
         for (int i = 0; i < 20 && asking(); ++i) {
-            asked << page->ComboEditSuchfeld->text();
+            asked << ComboEditSuchfeld(*page)->text();
             answer(merken);
         }
         return asked;
@@ -132,65 +132,65 @@ struct PageFixture {
 
 TEST(WordSearchPage, AnUnknownWordIsAskedWithItsContextAndTheProposalAnswersIt) {
     PageFixture f;
-    EXPECT_TRUE(f.w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->isEnabledTo(f.w->transferPage()));
-    EXPECT_TRUE(f.w->transferPage()->PopupBoxAuslassungsZeichen_MTUE->isEnabledTo(f.w->transferPage()));
+    EXPECT_TRUE(PopupBoxWoerterOhneKuerzel_MTUE(*f.w->transferPage())->isEnabledTo(f.w->transferPage()));
+    EXPECT_TRUE(PopupBoxAuslassungsZeichen_MTUE(*f.w->transferPage())->isEnabledTo(f.w->transferPage()));
 
     // A collapsed bottom area is opened by the question.
     f.w->PanelWortSuchenZeigen();
-    f.page->ButtonUntenAusblenden->click();
-    EXPECT_TRUE(f.page->untenZugeklappt());
-    EXPECT_EQ(f.page->LayoutUnten->height(), 55);
-    EXPECT_FALSE(f.page->LayoutUntenAuswahl->isVisible());
-    EXPECT_TRUE(f.page->LabelKuerzelIndex->isVisible());
+    ButtonUntenAusblenden(*f.page)->click();
+    EXPECT_TRUE(untenZugeklappt(*f.page));
+    EXPECT_EQ(LayoutUnten(*f.page)->height(), 55);
+    EXPECT_FALSE(LayoutUntenAuswahl(*f.page)->isVisible());
+    EXPECT_TRUE(LabelKuerzelIndex(*f.page)->isVisible());
 
     f.preview(QStringLiteral("Die Sitzung wurde vertagt."));
     ASSERT_TRUE(f.asking());
     EXPECT_EQ(f.w->CurrentPanel(), f.page);
-    EXPECT_FALSE(f.page->untenZugeklappt());
-    EXPECT_TRUE(f.page->LayoutUntenAuswahl->isVisible());
-    EXPECT_FALSE(f.page->LabelKuerzelIndex->isVisible());
-    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Unbekanntes Wort..."));
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFD9534Fu);
-    EXPECT_EQ(f.page->ComboEditSuchfeld->text(), QStringLiteral("Sitzung"));
-    EXPECT_FALSE(f.page->ComboEditSuchfeld->isEnabled());
-    EXPECT_TRUE(f.page->LabelWoerterRechts->text().startsWith(QStringLiteral("... wurde vertagt")))
-        << f.page->LabelWoerterRechts->text().toStdString();
-    EXPECT_TRUE(f.page->LabelWoerterLinks->text().endsWith(QStringLiteral("Die ...")));
-    EXPECT_FALSE(f.page->EditStenokuerzel->text().isEmpty());
-    EXPECT_TRUE(f.page->ButtonAuswahlKurztext->isVisible());
-    EXPECT_TRUE(f.page->ButtonNeuKurztext->isVisible());
-    EXPECT_FALSE(f.page->ButtonNeuKurztext->isEnabled());
-    EXPECT_FALSE(f.page->ButtonEintragNeu->isVisible());
-    EXPECT_EQ(f.page->RectangleSuchfeld->fillColor(), 0u);
-    EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 0);
+    EXPECT_FALSE(untenZugeklappt(*f.page));
+    EXPECT_TRUE(LayoutUntenAuswahl(*f.page)->isVisible());
+    EXPECT_FALSE(LabelKuerzelIndex(*f.page)->isVisible());
+    EXPECT_EQ(LabelTitelzeile(*f.w)->text(), QStringLiteral("Unbekanntes Wort..."));
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFFD9534Fu);
+    EXPECT_EQ(ComboEditSuchfeld(*f.page)->text(), QStringLiteral("Sitzung"));
+    EXPECT_FALSE(ComboEditSuchfeld(*f.page)->isEnabled());
+    EXPECT_TRUE(LabelWoerterRechts(*f.page)->text().startsWith(QStringLiteral("... wurde vertagt")))
+        << LabelWoerterRechts(*f.page)->text().toStdString();
+    EXPECT_TRUE(LabelWoerterLinks(*f.page)->text().endsWith(QStringLiteral("Die ...")));
+    EXPECT_FALSE(EditStenokuerzel(*f.page)->text().isEmpty());
+    EXPECT_TRUE(ButtonAuswahlKurztext(*f.page)->isVisible());
+    EXPECT_TRUE(ButtonNeuKurztext(*f.page)->isVisible());
+    EXPECT_FALSE(ButtonNeuKurztext(*f.page)->isEnabled());
+    EXPECT_FALSE(ButtonEintragNeu(*f.page)->isVisible());
+    EXPECT_EQ(RectangleSuchfeld(*f.page)->fillColor(), 0u);
+    EXPECT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 0);
 
     // The theme keeps the question's colour, as its twin, and the word
     // browser shows the page of the theme.
     f.w->LayoutHellDunkel();
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFB44442u);
-    EXPECT_TRUE(f.w->WebBrowserStenogramm->url().toLocalFile().endsWith(QStringLiteral("Stenografie_SVG_DARK.htm")));
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFFB44442u);
+    EXPECT_TRUE(WebBrowserStenogramm(*f.w)->url().toLocalFile().endsWith(QStringLiteral("Stenografie_SVG_DARK.htm")));
     f.w->LayoutHellDunkel();
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFFD9534Fu);
-    EXPECT_TRUE(f.w->WebBrowserStenogramm->url().toLocalFile().endsWith(QStringLiteral("Stenografie_SVG.htm")));
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFFD9534Fu);
+    EXPECT_TRUE(WebBrowserStenogramm(*f.w)->url().toLocalFile().endsWith(QStringLiteral("Stenografie_SVG.htm")));
 
     // A code the engine cannot draw answers nothing.
-    const QString proposal = f.page->EditStenokuerzel->text();
-    f.page->EditStenokuerzel->setText(QStringLiteral("qqq"));
-    f.page->ButtonAuswahlKurztext->click();
+    const QString proposal = EditStenokuerzel(*f.page)->text();
+    EditStenokuerzel(*f.page)->setText(QStringLiteral("qqq"));
+    ButtonAuswahlKurztext(*f.page)->click();
     EXPECT_TRUE(f.asking());
-    EXPECT_TRUE(f.w->TransferTaskSlot.isFinished());
+    EXPECT_TRUE(f.w->tasks().transfer().isFinished());
     ASSERT_EQ(f.dialogs.dialogTexts().size(), 1);
     EXPECT_TRUE(f.dialogs.dialogTexts()[0].startsWith(QStringLiteral("Das Kürzel [")));
     f.dialogs.clear();
-    f.page->EditStenokuerzel->setText(proposal);
+    EditStenokuerzel(*f.page)->setText(proposal);
 
     // The proposal answers; the new runs take it and draw without asking for it again.
     const QStringList asked = QStringList{QStringLiteral("Sitzung")} + (f.answer(false), f.answerAll(false));
     EXPECT_EQ(asked.count(QStringLiteral("Sitzung")), 1) << asked.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(f.asking());
     EXPECT_EQ(f.w->CurrentPanel(), f.w->transferPage());
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
-    EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), shell::HeaderBlueLight);
+    EXPECT_TRUE(ButtonHauptmenue(*f.w)->isEnabled());
     ASSERT_EQ(f.answered.value(QStringLiteral("Sitzung")), proposal);
     f.expectDrawnAs(QStringLiteral("Sitzung"), proposal, 1);
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
@@ -205,9 +205,9 @@ TEST(WordSearchPage, AnUnknownWordsAnswerHoldsForItsOtherOccurrences) {
     f.preview(text);
     QStringList asked;
     while (f.asking() && asked.size() < 20) {
-        asked << f.page->ComboEditSuchfeld->text();
+        asked << ComboEditSuchfeld(*f.page)->text();
         // Nothing to remember for an unknown word.
-        EXPECT_EQ(f.page->CheckBoxAuswahlMerken->isVisible(), f.w->transferRunner()->frageAnzeige().auswahl);
+        EXPECT_EQ(CheckBoxAuswahlMerken(*f.page)->isVisible(), f.w->transferRunner()->frageAnzeige().auswahl);
         f.answer(false);
     }
     EXPECT_EQ(asked.count(word), 1) << asked.join(QLatin1Char(' ')).toStdString();
@@ -216,7 +216,7 @@ TEST(WordSearchPage, AnUnknownWordsAnswerHoldsForItsOtherOccurrences) {
 
     // The next request at the level asks nothing again.
     f.preview(text);
-    EXPECT_FALSE(f.asking()) << f.page->ComboEditSuchfeld->text().toStdString();
+    EXPECT_FALSE(f.asking()) << ComboEditSuchfeld(*f.page)->text().toStdString();
     f.expectDrawnAs(word, f.answered.value(word), 2);
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
 }
@@ -230,21 +230,21 @@ TEST(WordSearchPage, AChoiceWithoutRowsIsAnsweredByTheFieldsCode) {
     f.preview(QStringLiteral("²Kwakkelbaer kam, und Kwakkelbaer ging."));
     QStringList asked;
     while (f.asking() && !f.w->transferRunner()->frageAnzeige().auswahl && asked.size() < 20) {
-        asked << f.page->ComboEditSuchfeld->text();
+        asked << ComboEditSuchfeld(*f.page)->text();
         f.answer(false);
     }
     ASSERT_TRUE(f.asking()) << asked.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(f.page->ComboEditSuchfeld->text(), word);
-    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Stenogramm auswählen..."));
-    EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 0);
-    EXPECT_TRUE(f.page->auswahlOhneZeilen());
-    EXPECT_TRUE(f.page->EditStenokuerzel->isEnabled());
-    EXPECT_FALSE(f.page->EditStenokuerzel->text().isEmpty());
-    EXPECT_TRUE(f.page->ButtonStenoKontrolle->isVisible());
-    EXPECT_TRUE(f.page->CheckBoxAuswahlMerken->isVisible());
+    EXPECT_EQ(ComboEditSuchfeld(*f.page)->text(), word);
+    EXPECT_EQ(LabelTitelzeile(*f.w)->text(), QStringLiteral("Stenogramm auswählen..."));
+    EXPECT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 0);
+    EXPECT_TRUE(auswahlOhneZeilen(*f.page));
+    EXPECT_TRUE(EditStenokuerzel(*f.page)->isEnabled());
+    EXPECT_FALSE(EditStenokuerzel(*f.page)->text().isEmpty());
+    EXPECT_TRUE(ButtonStenoKontrolle(*f.page)->isVisible());
+    EXPECT_TRUE(CheckBoxAuswahlMerken(*f.page)->isVisible());
     // A typed code answers, once the engine draws it.
     const QString code = QStringLiteral("k w a k");
-    f.page->EditStenokuerzel->setText(code);
+    EditStenokuerzel(*f.page)->setText(code);
     f.answer(true);
     f.answerAll(false);
     EXPECT_FALSE(f.asking());
@@ -280,8 +280,8 @@ TEST(WordSearchPage, AuswahlMerkenAnswersTheSameWordLaterInTheRun) {
     f.preview(text);
     asked.clear();
     while (f.asking() && asked.size() < 20) {
-        asked << f.page->ComboEditSuchfeld->text();
-        if (asked.last() == word) f.page->StringGridStenokuerzel->setCurrentCell(1, 10);
+        asked << ComboEditSuchfeld(*f.page)->text();
+        if (asked.last() == word) StringGridStenokuerzel(*f.page)->chooseRow(1);
         f.answer(true);
     }
     EXPECT_EQ(asked.count(word), 1) << asked.join(QLatin1Char(' ')).toStdString();
@@ -294,11 +294,11 @@ TEST(WordSearchPage, AuswahlMerkenAnswersTheSameWordLaterInTheRun) {
     f.preview(QStringLiteral("Beratung und Beratung und Beratung"));
     asked.clear();
     while (f.asking() && asked.size() < 20) {
-        asked << f.page->ComboEditSuchfeld->text();
+        asked << ComboEditSuchfeld(*f.page)->text();
         if (asked.last() == QStringLiteral("Beratung")) {
             EXPECT_TRUE(f.w->transferRunner()->frageAnzeige().auswahl);
-            EXPECT_TRUE(f.page->auswahlOhneZeilen());
-            f.page->EditStenokuerzel->clear();
+            EXPECT_TRUE(auswahlOhneZeilen(*f.page));
+            EditStenokuerzel(*f.page)->clear();
         }
         f.answer(true);
     }
@@ -317,14 +317,14 @@ TEST(WordSearchPage, CancelAndEscEndTheQuestionWithoutANewRun) {
         if (esc)
             QTest::keyClick(f.w.get(), Qt::Key_Escape);
         else
-            f.page->ButtonWortSuchenAbbruch->click();
+            ButtonWortSuchenAbbruch(*f.page)->click();
         EXPECT_FALSE(f.asking());
         EXPECT_EQ(f.w->CurrentPanel(), f.w->transferPage());
-        EXPECT_TRUE(f.w->TransferTaskSlot.isFinished());
-        EXPECT_TRUE(f.w->ButtonHauptmenue->isEnabled());
-        EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), shell::HeaderBlueLight);
+        EXPECT_TRUE(f.w->tasks().transfer().isFinished());
+        EXPECT_TRUE(ButtonHauptmenue(*f.w)->isEnabled());
+        EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), shell::HeaderBlueLight);
         QTest::qWait(200);
-        EXPECT_TRUE(f.w->TransferTaskSlot.isFinished());
+        EXPECT_TRUE(f.w->tasks().transfer().isFinished());
         EXPECT_EQ(f.svg(), before);
     }
 }
@@ -332,85 +332,85 @@ TEST(WordSearchPage, CancelAndEscEndTheQuestionWithoutANewRun) {
 TEST(WordSearchPage, NormalSearchListsMarksAndLoadsTheRow) {
     PageFixture f;
     f.w->PanelWortSuchenZeigen();
-    EXPECT_TRUE(f.page->ComboEditSuchfeld->isEnabled());
-    EXPECT_FALSE(f.page->GridPanelLayoutWoerterLinksRechts->isVisible());
-    EXPECT_FALSE(f.page->ButtonAuswahlKurztext->isVisible());
-    EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 0);  // no search on opening
+    EXPECT_TRUE(ComboEditSuchfeld(*f.page)->isEnabled());
+    EXPECT_FALSE(GridPanelLayoutWoerterLinksRechts(*f.page)->isVisible());
+    EXPECT_FALSE(ButtonAuswahlKurztext(*f.page)->isVisible());
+    EXPECT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 0);  // no search on opening
 
-    f.page->ComboEditSuchfeld->setText(QStringLiteral("und"));
-    f.page->ButtonWortSuchenStart->click();
-    ASSERT_GT(f.page->StringGridStenokuerzel->rowCount(), 0);
-    EXPECT_EQ(f.page->RectangleSuchfeld->fillColor(), 0xFF5CB85Cu);
-    EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0xFF5CB85Cu);
-    EXPECT_FALSE(f.page->SelectedOutlineId.isEmpty());
-    EXPECT_EQ(f.page->EditStenokuerzel->text(), f.page->AuswahlKuerzel);
-    EXPECT_FALSE(f.page->AuswahlKuerzel.isEmpty());
-    EXPECT_TRUE(f.page->LabelKuerzelIndex->text().endsWith(
-        QStringLiteral("1/%1").arg(f.page->StringGridStenokuerzel->rowCount())));
-    EXPECT_TRUE(f.page->ButtonEintragLoeschen->isEnabled());
-    EXPECT_FALSE(f.page->ButtonEintragNeu->isEnabled());
+    ComboEditSuchfeld(*f.page)->setText(QStringLiteral("und"));
+    ButtonWortSuchenStart(*f.page)->click();
+    ASSERT_GT(StringGridStenokuerzel(*f.page)->rowCount(), 0);
+    EXPECT_EQ(RectangleSuchfeld(*f.page)->fillColor(), 0xFF5CB85Cu);
+    EXPECT_EQ(RectangleStenokuerzel(*f.page)->fillColor(), 0xFF5CB85Cu);
+    EXPECT_FALSE(SelectedOutlineId(*f.page).isEmpty());
+    EXPECT_EQ(EditStenokuerzel(*f.page)->text(), AuswahlKuerzel(*f.page));
+    EXPECT_FALSE(AuswahlKuerzel(*f.page).isEmpty());
+    EXPECT_TRUE(LabelKuerzelIndex(*f.page)->text().endsWith(
+        QStringLiteral("1/%1").arg(StringGridStenokuerzel(*f.page)->rowCount())));
+    EXPECT_TRUE(ButtonEintragLoeschen(*f.page)->isEnabled());
+    EXPECT_FALSE(ButtonEintragNeu(*f.page)->isEnabled());
 
     // A compound of headwords is proposed; both marks red.
-    f.page->ComboEditSuchfeld->setText(QStringLiteral("undaber"));
-    f.page->ButtonWortSuchenStart->click();
-    EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 0);
-    EXPECT_TRUE(f.page->EditStenokuerzel->text().contains(QLatin1Char('#')));
-    EXPECT_EQ(f.page->RectangleSuchfeld->fillColor(), 0xFFD9534Fu);
-    EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0xFFD9534Fu);
+    ComboEditSuchfeld(*f.page)->setText(QStringLiteral("undaber"));
+    ButtonWortSuchenStart(*f.page)->click();
+    EXPECT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 0);
+    EXPECT_TRUE(EditStenokuerzel(*f.page)->text().contains(QLatin1Char('#')));
+    EXPECT_EQ(RectangleSuchfeld(*f.page)->fillColor(), 0xFFD9534Fu);
+    EXPECT_EQ(RectangleStenokuerzel(*f.page)->fillColor(), 0xFFD9534Fu);
     // Beside the proposal the rules' code, which writes the word as one outline.
-    EXPECT_FALSE(f.page->LabelRegelKuerzel->isHidden());
-    EXPECT_EQ(f.page->LabelRegelKuerzel->text(), QStringLiteral("Regeln: .un d ab er"));
+    EXPECT_FALSE(LabelRegelKuerzel(*f.page)->isHidden());
+    EXPECT_EQ(LabelRegelKuerzel(*f.page)->text(), QStringLiteral("Regeln: .un d ab er"));
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
 
     // A headword's rows leave the rules' code out.
-    f.page->ComboEditSuchfeld->setText(QStringLiteral("und"));
-    f.page->ButtonWortSuchenStart->click();
-    EXPECT_TRUE(f.page->LabelRegelKuerzel->isHidden());
+    ComboEditSuchfeld(*f.page)->setText(QStringLiteral("und"));
+    ButtonWortSuchenStart(*f.page)->click();
+    EXPECT_TRUE(LabelRegelKuerzel(*f.page)->isHidden());
 }
 
 TEST(WordSearchPage, TheCheckGatesSavingAndEveryOptionRedrawsOnce) {
     PageFixture f;
     f.w->PanelWortSuchenZeigen();
-    f.page->EditStenokuerzel->setText(QStringLiteral("h aus"));
-    f.page->EditStenokuerzelTyping();
-    EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0xFFFFFFFFu);
-    f.page->MaskeWortSuchen_StenogrammKontrolle();
-    EXPECT_TRUE(f.page->ButtonEintragNeu->isEnabled());
-    EXPECT_TRUE(f.page->kontrolleBestanden());
-    EXPECT_FALSE(f.page->ButtonEintragSpeichern->isEnabled());  // no row selected
-    QTest::keyClick(f.page->EditStenokuerzel, Qt::Key_A);
-    EXPECT_FALSE(f.page->ButtonEintragNeu->isEnabled());         // typing asks for a new check
-    EXPECT_FALSE(f.page->kontrolleBestanden());
+    EditStenokuerzel(*f.page)->setText(QStringLiteral("h aus"));
+    EditStenokuerzelTyping(*f.page);
+    EXPECT_EQ(RectangleStenokuerzel(*f.page)->fillColor(), 0xFFFFFFFFu);
+    MaskeWortSuchen_StenogrammKontrolle(*f.page);
+    EXPECT_TRUE(ButtonEintragNeu(*f.page)->isEnabled());
+    EXPECT_TRUE(kontrolleBestanden(*f.page));
+    EXPECT_FALSE(ButtonEintragSpeichern(*f.page)->isEnabled());  // no row selected
+    QTest::keyClick(EditStenokuerzel(*f.page), Qt::Key_A);
+    EXPECT_FALSE(ButtonEintragNeu(*f.page)->isEnabled());         // typing asks for a new check
+    EXPECT_FALSE(kontrolleBestanden(*f.page));
 
     // ".P" and an invalid language never enable saving.
-    f.page->EditStenokuerzel->setText(QStringLiteral(".P"));
-    f.page->MaskeWortSuchen_StenogrammKontrolle();
-    EXPECT_FALSE(f.page->ButtonEintragNeu->isEnabled());
-    f.page->EditStenokuerzel->setText(QStringLiteral("h aus"));
-    f.page->ComboEditSprache->setEditText(QStringLiteral("deu "));
-    f.page->MaskeWortSuchen_StenogrammKontrolle();
-    EXPECT_FALSE(f.page->ButtonEintragNeu->isEnabled());
+    EditStenokuerzel(*f.page)->setText(QStringLiteral(".P"));
+    MaskeWortSuchen_StenogrammKontrolle(*f.page);
+    EXPECT_FALSE(ButtonEintragNeu(*f.page)->isEnabled());
+    EditStenokuerzel(*f.page)->setText(QStringLiteral("h aus"));
+    ComboEditSprache(*f.page)->setEditText(QStringLiteral("deu "));
+    MaskeWortSuchen_StenogrammKontrolle(*f.page);
+    EXPECT_FALSE(ButtonEintragNeu(*f.page)->isEnabled());
     EXPECT_EQ(f.dialogs.dialogTexts().value(0), QStringLiteral("Bitte wählen Sie eine gültige Sprache aus!"));
-    f.page->ComboEditSprache->setEditText(QStringLiteral("DEU"));
+    ComboEditSprache(*f.page)->setEditText(QStringLiteral("DEU"));
 
     // "#" becomes a blank and the code is checked at once.
-    f.page->EditStenokuerzel->setText(QStringLiteral("h#a#s"));
-    const int drawn = f.page->zeichnungen;
-    f.page->MaskeWortSuchen_RautenLoeschen();
-    EXPECT_EQ(f.page->EditStenokuerzel->text(), QStringLiteral("h a s"));
-    EXPECT_EQ(f.page->zeichnungen, drawn + 1);
-    EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0u);
+    EditStenokuerzel(*f.page)->setText(QStringLiteral("h#a#s"));
+    const int drawn = zeichnungen(*f.page);
+    MaskeWortSuchen_RautenLoeschen(*f.page);
+    EXPECT_EQ(EditStenokuerzel(*f.page)->text(), QStringLiteral("h a s"));
+    EXPECT_EQ(zeichnungen(*f.page), drawn + 1);
+    EXPECT_EQ(RectangleStenokuerzel(*f.page)->fillColor(), 0u);
 
     // Every option change redraws once, and keeps the mark.
-    f.page->RectangleStenokuerzel->setFillColor(0xFF5CB85C);
+    RectangleStenokuerzel(*f.page)->setFillColor(0xFF5CB85C);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             f.page->CheckBoxGrundlinien, f.page->CheckBoxHilfslinien, f.page->CheckBoxKerning, f.page->CheckBoxWolke,
-             f.page->CheckBoxRaster, f.page->RadioButtonZoom2, f.page->RadioButtonZoom3m, f.page->RadioButtonZoom0}) {
+             CheckBoxGrundlinien(*f.page), CheckBoxHilfslinien(*f.page), CheckBoxKerning(*f.page), CheckBoxWolke(*f.page),
+             CheckBoxRaster(*f.page), RadioButtonZoom2(*f.page), RadioButtonZoom3m(*f.page), RadioButtonZoom0(*f.page)}) {
         SCOPED_TRACE(b->objectName().toStdString());
-        const int before = f.page->zeichnungen;
+        const int before = zeichnungen(*f.page);
         b->click();
-        EXPECT_EQ(f.page->zeichnungen, before + 1);
-        EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0xFF5CB85Cu);
+        EXPECT_EQ(zeichnungen(*f.page), before + 1);
+        EXPECT_EQ(RectangleStenokuerzel(*f.page)->fillColor(), 0xFF5CB85Cu);
     }
 }
 
@@ -418,19 +418,19 @@ TEST(WordSearchPage, CalibrationWritesZoom0OnlyOnYes) {
     PageFixture f;
     f.w->PanelWortSuchenZeigen();
     const QString ini = f.folder() + QStringLiteral("Quillwerk.ini");
-    const int drawn = f.page->zeichnungen;
+    const int drawn = zeichnungen(*f.page);
     f.dialogs.answerYesNo(false);
-    f.page->RadioButtonZoom0DblClick();
+    RadioButtonZoom0DblClick(*f.page);
     EXPECT_FALSE(QFile::exists(ini) && IniFile::load(ini).value().value(QStringLiteral("Kalibrierung"), QStringLiteral("Zoom0")).has_value());
     f.dialogs.answerYesNo(true);
-    QTest::mouseDClick(f.page->RadioButtonZoom0, Qt::LeftButton);
+    QTest::mouseDClick(RadioButtonZoom0(*f.page), Qt::LeftButton);
     EXPECT_EQ(f.dialogs.dialogTexts().count(QStringLiteral("Möchten Sie die Anzeige für die Zoomstufe 0 kalibrieren?")), 2);
-    const float width = float(f.page->RectangleStenogramm->width());
+    const float width = float(RectangleStenogramm(*f.page)->width());
     EXPECT_EQ(f.w->settings().Zoom0Calibration, width);
     auto file = IniFile::load(ini);
     ASSERT_TRUE(file.ok());
     EXPECT_EQ(readSettings(file.value()).Zoom0Calibration, width);
-    EXPECT_EQ(f.page->zeichnungen, drawn);  // no redraw
+    EXPECT_EQ(zeichnungen(*f.page), drawn);  // no redraw
 }
 
 TEST(WordSearchPage, AnAmbiguousWordIsAnsweredByTheChosenRow) {
@@ -442,24 +442,24 @@ TEST(WordSearchPage, AnAmbiguousWordIsAnsweredByTheChosenRow) {
         "(902, 901, 0, 1, -1, 0, 0, 's it #.zu#ng', 'deu', ' ', ' ', 'de', 'A1B2C3D4E5F7', '2024-03-27 10:00:00', ' ');"));
     f.preview(QStringLiteral("Die Sitzung wurde vertagt."));
     QStringList others;
-    while (f.asking() && f.page->ComboEditSuchfeld->text() != QStringLiteral("Sitzung") && others.size() < 10) {
-        others << f.page->ComboEditSuchfeld->text();
+    while (f.asking() && ComboEditSuchfeld(*f.page)->text() != QStringLiteral("Sitzung") && others.size() < 10) {
+        others << ComboEditSuchfeld(*f.page)->text();
         f.answer(false);
     }
     ASSERT_TRUE(f.asking());
-    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Stenogramm auswählen..."));
-    EXPECT_EQ(f.w->RectangleHeaderHintergrund->fillColor(), 0xFF5CB85Cu);
-    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 2);
-    EXPECT_EQ(f.page->AuswahlKuerzel, QStringLiteral("s it"));  // the first row is loaded
-    EXPECT_FALSE(f.page->EditStenokuerzel->isEnabled());
-    EXPECT_TRUE(f.page->CheckBoxAuswahlMerken->isVisible());
-    EXPECT_FALSE(f.page->CheckBoxAuswahlMerken->isChecked());
-    EXPECT_FALSE(f.page->ButtonStenoKontrolle->isVisible());
-    EXPECT_EQ(f.page->RectangleStenokuerzel->fillColor(), 0u);
+    EXPECT_EQ(LabelTitelzeile(*f.w)->text(), QStringLiteral("Stenogramm auswählen..."));
+    EXPECT_EQ(RectangleHeaderHintergrund(*f.w)->fillColor(), 0xFF5CB85Cu);
+    ASSERT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 2);
+    EXPECT_EQ(AuswahlKuerzel(*f.page), QStringLiteral("s it"));  // the first row is loaded
+    EXPECT_FALSE(EditStenokuerzel(*f.page)->isEnabled());
+    EXPECT_TRUE(CheckBoxAuswahlMerken(*f.page)->isVisible());
+    EXPECT_FALSE(CheckBoxAuswahlMerken(*f.page)->isChecked());
+    EXPECT_FALSE(ButtonStenoKontrolle(*f.page)->isVisible());
+    EXPECT_EQ(RectangleStenokuerzel(*f.page)->fillColor(), 0u);
 
-    f.page->StringGridStenokuerzel->setCurrentCell(1, 10);
-    EXPECT_EQ(f.page->AuswahlKuerzel, QStringLiteral("s it #.zu#ng"));
-    EXPECT_EQ(f.page->EditStenokuerzel->text(), QStringLiteral("s it #.zu#ng"));
+    StringGridStenokuerzel(*f.page)->chooseRow(1);
+    EXPECT_EQ(AuswahlKuerzel(*f.page), QStringLiteral("s it #.zu#ng"));
+    EXPECT_EQ(EditStenokuerzel(*f.page)->text(), QStringLiteral("s it #.zu#ng"));
     f.answer(false);
     const QStringList later = f.answerAll(false);
     EXPECT_FALSE(later.contains(QStringLiteral("Sitzung"))) << later.join(QLatin1Char(' ')).toStdString();
@@ -476,9 +476,9 @@ TEST(WordSearchPage, ThePreviewBuildsWithTheTransfersHandlingOfWordsWithoutOutli
     f.w->PanelWortSuchenZeigen();
     auto search = [&] {
         f.dialogs.clear();
-        f.page->ComboEditSuchfeld->setText(QStringLiteral("Qwort"));
-        f.page->ButtonWortSuchenStart->click();
-        EXPECT_EQ(f.page->StringGridStenokuerzel->rowCount(), 1);
+        ComboEditSuchfeld(*f.page)->setText(QStringLiteral("Qwort"));
+        ButtonWortSuchenStart(*f.page)->click();
+        EXPECT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 1);
         return f.dialogs.dialogTexts();
     };
     // Asking: the row's code cannot be drawn, and the engine says so.
@@ -488,13 +488,13 @@ TEST(WordSearchPage, ThePreviewBuildsWithTheTransfersHandlingOfWordsWithoutOutli
 
     // Automatic outlines: the omission sign in its place, without a dialog;
     // the check of a typed code still reports it.
-    f.w->transferPage()->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
+    PopupBoxWoerterOhneKuerzel_MTUE(*f.w->transferPage())->setCurrentIndex(3);
     ASSERT_EQ(f.w->transferSettings().WordsWithoutOutlineMode, 3);
     EXPECT_TRUE(search().isEmpty());
     f.dialogs.clear();
-    f.page->MaskeWortSuchen_StenogrammKontrolle();
+    MaskeWortSuchen_StenogrammKontrolle(*f.page);
     EXPECT_EQ(f.dialogs.dialogTexts().size(), 1);
-    EXPECT_TRUE(f.page->KuerzelFehler);
+    EXPECT_TRUE(KuerzelFehler(*f.page));
 }
 
 // A proposal the engine can draw is drawn at once, in a question and in a
@@ -503,36 +503,36 @@ TEST(WordSearchPage, ThePreviewBuildsWithTheTransfersHandlingOfWordsWithoutOutli
 TEST(WordSearchPage, AProposalIsDrawnAtOnce) {
     PageFixture f;
     f.w->PanelWortSuchenZeigen();
-    f.page->EditStenokuerzel->clear();
-    f.page->MaskeWortSuchen_StenogrammKontrolle();
+    EditStenokuerzel(*f.page)->clear();
+    MaskeWortSuchen_StenogrammKontrolle(*f.page);
     const QByteArray placeholder = f.wordPage();
     ASSERT_FALSE(placeholder.isEmpty());
     auto drawnAsChecked = [&] {
         const QByteArray shown = f.wordPage();
-        EXPECT_FALSE(f.page->EditStenokuerzel->text().isEmpty());
+        EXPECT_FALSE(EditStenokuerzel(*f.page)->text().isEmpty());
         EXPECT_NE(shown, placeholder);
-        f.page->MaskeWortSuchen_StenogrammKontrolle();
+        MaskeWortSuchen_StenogrammKontrolle(*f.page);
         EXPECT_EQ(shown, f.wordPage());
     };
 
     // A compound of headwords: no rows, the proposal drawn.
-    f.page->ComboEditSuchfeld->setText(QStringLiteral("undaber"));
-    f.page->ButtonWortSuchenStart->click();
-    ASSERT_EQ(f.page->StringGridStenokuerzel->rowCount(), 0);
+    ComboEditSuchfeld(*f.page)->setText(QStringLiteral("undaber"));
+    ButtonWortSuchenStart(*f.page)->click();
+    ASSERT_EQ(StringGridStenokuerzel(*f.page)->rowCount(), 0);
     drawnAsChecked();
 
     // A proposal the engine cannot draw.
     f.dialogs.clear();
-    f.page->ComboEditSuchfeld->setText(QStringLiteral("Qqq"));
-    f.page->ButtonWortSuchenStart->click();
-    EXPECT_EQ(f.page->EditStenokuerzel->text(), QStringLiteral("qqq"));
+    ComboEditSuchfeld(*f.page)->setText(QStringLiteral("Qqq"));
+    ButtonWortSuchenStart(*f.page)->click();
+    EXPECT_EQ(EditStenokuerzel(*f.page)->text(), QStringLiteral("qqq"));
     EXPECT_EQ(f.wordPage(), placeholder);
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
 
     // The question of an unknown word.
     f.preview(QStringLiteral("Die Sitzung wurde vertagt."));
     ASSERT_TRUE(f.asking());
-    EXPECT_EQ(f.page->ComboEditSuchfeld->text(), QStringLiteral("Sitzung"));
+    EXPECT_EQ(ComboEditSuchfeld(*f.page)->text(), QStringLiteral("Sitzung"));
     drawnAsChecked();
     EXPECT_TRUE(f.dialogs.dialogTexts().isEmpty()) << f.dialogs.dialogTexts().join(" | ").toStdString();
 }
@@ -542,11 +542,11 @@ TEST(WordSearchPage, AProposalIsDrawnAtOnce) {
 TEST(WordSearchPage, TheStartButtonRefreshesTheWordListAndAQuestionLeavesNothingBehind) {
     PageFixture f;
     f.w->PanelWortSuchenZeigen();
-    auto* list = qobject_cast<shell::ComboEdit*>(f.page->ComboEditSuchfeld);
+    auto* list = qobject_cast<shell::ComboEdit*>(ComboEditSuchfeld(*f.page));
     auto* counter = f.w->findChild<QLabel*>(QStringLiteral("LabelErgebnisAnzahl"));
     ASSERT_TRUE(list && counter);
-    f.page->ComboEditSuchfeld->setText(QStringLiteral("aber"));
-    f.page->ButtonWortSuchenStart->click();
+    ComboEditSuchfeld(*f.page)->setText(QStringLiteral("aber"));
+    ButtonWortSuchenStart(*f.page)->click();
     ASSERT_TRUE(waitUntil([&] { return list->items().contains(QStringLiteral("aber")); }, 5000));
     EXPECT_EQ(counter->text(), wordsearch::positionText(list->currentIndex(), list->count()));
     EXPECT_NE(counter->text(), QStringLiteral("0"));
@@ -555,11 +555,11 @@ TEST(WordSearchPage, TheStartButtonRefreshesTheWordListAndAQuestionLeavesNothing
     ASSERT_TRUE(f.asking());
     EXPECT_EQ(counter->text(), QStringLiteral("0"));
     EXPECT_TRUE(list->items().isEmpty());
-    EXPECT_FALSE(f.page->LabelRegelKuerzel->isHidden());  // the rules write the word otherwise
-    f.page->ButtonWortSuchenAbbruch->click();
+    EXPECT_FALSE(LabelRegelKuerzel(*f.page)->isHidden());  // the rules write the word otherwise
+    ButtonWortSuchenAbbruch(*f.page)->click();
     ASSERT_FALSE(f.asking());
     f.w->PanelWortSuchenZeigen();
-    EXPECT_TRUE(f.page->LabelRegelKuerzel->isHidden());
+    EXPECT_TRUE(LabelRegelKuerzel(*f.page)->isHidden());
     EXPECT_EQ(counter->text(), QStringLiteral("0"));
 }
 
@@ -568,11 +568,11 @@ TEST(WordSearchPage, TheStartButtonRefreshesTheWordListAndAQuestionLeavesNothing
 TEST(WordSearchPage, APastedParagraphIsCutWithAMessage) {
     PageFixture f;
     f.w->PanelWortSuchenZeigen();
-    f.page->ComboEditSuchfeld->setText(QStringLiteral("Die Sitzung des Ausschusses wurde vertagt. ").repeated(25));
-    f.page->ButtonWortSuchenStart->click();
+    ComboEditSuchfeld(*f.page)->setText(QStringLiteral("Die Sitzung des Ausschusses wurde vertagt. ").repeated(25));
+    ButtonWortSuchenStart(*f.page)->click();
     EXPECT_EQ(f.dialogs.dialogTexts(), QStringList{wordsearch::SuchtextZuLang});
-    EXPECT_EQ(f.page->ComboEditSuchfeld->text().size(), 100);
-    EXPECT_FALSE(f.page->EditStenokuerzel->text().isEmpty());
+    EXPECT_EQ(ComboEditSuchfeld(*f.page)->text().size(), 100);
+    EXPECT_FALSE(EditStenokuerzel(*f.page)->text().isEmpty());
 }
 
 // A choice is listed at the level the transfer asks for, not at the level
@@ -590,18 +590,18 @@ TEST(WordSearchPage, AChoiceIsListedAtTheTransfersLevel) {
     f.answerAll(false);
     ASSERT_FALSE(f.asking());
 
-    f.w->transferPage()->TrackBarStenoStufe_MTUE->setValue(3);
+    TrackBarStenoStufe_MTUE(*f.w->transferPage())->setValue(3);
     f.preview(QStringLiteral("Ein Haus."));
-    while (f.asking() && f.page->ComboEditSuchfeld->text() != QStringLiteral("Haus")) f.answer(false);
+    while (f.asking() && ComboEditSuchfeld(*f.page)->text() != QStringLiteral("Haus")) f.answer(false);
     ASSERT_TRUE(f.asking());
-    EXPECT_EQ(f.w->LabelTitelzeile->text(), QStringLiteral("Stenogramm auswählen..."));
-    EXPECT_TRUE(f.page->CheckBoxStufe3->isChecked());
+    EXPECT_EQ(LabelTitelzeile(*f.w)->text(), QStringLiteral("Stenogramm auswählen..."));
+    EXPECT_TRUE(CheckBoxStufe3(*f.page)->isChecked());
     QStringList ids;
-    for (int r = 0; r < f.page->StringGridStenokuerzel->rowCount(); ++r)
-        ids << f.page->StringGridStenokuerzel->item(r, 0)->text();
+    for (int r = 0; r < StringGridStenokuerzel(*f.page)->rowCount(); ++r)
+        ids << StringGridStenokuerzel(*f.page)->rowAt(r)->id();
     ASSERT_TRUE(ids.contains(QStringLiteral("CU_902"))) << ids.join(QLatin1Char(' ')).toStdString();
-    f.page->StringGridStenokuerzel->setCurrentCell(int(ids.indexOf(QStringLiteral("CU_902"))), 10);
-    EXPECT_EQ(f.page->AuswahlKuerzel, QStringLiteral("h s"));
+    StringGridStenokuerzel(*f.page)->chooseRow(int(ids.indexOf(QStringLiteral("CU_902"))));
+    EXPECT_EQ(AuswahlKuerzel(*f.page), QStringLiteral("h s"));
     f.answer(false);
     f.answerAll(false);
     EXPECT_FALSE(f.asking());

@@ -49,6 +49,9 @@ TEST_F(AutomaticOutline, GuessFromTwoHeadwords) {
     EXPECT_TRUE(e.ImmerGleich);
     EXPECT_FALSE(r.session.HandOverMode);
     EXPECT_TRUE(r.ui.dialogTexts().isEmpty());
+    // The rule writer reads the whole main dictionary: once a session.
+    const auto rules = r.session.automatischeRegeln;
+    ASSERT_TRUE(rules);
 
     // Another text at the same level takes the guess from the session.
     {
@@ -57,11 +60,13 @@ TEST_F(AutomaticOutline, GuessFromTwoHeadwords) {
     }
     r.press(QStringLiteral("Hausboot Haus"), 1, Automatisch, Platzhalter);
     EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h aus b ot | Haus=h-au-s"));
+    EXPECT_EQ(r.session.automatischeRegeln, rules);
 
     // Emptied with the transfer caches: the next run guesses afresh.
     r.ui.answerYesNo(true);
     ASSERT_TRUE(CacheLeeren(r.session, r.ui));
     EXPECT_FALSE(r.hasEntry(QStringLiteral("Hausboot")));
+    EXPECT_FALSE(r.session.automatischeRegeln);
     r.press(QStringLiteral("Hausboot Haus"), 1, Automatisch, Platzhalter);
     EXPECT_EQ(r.parts(), QStringLiteral("Hausboot=h aus b ot | Haus=h-au-s"));
 

@@ -63,7 +63,7 @@ protected:
 
     static QStringList ids(const SuchErgebnis& r) {
         QStringList out;
-        for (const QStringList& row : r.zeilen) out << row.value(SpalteNr);
+        for (const store::AbbreviationRow& row : r.zeilen) out << row.id();
         return out;
     }
 
@@ -119,7 +119,7 @@ TEST_P(WordSearch, OutcomesAndMarks) {
 TEST_P(WordSearch, GridRowsCarryTheCodeWithItsSemicolonAndTheNote) {
     const SuchErgebnis r = search(QStringLiteral("Semi"));
     ASSERT_EQ(r.zeilen.size(), 1);
-    const QStringList& row = r.zeilen.first();
+    const QStringList row = gitterZellen(r.zeilen.first());
     ASSERT_EQ(row.size(), GitterSpalten);
     EXPECT_EQ(row.value(SpalteNr), QStringLiteral("WB_9"));
     EXPECT_EQ(row.value(SpalteWbName), QStringLiteral("WB"));

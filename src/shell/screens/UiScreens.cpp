@@ -3,6 +3,8 @@
 // main menu, runs a sample text through the transfer page and takes that.
 // Run under a display (xvfb-run); writes PNGs into the folder given by --out.
 
+#include "shell/access/TransferPageAccess.h"
+#include "support/Wait.h"
 #include "support/doubles/ScriptedUi.h"
 #include "shell/Icons.h"
 #include "shell/MainWindow.h"
@@ -11,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -19,32 +20,12 @@
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 #include <QWebEngineView>
 
 #include <cstdio>
 
 namespace {
-
-void serve(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
-
-bool waitFor(const std::function<bool()>& cond, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return cond();
-}
 
 // Dark pixels inside a part of the window (the strokes of a drawing).
 int inkPixels(const QImage& image, const QRect& area) {
@@ -57,22 +38,28 @@ int inkPixels(const QImage& image, const QRect& area) {
 
 // The screenshot; with inkIn set, the shorthand must show there.
 bool shoot(QWidget& w, const QString& path, QString* problem, QWidget* inkIn = nullptr) {
-    serve(400);
-    const QPixmap shot = w.screen()->grabWindow(w.winId());
-    if (shot.isNull() || !shot.save(path)) {
+    // Without the scroll bars at the right and the bottom.
+    const QRect area =
+        inkIn ? QRect(inkIn->mapTo(&w, QPoint(0, 0)), inkIn->size()).adjusted(0, 0, -20, -20) : QRect();
+    auto headerOf = [](const QImage& image) { return image.pixel(image.width() / 2, 8); };
+    auto blue = [](QRgb c) { return (c & 0xFFFFFF) == (qw::shell::HeaderBlueLight & 0xFFFFFF); };
+    // The picture once the display shows the header and the drawing asked for.
+    w.repaint();
+    QImage image;
+    qw::test::waitUntil([&] {
+        image = w.screen()->grabWindow(w.winId()).toImage();
+        return !image.isNull() && blue(headerOf(image)) && (!inkIn || inkPixels(image, area) >= 100);
+    }, 10000);
+    if (image.isNull() || !image.save(path)) {
         *problem = QStringLiteral("could not save ") + path;
         return false;
     }
-    const QImage image = shot.toImage();
     // The header bar is the light theme's blue.
-    const QRgb header = image.pixel(image.width() / 2, 8);
-    if ((header & 0xFFFFFF) != (qw::shell::HeaderBlueLight & 0xFFFFFF)) {
+    if (const QRgb header = headerOf(image); !blue(header)) {
         *problem = QStringLiteral("%1: header pixel %2").arg(path).arg(header, 8, 16);
         return false;
     }
     if (inkIn) {
-        // Without the scroll bars at the right and the bottom.
-        const QRect area = QRect(inkIn->mapTo(&w, QPoint(0, 0)), inkIn->size()).adjusted(0, 0, -20, -20);
         const int ink = inkPixels(image, area);
         if (ink < 100) {
             *problem = QStringLiteral("%1: no drawing in the preview (%2 dark pixels)").arg(path).arg(ink);
@@ -118,29 +105,29 @@ int main(int argc, char** argv) {
         qw::shell::MainWindow w(ctx);
         w.resize(1060, 628);
         w.show();
-        waitFor([&] { return w.StartupTasks[0].isFinished(); }, 20000);
+        qw::test::waitUntil([&] { return w.tasks().slot(qw::shell::TaskSlot::StartupLoad).isFinished(); }, 20000);
         if (!shoot(w, out + QStringLiteral("/main_menu.png"), &problem)) status = 1;
 
         w.PanelTextUebertragenZeigen();
         auto* page = w.transferPage();
-        page->MemoKurztext_MTUE->setPlainText(sample);
+        qw::test::MemoKurztext_MTUE(*page)->setPlainText(sample);
         // Words the seed dictionary lacks get automatic outlines instead of a question.
-        page->PopupBoxWoerterOhneKuerzel_MTUE->setEnabled(true);
-        page->PopupBoxWoerterOhneKuerzel_MTUE->setCurrentIndex(3);
-        page->ButtonUebertragen_MTUE->click();
-        waitFor([&] { return w.TransferTaskSlot.isFinished() && !page->TimerWortSuchenFremdaufruf->isActive(); },
+        qw::test::PopupBoxWoerterOhneKuerzel_MTUE(*page)->setEnabled(true);
+        qw::test::PopupBoxWoerterOhneKuerzel_MTUE(*page)->setCurrentIndex(3);
+        qw::test::ButtonUebertragen_MTUE(*page)->click();
+        qw::test::waitUntil([&] { return w.tasks().transfer().isFinished() && !qw::test::TimerWortSuchenFremdaufruf(*page)->isActive(); },
                 60000);
-        auto* view = qobject_cast<QWebEngineView*>(page->preview().widget());
+        auto* view = qobject_cast<QWebEngineView*>(qw::test::transferPreview(*page).widget());
         auto loadAndWait = [&](const std::function<void()>& load) {
             if (!view) return;
             bool loaded = false;
             auto c = QObject::connect(view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
             load();
-            waitFor([&] { return loaded; }, 10000);
+            qw::test::waitUntil([&] { return loaded; }, 10000);
             QObject::disconnect(c);
         };
-        loadAndWait([&] { page->preview().reload(); });
-        if (!shoot(w, out + QStringLiteral("/transfer_after_run.png"), &problem, page->preview().widget())) status = 1;
+        loadAndWait([&] { qw::test::transferPreview(*page).reload(); });
+        if (!shoot(w, out + QStringLiteral("/transfer_after_run.png"), &problem, qw::test::transferPreview(*page).widget())) status = 1;
 
         // A document of the SVG writer in the same browser.
         if (!previewFile.isEmpty()) {
@@ -149,8 +136,8 @@ int main(int argc, char** argv) {
             QFile::copy(previewFile, target);
             // A fresh load, so the page starts at its top-left corner.
             loadAndWait([&] { view->setUrl(QUrl(QStringLiteral("about:blank"))); });
-            loadAndWait([&] { page->preview().setUrl(QUrl::fromLocalFile(target)); });
-            if (!shoot(w, out + QStringLiteral("/transfer_preview_svg_writer.png"), &problem, page->preview().widget()))
+            loadAndWait([&] { qw::test::transferPreview(*page).setUrl(QUrl::fromLocalFile(target)); });
+            if (!shoot(w, out + QStringLiteral("/transfer_preview_svg_writer.png"), &problem, qw::test::transferPreview(*page).widget()))
                 status = 1;
         }
     }

@@ -1,0 +1,73 @@
+#include "wordsearch/FoldedWords.h"
+
+#include "wordsearch/RuleWriter.h"
+
+#include <QHashFunctions>
+
+#include <iterator>
+
+namespace qw::wordsearch {
+
+namespace {
+
+// A word's hash, its bits mixed so that neighbouring words spread over the
+// table; never 0, which marks a free slot.
+std::uint32_t hashOf(QStringView w) {
+    const auto h = std::uint32_t((quint64(qHash(w)) * 0x9E3779B97F4A7C15ull) >> 32);
+    return h ? h : 1;
+}
+
+} // namespace
+
+void FoldedWords::add(const QString& word) { keep(RuleWriter::fold(word)); }
+
+void FoldedWords::add(QUtf8StringView word) {
+    char16_t folded[64];
+    const qsizetype n = word.size();
+    bool ascii = n <= qsizetype(std::size(folded));
+    for (qsizetype i = 0; ascii && i < n; ++i) {
+        const char c = word.data()[i];
+        if (c >= 'A' && c <= 'Z') folded[i] = char16_t(c - 'A' + 'a');
+        else if (c >= 'a' && c <= 'z') folded[i] = char16_t(c);
+        else if (uchar(c) < 0x80) return;  // no letter: folds to nothing
+        else ascii = false;
+    }
+    if (ascii) keep(QStringView(folded, n));
+    else add(word.toString());
+}
+
+void FoldedWords::keep(QStringView w) {
+    if (w.size() < 3) return;
+    const std::uint32_t h = hashOf(w);
+    if (find(w, h)) return;
+    if (2 * (size() + 1) > qsizetype(m_slots.size())) grow();
+    m_text += w;
+    m_starts.push_back(std::uint32_t(m_text.size()));
+    place(m_slots, h, std::uint32_t(size() - 1));
+}
+
+bool FoldedWords::contains(QStringView folded) const { return find(folded, hashOf(folded)); }
+
+bool FoldedWords::find(QStringView w, std::uint32_t h) const {
+    if (m_slots.empty()) return false;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = h & mask; m_slots[s] != 0; s = (s + 1) & mask)
+        if (std::uint32_t(m_slots[s] >> 32) == h && at(std::uint32_t(m_slots[s])) == w) return true;
+    return false;
+}
+
+void FoldedWords::place(std::vector<std::uint64_t>& table, std::uint32_t h, std::uint32_t index) {
+    const size_t mask = table.size() - 1;
+    size_t s = h & mask;
+    while (table[s] != 0) s = (s + 1) & mask;
+    table[s] = (std::uint64_t(h) << 32) | index;
+}
+
+void FoldedWords::grow() {
+    std::vector<std::uint64_t> table(m_slots.empty() ? 4096 : 4 * m_slots.size(), 0);
+    for (std::uint64_t slot : m_slots)
+        if (slot != 0) place(table, std::uint32_t(slot >> 32), std::uint32_t(slot));
+    m_slots.swap(table);
+}
+
+} // namespace qw::wordsearch

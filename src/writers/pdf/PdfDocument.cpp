@@ -76,8 +76,6 @@ QByteArray pdfZeichnung(const TSVGStenoListeEintrag& row) {
     return windows1252(row.KurvePDFText) + drawing;
 }
 
-// The fixed objects 0 to 8 head the file.
-constexpr int kKopfObjekte = 9;
 
 class PdfWriter {
 public:
@@ -86,7 +84,7 @@ public:
     PdfWriter(WriterInput& in, const Kompression& kompression, int threads = 1)
         : m_in(in), m_g(in.globals), m_kompression(kompression),
           m_datei(QDir(in.outputFolder).filePath(PdfDateiName), StreamedFile::Head::AtEnd),
-          m_objekte(m_datei, kKopfObjekte, m_kompressor, threads) {}
+          m_objekte(m_datei, PdfKopfObjekte::kAnzahl, m_kompressor, threads) {}
     WriterOutcome run();
     // The object numbers of the outline drawings made so far.
     QHash<QString, qint32> pdfIds() const {
@@ -188,15 +186,18 @@ WriterOutcome PdfWriter::run() {
     m_g.ProgressTeilMax = placedEntries(m_in.absaetze);
     progress.step(QStringLiteral("Schritt 10:"));
 
+    PdfKopfObjekte& k = m_r.kopf;
     m_objekte.neu(kKopf);
-    m_objekte.neu(dokumentInformation());
-    m_objekte.neu("<</Type/Catalog/Outlines 3 0 R /Pages 4 0 R>>");
-    m_objekte.neu("<</Type/Outlines/Count 0>>");
-    m_objekte.reservieren();  // the page tree, once the pages are known
-    m_objekte.neu("<</Font1 6 0 R>>");
-    m_objekte.neu("<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>");
-    m_objekte.neu(formObjekt("0 -28 1 48", {kMarke, false}));
-    m_objekte.neu(formObjekt("0 0 76 76", {kLogo, false}));
+    k.info = m_objekte.neu(dokumentInformation());
+    k.katalog = m_objekte.reservieren();
+    k.gliederung = m_objekte.neu("<</Type/Outlines/Count 0>>");
+    k.seitenbaum = m_objekte.reservieren();
+    k.schriften = m_objekte.reservieren();
+    k.schrift = m_objekte.neu("<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>");
+    k.marke = m_objekte.neu(formObjekt("0 -28 1 48", {kMarke, false}));
+    k.logo = m_objekte.neu(formObjekt("0 0 76 76", {kLogo, false}));
+    m_objekte.setzen(k.katalog, "<</Type/Catalog/Outlines " + k.gliederung.ref() + " /Pages " + k.seitenbaum.ref() + ">>");
+    m_objekte.setzen(k.schriften, "<</Font1 " + k.schrift.ref() + ">>");
 
     if (m_in.stenoListe.empty()) {
         ui.message(QStringLiteral("Die Tabelle \"StenoListe\" ist leer!"));
@@ -213,34 +214,34 @@ WriterOutcome PdfWriter::run() {
     // rows' order.
     constexpr size_t kJeAuftrag = 64;
     std::vector<PdfObjektTabelle::Strom> auftrag;
-    int erste = 0;
+    PdfObjekt erste;
     for (const TSVGStenoListeEintrag& row : m_in.stenoListe) {
         QByteArray woerterbuch = "<</Type/XObject/Subtype/Form/BBox[0 -28 ";
         num::appendInt(woerterbuch, row.Breite);
         woerterbuch += " 48]/Matrix[1 0 0 -1 0 0]";
-        const int nummer = m_objekte.reservieren();
-        if (auftrag.empty()) erste = nummer;
+        const PdfObjekt zeichnung = m_objekte.reservieren();
+        if (auftrag.empty()) erste = zeichnung;
         auftrag.push_back({std::move(woerterbuch), [&row] { return pdfZeichnung(row); }});
         if (auftrag.size() == kJeAuftrag) m_objekte.stroeme(erste, std::exchange(auftrag, {}), m_r.komprimieren);
         const TSVGStenoListeEintrag* entry = m_in.doc.outline(row.StenoKey);
         if (!entry)
             throw Failure(QStringLiteral("Das Stenogramm [") + row.StenoKey +
                           QStringLiteral("] fehlt im Dictionary \"StenoListe\"."));
-        m_zeichnungen.insert(row.StenoKey, {entry->NeueID, nummer});
+        m_zeichnungen.insert(row.StenoKey, {entry->NeueID, zeichnung.nummer});
     }
     if (!auftrag.empty()) m_objekte.stroeme(erste, std::move(auftrag), m_r.komprimieren);
 
-    const Result<QList<int>> kids = pdfSeitenLayout(m_r, m_in, m_zeichnungen, m_objekte, progress);
+    const Result<QList<PdfObjekt>> kids = pdfSeitenLayout(m_r, m_in, m_zeichnungen, m_objekte, progress);
     if (!kids.ok() || m_in.aborted()) return {};
-    QList<int> seiten = kids.value();
+    QList<PdfObjekt> seiten = kids.value();
     pdfLeerseitenAuffuellen(m_r, m_in.settings.PadPageMultiple, m_objekte, seiten);
 
     QByteArray baum = "<</Type/Pages/Kids[";
-    for (int p : seiten) baum += QByteArray::number(p) + " 0 R ";
+    for (const PdfObjekt& p : seiten) baum += p.ref() + ' ';
     baum += "]\n/Count " + QByteArray::number(seiten.size()) + ">>";
-    m_objekte.setzen(4, baum);
+    m_objekte.setzen(k.seitenbaum, baum);
 
-    const QByteArray kopf = m_objekte.abschliessen();
+    const QByteArray kopf = m_objekte.abschliessen(k.katalog, k.info);
     if (m_in.aborted()) return {};
     const Status saved = m_datei.commit(kopf, &ui);
     if (!saved.ok()) {

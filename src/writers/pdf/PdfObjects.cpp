@@ -34,22 +34,23 @@ PdfObjektTabelle::PdfObjektTabelle(StreamedFile& datei, int kopfObjekte, const P
 
 PdfObjektTabelle::~PdfObjektTabelle() = default;
 
-int PdfObjektTabelle::neu(QByteArray inhalt) {
-    const int nummer = reservieren();
-    setzen(nummer, std::move(inhalt));
-    return nummer;
+PdfObjekt PdfObjektTabelle::neu(QByteArray inhalt) {
+    const PdfObjekt objekt = reservieren();
+    setzen(objekt, std::move(inhalt));
+    return objekt;
 }
 
-int PdfObjektTabelle::reservieren() {
+PdfObjekt PdfObjektTabelle::reservieren() {
     const int nummer = m_naechste++;
     if (nummer < m_kopfObjekte)
         m_kopf.emplace_back();
     else
         m_offen.emplace_back();
-    return nummer;
+    return {nummer};
 }
 
-void PdfObjektTabelle::setzen(int nummer, QByteArray inhalt) {
+void PdfObjektTabelle::setzen(PdfObjekt objekt, QByteArray inhalt) {
+    const int nummer = objekt.nummer;
     if (nummer < m_kopfObjekte) {
         m_kopf[size_t(nummer)] = std::move(inhalt);
         return;
@@ -58,13 +59,15 @@ void PdfObjektTabelle::setzen(int nummer, QByteArray inhalt) {
     schreibeFertige();
 }
 
-void PdfObjektTabelle::strom(int nummer, QByteArray woerterbuch, std::function<QByteArray()> roh, bool komprimieren) {
+void PdfObjektTabelle::strom(PdfObjekt objekt, QByteArray woerterbuch, std::function<QByteArray()> roh,
+                             bool komprimieren) {
     std::vector<Strom> eins;
     eins.push_back({std::move(woerterbuch), std::move(roh)});
-    stroeme(nummer, std::move(eins), komprimieren);
+    stroeme(objekt, std::move(eins), komprimieren);
 }
 
-void PdfObjektTabelle::stroeme(int erste, std::vector<Strom> stroeme, bool komprimieren) {
+void PdfObjektTabelle::stroeme(PdfObjekt ab, std::vector<Strom> stroeme, bool komprimieren) {
+    const int erste = ab.nummer;
     for (size_t k = 0; k < stroeme.size(); ++k) m_offen[size_t(erste - m_geschrieben) + k].strom = true;
     m_stromNummern.push_back(erste);
     m_arbeit.submit([this, erste, stroeme = std::move(stroeme), komprimieren] {
@@ -119,7 +122,7 @@ void PdfObjektTabelle::schreiben(bool alles) {
     schreibeFertige();
 }
 
-QByteArray PdfObjektTabelle::abschliessen() {
+QByteArray PdfObjektTabelle::abschliessen(PdfObjekt wurzel, PdfObjekt info) {
     schreiben(true);
     if (!m_offen.empty()) throw Failure(QStringLiteral("Das PDF-Objekt %1 blieb leer.").arg(m_geschrieben));
     QByteArray kopf;
@@ -134,7 +137,8 @@ QByteArray PdfObjektTabelle::abschliessen() {
     xref.reserve(xref.size() + 20 * N + 120);
     for (int k = 1; k < N; ++k) xref += QByteArray::number(offsets[size_t(k)]).rightJustified(10, '0') + " 00000 n \n";
     const qint64 start = kopf.size() + m_datei.size();
-    xref += "trailer\n<</Size " + QByteArray::number(N) + " /Root 2 0 R /Info 1 0 R >>\nstartxref\n" +
+    xref += "trailer\n<</Size " + QByteArray::number(N) + " /Root " + wurzel.ref() + " /Info " + info.ref() +
+            " >>\nstartxref\n" +
             QByteArray::number(start) + "\n%%EOF\n";
     m_datei.write(xref);
     return kopf;

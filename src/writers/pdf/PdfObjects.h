@@ -40,6 +40,30 @@ inline PdfStromDaten pdfStromDaten(QByteArray roh, bool komprimieren, const PdfK
     return {std::move(roh), false};
 }
 
+// An object of the file, as the table hands it out; other objects name it
+// by ref() ("n 0 R").
+struct PdfObjekt {
+    int nummer = -1;
+
+    QByteArray ref() const { return QByteArray::number(nummer) + " 0 R"; }
+};
+
+// The fixed objects after the file's header, in this order: they head every
+// file and stay in memory to its end.
+struct PdfKopfObjekte {
+    PdfObjekt info;        // the document information
+    PdfObjekt katalog;     // the catalog, the trailer's root
+    PdfObjekt gliederung;  // the (empty) outlines
+    PdfObjekt seitenbaum;  // the page tree, once the pages are known
+    PdfObjekt schriften;   // the font resource of every page
+    PdfObjekt schrift;     // Helvetica
+    PdfObjekt marke;       // the mark of a page without outlines
+    PdfObjekt logo;        // the logo of the last page
+
+    // The header and these objects.
+    static constexpr int kAnzahl = 9;
+};
+
 // The objects of one PDF file, numbered densely from 0 in creation order.
 // Objects below `kopfObjekte` (the fixed objects, the page tree among them)
 // stay in memory and head the file; every later object is written to the
@@ -51,32 +75,32 @@ public:
     PdfObjektTabelle(StreamedFile& datei, int kopfObjekte, const PdfKompressor& kompressor, int threads);
     ~PdfObjektTabelle();
 
-    // A new object with the next number and its body; returns the number.
-    int neu(QByteArray inhalt = {});
+    // A new object with the next number and its body.
+    PdfObjekt neu(QByteArray inhalt = {});
     // A new object whose body follows later (setzen, strom).
-    int reservieren();
-    int naechsteNummer() const { return m_naechste; }
+    PdfObjekt reservieren();
 
     // The body of a reserved object, or of a head object.
-    void setzen(int nummer, QByteArray inhalt);
+    void setzen(PdfObjekt objekt, QByteArray inhalt);
     // A stream object: `woerterbuch` (its dictionary up to the length), then
     // "/Length", the filter when compressed, the stream of the bytes `roh`
     // makes (compressed when asked and possible). `roh` runs on a worker.
-    void strom(int nummer, QByteArray woerterbuch, std::function<QByteArray()> roh, bool komprimieren);
-    // Stream objects from `erste` on, one per entry, made in one job.
+    void strom(PdfObjekt objekt, QByteArray woerterbuch, std::function<QByteArray()> roh, bool komprimieren);
+    // Stream objects from `erste` on (reserved one after the other), one per
+    // entry, made in one job.
     struct Strom {
         QByteArray woerterbuch;
         std::function<QByteArray()> roh;
     };
-    void stroeme(int erste, std::vector<Strom> stroeme, bool komprimieren);
+    void stroeme(PdfObjekt erste, std::vector<Strom> stroeme, bool komprimieren);
 
     // Writes what is complete; with `alles`, waits until everything is.
     void schreiben(bool alles = false);
 
     // The head objects framed, then, written behind the other objects, the
-    // cross-reference table and the trailer; returns the head. Every object
-    // must be complete.
-    QByteArray abschliessen();
+    // cross-reference table and the trailer with its root and information;
+    // returns the head. Every object must be complete.
+    QByteArray abschliessen(PdfObjekt wurzel, PdfObjekt info);
 
 private:
     struct Offen {

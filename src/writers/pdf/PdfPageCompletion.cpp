@@ -37,7 +37,7 @@ void fussText(QByteArray& R, const PdfSeitenRahmen& r, double x, int xStellen, d
 
 void gewoehnlicherFuss(const PdfSeitenRahmen& r, PdfInhaltsseite& seite, QByteArray& ressourcen) {
     if (!seite.R.contains(" Do")) {
-        ressourcen = "<</F1 7 0 R>>";
+        ressourcen = "<</F1 " + r.kopf.marke.ref() + ">>";
         seite.R += '\n';
         seite.R += kMarke;
     }
@@ -87,33 +87,35 @@ void letzterFuss(const PdfSeitenRahmen& r, PdfInhaltsseite& seite, QByteArray& r
     seite.R += ' ';
     n2(seite.R, y);
     seite.R += " cm /QWLogo Do";
-    if (seite.S.isEmpty()) ressourcen = "<</QWLogo 8 0 R>>";
+    if (seite.S.isEmpty()) ressourcen = "<</QWLogo " + r.kopf.logo.ref() + ">>";
 }
 
 } // namespace
 
-QByteArray pdfSeitenobjekt(const PdfSeitenRahmen& rahmen, int p) {
-    QString t = QStringLiteral("<</Type/Page/Parent 4 0 R ");
-    PDF_MediaBoxFestlegen(t, rahmen.PageFormat, rahmen.PageOrientation);
-    t += QStringLiteral("/Resources <</ProcSet[/PDF/Text/ImageB/ImageC/ImageI]\n/Font 5 0 R\n%/Annot 12 0 R\n/XObject ") +
-         QString::number(p + 1) + QStringLiteral(" 0 R>>\n/Contents ") + QString::number(p + 2) +
-         QStringLiteral(" 0 R\n%/Annots[10 0 R]\n>>");
-    return windows1252(t);
+QByteArray pdfSeitenobjekt(const PdfSeitenRahmen& rahmen, PdfObjekt ressourcen, PdfObjekt inhalt) {
+    QString box;
+    PDF_MediaBoxFestlegen(box, rahmen.PageFormat, rahmen.PageOrientation);
+    // The two lines after "%" are comments of the file, no references.
+    return "<</Type/Page/Parent " + rahmen.kopf.seitenbaum.ref() + ' ' + windows1252(box) +
+           "/Resources <</ProcSet[/PDF/Text/ImageB/ImageC/ImageI]\n/Font " + rahmen.kopf.schriften.ref() +
+           "\n%/Annot 12 0 R\n/XObject " + ressourcen.ref() + ">>\n/Contents " + inhalt.ref() +
+           "\n%/Annots[10 0 R]\n>>";
 }
 
-int pdfLeerseite(const PdfSeitenRahmen& rahmen, PdfObjektTabelle& objekte) {
-    const int p = objekte.naechsteNummer();
-    objekte.neu(pdfSeitenobjekt(rahmen, p));
-    objekte.neu("<</F1 7 0 R>>");
-    objekte.neu("<</Length " + QByteArray::number(kMarke.size()) + ">>stream\r\n" + kMarke + "\r\nendstream");
-    return p;
+PdfObjekt pdfLeerseite(const PdfSeitenRahmen& rahmen, PdfObjektTabelle& objekte) {
+    const PdfObjekt seite = objekte.reservieren();
+    const PdfObjekt ressourcen = objekte.neu("<</F1 " + rahmen.kopf.marke.ref() + ">>");
+    const PdfObjekt inhalt =
+        objekte.neu("<</Length " + QByteArray::number(kMarke.size()) + ">>stream\r\n" + kMarke + "\r\nendstream");
+    objekte.setzen(seite, pdfSeitenobjekt(rahmen, ressourcen, inhalt));
+    return seite;
 }
 
 void pdfSeiteAbschliessen(const PdfSeitenRahmen& r, PdfInhaltsseite& seite, PdfSeitenArt art,
                           PdfObjektTabelle& objekte) {
     const bool letzte = art == PdfSeitenArt::Letzte;
     QByteArray ressourcen = "<<>>";
-    if (!seite.S.isEmpty()) ressourcen = "<<" + seite.S + (letzte && r.LogoFlag ? "/QWLogo 8 0 R>>" : ">>");
+    if (!seite.S.isEmpty()) ressourcen = "<<" + seite.S + (letzte && r.LogoFlag ? "/QWLogo " + r.kopf.logo.ref() + ">>" : ">>");
 
     QByteArray R;
     R.reserve(r.basis.size() + 1 + seite.R.size() + 200);
@@ -132,7 +134,7 @@ void pdfSeiteAbschliessen(const PdfSeitenRahmen& r, PdfInhaltsseite& seite, PdfS
 }
 
 void pdfLeerseitenAuffuellen(const PdfSeitenRahmen& rahmen, int vielfaches, PdfObjektTabelle& objekte,
-                             QList<int>& kids) {
+                             QList<PdfObjekt>& kids) {
     if (vielfaches <= 1) return;
     while (kids.size() % vielfaches != 0) kids.append(pdfLeerseite(rahmen, objekte));
 }

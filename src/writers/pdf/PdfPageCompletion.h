@@ -35,14 +35,15 @@ struct PdfSeitenRahmen {
     double PdfCreditBreite = 0;
     QString CreatorCaption;
     QString CreatorByLine;
+    PdfKopfObjekte kopf;        // the fixed objects the pages name
 
     double seitenhoehe() const { return L - 1; }
 };
 
 // A content page between its creation and its completion.
 struct PdfInhaltsseite {
-    int ressourcenObjekt = 0;      // its XObject resource dictionary
-    int inhaltObjekt = 0;          // its content stream
+    PdfObjekt ressourcenObjekt;    // its XObject resource dictionary
+    PdfObjekt inhaltObjekt;        // its content stream
     QByteArray R;                  // drawing operators, from "q "
     QByteArray S;                  // XObject resource entries
     int zeilen = 0;                // lines laid out on it, empty ones included
@@ -55,13 +56,13 @@ enum class PdfSeitenArt {
     Letzte,       // the page with the end of the text: credit line and logo
 };
 
-// The page dictionary of page object p: MediaBox, fonts, the XObject
-// resources in p + 1 and the content in p + 2.
-QByteArray pdfSeitenobjekt(const PdfSeitenRahmen& rahmen, int p);
+// A page dictionary: MediaBox, the page tree and fonts of the frame, its
+// XObject resources and its content.
+QByteArray pdfSeitenobjekt(const PdfSeitenRahmen& rahmen, PdfObjekt ressourcen, PdfObjekt inhalt);
 
 // Creates a page without text (its three objects, the mark as content) and
-// returns the number of its page object.
-int pdfLeerseite(const PdfSeitenRahmen& rahmen, PdfObjektTabelle& objekte);
+// returns its page object.
+PdfObjekt pdfLeerseite(const PdfSeitenRahmen& rahmen, PdfObjektTabelle& objekte);
 
 // Gives a content page its resource dictionary and content stream: the base
 // transform, the drawing, the footer of its kind, compressed (on a worker)
@@ -73,6 +74,6 @@ void pdfSeiteAbschliessen(const PdfSeitenRahmen& rahmen, PdfInhaltsseite& seite,
 // Blank pages until the page count is a multiple of `vielfaches`; each
 // page object is added to `kids`.
 void pdfLeerseitenAuffuellen(const PdfSeitenRahmen& rahmen, int vielfaches, PdfObjektTabelle& objekte,
-                             QList<int>& kids);
+                             QList<PdfObjekt>& kids);
 
 } // namespace qw::writers

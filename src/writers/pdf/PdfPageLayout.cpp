@@ -22,7 +22,7 @@ public:
            WriterProgress& progress)
         : m_r(r), m_in(in), m_g(in.globals), m_zeichnungen(zeichnungen), m_objekte(objekte), m_progress(progress) {}
 
-    Result<QList<int>> run();
+    Result<QList<PdfObjekt>> run();
 
 private:
     // false: the writer ends (the message has been shown).
@@ -44,7 +44,7 @@ private:
     PdfObjektTabelle& m_objekte;
     WriterProgress& m_progress;
 
-    QList<int> m_kids;                        // page objects; their count is K
+    QList<PdfObjekt> m_kids;                  // page objects; their count is K
     int m_n = 1;                              // line number of the next line on the page
     double m_Y = 0;                           // pending vertical move
     double m_h = 0;                           // x of the word drawn last
@@ -59,7 +59,7 @@ private:
     QString m_fehlt;                          // key of a missing outline
 };
 
-Result<QList<int>> Layout::run() {
+Result<QList<PdfObjekt>> Layout::run() {
     m_g.FooterPageNumbers = false;
     m_g.FooterPageNumber = 0;
     const StenogrammAbsaetze& text = m_in.absaetze;
@@ -68,7 +68,7 @@ Result<QList<int>> Layout::run() {
             bool again = true;
             while (again) {
                 again = false;
-                if (!layLine(i, j, again)) return Result<QList<int>>::failure(m_fehlt);
+                if (!layLine(i, j, again)) return Result<QList<PdfObjekt>>::failure(m_fehlt);
                 if (m_in.aborted()) return m_kids;
                 lineEnd();
             }
@@ -167,12 +167,12 @@ void Layout::createPages() {
 }
 
 void Layout::createContentPage() {
-    const int p = m_objekte.naechsteNummer();
-    m_objekte.neu(pdfSeitenobjekt(m_r, p));
-    m_kids.append(p);
+    const PdfObjekt p = m_objekte.reservieren();
     PdfInhaltsseite page;
     page.ressourcenObjekt = m_objekte.reservieren();
     page.inhaltObjekt = m_objekte.reservieren();
+    m_objekte.setzen(p, pdfSeitenobjekt(m_r, page.ressourcenObjekt, page.inhaltObjekt));
+    m_kids.append(p);
     page.R = "q ";
     m_offen = std::move(page);
 }
@@ -268,8 +268,7 @@ bool Layout::reference(const clsStenogrammWort& w, double Z) {
         page.S += "/F";
         num::appendInt(page.S, *at);
         page.S += ' ';
-        num::appendInt(page.S, entry->PdfID);
-        page.S += " 0 R";
+        page.S += PdfObjekt{entry->PdfID}.ref();
         ++m_c;
     }
     if (m_d < 21) {
@@ -290,7 +289,7 @@ bool Layout::reference(const clsStenogrammWort& w, double Z) {
 
 } // namespace
 
-Result<QList<int>> pdfSeitenLayout(const PdfSeitenRahmen& rahmen, WriterInput& in, const PdfZeichnungen& zeichnungen,
+Result<QList<PdfObjekt>> pdfSeitenLayout(const PdfSeitenRahmen& rahmen, WriterInput& in, const PdfZeichnungen& zeichnungen,
                                    PdfObjektTabelle& objekte, WriterProgress& progress) {
     Layout layout(rahmen, in, zeichnungen, objekte, progress);
     return layout.run();

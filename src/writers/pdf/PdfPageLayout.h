@@ -14,7 +14,7 @@ class WriterProgress;
 // every page, the last one with the credit line. Returns the page objects
 // in page order; a failure (a word whose outline is missing) has been
 // shown and ends the writer. A cancel stops the walk; the caller tests it.
-Result<QList<int>> pdfSeitenLayout(const PdfSeitenRahmen& rahmen, WriterInput& in, const PdfZeichnungen& zeichnungen,
+Result<QList<PdfObjekt>> pdfSeitenLayout(const PdfSeitenRahmen& rahmen, WriterInput& in, const PdfZeichnungen& zeichnungen,
                                    PdfObjektTabelle& objekte, WriterProgress& progress);
 
 } // namespace qw::writers

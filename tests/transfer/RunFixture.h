@@ -49,7 +49,9 @@ public:
     int verbindungen = 5;
     bool istSprache(const QString& code) override { return sprachen.contains(code); }
     int wortVerbindungen() override { return verbindungen; }
+    int vorlagenGelesen = 0;
     Result<std::optional<VorlageZeile>> vorlage(const QString& key) override {
+        ++vorlagenGelesen;
         const auto it = vorlagen.find(key);
         if (it == vorlagen.end()) return std::optional<VorlageZeile>();
         return std::optional<VorlageZeile>(it->second);

@@ -448,6 +448,49 @@ TEST_F(TransferRun, WritersHandOnThroughTheirOutcomes) {
     EXPECT_EQ(r.puffer->dokument.outline(QStringLiteral("Haus_##0"))->PdfID, 12);
 }
 
+// The writers read one document, made once: the template is read once for
+// the run, and each writer gets the same document with it and the outlines.
+TEST_F(TransferRun, EveryWriterReadsTheOneDocument) {
+    using writers::WriterDocument;
+    using writers::WriterGlobals;
+    using writers::WriterOutcome;
+    stages = fakeStages(ui, {{QStringLiteral("9"), [](StageCall& c) {
+                                  TSVGStenoListeEintrag e;
+                                  e.StenoKey = QStringLiteral("Haus_##0");
+                                  e.NeueID = 1;
+                                  c.puffer->StenoListeZeilen = {e};
+                                  return success();
+                              }}});
+    data.vorlagen[QStringLiteral("A4_1SeiteH")].seite.Prolog = QStringLiteral("<svg");
+    std::vector<const WriterDocument*> seen;
+    auto writer = [&](quint8 WriterGlobals::*flag, const char* file) {
+        return [&seen, flag, file](const WriterDocument& doc, const WriterGlobals& g) {
+            seen.push_back(&doc);
+            EXPECT_TRUE(doc.vorlage && doc.vorlage->Prolog == QStringLiteral("<svg"));
+            EXPECT_EQ(doc.stenoListe.size(), 1u);
+            EXPECT_NE(doc.outline(QStringLiteral("Haus_##0")), nullptr);
+            WriterOutcome o(true, QString::fromLatin1(file));
+            o.werte = g;
+            o.werte.*flag = 0;
+            return o;
+        };
+    };
+    stages.svgSchreiben = writer(&WriterGlobals::OutputSvg, "x.svg");
+    stages.htmlSchreiben = writer(&WriterGlobals::OutputHtml, "x.htm");
+    stages.pdfSchreiben = writer(&WriterGlobals::OutputPdf, "x.pdf");
+    stages.epubSchreiben = writer(&WriterGlobals::OutputEpub, "x.epub");
+    session.settings.OutputSvg = true;
+    session.settings.OutputHtml = true;
+    session.settings.OutputPdf = true;
+    session.settings.OutputEpub = true;
+    data.vorlagenGelesen = 0;
+    const RunErgebnis r = run();
+    EXPECT_EQ(r.ende, RunEnde::Fertig);
+    ASSERT_EQ(seen.size(), 4u);
+    for (const WriterDocument* d : seen) EXPECT_EQ(d, seen.front());
+    EXPECT_EQ(data.vorlagenGelesen, 1);
+}
+
 TEST_F(TransferRun, WritersFollowTheRequest) {
     struct Case {
         const char* name;

@@ -32,6 +32,15 @@ QStringList stagesRun(const LoggingUi& ui) {
 
 class TransferRun : public ::testing::Test, public RunFixture {};
 
+// Step 9 leaves one used outline, "Haus_##0".
+Status einGebrauchtesStenogramm(StageCall& c) {
+    TSVGStenoListeEintrag e;
+    e.StenoKey = QStringLiteral("Haus_##0");
+    e.NeueID = 1;
+    c.puffer->StenoListeZeilen = {e};
+    return success();
+}
+
 TEST_F(TransferRun, NormalRun) {
     const auto r = press(A::Pdf);
     EXPECT_EQ(r.ende, RunEnde::Fertig);
@@ -412,13 +421,7 @@ TEST_F(TransferRun, WritersHandOnThroughTheirOutcomes) {
     using writers::WriterDocument;
     using writers::WriterGlobals;
     using writers::WriterOutcome;
-    stages = fakeStages(ui, {{QStringLiteral("9"), [](StageCall& c) {
-                                  TSVGStenoListeEintrag e;
-                                  e.StenoKey = QStringLiteral("Haus_##0");
-                                  e.NeueID = 1;
-                                  c.puffer->StenoListeZeilen = {e};
-                                  return success();
-                              }}});
+    stages = fakeStages(ui, {{QStringLiteral("9"), einGebrauchtesStenogramm}});
     QString seenAuthor;
     stages.pdfSchreiben = [](const WriterDocument&, const WriterGlobals& g) {
         WriterOutcome o(true, QStringLiteral("x.pdf"));
@@ -454,13 +457,7 @@ TEST_F(TransferRun, EveryWriterReadsTheOneDocument) {
     using writers::WriterDocument;
     using writers::WriterGlobals;
     using writers::WriterOutcome;
-    stages = fakeStages(ui, {{QStringLiteral("9"), [](StageCall& c) {
-                                  TSVGStenoListeEintrag e;
-                                  e.StenoKey = QStringLiteral("Haus_##0");
-                                  e.NeueID = 1;
-                                  c.puffer->StenoListeZeilen = {e};
-                                  return success();
-                              }}});
+    stages = fakeStages(ui, {{QStringLiteral("9"), einGebrauchtesStenogramm}});
     data.vorlagen[QStringLiteral("A4_1SeiteH")].seite.Prolog = QStringLiteral("<svg");
     std::vector<const WriterDocument*> seen;
     auto writer = [&](quint8 WriterGlobals::*flag, const char* file) {

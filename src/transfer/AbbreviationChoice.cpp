@@ -2,6 +2,7 @@
 
 #include "common/GermanText.h"
 #include "common/UiPort.h"
+#include "common/WorkerPool.h"
 #include "engine/OutlineBuilder.h"
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/OutlineKey.h"
@@ -13,7 +14,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -150,14 +150,15 @@ private:
     std::shared_ptr<const wordsearch::RuleWriter> m_regeln;  // mode 3 only
 };
 
-// The requests of the step in text order, answered ahead by helper threads,
-// each with its own run lookups. The run's thread adds requests and takes
-// answers; it answers a request itself when no helper has taken it yet.
+// The requests of the step in text order, answered ahead by helpers on
+// workers of the pool, each with its own run lookups. The run's thread adds
+// requests and takes answers; it answers a request itself when no helper has
+// taken it yet, so it never waits for a helper to start.
 class Vorrat {
 public:
-    Vorrat(const Nachschlagen& n, int helfer, qsizetype hoechstens) : m_n(n) {
+    Vorrat(const Nachschlagen& n, int helfer, qsizetype hoechstens) : m_n(n), m_helferZahl(helfer) {
         m_bloecke = std::make_unique<std::unique_ptr<Platz[]>[]>(size_t(hoechstens / BlockGroesse + 1));
-        for (int t = 0; t < helfer; ++t) m_threads.emplace_back([this] { helfen(); });
+        for (int t = 0; t < helfer; ++t) m_helfer.start([this] { helfen(); });
     }
     ~Vorrat() {
         {
@@ -165,7 +166,8 @@ public:
             m_ende = true;
         }
         m_neu.notify_all();
-        for (std::thread& t : m_threads) t.join();
+        // A helper no worker has started yet is not needed any more.
+        m_helfer.drop();
     }
     Vorrat(const Vorrat&) = delete;
     Vorrat& operator=(const Vorrat&) = delete;
@@ -179,7 +181,7 @@ public:
     }
     // Hands the requests added so far to the helpers.
     void freigeben() {
-        if (m_threads.empty()) return;
+        if (m_helferZahl == 0) return;
         {
             std::lock_guard lock(m_mutex);
             if (m_frei == m_anzahl) return;
@@ -255,7 +257,8 @@ private:
     int m_frei = 0;                    // requests handed out
     int m_naechster = 0;               // the next one for a helper
     bool m_ende = false;
-    std::vector<std::thread> m_threads;
+    const int m_helferZahl;
+    PoolTasks m_helfer;  // last: ends first
 };
 
 // The rule writer of automatic outlines, made on the first run that needs it
@@ -303,8 +306,8 @@ private:
     };
 
     static int helferZahl(const KuerzelVerteilung& v) {
-        const int threads = v.threads > 0 ? v.threads : QThread::idealThreadCount();
-        return std::max(0, threads - 1);
+        const int threads = v.threads > 0 ? v.threads : WorkerPool::shared().threads();
+        return std::clamp(threads - 1, 0, WorkerPool::shared().threads());
     }
 
     clsKettenwort& at(int i, int k) { return m_b.wortketten()[size_t(i)][size_t(k)]; }

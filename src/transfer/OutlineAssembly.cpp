@@ -10,17 +10,16 @@
 #include "engine/PrecomputedOutline.h"
 #include "engine/WordBoundaries.h"
 #include "common/UiPort.h"
+#include "common/WorkerPool.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/TransferRun.h"
 
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 namespace qw::transfer {
 
@@ -540,6 +539,7 @@ Status nebeneinander(BauUmfeld& ctx, KurvenBau& bau, const Schluessel& keys, int
     Status failure = success();
 
     const std::shared_ptr<TrennBauer> spaeter = Assembly::trennBauer(ctx, bau);
+    int shown = 0;
     auto work = [&](int t) {
         Assembly a(ctx, bau, *builders[size_t(t)], *sinks[size_t(t)], ertraege[size_t(t)], spaeter);
         for (;;) {
@@ -562,21 +562,18 @@ Status nebeneinander(BauUmfeld& ctx, KurvenBau& bau, const Schluessel& keys, int
                 return;
             }
             done.fetch_add(1);
+            // The progress as the builders get on, from this thread only.
+            if (t == 0)
+                for (const int now = done.load(); shown < now; ++shown) ctx.env.progress.countAndShow();
         }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(threads));
-    for (int t = 0; t < threads; ++t) pool.emplace_back(work, t);
-
-    // The progress as the builders get on, from this thread only.
-    int shown = 0;
-    for (;;) {
-        const int now = done.load();
-        for (; shown < now; ++shown) ctx.env.progress.countAndShow();
-        if (size_t(now) >= keys.size() || stop.load() || ctx.aborted()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+        // Builder 0 on this thread, the others on workers of the pool.
+        PoolTasks helfer;
+        for (int t = 1; t < threads; ++t) helfer.start([&work, t] { work(t); });
+        work(0);
+        helfer.wait();
     }
-    for (std::thread& t : pool) t.join();
     for (int now = done.load(); shown < now; ++shown) ctx.env.progress.countAndShow();
     for (Ertrag& e : ertraege) uebernehmen(ctx.kurven, e);
     zeigen(ctx.env.ui, ports, std::min(gescheitertBei, failureAt));
@@ -585,7 +582,7 @@ Status nebeneinander(BauUmfeld& ctx, KurvenBau& bau, const Schluessel& keys, int
 
 } // namespace
 
-int kurvenBauThreads() { return std::max(1, QThread::idealThreadCount()); }
+int kurvenBauThreads() { return WorkerPool::shared().threads(); }
 
 Status kurvenBauen(const RunPlan& plan, const RunBuffer& puffer, OutlineCaches& kurven, RunEnv& env, KurvenBau& bau) {
     BauUmfeld ctx{plan, kurven, env};

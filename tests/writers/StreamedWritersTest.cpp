@@ -25,9 +25,11 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <cstring>
 #include <stdexcept>
 
@@ -209,6 +211,43 @@ TEST(StreamedWriters, JobsAreTakenInTheOrderGiven) {
         }
         EXPECT_EQ(work.pending(), 0u);
     }
+}
+
+// Taking never waits for a free worker: with every worker of the pool held,
+// the caller runs its jobs itself, in order; and no more than the jobs' own
+// threads, the caller's besides, run at once.
+TEST(StreamedWriters, JobsAreTakenWhileEveryWorkerIsBusy) {
+    WorkerPool pool(2);
+    {
+        std::atomic<int> held{0};
+        std::atomic<bool> release{false};
+        PoolTasks busy(pool);
+        for (int t = 0; t < 2; ++t)
+            busy.start([&] {
+                ++held;
+                while (!release.load()) std::this_thread::yield();
+            });
+        while (held.load() < 2) std::this_thread::yield();
+        OrderedWork<std::thread::id> work(4, pool);
+        for (int i = 0; i < 100; ++i) work.submit([] { return std::this_thread::get_id(); });
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(work.take(), std::this_thread::get_id());
+        release = true;
+    }
+    WorkerPool wide(8);
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    OrderedWork<int> work(3, wide);
+    for (int i = 0; i < 300; ++i)
+        work.submit([&, i] {
+            const int now = ++running;
+            for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            --running;
+            return i;
+        });
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(work.take(), i);
+    EXPECT_LE(most, 3 + 1);
 }
 
 // Pieces come in order, building runs only a few pieces ahead of taking, a

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/WorkerPool.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -10,52 +12,53 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace qw::writers {
 
-// Jobs that do not depend on each other, run on a few threads; their
-// results are taken in the order the jobs were given. With one thread each
-// job runs at once, on the caller's thread. A job's exception comes out of
-// take(). Jobs not yet started when the object ends are dropped, so a job
-// may refer to anything that outlives the object; its end waits for the
-// jobs that run and joins its threads. Results are handed over under the
-// object's lock, which orders them for the race checker as well.
+// Jobs that do not depend on each other, run on at most `threads` workers
+// of the pool at once; their results are taken in the order the jobs were
+// given. With one thread each job runs at once, on the caller's thread. A
+// job no worker has started when its result is taken runs on the caller's
+// thread, so taking never waits for a free worker. A job's exception comes
+// out of take(). Jobs not yet started when the object ends are dropped, so a
+// job may refer to anything that outlives the object; its end waits for the
+// jobs that run. Results are handed over under the object's lock, which
+// orders them for the race checker as well.
 template <class T>
 class OrderedWork {
 public:
-    explicit OrderedWork(int threads) {
-        for (int t = 0; t < threads && threads > 1; ++t) m_threads.emplace_back([this] { work(); });
-    }
+    explicit OrderedWork(int threads, WorkerPool& pool = WorkerPool::shared())
+        : m_threads(std::max(1, threads)), m_tasks(pool) {}
     ~OrderedWork() {
         {
             std::lock_guard lock(m_mutex);
-            m_stop = true;
             m_jobs.clear();
         }
-        m_wake.notify_all();
-        for (std::thread& t : m_threads) t.join();
+        m_tasks.wait();
     }
     OrderedWork(const OrderedWork&) = delete;
     OrderedWork& operator=(const OrderedWork&) = delete;
 
-    int threads() const { return m_threads.empty() ? 1 : int(m_threads.size()); }
+    int threads() const { return m_threads; }
 
     void submit(std::function<T()> job) {
         auto slot = std::make_shared<Slot>();
         m_results.push_back(slot);
-        if (m_threads.empty()) {
+        if (m_threads == 1) {
             run(*slot, job);
             slot->done = true;
             return;
         }
+        bool another = false;
         {
             std::lock_guard lock(m_mutex);
             slot->job = std::move(job);
             m_jobs.push_back(std::move(slot));
+            another = m_workers < m_threads;
+            if (another) ++m_workers;
         }
-        m_wake.notify_one();
+        if (another) m_tasks.start([this] { work(); });
     }
 
     // Results given but not yet taken.
@@ -69,7 +72,17 @@ public:
     T take() {
         std::shared_ptr<Slot> slot = std::move(m_results.front());
         m_results.pop_front();
+        bool here = false;
         {
+            std::unique_lock lock(m_mutex);
+            // Not started: it is the next job, as the results are taken in order.
+            here = !slot->done && !m_jobs.empty() && m_jobs.front() == slot;
+            if (here) m_jobs.pop_front();
+        }
+        if (here) {
+            run(*slot, slot->job);
+            slot->job = nullptr;
+        } else {
             std::unique_lock lock(m_mutex);
             m_finished.wait(lock, [&] { return slot->done; });
         }
@@ -82,7 +95,7 @@ private:
         std::function<T()> job;
         std::optional<T> value;
         std::exception_ptr error;
-        bool done = false;  // under the lock once threads run
+        bool done = false;  // under the lock once workers run
     };
 
     static void run(Slot& slot, const std::function<T()>& job) {
@@ -93,13 +106,16 @@ private:
         }
     }
 
+    // A worker takes the jobs in their order until none is left.
     void work() {
         for (;;) {
             std::shared_ptr<Slot> slot;
             {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-                if (m_stop) return;
+                std::lock_guard lock(m_mutex);
+                if (m_jobs.empty()) {
+                    --m_workers;
+                    return;
+                }
                 slot = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
@@ -113,13 +129,13 @@ private:
         }
     }
 
-    std::vector<std::thread> m_threads;
+    const int m_threads;
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::condition_variable m_finished;
     std::deque<std::shared_ptr<Slot>> m_jobs;     // under the lock
     std::deque<std::shared_ptr<Slot>> m_results;  // the caller's
-    bool m_stop = false;
+    int m_workers = 0;                            // workers given to the pool; under the lock
+    PoolTasks m_tasks;                            // last: ends first
 };
 
 // Pieces of a document built on several threads and taken in their order on

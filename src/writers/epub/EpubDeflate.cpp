@@ -54,49 +54,61 @@ struct DeflateStream::Zlib {
     }
 };
 
-DeflateStream::DeflateStream(int threads, int level) : m_z(std::make_unique<Zlib>(level)) {
+DeflateStream::DeflateStream(int threads, int level) : m_z(std::make_unique<Zlib>(level)), m_beside(threads > 1) {
     m_pending.reserve(kChunk);
-    if (threads > 1) m_thread = std::thread([this] { work(); });
 }
 
 DeflateStream::~DeflateStream() {
-    if (!m_thread.joinable()) return;
     {
         std::lock_guard lock(m_mutex);
-        m_stop = true;
         m_queue.clear();
     }
-    m_changed.notify_all();
-    m_thread.join();
+    m_tasks.wait();
 }
 
+// The chunks one after the other, while there are any.
 void DeflateStream::work() {
     for (;;) {
         std::pair<QByteArray, bool> job;
         {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stop || !m_queue.empty(); });
-            if (m_stop) return;
+            std::lock_guard lock(m_mutex);
+            if (m_queue.empty()) {
+                m_working = false;
+                return;
+            }
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }
         m_changed.notify_all();
         m_z->feed(job.first, job.second);
-        if (job.second) return;
     }
 }
 
 void DeflateStream::hand(QByteArray chunk, bool last) {
-    if (!m_thread.joinable()) {
+    if (!m_beside) {
         m_z->feed(chunk, last);
         return;
     }
-    {
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_queue.size() < kChunksAhead) break;
+        }
+        // No worker has taken the queue yet: it is compressed here.
+        if (m_tasks.runWaiting()) continue;
+        // A worker has it and takes the next chunk soon.
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_queue.size() < kChunksAhead; });
-        m_queue.emplace_back(std::move(chunk), last);
+        break;
     }
-    m_changed.notify_all();
+    bool start = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.emplace_back(std::move(chunk), last);
+        start = !m_working;
+        m_working = true;
+    }
+    if (start) m_tasks.start([this] { work(); });
 }
 
 void DeflateStream::add(QByteArrayView bytes) {
@@ -115,7 +127,7 @@ Result<DeflatedData> DeflateStream::finish() {
     m_finished = true;
     hand(std::move(m_pending), true);
     m_pending = QByteArray();
-    if (m_thread.joinable()) m_thread.join();  // the worker ends after the last chunk
+    m_tasks.wait();  // the worker ends after the last chunk
     if (!m_z->error.isEmpty()) return Result<DeflatedData>::failure(m_z->error);
     DeflatedData d;
     d.data = std::move(m_z->out);

@@ -3,9 +3,10 @@
 // Raw Deflate data of a file that is handed over in pieces while it is
 // written, as the container stores it: one stream at level 9 with zlib's
 // largest memory level, so the bytes are those of compressing the whole at
-// once. With a helper thread the compression runs beside the writing.
+// once. With a worker of the pool the compression runs beside the writing.
 
 #include "common/Result.h"
+#include "common/WorkerPool.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,7 +15,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace qw::writers::epub {
 
@@ -26,8 +26,8 @@ struct DeflatedData {
 
 class DeflateStream {
 public:
-    // threads <= 1: compressed on the caller's thread; otherwise on one
-    // helper thread while the caller goes on.
+    // threads <= 1: compressed on the caller's thread; otherwise by one
+    // worker of the pool at a time while the caller goes on.
     explicit DeflateStream(int threads, int level = 9);
     ~DeflateStream();
     DeflateStream(const DeflateStream&) = delete;
@@ -42,6 +42,7 @@ private:
     void hand(QByteArray chunk, bool last);
     void work();
 
+    const bool m_beside;
     std::unique_ptr<Zlib> m_z;
     QByteArray m_pending;
     quint32 m_crc = 0;
@@ -49,10 +50,10 @@ private:
     bool m_finished = false;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;  // a chunk queued, taken, or the end
+    std::condition_variable m_changed;  // a chunk taken
     std::deque<std::pair<QByteArray, bool>> m_queue;  // chunk, last
-    bool m_stop = false;
-    std::thread m_thread;
+    bool m_working = false;  // a worker is given the queue; under the lock
+    PoolTasks m_tasks;       // last: ends first
 };
 
 // The whole bytes at once.

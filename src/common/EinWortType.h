@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/OutlineCurve.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace qw {
 
@@ -20,6 +23,7 @@ struct EinWortType {
     float StartXAenderung = 0;
     float StartYAenderung = 0;
     QString Kurve;           // screen path: stroke groups separated by "|"
+    std::optional<OutlineCurve> curve;  // the same as numbers, where they are known
     QString KurveFett;       // partial words only: bold strokes and marks
     QString KurvePDF;        // PDF drawing operators
     QByteArray KurvePDFBytes;  // or, once kept, the same as one byte per character
@@ -99,7 +103,9 @@ inline QString fieldName(QChar family, int step, QChar side) {
 } // namespace margins
 // A finished outline kept for the session holds its PDF drawing (plain
 // ASCII) in half the room; a drawing with other characters stays text.
+// The numbers of its path are let go: its drawing is made.
 inline void pdfZeichnungAblegen(EinWortType& w) {
+    w.curve.reset();
     for (QChar c : w.KurvePDF)
         if (c.unicode() >= 0x80) return;
     w.KurvePDFBytes = w.KurvePDF.toLatin1();

@@ -127,7 +127,51 @@ void mergeRuns(KoordinatenListe& P) {
     }
 }
 
-QString writeBack(const QString& head, const KoordinatenListe& P) {
+// The group as numbers, the same as its text: zero-length segments dropped
+// as the text drops " 0.00,0.00 0.00,0.00 0.00,0.00 ", left to right; a
+// match takes the blank after it, so the next can start one pair later.
+std::optional<OutlineCurve> writeBackNumbers(const QString& head, const KoordinatenListe& P) {
+    std::vector<OutlineCurve::Pair> pairs;
+    pairs.reserve(P.size());
+    auto pair = [](const clsKoordinaten& p) -> std::optional<OutlineCurve::Pair> {
+        const auto x = OutlineCurve::hundredths(p.Xrel);
+        const auto y = OutlineCurve::hundredths(p.Yrel);
+        if (!x || !y) return std::nullopt;
+        return OutlineCurve::Pair{*x, *y};
+    };
+    const auto start = pair(P[0]);
+    if (!start) return std::nullopt;
+    for (size_t k = 1; k < P.size(); ++k) {
+        if (P[k].PArt == QLatin1Char('L')) continue;
+        const auto p = pair(P[k]);
+        if (!p) return std::nullopt;
+        pairs.push_back(*p);
+    }
+    OutlineCurve curve;
+    curve.beginGroup(head.isEmpty() ? QString() : head.chopped(1), false, *start);
+    const size_t n = pairs.size();
+    size_t i = 0;
+    while (i < n) {
+        if (i + 3 < n && pairs[i].zero() && pairs[i + 1].zero() && pairs[i + 2].zero()) {
+            i += 3;
+            if (i < n) curve.addPair(pairs[i++]);
+            continue;
+        }
+        curve.addPair(pairs[i++]);
+    }
+    return curve;
+}
+
+QString writeBack(const QString& head, const KoordinatenListe& P, std::optional<OutlineCurve>* numbers = nullptr) {
+    if (numbers) {
+        *numbers = writeBackNumbers(head, P);
+        if (*numbers) {
+            QString out;
+            out.reserve(qsizetype(P.size()) * 12 + head.size() + 8);
+            (*numbers)->appendText(out);
+            return out;
+        }
+    }
     QString out;
     out.reserve(qsizetype(P.size()) * 12 + head.size() + 8);
     out += head;
@@ -177,13 +221,14 @@ Status readPoints(PathPair start, QStringView body, KoordinatenListe& Punkte) {
     return success();
 }
 
-Result<QString> simplifyPoints(const QString& head, bool Optimieren, KoordinatenListe& KurvenKoordinaten) {
+Result<QString> simplifyPoints(const QString& head, bool Optimieren, KoordinatenListe& KurvenKoordinaten,
+                               std::optional<OutlineCurve>* numbers = nullptr) {
     if (Optimieren) {
         Status s = measure(KurvenKoordinaten);
         if (!s.ok()) return Result<QString>::failure(s.error());
         mergeRuns(KurvenKoordinaten);
     }
-    return writeBack(head, KurvenKoordinaten);
+    return writeBack(head, KurvenKoordinaten, numbers);
 }
 
 } // namespace
@@ -454,12 +499,12 @@ void TeilwortLeeren(EinWortType& Wort) {
 }
 
 void GroupSimplification::screenGroup(QString head, PathPair start, QString body) {
-    m_jobs.push_back({Job::Screen, std::move(head), start, std::move(body)});
+    m_jobs.push_back({Job::Screen, std::move(head), start, std::move(body), false, {}});
 }
 
-void GroupSimplification::boldGroup(QString group) { m_jobs.push_back({Job::Bold, {}, {}, std::move(group)}); }
+void GroupSimplification::boldGroup(QString group) { m_jobs.push_back({Job::Bold, {}, {}, std::move(group), false, {}}); }
 
-void GroupSimplification::failure(QString error) { m_jobs.push_back({Job::Failed, {}, {}, std::move(error)}); }
+void GroupSimplification::failure(QString error) { m_jobs.push_back({Job::Failed, {}, {}, std::move(error), false, {}}); }
 
 void GroupSimplification::run(size_t from, size_t to, KoordinatenListe& points) {
     for (size_t i = from; i < to; ++i) {
@@ -467,16 +512,19 @@ void GroupSimplification::run(size_t from, size_t to, KoordinatenListe& points) 
         Result<QString> r = Result<QString>::failure(j.text);
         if (j.kind == Job::Screen) {
             const Status read = readPoints(j.start, j.text, points);
-            r = read.ok() ? simplifyPoints(j.head, KurvenOptimierungAn, points) : Result<QString>::failure(read.error());
+            r = read.ok() ? simplifyPoints(j.head, KurvenOptimierungAn, points, &j.curve)
+                          : Result<QString>::failure(read.error());
         } else if (j.kind == Job::Bold) {
-            r = KurvenOptimierung(j.text, false, points);
+            const Result<QString> head = KoordinatenEinlesen(j.text, points);
+            r = head.ok() ? simplifyPoints(head.value(), false, points, &j.curve) : head;
         }
         j.ok = r.ok();
         j.text = r.ok() ? r.value() : r.error();
     }
 }
 
-QString GroupSimplification::joined(KoordinatenListe& points, MessageSink& messages, QStringList* bold) {
+QString GroupSimplification::joined(KoordinatenListe& points, MessageSink& messages, QStringList* bold,
+                                    std::optional<OutlineCurve>* curve) {
     // Each share of a long word's groups on a thread of its own, with a point
     // list of its own; the groups do not depend on one another.
     constexpr size_t kShare = 512;
@@ -488,6 +536,7 @@ QString GroupSimplification::joined(KoordinatenListe& points, MessageSink& messa
     qsizetype size = 0;
     for (const Job& j : m_jobs) size += j.ok ? j.text.size() + 1 : 0;
     out.reserve(size);
+    if (curve) curve->emplace();
     for (const Job& j : m_jobs) {
         if (!j.ok) {
             messages.methodError(QStringLiteral("KurvenOptimierung"), j.text);
@@ -495,6 +544,10 @@ QString GroupSimplification::joined(KoordinatenListe& points, MessageSink& messa
         }
         if (!out.isEmpty()) out += QLatin1Char('|');
         out += j.text;
+        if (curve && *curve) {
+            if (j.curve) (*curve)->append(*j.curve);
+            else curve->reset();
+        }
         if (bold && j.kind == Job::Bold) *bold << j.text;
     }
     m_jobs.clear();
@@ -564,6 +617,7 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
     if (joined.isEmpty()) return;
     if (!Wort.Kurve.isEmpty()) Wort.Kurve += QLatin1Char('|');
     Wort.Kurve += joined;
+    Wort.curve.reset();
 }
 
 } // namespace qw::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EinWortType.h"
+#include "common/OutlineCurve.h"
 #include "common/Result.h"
 #include "engine/MessageSink.h"
 #include "engine/PathText.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 // Simplifying stroke groups and moving a partial word into the word.
@@ -66,7 +68,10 @@ public:
     // The simplified groups joined with "|"; each group that failed is left
     // out and shown as "KurvenOptimierung" with its reason, in order. Takes
     // every group kept so far; bold, when given, receives the bold ones.
-    QString joined(KoordinatenListe& points, MessageSink& messages, QStringList* bold = nullptr);
+    // curve, when given, receives the joined groups as numbers (nothing
+    // when a number does not fit).
+    QString joined(KoordinatenListe& points, MessageSink& messages, QStringList* bold = nullptr,
+                   std::optional<OutlineCurve>* curve = nullptr);
 
 private:
     struct Job {
@@ -75,6 +80,7 @@ private:
         PathPair start;
         QString text;  // the body or group; then the result or the reason
         bool ok = false;
+        std::optional<OutlineCurve> curve;  // the result as numbers
     };
     void run(size_t from, size_t to, KoordinatenListe& points);
     std::vector<Job> m_jobs;

@@ -204,8 +204,13 @@ void TotenPunkt_loeschen(EinWortType& Wort, bool alsoWhole) {
     if (bar >= 0 && bar < found) return;
     if (k.lastIndexOf(QLatin1Char('m'), found) != headEnd) return;
     const qsizetype end = found + kDeadGroupEnd.size();
-    if (end < k.size() && k[end] == QLatin1Char('|')) k.remove(0, end + 1);
-    else if (end == k.size() && alsoWhole) k.clear();
+    if (end < k.size() && k[end] == QLatin1Char('|')) {
+        k.remove(0, end + 1);
+        if (Wort.curve) Wort.curve->removeFirstGroup();
+    } else if (end == k.size() && alsoWhole) {
+        k.clear();
+        if (Wort.curve) Wort.curve.emplace();
+    }
 }
 
 OutlineBuilder::OutlineBuilder(const CharacterDefinitionCache& cache, UiPort* ui, BuilderFlags flags)
@@ -427,7 +432,7 @@ Status OutlineBuilder::draw(PartList& parts, const QString& code, bool literal) 
         if (m_partWidths) m_partWidths->push_back(KurvenTeilwort.Breite);
     }
     TeilwortInsWort(KurvenWort, KurvenTeilwort, m_groups, m_messages);
-    KurvenWort.Kurve = m_groups.joined(KurvenKoordinaten, m_messages);
+    KurvenWort.Kurve = m_groups.joined(KurvenKoordinaten, m_messages, nullptr, &KurvenWort.curve);
     TotenPunkt_loeschen(KurvenWort, parts.begin()->second.KzText == kPointX);
     return success();
 }

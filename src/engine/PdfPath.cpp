@@ -109,9 +109,138 @@ void convertShare(const std::vector<QStringView>& groups, size_t from, size_t to
 
 } // namespace
 
+// The operators of a path's groups made from its numbers, already as
+// PdfKuerzen leaves them: its steps only touch the number texts, each as it
+// stands between its neighbours.
+namespace {
+
+// The colour operators as shortened in front of a group.
+const QString& shortColourOperator(QStringView head) {
+    static const std::vector<std::pair<QString, QString>> table = [] {
+        std::vector<std::pair<QString, QString>> t;
+        for (const char* h : {"", "idr", "idg", "idb", "idc", "idm", "idy", "idn", "idu", "idw", "idXX", "idX?", "id"}) {
+            QString op = colourOperator(QLatin1String(h) + QLatin1Char(' '));
+            PdfKuerzen(op);
+            t.emplace_back(QLatin1String(h), op);
+        }
+        return t;
+    }();
+    auto of = [&](const char* h) -> const QString& {
+        for (const auto& [k, op] : table)
+            if (k == QLatin1String(h)) return op;
+        return table.front().second;
+    };
+    if (head.size() < 2) return of("");
+    if (head.size() == 2) return of("id");
+    switch (head[2].unicode()) {
+    case 'r': return of("idr");
+    case 'g': return of("idg");
+    case 'b': return of("idb");
+    case 'c': return of("idc");
+    case 'm': return of("idm");
+    case 'y': return of("idy");
+    case 'n': return of("idn");
+    case 'u': return of("idu");
+    case 'w': return of("idw");
+    case 'X': return head.size() >= 4 && head[3] == QLatin1Char('X') ? of("idXX") : of("idX?");
+    default: return of("id");
+    }
+}
+
+// One number with two decimals, as the shortening leaves it: every number
+// of a group's operators is followed by a blank; afterBlank tells whether
+// one stands before it too (not so after a line feed or at the start).
+void appendShortNumber(QString& out, float v, bool afterBlank) {
+    thread_local QString t;
+    t.clear();
+    num::appendFixed(t, double(v), 2, num::RoundMode::HalfAwayFromZero);
+    QStringView n(t);
+    // "-0." loses its 0 first, then ".00 " goes, then " 0." its 0, then ".X0 " its 0.
+    const bool minusZero = n.startsWith(QLatin1StringView("-0."));
+    if (minusZero) {
+        out += QLatin1Char('-');
+        n = n.mid(2);
+    }
+    if (n.endsWith(QLatin1StringView(".00"))) n.chop(3);
+    if (!minusZero && afterBlank && n.startsWith(QLatin1StringView("0."))) n = n.mid(1);
+    const qsizetype k = n.size();
+    if (k >= 3 && n[k - 3] == QLatin1Char('.') && n[k - 2] >= QLatin1Char('1') && n[k - 2] <= QLatin1Char('9') &&
+        n[k - 1] == QLatin1Char('0'))
+        n.chop(1);
+    out += n;
+}
+
+// Whether every group of the path, after the envelope, converts from its
+// numbers: relative cubic segments in whole threes. first receives the
+// first group to convert.
+bool convertsFromNumbers(const OutlineCurve& curve, size_t& first) {
+    const auto& groups = curve.groups();
+    first = 0;
+    for (size_t i = 0; i + 1 < groups.size(); ++i)
+        if (groups[i].closed) {
+            first = i + 1;
+            break;
+        }
+    for (size_t i = first; i < groups.size(); ++i)
+        if (groups[i].lines || groups[i].closed || groups[i].count % 3 != 0) return false;
+    return true;
+}
+
+void appendGroupOperators(QString& out, const OutlineCurve& curve, const OutlineCurve::Group& g) {
+    const QString& op = shortColourOperator(g.head);
+    out += op;
+    float x = OutlineCurve::value(g.start.x);
+    float y = BaselineY - OutlineCurve::value(g.start.y);
+    appendShortNumber(out, x, !op.isEmpty());
+    out += QLatin1Char(' ');
+    appendShortNumber(out, y, true);
+    out += QLatin1StringView(" m\n");
+    const OutlineCurve::Pair* p = curve.pairs(g);
+    int s = 1;
+    bool afterBlank = false;
+    for (quint32 k = 0; k < g.count; k += 3) {
+        // The controls and the end measured from the segment's start.
+        for (int i = 0; i < 3; ++i) {
+            const float px = x + OutlineCurve::value(p[k + quint32(i)].x);
+            const float py = y - OutlineCurve::value(p[k + quint32(i)].y);
+            appendShortNumber(out, px, afterBlank);
+            out += QLatin1Char(' ');
+            appendShortNumber(out, py, true);
+            if (i < 2) {
+                out += QLatin1Char(' ');
+                afterBlank = true;
+                continue;
+            }
+            x = px;
+            y = py;
+            if (s < 4) {
+                out += QLatin1StringView(" c ");
+                afterBlank = true;
+                ++s;
+            } else {
+                out += QLatin1StringView(" c\n");
+                afterBlank = false;
+                s = 1;
+            }
+        }
+    }
+    out += out.endsWith(QLatin1Char(' ')) ? QLatin1StringView("\nS\n") : QLatin1StringView("S\n");
+}
+
+} // namespace
+
 void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages) {
     QString text = QStringLiteral("1 J 1 j ") + pdfStrokeWidthText(Wort.WortFett == 1, Prozent) +
                    QStringLiteral(" w 1.0 g\n");
+    PdfKuerzen(text);
+    size_t first = 0;
+    if (Wort.curve && convertsFromNumbers(*Wort.curve, first)) {
+        const auto& groups = Wort.curve->groups();
+        for (size_t i = first; i < groups.size(); ++i) appendGroupOperators(text, *Wort.curve, groups[i]);
+        if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+        Wort.KurvePDF = text;
+        return;
+    }
     QStringView path(Wort.Kurve);
     const qsizetype envelopeEnd = path.indexOf(QLatin1String("z|"));
     if (envelopeEnd >= 1) path = path.mid(envelopeEnd + 2);
@@ -126,7 +255,6 @@ void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages) {
     inShares(groups.size(), kGroupsPerShare, [&](size_t from, size_t to, size_t) {
         convertShare(groups, from, to, shares[from / kGroupsPerShare]);
     });
-    PdfKuerzen(text);
     qsizetype size = text.size();
     for (const PdfShare& s : shares) size += s.text.size();
     text.reserve(size);

@@ -64,6 +64,7 @@ WordColour wordColour(int colour, bool bold, float KiStrichstaerke, int widthDec
 
 void applyWordColour(EinWortType& Wort, const WordColour& c) {
     Wort.Kurve.replace(KopfPlatzhalter, c.head);
+    Wort.curve.reset();
     Wort.KurvePDF.replace(FarbePlatzhalterPdf, c.pdfColour);
     Wort.KurvePDF.replace(BreitePlatzhalterPdf, c.width);
 }

@@ -66,12 +66,28 @@ void KerningGrenzenNeuFestlegen(EinWortType& Wort, float KerningVersatzX) {
 void WortWolkeBerechnen(EinWortType& Wort) {
     auto n2 = [](float v) { return num::fixed(double(v), 2, num::RoundMode::HalfAwayFromZero); };
     QString text;
+    // The envelope as numbers too, while the path has them.
+    std::optional<OutlineCurve> envelope;
+    if (Wort.curve) envelope.emplace();
+    auto number = [&](float v) -> qint32 {
+        const auto h = OutlineCurve::hundredths(v);
+        if (!h) envelope.reset();
+        return h.value_or(0);
+    };
     float px = 0, py = 0;
     auto add = [&](float x, float y) {
         if (text.isEmpty()) {
             text = QStringLiteral("idz m ") + n2(x) + QLatin1Char(',') + n2(y) + QStringLiteral(" l");
+            if (envelope) {
+                const OutlineCurve::Pair start{number(x), number(y)};
+                if (envelope) envelope->beginGroup(QStringLiteral("idz"), true, start);
+            }
         } else {
             text += QLatin1Char(' ') + n2(x - px) + QLatin1Char(',') + n2(y - py);
+            if (envelope) {
+                const OutlineCurve::Pair p{number(x - px), number(y - py)};
+                if (envelope) envelope->addPair(p);
+            }
         }
         px = x;
         py = y;
@@ -91,6 +107,12 @@ void WortWolkeBerechnen(EinWortType& Wort) {
     }
     text += QStringLiteral(" z");
     Wort.Kurve = Wort.Kurve.isEmpty() ? text : text + QLatin1Char('|') + Wort.Kurve;
+    if (envelope) {
+        envelope->close();
+        Wort.curve->prepend(*envelope);
+    } else {
+        Wort.curve.reset();
+    }
 }
 
 } // namespace qw::engine

@@ -70,10 +70,20 @@ void Paralleltext_Stenogramm_verbreitern(EinWortType& Wort, float NeueBreite, bo
                                          float Strichstaerke, engine::MessageSink& messages) {
     const float d = (NeueBreite - Wort.Breite) / 2.0f;
     if (PfadeVerschieben) {
-        for (QString* path : {&Wort.Kurve, &Wort.KurveFett}) {
-            const QString trimmed = path->trimmed();
-            if (trimmed.isEmpty()) continue;
-            *path = moveCommandsShifted(trimmed, d);
+        // As numbers, the move-to x read from its text, moved and written
+        // again with two decimals, halves to even.
+        if (Wort.curve && Wort.KurveFett.trimmed().isEmpty()) {
+            Wort.curve->mapStartX([d](qint32 x) {
+                return qint32(num::roundHalfEven(double(OutlineCurve::value(x) + d) * 100.0));
+            });
+            Wort.Kurve = Wort.curve->text();
+        } else {
+            Wort.curve.reset();
+            for (QString* path : {&Wort.Kurve, &Wort.KurveFett}) {
+                const QString trimmed = path->trimmed();
+                if (trimmed.isEmpty()) continue;
+                *path = moveCommandsShifted(trimmed, d);
+            }
         }
         engine::KurvenZuPDF(Wort, Strichstaerke, messages);
     }

@@ -143,6 +143,30 @@ TEST(OutlineAssembly, ParallelTextWidensTheOutline) {
     EXPECT_FLOAT_EQ(w.R0A, 4);  // boundaries stay
 }
 
+// An outline that holds its path as numbers is widened to the same path
+// and drawing as its text: the move-to x written again, halves to even.
+TEST(OutlineAssembly, ParallelTextWidensThePathAsNumbers) {
+    const CharacterDefinitionCache cache = qw::test::fixtureCharacterCache();
+    engine::OutlineBuilder builder(cache, nullptr);
+    for (const char* code : {"t ed", "t at(#)&komma", "rund rund", "t#3au"})
+        for (float width : {30.0f, 31.37f, 40.01f, 25.005f}) {
+            SCOPED_TRACE(std::string(code) + " " + std::to_string(width));
+            QString c = QLatin1String(code);
+            EinWortType w;
+            ASSERT_TRUE(builder.WoerterbuchZuKurve(w, c, 2, 0).ok());
+            ASSERT_TRUE(w.curve.has_value());
+            EinWortType text = w;
+            text.curve.reset();
+            engine::MessageSink messages;
+            Paralleltext_Stenogramm_verbreitern(w, width, true, 0, messages);
+            Paralleltext_Stenogramm_verbreitern(text, width, true, 0, messages);
+            EXPECT_EQ(w.Kurve, text.Kurve);
+            EXPECT_EQ(w.KurvePDF, text.KurvePDF);
+            ASSERT_TRUE(w.curve.has_value());
+            EXPECT_EQ(w.curve->text(), w.Kurve);
+        }
+}
+
 TEST(OutlineAssembly, PlaceholderGeometry) {
     EinWortType w;
     platzhalterGeometrie(w);

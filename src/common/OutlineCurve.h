@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace qw {
+
+// The screen path of a built outline as numbers: its stroke groups with
+// every coordinate in hundredths, as the path text writes it with two
+// decimals. It holds exactly what that text holds; the text is made from it
+// where a path is written as text.
+class OutlineCurve {
+public:
+    struct Pair {
+        qint32 x = 0;
+        qint32 y = 0;
+        bool zero() const { return x == 0 && y == 0; }
+    };
+    struct Group {
+        QString head;         // "id", "idrf", "idz", ... without its blank; empty when none
+        bool lines = false;   // relative lines (" l") instead of relative cubic segments (" c")
+        bool closed = false;  // ends with " z"
+        Pair start;           // the move-to point
+        quint32 first = 0;    // its relative pairs in pairs()
+        quint32 count = 0;
+    };
+
+    bool empty() const { return m_groups.empty(); }
+    const std::vector<Group>& groups() const { return m_groups; }
+    const Pair* pairs(const Group& g) const { return m_pairs.data() + g.first; }
+
+    // A new last group, then its relative pairs.
+    void beginGroup(QString head, bool lines, Pair start);
+    void addPair(Pair p) {
+        m_pairs.push_back(p);
+        ++m_groups.back().count;
+    }
+    // Ends the last group with " z".
+    void close() { m_groups.back().closed = true; }
+    // The groups of another path after these, or the first group let go.
+    void append(const OutlineCurve& other);
+    void prepend(const OutlineCurve& other);
+    void removeFirstGroup();
+    // Every group's move-to x replaced.
+    template <class F> void mapStartX(F f) {
+        for (Group& g : m_groups) g.start.x = f(g.start.x);
+    }
+
+    // The path text: groups separated by "|", each "head m x,y c dx,dy ...".
+    QString text() const;
+    void appendText(QString& out) const;
+    // The text of one group without its head and its blank.
+    void appendGroupData(QString& out, const Group& g) const;
+
+    // A value as the path text writes it with two decimals (halves away
+    // from zero), in hundredths; nothing when it does not fit.
+    static std::optional<qint32> hundredths(float v);
+    // The float a reader of the path text reads for a number.
+    static float value(qint32 h) { return float(double(h) / 100.0); }
+    static void appendNumber(QString& out, qint32 h);
+
+private:
+    std::vector<Group> m_groups;
+    std::vector<Pair> m_pairs;
+};
+
+} // namespace qw

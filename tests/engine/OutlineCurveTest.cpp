@@ -1,0 +1,149 @@
+#include "common/OutlineCurve.h"
+
+#include "engine/CurveSimplification.h"
+#include "engine/OutlineBuilder.h"
+#include "engine/PdfPath.h"
+#include "engine/WordBoundaries.h"
+#include "GoldenCodes.h"
+#include "support/FixtureCharacterSet.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace qw;
+using namespace qw::engine;
+
+namespace {
+
+// The PDF drawing made from the path's text alone.
+QString pdfFromText(EinWortType w) {
+    w.curve.reset();
+    MessageSink sink;
+    KurvenZuPDF(w, 0, sink);
+    return w.KurvePDF;
+}
+
+QString pdfFromNumbers(EinWortType w) {
+    MessageSink sink;
+    KurvenZuPDF(w, 0, sink);
+    return w.KurvePDF;
+}
+
+} // namespace
+
+TEST(OutlineCurve, NumbersAreWrittenWithTwoDecimals) {
+    const struct {
+        qint32 h;
+        const char* text;
+    } cases[] = {{0, "0.00"}, {5, "0.05"}, {-25, "-0.25"}, {1200, "12.00"}, {-100001, "-1000.01"}};
+    for (const auto& c : cases) {
+        QString out;
+        OutlineCurve::appendNumber(out, c.h);
+        EXPECT_EQ(out, QLatin1String(c.text));
+    }
+    // Halves of the exact value away from zero; a value that rounds to zero has no minus.
+    EXPECT_EQ(OutlineCurve::hundredths(0.125f), 13);
+    EXPECT_EQ(OutlineCurve::hundredths(-0.125f), -13);
+    EXPECT_EQ(OutlineCurve::hundredths(-0.004f), 0);
+    EXPECT_EQ(OutlineCurve::hundredths(1.005f), 100);  // a little below 1.005 in binary
+    EXPECT_FALSE(OutlineCurve::hundredths(3e7f).has_value());
+    EXPECT_FALSE(OutlineCurve::hundredths(std::numeric_limits<float>::quiet_NaN()).has_value());
+}
+
+// Every built outline carries its path as numbers too, and the path text,
+// its envelope and its PDF drawing made from them are the ones made from
+// the text.
+TEST(OutlineCurve, BuiltOutlinesHoldTheirPathAsNumbers) {
+    const CharacterDefinitionCache cache = test::fixtureCharacterCache();
+    OutlineBuilder builder(cache, nullptr);
+    QStringList codes;
+    for (const char* c : test::kGoldenCodes) codes << QLatin1String(c);
+    codes << QStringLiteral("t ed#t at=d rund") << QStringLiteral("k=+C3t rund#&t") << QStringLiteral("aber nd");
+    for (const QString& code : codes)
+        for (quint8 colour : {0, 1, 3, 255})
+            for (quint8 bold : {0, 1}) {
+                SCOPED_TRACE(code.toStdString() + " " + std::to_string(colour) + " " + std::to_string(bold));
+                QString c = code;
+                EinWortType w;
+                ASSERT_TRUE(builder.WoerterbuchZuKurve(w, c, colour, bold).ok());
+                ASSERT_TRUE(w.curve.has_value());
+                EXPECT_EQ(w.curve->text(), w.Kurve);
+                w.WortFett = bold;
+                EXPECT_EQ(pdfFromNumbers(w), pdfFromText(w));
+                WortgrenzenFestlegen(w);
+                WortWolkeBerechnen(w);
+                ASSERT_TRUE(w.curve.has_value());
+                EXPECT_EQ(w.curve->text(), w.Kurve);
+                EXPECT_EQ(pdfFromNumbers(w), pdfFromText(w));
+            }
+}
+
+// The numbers' PDF operators come out shortened as PdfKuerzen shortens the
+// text's: leading zeros after a blank but not after a line feed, "-0.",
+// ".00" and ".X0" before a blank, heads of every colour.
+TEST(OutlineCurve, PdfDrawingFromNumbersIsTheShortenedText) {
+    std::mt19937 random(35);
+    const qint32 round[] = {0, 5, -5, 10, -10, 50, -50, 100, -100, 1200, 4750, -4750, 2, 99, 101, 1000};
+    auto number = [&]() -> qint32 {
+        if (random() % 2) return round[random() % (sizeof round / sizeof round[0])];
+        return qint32(random() % 6001) - 3000;
+    };
+    const char* heads[] = {"", "id", "idr", "idg", "idb", "idc", "idm", "idy", "idn", "idu", "idw", "idXX", "idXf", "idrf", "idf"};
+    for (int round = 0; round < 3000; ++round) {
+        OutlineCurve curve;
+        const int groups = 1 + int(random() % 3);
+        for (int g = 0; g < groups; ++g) {
+            curve.beginGroup(QLatin1String(heads[random() % (sizeof heads / sizeof heads[0])]), false,
+                             {number(), number()});
+            const int segments = int(random() % 7);
+            for (int k = 0; k < 3 * segments; ++k) curve.addPair({number(), number()});
+        }
+        EinWortType w;
+        w.Kurve = curve.text();
+        w.curve = curve;
+        w.WortFett = quint8(round % 2);
+        SCOPED_TRACE(w.Kurve.toStdString());
+        ASSERT_EQ(pdfFromNumbers(w), pdfFromText(w));
+    }
+}
+
+// The groups simplified as numbers give the text the simplification writes,
+// zero-length segments dropped alike (a dropped segment takes the blank after
+// it, so of two in a row only the first goes).
+TEST(OutlineCurve, SimplifiedGroupsAsNumbersMatchTheirText) {
+    std::mt19937 random(7);
+    const char* pairs[] = {"0,0", "0,0", "0,0", "1,0", "0,-1.5", "2.25,1", "-0.004,0.004", "3,-2"};
+    KoordinatenListe points;
+    for (int round = 0; round < 2000; ++round) {
+        QString body;
+        const int segments = 1 + int(random() % 6);
+        for (int k = 0; k < 3 * segments; ++k) {
+            if (k) body += QLatin1Char(' ');
+            body += QLatin1String(pairs[random() % (sizeof pairs / sizeof pairs[0])]);
+        }
+        const QString head = round % 3 ? QStringLiteral("idr ") : QString();
+        const QString group = head + QStringLiteral("m 1.5,2 c ") + body;
+        SCOPED_TRACE(group.toStdString());
+        GroupSimplification groups;
+        groups.screenGroup(head, PathPair{1.5f, 2}, body);
+        groups.boldGroup(group);
+        MessageSink sink;
+        std::optional<OutlineCurve> curve;
+        const QString joined = groups.joined(points, sink, nullptr, &curve);
+        const auto screen = KurvenOptimierung(group, true, points);
+        const auto bold = KurvenOptimierung(group, false, points);
+        ASSERT_TRUE(screen.ok());
+        ASSERT_TRUE(bold.ok());
+        EXPECT_EQ(joined, screen.value() + QLatin1Char('|') + bold.value());
+        // A merge of degenerate segments can leave a number that is none:
+        // such a path stays text.
+        if (joined.contains(QLatin1String("NaN"))) {
+            EXPECT_FALSE(curve.has_value());
+            continue;
+        }
+        ASSERT_TRUE(curve.has_value());
+        EXPECT_EQ(curve->text(), joined);
+    }
+}

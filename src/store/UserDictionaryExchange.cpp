@@ -170,6 +170,7 @@ struct SyntaxFault {
 // A fault of one member's value, named by the record around it.
 struct MemberFault {
     QString what;
+    bool tooLong = false;  // else an escape that gives no character
 };
 // The whole document is refused with this text.
 struct Refused {
@@ -298,7 +299,7 @@ struct ExchangeReader::Parser {
         qsizetype units = 0;
         auto grow = [&](qsizetype n) {
             units += n;
-            if (out && units > limit) throw MemberFault{QStringLiteral("ist länger als %1 Zeichen").arg(limit)};
+            if (out && units > limit) throw MemberFault{QStringLiteral("ist länger als %1 Zeichen").arg(limit), true};
         };
         for (;;) {
             if (pos == len && !refill()) syntax(QStringLiteral("das Dokument endet in einem Text"));
@@ -528,8 +529,9 @@ struct ExchangeReader::Parser {
             scratch.resize(0);
             try {
                 string(&scratch, MaxExchangeTextLength);
-            } catch (const MemberFault&) {
-                badRecord(t, index, QStringLiteral("ist ein Feldname länger als %1 Zeichen").arg(MaxExchangeTextLength));
+            } catch (const MemberFault& f) {
+                badRecord(t, index, f.tooLong ? QStringLiteral("ist ein Feldname länger als %1 Zeichen").arg(MaxExchangeTextLength)
+                                              : QStringLiteral("ein Feldname %1").arg(f.what));
             }
             int slot = -1;
             if (scratch.size() == 1 && scratch[0] >= 'A' && scratch[0] <= 'Z') {
@@ -642,8 +644,8 @@ Result<std::unique_ptr<ExchangeReader>> ExchangeReader::open(std::unique_ptr<QIO
                 p.scratch.resize(0);
                 try {
                     p.string(&p.scratch, MaxExchangeTextLength);
-                } catch (const MemberFault&) {
-                    p.syntax(QStringLiteral("ein Schlüssel ist länger als %1 Zeichen").arg(MaxExchangeTextLength));
+                } catch (const MemberFault& f) {
+                    p.syntax(QStringLiteral("ein Schlüssel %1").arg(f.what));
                 }
                 const QString key = QString::fromUtf8(p.scratch);
                 if (keys.contains(key))
@@ -699,6 +701,11 @@ Result<std::unique_ptr<ExchangeReader>> ExchangeReader::open(std::unique_ptr<QIO
         return R::failure(QStringLiteral("Die Datei [%1] ist kein gültiges JSON-Dokument (%2 bei Byte %3).")
                               .arg(fileName, f.what)
                               .arg(f.offset));
+    } catch (const MemberFault& f) {
+        // A text outside the records' fields: a value skipped unread.
+        return R::failure(QStringLiteral("Die Datei [%1] ist kein gültiges Benutzerwörterbuch: Ein Text %2 (bei Byte %3).")
+                              .arg(fileName, f.what)
+                              .arg(p.offset()));
     } catch (const Refused& r) {
         return R::failure(r.text);
     } catch (const ReadCancelled&) {
@@ -744,6 +751,10 @@ bool nextRecord(ExchangeReader::Parser& p, ExchangeTable t, qint64& index, bool&
         throw Failure(QStringLiteral("Die Datei [%1] hat sich beim Einlesen geändert (%2 bei Byte %3).")
                           .arg(fileName, f.what)
                           .arg(f.offset));
+    } catch (const MemberFault& f) {
+        throw Failure(QStringLiteral("Die Datei [%1] hat sich beim Einlesen geändert (ein Text %2 bei Byte %3).")
+                          .arg(fileName, f.what)
+                          .arg(p.offset()));
     } catch (const Refused& r) {
         throw Failure(r.text);
     }

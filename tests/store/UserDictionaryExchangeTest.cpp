@@ -411,6 +411,14 @@ TEST(UserDictionaryImport, HostileDocumentsAreRefusedWithOneMessage) {
          "In \"cuWB\", Eintrag 1, das Feld \"D\" enthält ein einzelnes Ersatzzeichen (\\ud800)"},
         {"lone low surrogate", head + "[]" + words + "\\udc00\"}],\"cuWBKuerzel\":[]}", "(\\udc00)"},
         {"high surrogate before a letter", head + "[]" + words + "\\ud83dx\"}],\"cuWBKuerzel\":[]}", "(\\ud83d)"},
+        // ... and where no record names them: refused, never a crash.
+        {"lone surrogate, no dictionary", "\"\\udddd\"", "Ein Text enthält ein einzelnes Ersatzzeichen (\\udddd)"},
+        {"lone surrogate in a key", "{\"cu\\udc00WB\":[]}", "ein Schlüssel enthält ein einzelnes Ersatzzeichen"},
+        {"lone surrogate in a skipped member", head + "[],\"x\":\"\\udc00\"" + tail, "(\\udc00)"},
+        {"lone surrogate in a field name", head + "[]" + words + "Haus\",\"\\udc00\":1}],\"cuWBKuerzel\":[]}",
+         "In \"cuWB\", Eintrag 1, ein Feldname enthält"},
+        {"lone surrogate in a skipped field", head + "[]" + words + "Haus\",\"Z\":[\"\\udc00\"]}],\"cuWBKuerzel\":[]}",
+         "(\\udc00)"},
     };
     StoreKit kit(exchangeFixture());
     for (const Case& c : cases) {

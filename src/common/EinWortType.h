@@ -102,15 +102,21 @@ inline QString fieldName(QChar family, int step, QChar side) {
 
 } // namespace margins
 // A finished outline kept for the session holds its PDF drawing (plain
-// ASCII) in half the room; a drawing with other characters stays text.
-// The numbers of its path are let go: its drawing is made.
+// ASCII) in half the room; a drawing with other characters stays text. A
+// path held as numbers is kept as numbers only.
 inline void pdfZeichnungAblegen(EinWortType& w) {
-    w.curve.reset();
+    if (w.curve) {
+        w.Kurve = QString();
+        w.curve->squeeze();
+    }
     for (QChar c : w.KurvePDF)
         if (c.unicode() >= 0x80) return;
     w.KurvePDFBytes = w.KurvePDF.toLatin1();
     w.KurvePDF = QString();
 }
+
+// The screen path as text, wherever it is kept.
+inline QString kurveText(const EinWortType& w) { return w.curve ? w.curve->text() : w.Kurve; }
 
 // The PDF drawing as text, wherever it is kept.
 inline QString pdfZeichnungText(const EinWortType& w) {

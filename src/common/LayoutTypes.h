@@ -3,12 +3,14 @@
 // The laid-out text and the used outlines: what the transfer's layout
 // produces and the document writers read.
 
+#include "common/OutlineCurve.h"
 #include "common/TeilText.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace qw {
@@ -79,10 +81,14 @@ struct TSVGStenoListeEintrag {
     bool OhneLinie = false;
     float Strichstaerke = 0;   // stroke-width factor, 0 for none
     QString Kurve;             // screen path: stroke groups separated by "|"
+    std::optional<OutlineCurve> curve;  // or that path as numbers (Kurve then empty)
     QString KurvePDF;          // PDF drawing, preceded by its text overlay
     QString KurvePDFText;      // or that overlay apart, drawn before KurvePDF
     QByteArray KurvePDFBytes;  // or the drawing (without overlay) as bytes, for KurvePDF
 };
+
+// The screen path of a used outline as text, wherever it is kept.
+inline QString kurveText(const TSVGStenoListeEintrag& e) { return e.curve ? e.curve->text() : e.Kurve; }
 
 // Use count, guide-line flags, keyword width and first use of one outline.
 struct clsSvgStenosZahl {

@@ -15,7 +15,7 @@ void OutlineCurve::beginGroup(QString head, bool lines, Pair start) {
 
 void OutlineCurve::append(const OutlineCurve& other) {
     const quint32 offset = quint32(m_pairs.size());
-    m_pairs.insert(m_pairs.end(), other.m_pairs.begin(), other.m_pairs.end());
+    m_pairs.append(other.m_pairs);
     for (Group g : other.m_groups) {
         g.first += offset;
         m_groups.push_back(std::move(g));
@@ -31,8 +31,8 @@ void OutlineCurve::prepend(const OutlineCurve& other) {
 void OutlineCurve::removeFirstGroup() {
     if (m_groups.empty()) return;
     const quint32 n = m_groups.front().count;
-    m_pairs.erase(m_pairs.begin(), m_pairs.begin() + n);
-    m_groups.erase(m_groups.begin());
+    m_pairs.remove(0, qsizetype(n));
+    m_groups.removeFirst();
     for (Group& g : m_groups) g.first -= n;
 }
 

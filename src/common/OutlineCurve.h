@@ -1,16 +1,17 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
-#include <vector>
 
 namespace qw {
 
 // The screen path of a built outline as numbers: its stroke groups with
 // every coordinate in hundredths, as the path text writes it with two
 // decimals. It holds exactly what that text holds; the text is made from it
-// where a path is written as text.
+// where a path is written as text. Copies share their lists until one
+// of them changes.
 class OutlineCurve {
 public:
     struct Pair {
@@ -28,8 +29,8 @@ public:
     };
 
     bool empty() const { return m_groups.empty(); }
-    const std::vector<Group>& groups() const { return m_groups; }
-    const Pair* pairs(const Group& g) const { return m_pairs.data() + g.first; }
+    const QList<Group>& groups() const { return m_groups; }
+    const Pair* pairs(const Group& g) const { return m_pairs.constData() + g.first; }
 
     // A new last group, then its relative pairs.
     void beginGroup(QString head, bool lines, Pair start);
@@ -43,6 +44,11 @@ public:
     void append(const OutlineCurve& other);
     void prepend(const OutlineCurve& other);
     void removeFirstGroup();
+    // Without the room the lists grew into.
+    void squeeze() {
+        m_groups.squeeze();
+        m_pairs.squeeze();
+    }
     // Every group's move-to x replaced.
     template <class F> void mapStartX(F f) {
         for (Group& g : m_groups) g.start.x = f(g.start.x);
@@ -62,8 +68,8 @@ public:
     static void appendNumber(QString& out, qint32 h);
 
 private:
-    std::vector<Group> m_groups;
-    std::vector<Pair> m_pairs;
+    QList<Group> m_groups;
+    QList<Pair> m_pairs;
 };
 
 } // namespace qw

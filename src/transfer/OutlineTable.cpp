@@ -77,6 +77,7 @@ TSVGStenoListeEintrag rowOf(const QString& K, const clsSvgStenosZahl& z, const E
     e.OhneLinie = z.OhneLinie;
     e.Strichstaerke = g.Strichstaerke;
     e.Kurve = g.Kurve;
+    e.curve = g.curve;
     return e;
 }
 

@@ -84,7 +84,7 @@ TEST(LineEndSplit, HalvesAddUpToTheWholeAndEndWithTheHyphen) {
         EXPECT_GE(first->Breite + second->Breite, whole.Breite);
         EXPECT_LE(first->Breite + second->Breite, whole.Breite + hyphen);
         // Each half went the whole way: envelope in front, PDF path made, profile widened.
-        EXPECT_TRUE(first->Kurve.startsWith(QStringLiteral("idz m "))) << first->Kurve.toStdString();
+        EXPECT_TRUE(kurveText(first.value()).startsWith(QStringLiteral("idz m "))) << kurveText(first.value()).toStdString();
         EXPECT_TRUE(pdfZeichnungText(second.value()).startsWith(QStringLiteral("1 J 1 j .8 w")));
         EXPECT_LT(second->K0E, 0);
     }
@@ -138,7 +138,8 @@ TEST(LineEndSplit, ParallelTextKeysGetNoEnvelopeAndVariationSetsTheStrokeWidth) 
     const QString key = QStringLiteral("Wort_##p1");
     ASSERT_TRUE(Worttrennung_fuer_Zeilenende(s.builder, QStringLiteral("t ed#ber"), 0, 1, key, 2, s.settings, s.outlines, s.messages).ok());
     const EinWortType first = splitVariant(s.outlines, key, 2, 0, true).value();
-    EXPECT_FALSE(first.Kurve.contains(QStringLiteral("idz")));
+    EXPECT_FALSE(kurveText(first).isEmpty());
+    EXPECT_FALSE(kurveText(first).contains(QStringLiteral("idz")));
     EXPECT_FLOAT_EQ(first.Strichstaerke, 1.2f);
     EXPECT_EQ(first.WortFett, 1);
     EXPECT_TRUE(pdfZeichnungText(first).startsWith(QStringLiteral("1 J 1 j 1.51 w")));

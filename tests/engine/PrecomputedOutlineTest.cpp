@@ -219,7 +219,7 @@ TEST(PrecomputedOutline, RoundTripOfEveryGoldenCode) {
                 SCOPED_TRACE(it.key().toStdString());
                 ASSERT_TRUE(fromEntry.contains(it.key()));
                 const EinWortType& half = fromEntry[it.key()];
-                EXPECT_EQ(half.Kurve, it->Kurve);
+                EXPECT_EQ(kurveText(half), kurveText(*it));
                 EXPECT_FALSE(pdfZeichnungText(half).isEmpty());
                 EXPECT_EQ(withoutWidth(pdfZeichnungText(half)), withoutWidth(pdfZeichnungText(it.value())));
                 EXPECT_EQ(half.Breite, it->Breite);

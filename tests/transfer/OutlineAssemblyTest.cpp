@@ -205,12 +205,12 @@ TEST(OutlineAssembly, BuildsEveryLineOfEveryUsedEntry) {
         ASSERT_TRUE(w);
         EXPECT_GT(w->Breite, 0);
         EXPECT_FALSE(pdfZeichnungText(*w).isEmpty());
-        EXPECT_TRUE(w->Kurve.startsWith(QStringLiteral("idz"))) << w->Kurve.toStdString();
+        EXPECT_TRUE(kurveText(*w).startsWith(QStringLiteral("idz"))) << kurveText(*w).toStdString();
         EXPECT_FLOAT_EQ(w->Strichstaerke, 0);
     }
     const EinWortType* par = k.kurve(layoutKey(key(QStringLiteral("par"), 1), 0));
     ASSERT_TRUE(par);
-    EXPECT_FALSE(par->Kurve.contains(QStringLiteral("idz")));
+    EXPECT_FALSE(kurveText(*par).contains(QStringLiteral("idz")));
     EXPECT_FALSE(k.kurve(layoutKey(key(QStringLiteral("unbenutzt")), 0)));
 
     const QString lang = layoutKey(key(QStringLiteral("lang")), 0);
@@ -354,7 +354,7 @@ namespace {
 
 // The parts of an outline the layout and the writers read.
 void expectSameOutline(const EinWortType& a, const EinWortType& b) {
-    EXPECT_EQ(a.Kurve, b.Kurve);
+    EXPECT_EQ(kurveText(a), kurveText(b));
     EXPECT_EQ(a.KurveFett, b.KurveFett);
     EXPECT_EQ(pdfZeichnungText(a), pdfZeichnungText(b));
     EXPECT_EQ(a.Breite, b.Breite);

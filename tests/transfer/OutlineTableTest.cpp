@@ -275,7 +275,7 @@ public:
             ins.reset();
             ins.bind(1, e.StenoKey).bind(2, e.Anzahl).bind(3, e.WortID).bind(4, e.Breite).bind(5, double(e.BreiteN));
             ins.bind(6, double(e.BreiteW)).bind(7, e.Grundlinie ? -1 : 0).bind(8, e.Hilfslinie ? -1 : 0);
-            ins.bind(9, e.OhneLinie ? -1 : 0).bind(10, double(e.Strichstaerke)).bind(11, e.Kurve).bind(12, drawing(e));
+            ins.bind(9, e.OhneLinie ? -1 : 0).bind(10, double(e.Strichstaerke)).bind(11, kurveText(e)).bind(12, drawing(e));
             EXPECT_TRUE(ins.run()) << ins.error().toStdString();
         }
     }
@@ -336,7 +336,7 @@ void expectSameRow(const TSVGStenoListeEintrag& a, const TSVGStenoListeEintrag& 
     EXPECT_EQ(a.Hilfslinie, b.Hilfslinie);
     EXPECT_EQ(a.OhneLinie, b.OhneLinie);
     EXPECT_EQ(a.Strichstaerke, b.Strichstaerke);
-    EXPECT_EQ(a.Kurve, b.Kurve);
+    EXPECT_EQ(kurveText(a), kurveText(b));
     EXPECT_EQ(drawing(a), drawing(b));
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace qw;
 using namespace qw::writers;
 
@@ -59,4 +61,36 @@ TEST(OutlineSymbol, ClassHooksAndFixedStrokeNumbers) {
     row.NeueID = 1;
     row.StenoKey = QStringLiteral("x_##p1");
     EXPECT_TRUE(outlineSymbol(row, QStringLiteral("x"), style).contains(QStringLiteral("class=\"ut\"")));
+}
+
+// A path held as numbers gives the elements its text gives: numbers of
+// every kind of shortening, heads with hooks and widths, the envelope's
+// lines, a group without segments, an empty path.
+TEST(OutlineSymbol, PathsFromNumbersAreThoseOfTheText) {
+    std::mt19937 random(35);
+    const qint32 round[] = {0, 5, -5, 10, -10, 50, -50, 100, -100, 1200, 4750, -4750, 2, 99, 101, 1000, -1010};
+    auto number = [&]() -> qint32 {
+        if (random() % 2) return round[random() % (sizeof round / sizeof round[0])];
+        return qint32(random() % 6001) - 3000;
+    };
+    const char* heads[] = {"", "id", "idr", "idXX", "idrf", "idf", "idg_b"};
+    EXPECT_EQ(strokeGroupPaths(OutlineCurve(), 0), strokeGroupPaths(QString(), 0));
+    for (int n = 0; n < 3000; ++n) {
+        OutlineCurve curve;
+        const bool envelope = random() % 4 == 0;
+        if (envelope) {
+            curve.beginGroup(QStringLiteral("idz"), true, {number(), number()});
+            for (int k = int(random() % 8); k > 0; --k) curve.addPair({number(), number()});
+            curve.close();
+        }
+        for (int g = int(random() % 3) + (envelope ? 0 : 1); g > 0; --g) {
+            curve.beginGroup(QLatin1String(heads[random() % (sizeof heads / sizeof heads[0])]), false,
+                             {number(), number()});
+            for (int k = 3 * int(random() % 5); k > 0; --k) curve.addPair({number(), number()});
+        }
+        const QString text = curve.text();
+        SCOPED_TRACE(text.toStdString());
+        const float factor = n % 3 == 0 ? 0.0f : 1.25f;
+        ASSERT_EQ(strokeGroupPaths(curve, factor), strokeGroupPaths(text, factor));
+    }
 }

@@ -24,12 +24,12 @@ QString strokeStyle(const SymbolStyle& style, double v) {
     return QStringLiteral(" style=\"stroke-width:") + strokeNumber(style, v) + QStringLiteral(";\" ");
 }
 
-QString pathElement(const engine::GroupText& groupText, float strichstaerke, const SymbolStyle& style) {
+// One path element: its head's hook and stroke width, and its data, already shortened.
+QString pathElement(QStringView head, const QString& group, float strichstaerke, const SymbolStyle& style) {
     QString attributes;
     QString id;
-    QString group = groupText.data.toString();
-    if (!groupText.head.isEmpty()) {
-        id = groupText.head.mid(2).toString();
+    if (!head.isEmpty()) {
+        id = head.mid(2).toString();
         // An empty id would be an invalid, repeated attribute: leave it out.
         if (!id.isEmpty()) {
             attributes = QLatin1Char(' ') + hook(style, xmlEscape(id)) + QLatin1Char(' ');
@@ -44,9 +44,14 @@ QString pathElement(const engine::GroupText& groupText, float strichstaerke, con
                                                  strichstaerke);
     }
     if (attributes.isEmpty()) attributes = QStringLiteral(" ");
-    SvgKuerzen(group);
     // Path texts are letters, digits and signs; escaping keeps the file well-formed whatever a stored one holds.
     return QStringLiteral("<path") + attributes + QStringLiteral("d=\"") + xmlEscape(group) + QStringLiteral("\" />");
+}
+
+QString pathElement(const engine::GroupText& groupText, float strichstaerke, const SymbolStyle& style) {
+    QString group = groupText.data.toString();
+    SvgKuerzen(group);
+    return pathElement(groupText.head, group, strichstaerke, style);
 }
 
 } // namespace
@@ -63,6 +68,19 @@ QString strokeGroupPaths(const QString& kurve, float strichstaerke, const Symbol
     return out;
 }
 
+QString strokeGroupPaths(const OutlineCurve& curve, float strichstaerke, const SymbolStyle& style) {
+    // An empty path is one empty group, as its text is.
+    if (curve.empty()) return strokeGroupPaths(QString(), strichstaerke, style);
+    QString out;
+    QString data;
+    for (const OutlineCurve::Group& g : curve.groups()) {
+        data.clear();
+        appendShortSvgPath(data, curve, g);
+        out += pathElement(g.head, data, strichstaerke, style);
+    }
+    return out;
+}
+
 QString outlineSymbol(const TSVGStenoListeEintrag& row, const QString& plainWordMarkup, const SymbolStyle& style) {
     QString line = QStringLiteral("<symbol id=\"id") + QString::number(row.NeueID) + QStringLiteral("\" >");
     if (!row.StenoKey.contains(QLatin1String("_##p1"))) {
@@ -76,7 +94,8 @@ QString outlineSymbol(const TSVGStenoListeEintrag& row, const QString& plainWord
         line += QStringLiteral("<text x=\"") + num::fixed(d, 3, num::RoundMode::HalfAwayOn15Digits) + QStringLiteral("\" y=\"57.25\" ") +
                 hook(style, QStringLiteral("ut")) + QLatin1Char('>') + plainWordMarkup + QStringLiteral("</text><g>");
     }
-    line += strokeGroupPaths(row.Kurve, row.Strichstaerke, style);
+    line += row.curve ? strokeGroupPaths(*row.curve, row.Strichstaerke, style)
+                      : strokeGroupPaths(row.Kurve, row.Strichstaerke, style);
     line += QStringLiteral("</g></symbol>");
     return line;
 }

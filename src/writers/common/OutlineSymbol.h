@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LayoutTypes.h"
+#include "common/OutlineCurve.h"
 
 #include <QString>
 
@@ -25,6 +26,8 @@ QString strokeWidthText(double v);
 // bold group, 0.7 x factor otherwise, none for the word envelope ("z").
 // The path data is shortened by SvgKuerzen.
 QString strokeGroupPaths(const QString& kurve, float strichstaerke, const SymbolStyle& style = {});
+// The same from a path held as numbers.
+QString strokeGroupPaths(const OutlineCurve& curve, float strichstaerke, const SymbolStyle& style = {});
 
 // One line `<symbol id="idN" >…</symbol>`: the plain word (already cleaned
 // for markup) hidden over the outline, scaled to its width, with the

@@ -128,4 +128,54 @@ void SvgKuerzen(QString& text) {
     text.truncate(size);
 }
 
+namespace {
+
+// One number of a group's data as the shortening leaves it: "-0." loses its
+// 0; an x (before its comma) drops ".00" and the 0 of ".X0"; a y drops
+// ".00" when a blank follows it; after a blank a leading "0." loses its 0.
+void appendShortNumber(QString& out, qint32 h, bool isX, bool blankAfter, bool blankBefore) {
+    char16_t buf[16];
+    char16_t* end = buf + 16;
+    char16_t* p = end;
+    quint32 a = h < 0 ? quint32(-qint64(h)) : quint32(h);
+    const quint32 cents = a % 100;
+    a /= 100;
+    const bool whole = cents == 0 && (isX || blankAfter);
+    if (!whole) {
+        const bool tenths = isX && cents % 10 == 0;
+        if (!tenths) *--p = char16_t(u'0' + cents % 10);
+        *--p = char16_t(u'0' + cents / 10);
+        *--p = u'.';
+    }
+    // A leading 0 goes after a minus, or after a blank.
+    const bool dropZero = a == 0 && !whole && (h < 0 || blankBefore);
+    if (!dropZero) {
+        do {
+            *--p = char16_t(u'0' + a % 10);
+            a /= 10;
+        } while (a != 0);
+    }
+    if (h < 0) *--p = u'-';
+    out.append(reinterpret_cast<const QChar*>(p), qsizetype(end - p));
+}
+
+} // namespace
+
+void appendShortSvgPath(QString& out, const OutlineCurve& curve, const OutlineCurve::Group& g) {
+    out += QLatin1Char('m');
+    appendShortNumber(out, g.start.x, true, false, false);
+    out += QLatin1Char(' ');
+    appendShortNumber(out, g.start.y, false, true, true);
+    out += g.lines ? QLatin1StringView(" l") : QLatin1StringView("c");
+    const OutlineCurve::Pair* p = curve.pairs(g);
+    for (quint32 i = 0; i < g.count; ++i) {
+        const bool first = i == 0 && !g.lines;
+        if (!first) out += QLatin1Char(' ');
+        appendShortNumber(out, p[i].x, true, false, !first);
+        out += QLatin1Char(' ');
+        appendShortNumber(out, p[i].y, false, i + 1 < g.count || g.closed, true);
+    }
+    if (g.closed) out += QLatin1StringView(" z");
+}
+
 } // namespace qw::writers

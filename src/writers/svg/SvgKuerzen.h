@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/OutlineCurve.h"
+
 #include <QString>
 
 namespace qw::writers {
@@ -9,5 +11,9 @@ namespace qw::writers {
 // dropped, blanks after "m" and "c" removed, commas turned into blanks.
 // Works on the text alone; whole elements may be passed.
 void SvgKuerzen(QString& text);
+
+// The path data of one group of a path held as numbers, written as
+// SvgKuerzen leaves its text.
+void appendShortSvgPath(QString& out, const OutlineCurve& curve, const OutlineCurve::Group& group);
 
 } // namespace qw::writers

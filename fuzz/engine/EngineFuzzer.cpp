@@ -53,7 +53,7 @@ void roundTrip(OutlineBuilder& builder, const QString& code, const EinWortType& 
     EinWortType taken;
     MessageSink sink;
     check(outlineFromEntry(taken, entry.value(), code, 0, 0, 0, nullptr, sink).ok());
-    check(taken.Kurve == builtForColourZero.Kurve);
+    check(kurveText(taken) == kurveText(builtForColourZero));
     check(taken.Breite == builtForColourZero.Breite);
 }
 
@@ -86,14 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A finished outline stays inside the float range and its path is
     // always readable by the other subsystems.
-    check(std::isfinite(w.Breite) && !hasNonFiniteNumber(w.Kurve));
-    check(readOutlinePath(w.Kurve).ok());
+    check(std::isfinite(w.Breite) && !hasNonFiniteNumber(kurveText(w)));
+    check(readOutlinePath(kurveText(w)).ok());
     MessageSink sink;
     w.WortFett = bold;
     WortgrenzenFestlegen(w);
     KurvenZuPDF(w, float(choice % 7) * 5.0f, sink);
     WortWolkeBerechnen(w);
-    check(readOutlinePath(w.Kurve).ok());
+    check(readOutlinePath(kurveText(w)).ok());
     KerningGrenzenNeuFestlegen(w, KerningVersatzXBerechnen());
 
     // The split and the round trip build the code many times over: keep them to short codes.

@@ -23,10 +23,11 @@ struct EinWortType {
     float StartXAenderung = 0;
     float StartYAenderung = 0;
     QString Kurve;           // screen path: stroke groups separated by "|"
-    std::optional<OutlineCurve> curve;  // the same as numbers, where they are known
+    std::optional<OutlineCurve> curve;  // or that path as numbers (Kurve then empty)
     QString KurveFett;       // partial words only: bold strokes and marks
     QString KurvePDF;        // PDF drawing operators
     QByteArray KurvePDFBytes;  // or, once kept, the same as one byte per character
+    std::optional<PdfStrich> pdfAusZahlen;  // or made from curve where asked for
     quint8 WortFett = 0;
     float Breite = 0;
     float KPT = 0;
@@ -103,12 +104,13 @@ inline QString fieldName(QChar family, int step, QChar side) {
 } // namespace margins
 // A finished outline kept for the session holds its PDF drawing (plain
 // ASCII) in half the room; a drawing with other characters stays text. A
-// path held as numbers is kept as numbers only.
+// path held as numbers is kept as numbers only, its drawing made from them.
 inline void pdfZeichnungAblegen(EinWortType& w) {
     if (w.curve) {
         w.Kurve = QString();
         w.curve->squeeze();
     }
+    if (w.KurvePDF.isEmpty()) return;
     for (QChar c : w.KurvePDF)
         if (c.unicode() >= 0x80) return;
     w.KurvePDFBytes = w.KurvePDF.toLatin1();
@@ -117,10 +119,5 @@ inline void pdfZeichnungAblegen(EinWortType& w) {
 
 // The screen path as text, wherever it is kept.
 inline QString kurveText(const EinWortType& w) { return w.curve ? w.curve->text() : w.Kurve; }
-
-// The PDF drawing as text, wherever it is kept.
-inline QString pdfZeichnungText(const EinWortType& w) {
-    return w.KurvePDFBytes.isEmpty() ? w.KurvePDF : QString::fromLatin1(w.KurvePDFBytes);
-}
 
 } // namespace qw

@@ -85,6 +85,7 @@ struct TSVGStenoListeEintrag {
     QString KurvePDF;          // PDF drawing, preceded by its text overlay
     QString KurvePDFText;      // or that overlay apart, drawn before KurvePDF
     QByteArray KurvePDFBytes;  // or the drawing (without overlay) as bytes, for KurvePDF
+    std::optional<PdfStrich> pdfAusZahlen;  // or that drawing made from curve, for KurvePDF
 };
 
 // The screen path of a used outline as text, wherever it is kept.

@@ -72,4 +72,13 @@ private:
     QList<Pair> m_pairs;
 };
 
+// How the PDF drawing of a path held as numbers is made where it is asked
+// for: the stroke width (bold, changed by prozent percent) and how many of
+// the path's last groups it draws (an envelope put in front is not drawn).
+struct PdfStrich {
+    bool fett = false;
+    float prozent = 0;
+    quint32 gruppen = 0;
+};
+
 } // namespace qw

@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "engine/Kerning.h"
 #include "engine/PathText.h"
+#include "engine/PdfPath.h"
 #include "engine/Shares.h"
 
 #include <QList>
@@ -162,15 +163,12 @@ std::optional<OutlineCurve> writeBackNumbers(const QString& head, const Koordina
     return curve;
 }
 
+// With numbers given, the group as numbers and no text, unless a number
+// does not fit.
 QString writeBack(const QString& head, const KoordinatenListe& P, std::optional<OutlineCurve>* numbers = nullptr) {
     if (numbers) {
         *numbers = writeBackNumbers(head, P);
-        if (*numbers) {
-            QString out;
-            out.reserve(qsizetype(P.size()) * 12 + head.size() + 8);
-            (*numbers)->appendText(out);
-            return out;
-        }
+        if (*numbers) return QString();
     }
     QString out;
     out.reserve(qsizetype(P.size()) * 12 + head.size() + 8);
@@ -532,22 +530,26 @@ QString GroupSimplification::joined(KoordinatenListe& points, MessageSink& messa
     inShares(m_jobs.size(), kShare, [&](size_t from, size_t to, size_t worker) {
         run(from, to, worker == 0 ? points : lists[worker]);
     });
+    // As numbers when asked for and every group has them; else as text,
+    // made from a group's numbers where it has them.
+    bool numbers = curve != nullptr;
+    for (const Job& j : m_jobs)
+        if (j.ok && !j.curve) numbers = false;
     QString out;
-    qsizetype size = 0;
-    for (const Job& j : m_jobs) size += j.ok ? j.text.size() + 1 : 0;
-    out.reserve(size);
-    if (curve) curve->emplace();
-    for (const Job& j : m_jobs) {
+    if (numbers) curve->emplace();
+    else if (curve) curve->reset();
+    for (Job& j : m_jobs) {
         if (!j.ok) {
             messages.methodError(QStringLiteral("KurvenOptimierung"), j.text);
             continue;
         }
+        if (numbers) {
+            (*curve)->append(*j.curve);
+            continue;
+        }
+        if (j.curve) j.text = j.curve->text();
         if (!out.isEmpty()) out += QLatin1Char('|');
         out += j.text;
-        if (curve && *curve) {
-            if (j.curve) (*curve)->append(*j.curve);
-            else curve->reset();
-        }
         if (bold && j.kind == Job::Bold) *bold << j.text;
     }
     m_jobs.clear();
@@ -615,9 +617,9 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, KoordinatenListe&
     const QString joined = groups.joined(KurvenKoordinaten, messages, &extra);
     if (fett) Teilwort.KurveFett = extra.isEmpty() ? QString() : QLatin1Char('|') + extra.join(QLatin1Char('|'));
     if (joined.isEmpty()) return;
+    zahlenAlsText(Wort);
     if (!Wort.Kurve.isEmpty()) Wort.Kurve += QLatin1Char('|');
     Wort.Kurve += joined;
-    Wort.curve.reset();
 }
 
 } // namespace qw::engine

@@ -190,6 +190,20 @@ QString colourCode(int colour) {
 }
 
 void TotenPunkt_loeschen(EinWortType& Wort, bool alsoWhole) {
+    if (Wort.curve) {
+        // As the text reads it: a first group (with an "id" head or none)
+        // that is only three zero pairs.
+        OutlineCurve& c = *Wort.curve;
+        if (c.empty()) return;
+        const OutlineCurve::Group& g = c.groups().front();
+        if (!g.head.isEmpty() && !g.head.startsWith(QLatin1String("id"))) return;
+        if (g.lines || g.closed || g.count != 3) return;
+        const OutlineCurve::Pair* p = c.pairs(g);
+        if (!p[0].zero() || !p[1].zero() || !p[2].zero()) return;
+        if (c.groups().size() > 1) c.removeFirstGroup();
+        else if (alsoWhole) Wort.curve.emplace();
+        return;
+    }
     QString& k = Wort.Kurve;
     qsizetype headEnd = 0;
     if (k.startsWith(QLatin1String("id"))) {
@@ -206,10 +220,8 @@ void TotenPunkt_loeschen(EinWortType& Wort, bool alsoWhole) {
     const qsizetype end = found + kDeadGroupEnd.size();
     if (end < k.size() && k[end] == QLatin1Char('|')) {
         k.remove(0, end + 1);
-        if (Wort.curve) Wort.curve->removeFirstGroup();
     } else if (end == k.size() && alsoWhole) {
         k.clear();
-        if (Wort.curve) Wort.curve.emplace();
     }
 }
 

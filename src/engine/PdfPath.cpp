@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 #include <string>
@@ -229,19 +230,52 @@ void appendGroupOperators(QString& out, const OutlineCurve& curve, const Outline
 
 } // namespace
 
-void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages) {
-    QString text = QStringLiteral("1 J 1 j ") + pdfStrokeWidthText(Wort.WortFett == 1, Prozent) +
-                   QStringLiteral(" w 1.0 g\n");
+namespace {
+
+QString pdfProlog(bool fett, float Prozent) {
+    QString text = QStringLiteral("1 J 1 j ") + pdfStrokeWidthText(fett, Prozent) + QStringLiteral(" w 1.0 g\n");
     PdfKuerzen(text);
+    return text;
+}
+
+} // namespace
+
+QString pdfZeichnung(const OutlineCurve& curve, const PdfStrich& strich) {
+    QString text = pdfProlog(strich.fett, strich.prozent);
+    const auto& groups = curve.groups();
+    const size_t first = groups.size() - std::min<size_t>(strich.gruppen, groups.size());
+    qsizetype pairs = 0;
+    for (size_t i = first; i < groups.size(); ++i) pairs += qsizetype(groups[i].count);
+    text.reserve(text.size() + pairs * 14 + qsizetype(groups.size() - first) * 24);
+    for (size_t i = first; i < groups.size(); ++i) appendGroupOperators(text, curve, groups[i]);
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    return text;
+}
+
+QString pdfZeichnungText(const EinWortType& Wort) {
+    if (Wort.curve && Wort.pdfAusZahlen) return pdfZeichnung(*Wort.curve, *Wort.pdfAusZahlen);
+    return Wort.KurvePDFBytes.isEmpty() ? Wort.KurvePDF : QString::fromLatin1(Wort.KurvePDFBytes);
+}
+
+void zahlenAlsText(EinWortType& Wort) {
+    if (Wort.curve && Wort.pdfAusZahlen) Wort.KurvePDF = pdfZeichnung(*Wort.curve, *Wort.pdfAusZahlen);
+    if (Wort.curve) Wort.Kurve = Wort.curve->text();
+    Wort.curve.reset();
+    Wort.pdfAusZahlen.reset();
+}
+
+void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages) {
     size_t first = 0;
     if (Wort.curve && convertsFromNumbers(*Wort.curve, first)) {
-        const auto& groups = Wort.curve->groups();
-        for (size_t i = first; i < groups.size(); ++i) appendGroupOperators(text, *Wort.curve, groups[i]);
-        if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-        Wort.KurvePDF = text;
+        Wort.KurvePDF = QString();
+        Wort.KurvePDFBytes = QByteArray();
+        Wort.pdfAusZahlen = PdfStrich{Wort.WortFett == 1, Prozent, quint32(Wort.curve->groups().size() - first)};
         return;
     }
-    QStringView path(Wort.Kurve);
+    Wort.pdfAusZahlen.reset();
+    QString text = pdfProlog(Wort.WortFett == 1, Prozent);
+    const QString kurve = kurveText(Wort);
+    QStringView path(kurve);
     const qsizetype envelopeEnd = path.indexOf(QLatin1String("z|"));
     if (envelopeEnd >= 1) path = path.mid(envelopeEnd + 2);
     std::vector<QStringView> groups;

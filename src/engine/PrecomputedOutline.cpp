@@ -63,8 +63,8 @@ WordColour wordColour(int colour, bool bold, float KiStrichstaerke, int widthDec
 }
 
 void applyWordColour(EinWortType& Wort, const WordColour& c) {
+    zahlenAlsText(Wort);
     Wort.Kurve.replace(KopfPlatzhalter, c.head);
-    Wort.curve.reset();
     Wort.KurvePDF.replace(FarbePlatzhalterPdf, c.pdfColour);
     Wort.KurvePDF.replace(BreitePlatzhalterPdf, c.width);
 }
@@ -142,7 +142,7 @@ Status WbCacheZuKurve(EinWortType& Wort, const QString& Text, quint8 Farbe, quin
 }
 
 QString entryFields(const EinWortType& Wort) {
-    return QStringList{Wort.Kurve, withWidthPlaceholder(Wort.KurvePDF), shortestFloat(Wort.Breite),
+    return QStringList{kurveText(Wort), withWidthPlaceholder(pdfZeichnungText(Wort)), shortestFloat(Wort.Breite),
                        Kerning_Raender_schreiben(Wort)}
         .join(QLatin1Char('$'));
 }

@@ -3,10 +3,12 @@
 #include "common/Numbers.h"
 #include "engine/Kerning.h"
 #include "engine/PathText.h"
+#include "engine/PdfPath.h"
 
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace qw::engine {
 
@@ -64,55 +66,56 @@ void KerningGrenzenNeuFestlegen(EinWortType& Wort, float KerningVersatzX) {
 }
 
 void WortWolkeBerechnen(EinWortType& Wort) {
-    auto n2 = [](float v) { return num::fixed(double(v), 2, num::RoundMode::HalfAwayFromZero); };
-    QString text;
-    // The envelope as numbers too, while the path has them.
-    std::optional<OutlineCurve> envelope;
-    if (Wort.curve) envelope.emplace();
-    auto number = [&](float v) -> qint32 {
-        const auto h = OutlineCurve::hundredths(v);
-        if (!h) envelope.reset();
-        return h.value_or(0);
-    };
-    float px = 0, py = 0;
-    auto add = [&](float x, float y) {
-        if (text.isEmpty()) {
-            text = QStringLiteral("idz m ") + n2(x) + QLatin1Char(',') + n2(y) + QStringLiteral(" l");
-            if (envelope) {
-                const OutlineCurve::Pair start{number(x), number(y)};
-                if (envelope) envelope->beginGroup(QStringLiteral("idz"), true, start);
-            }
-        } else {
-            text += QLatin1Char(' ') + n2(x - px) + QLatin1Char(',') + n2(y - py);
-            if (envelope) {
-                const OutlineCurve::Pair p{number(x - px), number(y - py)};
-                if (envelope) envelope->addPair(p);
-            }
-        }
-        px = x;
-        py = y;
-    };
+    // The corners, left side from the top down, then the right side upwards.
+    std::array<std::pair<float, float>, 2 * HeightStepCount> corners;
+    size_t count = 0;
     for (int n = MaxHeightStep; n >= MinHeightStep; --n) {
         if (A(Wort, n) == 0.0f) continue;
         const float x = A(Wort, n) - LevelHeight;
-        add(x < 0.0f ? 0.0f : x, float(MaxHeightStep - n) * LevelHeight);
+        corners[count++] = {x < 0.0f ? 0.0f : x, float(MaxHeightStep - n) * LevelHeight};
     }
     // Without a left margin the envelope would start with a relative pair and
     // be read as ink: leave it out.
-    if (text.isEmpty()) return;
+    if (count == 0) return;
     for (int n = MinHeightStep; n <= MaxHeightStep; ++n) {
         if (E(Wort, n) == 0.0f) continue;
         const float x = Wort.Breite - E(Wort, n) + LevelHeight;
-        add(x > Wort.Breite ? Wort.Breite : x, float(MaxHeightStep - n) * LevelHeight);
+        corners[count++] = {x > Wort.Breite ? Wort.Breite : x, float(MaxHeightStep - n) * LevelHeight};
+    }
+    // As numbers, while the path has them and every number fits.
+    if (Wort.curve) {
+        std::optional<OutlineCurve> envelope;
+        envelope.emplace();
+        float px = 0, py = 0;
+        for (size_t i = 0; i < count && envelope; ++i) {
+            const auto [x, y] = corners[i];
+            const auto hx = OutlineCurve::hundredths(i == 0 ? x : x - px);
+            const auto hy = OutlineCurve::hundredths(i == 0 ? y : y - py);
+            if (!hx || !hy) envelope.reset();
+            else if (i == 0) envelope->beginGroup(QStringLiteral("idz"), true, {*hx, *hy});
+            else envelope->addPair({*hx, *hy});
+            px = x;
+            py = y;
+        }
+        if (envelope) {
+            envelope->close();
+            Wort.curve->prepend(*envelope);
+            return;
+        }
+        zahlenAlsText(Wort);
+    }
+    auto n2 = [](float v) { return num::fixed(double(v), 2, num::RoundMode::HalfAwayFromZero); };
+    QString text;
+    float px = 0, py = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto [x, y] = corners[i];
+        if (i == 0) text = QStringLiteral("idz m ") + n2(x) + QLatin1Char(',') + n2(y) + QStringLiteral(" l");
+        else text += QLatin1Char(' ') + n2(x - px) + QLatin1Char(',') + n2(y - py);
+        px = x;
+        py = y;
     }
     text += QStringLiteral(" z");
     Wort.Kurve = Wort.Kurve.isEmpty() ? text : text + QLatin1Char('|') + Wort.Kurve;
-    if (envelope) {
-        envelope->close();
-        Wort.curve->prepend(*envelope);
-    } else {
-        Wort.curve.reset();
-    }
 }
 
 } // namespace qw::engine

@@ -268,7 +268,7 @@ PreviewPages buildPreviewPages(const EinWortType& outline, const PreviewTemplate
             both(QStringLiteral("<path d=") + d + QStringLiteral(" style=\"fill:#ffffff;fill-opacity:0;stroke:none\" />"));
         }
     }
-    both(outlinePathLine(outline.Kurve));
+    both(outlinePathLine(kurveText(outline)));
     both(QStringLiteral("</symbol>"));
     both(QStringLiteral("</defs>"));
 

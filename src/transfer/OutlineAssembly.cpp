@@ -76,9 +76,8 @@ void Paralleltext_Stenogramm_verbreitern(EinWortType& Wort, float NeueBreite, bo
             Wort.curve->mapStartX([d](qint32 x) {
                 return qint32(num::roundHalfEven(double(OutlineCurve::value(x) + d) * 100.0));
             });
-            Wort.Kurve = Wort.curve->text();
         } else {
-            Wort.curve.reset();
+            engine::zahlenAlsText(Wort);
             for (QString* path : {&Wort.Kurve, &Wort.KurveFett}) {
                 const QString trimmed = path->trimmed();
                 if (trimmed.isEmpty()) continue;

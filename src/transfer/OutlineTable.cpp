@@ -100,6 +100,7 @@ Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingab
         if (in.pdf) {
             e.KurvePDF = g->KurvePDF;
             e.KurvePDFBytes = g->KurvePDFBytes;
+            e.pdfAusZahlen = g->pdfAusZahlen;
             e.KurvePDFText = writers::pdfTextlage(K, g->Breite, z.Stichwortbreite, in.bereinigen);
         } else {
             e.KurvePDF = QStringLiteral(" ");

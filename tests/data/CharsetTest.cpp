@@ -395,7 +395,7 @@ private:
 // points do not count; the curves are sampled).
 std::pair<double, double> inkSteps(const EinWortType& w) {
     double lo = 1e9, hi = -1e9;
-    auto groups = engine::readOutlinePath(w.Kurve);
+    auto groups = engine::readOutlinePath(kurveText(w));
     EXPECT_TRUE(groups.ok()) << groups.error().toStdString();
     if (!groups.ok()) return {0, 0};
     for (const engine::OutlineGroup& g : groups.value()) {
@@ -429,7 +429,7 @@ TEST(BundledDictionary, EverySeedCodeDrawsInsideTheWritableSteps) {
         SCOPED_TRACE(code.toStdString());
         auto w = builder.build(code);
         ASSERT_TRUE(w.ok()) << w.error().toStdString();
-        EXPECT_FALSE(w->Kurve.isEmpty());
+        EXPECT_FALSE(kurveText(w.value()).isEmpty());
         EXPECT_GT(w->Breite, 0.0f);
         const auto [lo, hi] = inkSteps(w.value());
         EXPECT_GE(lo, -6.0);
@@ -441,7 +441,7 @@ TEST(BundledCharset, EverySignDrawsAloneAndTheStartUpPointWithoutMessage) {
     BundledBuilder builder;
     auto point = builder.build(QStringLiteral(".P"));
     ASSERT_TRUE(point.ok()) << point.error().toStdString();
-    EXPECT_FALSE(point->Kurve.isEmpty());
+    EXPECT_FALSE(kurveText(point.value()).isEmpty());
     for (const QString& name : signNames()) {
         if (name == QLatin1String(".Px") || name == QLatin1String("Haken") || name.startsWith(QLatin1String("Schlaufe"))) continue;
         SCOPED_TRACE(name.toStdString());

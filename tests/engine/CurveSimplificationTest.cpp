@@ -153,7 +153,7 @@ TEST(CurveSimplification, MovesThePartialWordIntoTheWord) {
     KoordinatenListe work;
     MessageSink messages;
     TeilwortInsWort(word, part, work, messages);
-    EXPECT_EQ(word.Kurve, QStringLiteral("m 3.50,42.75 c 0.00,0.00 1.00,1.00 2.00,0.00|idrf m 1.00,47.50 c 0.00,0.00 "
+    EXPECT_EQ(kurveText(word), QStringLiteral("m 3.50,42.75 c 0.00,0.00 1.00,1.00 2.00,0.00|idrf m 1.00,47.50 c 0.00,0.00 "
                                          "0.00,0.00 1.00,0.00|idf m 1.00,47.50 c 1.00,1.00 2.00,2.00 3.00,3.00"));
     EXPECT_EQ(part.KurveFett, QStringLiteral("|idf m 1.00,47.50 c 1.00,1.00 2.00,2.00 3.00,3.00"));
     EXPECT_EQ(word.Breite, 6);
@@ -169,7 +169,7 @@ TEST(CurveSimplification, MovesThePartialWordIntoTheWord) {
     more.K1A = 8;     // unset in the word: taken
     more.K0E = 0.5f;  // overwrites, even though the old one was larger
     TeilwortInsWort(word, more, work, messages);
-    EXPECT_TRUE(word.Kurve.endsWith(QStringLiteral("|m 9.00,47.50 c 0.00,0.00 0.00,0.00 1.00,0.00")));
+    EXPECT_TRUE(kurveText(word).endsWith(QStringLiteral("|m 9.00,47.50 c 0.00,0.00 0.00,0.00 1.00,0.00")));
     EXPECT_EQ(word.Breite, 10);
     EXPECT_EQ(word.K0A, 2);
     EXPECT_EQ(word.K1A, 8);
@@ -191,7 +191,7 @@ TEST(CurveSimplification, PartialWordWithoutPathOrUnreadableLeavesTheWordUnchang
         MessageSink messages;
         TeilwortInsWort(word, part, work, messages);
         EXPECT_EQ(word.Breite, 3);
-        EXPECT_EQ(word.Kurve, QStringLiteral("m 1.00,2.00 c 0.00,0.00 0.00,0.00 0.00,0.00"));
+        EXPECT_EQ(kurveText(word), QStringLiteral("m 1.00,2.00 c 0.00,0.00 0.00,0.00 0.00,0.00"));
         if (*path) {
             ASSERT_EQ(messages.shown().size(), 1);
             EXPECT_TRUE(messages.shown()[0].startsWith(QStringLiteral("TeilwortInsWort:\n")));

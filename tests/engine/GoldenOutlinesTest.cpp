@@ -163,7 +163,7 @@ QString svgOf(const EinWortType& w, const QString& label) {
                       .arg(width)
                       .arg(w.Breite);
     static const char* const colours[] = {"black", "red", "green", "blue", "cyan", "magenta", "#cc0", "#c40", "#999", "#eee"};
-    for (const QString& group : w.Kurve.split(QLatin1Char('|'))) {
+    for (const QString& group : kurveText(w).split(QLatin1Char('|'))) {
         auto head = readGroupHead(group);
         if (!head.ok()) continue;
         const int colour = headColour(head->head);
@@ -186,7 +186,7 @@ TEST(GoldenOutlines, PathWidthAndMarginsAreLocked) {
     for (const Golden& g : kGolden) {
         SCOPED_TRACE(g.code);
         const EinWortType w = buildGolden(g);
-        EXPECT_EQ(w.Kurve, QString::fromUtf8(g.kurve));
+        EXPECT_EQ(kurveText(w), QString::fromUtf8(g.kurve));
         EXPECT_EQ(num::fixed(w.Breite, 4, num::RoundMode::HalfAwayFromZero), QString::fromUtf8(g.breite));
         EXPECT_EQ(marginsText(w), QString::fromUtf8(g.margins));
     }
@@ -194,7 +194,7 @@ TEST(GoldenOutlines, PathWidthAndMarginsAreLocked) {
 
 TEST(GoldenOutlines, WorkedExampleHasThePdfPathOfTheNotes) {
     const EinWortType w = buildGolden(kGolden[1]);
-    EXPECT_EQ(w.KurvePDF, QStringLiteral("1 J 1 j .8 w 1.0 g\n0 0 0 RG 4.06 9.5 m\n"
+    EXPECT_EQ(pdfZeichnungText(w), QStringLiteral("1 J 1 j .8 w 1.0 g\n0 0 0 RG 4.06 9.5 m\n"
                                          "3.03 6.33 2 3.17 .97 0 c .97 0 5.5 4.75 5.5 4.75 c 4.99 3.17 4.47 1.58 3.96 0 c \nS"));
 }
 
@@ -202,8 +202,8 @@ TEST(GoldenOutlines, PdfPathIsTheScreenPathMirroredAtTheBaseLine) {
     for (const Golden& g : kGolden) {
         SCOPED_TRACE(g.code);
         const EinWortType w = buildGolden(g);
-        const std::vector<PathPair> screen = screenPoints(w.Kurve);
-        const std::vector<PathPair> pdf = pdfPoints(w.KurvePDF);
+        const std::vector<PathPair> screen = screenPoints(kurveText(w));
+        const std::vector<PathPair> pdf = pdfPoints(pdfZeichnungText(w));
         ASSERT_EQ(screen.size(), pdf.size());
         for (size_t i = 0; i < screen.size(); ++i) {
             SCOPED_TRACE(i);

@@ -2,6 +2,7 @@
 
 #include "engine/OutlineBuilder.h"
 #include "engine/PathText.h"
+#include "engine/PdfPath.h"
 #include "engine/WordBoundaries.h"
 #include "support/FixtureCharacterSet.h"
 #include "support/QtPrinters.h"

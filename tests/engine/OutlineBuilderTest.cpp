@@ -275,11 +275,11 @@ TEST(OutlineBuilder, PlaceholderLeavesNoTrace) {
     EinWortType alone;
     Harness g;
     ASSERT_TRUE(g.build(QStringLiteral("t")).ok());
-    EXPECT_EQ(h.result.Kurve, g.result.Kurve);
+    EXPECT_EQ(kurveText(h.result), kurveText(g.result));
     EXPECT_EQ(h.result.Breite, g.result.Breite);
 
     ASSERT_TRUE(h.build(QStringLiteral("t leer d")).ok());
-    EXPECT_EQ(groups(h.result.Kurve).size(), 1);  // d joins t directly
+    EXPECT_EQ(groups(kurveText(h.result)).size(), 1);  // d joins t directly
 }
 
 TEST(OutlineBuilder, OneCharacterStartsAtItsStartPointPlusTheGap) {
@@ -291,8 +291,8 @@ TEST(OutlineBuilder, OneCharacterStartsAtItsStartPointPlusTheGap) {
         SCOPED_TRACE(c.code);
         Harness h;
         ASSERT_TRUE(h.build(QString::fromUtf8(c.code)).ok());
-        EXPECT_EQ(groups(h.result.Kurve).size(), 1);
-        EXPECT_EQ(num::fixed(double(firstMove(h.result.Kurve).x), 2, num::RoundMode::HalfAwayFromZero), num::fixed(double(c.x), 2, num::RoundMode::HalfAwayFromZero));
+        EXPECT_EQ(groups(kurveText(h.result)).size(), 1);
+        EXPECT_EQ(num::fixed(double(firstMove(kurveText(h.result)).x), 2, num::RoundMode::HalfAwayFromZero), num::fixed(double(c.x), 2, num::RoundMode::HalfAwayFromZero));
     }
 }
 
@@ -302,7 +302,7 @@ TEST(OutlineBuilder, UnconnectedPartStartsAfterTheBreakGap) {
     ASSERT_TRUE(h.build(QStringLiteral("t#t")).ok());
     // The second t shares its steps with the first: kerned to the gap 0.475,
     // it starts at that gap + 1.6625 instead of + 0.475.
-    const QStringList g = groups(h.result.Kurve);
+    const QStringList g = groups(kurveText(h.result));
     ASSERT_EQ(g.size(), 2);
     const float first = readGroupHead(g[0])->start.x;
     const float second = readGroupHead(g[1])->start.x;
@@ -314,14 +314,14 @@ TEST(OutlineBuilder, SteepJointsAreFlattenedTo62Degrees) {
     Harness h;
     ASSERT_TRUE(h.build(QStringLiteral("t d")).ok());
     // The connecting stroke is the second segment: " 0.00,0.00 c2 d".
-    auto pairs = readPairs(readGroupHead(h.result.Kurve)->body).value();
+    auto pairs = readPairs(readGroupHead(kurveText(h.result))->body).value();
     ASSERT_GE(pairs.size(), 6u);
     const PathPair d = pairs[5];
     EXPECT_NEAR(std::atan2(-d.y, d.x) * 180 / M_PI, 62.0, 0.3);
 
     // A joint falling to the right: d's top one step below t's foot.
     ASSERT_TRUE(h.build(QStringLiteral("t=-2d")).ok());
-    auto falling = readPairs(readGroupHead(h.result.Kurve)->body).value();
+    auto falling = readPairs(readGroupHead(kurveText(h.result))->body).value();
     EXPECT_GT(falling[5].y, 0);
 }
 
@@ -346,27 +346,27 @@ TEST(OutlineBuilder, ColourSwitchesSplitTheStrokeGroups) {
         Harness h;
         ASSERT_TRUE(h.build(QString::fromUtf8(c.code), c.colour).ok());
         QStringList heads;
-        for (const QString& g : groups(h.result.Kurve)) heads << readGroupHead(g)->head.toString();
+        for (const QString& g : groups(kurveText(h.result))) heads << readGroupHead(g)->head.toString();
         EXPECT_EQ(heads, c.heads);
     }
     Harness own;
     ASSERT_TRUE(own.build(QStringLiteral("t d+C1")).ok());
     // The first group ends with the connecting stroke, the second starts at d's top.
-    const QStringList g = groups(own.result.Kurve);
+    const QStringList g = groups(kurveText(own.result));
     EXPECT_EQ(readPairs(readGroupHead(g[0])->body)->size(), 6u);
     EXPECT_EQ(readPairs(readGroupHead(g[1])->body)->size(), 3u);
     Harness switched;
     ASSERT_TRUE(switched.build(QStringLiteral("t=+C1d")).ok());
-    const QStringList s = groups(switched.result.Kurve);
+    const QStringList s = groups(kurveText(switched.result));
     EXPECT_EQ(readPairs(readGroupHead(s[0])->body)->size(), 3u);
     EXPECT_EQ(readPairs(readGroupHead(s[1])->body)->size(), 6u);
     EXPECT_EQ(switched.builder.AktuelleFarbNr, 1);  // the switch stays in force after the build
 
     Harness bold;
     ASSERT_TRUE(bold.build(QStringLiteral("t d"), 3, 1).ok());
-    EXPECT_TRUE(bold.result.Kurve.startsWith(QStringLiteral("idbf m ")));
+    EXPECT_TRUE(kurveText(bold.result).startsWith(QStringLiteral("idbf m ")));
     ASSERT_TRUE(bold.build(QStringLiteral("t d"), 0, 1).ok());
-    EXPECT_TRUE(bold.result.Kurve.startsWith(QStringLiteral("idf m ")));
+    EXPECT_TRUE(kurveText(bold.result).startsWith(QStringLiteral("idf m ")));
 }
 
 TEST(OutlineBuilder, ExitAndEntryFlourishesBendTheConnection) {
@@ -383,15 +383,15 @@ TEST(OutlineBuilder, ExitAndEntryFlourishesBendTheConnection) {
         SCOPED_TRACE(c.code);
         Harness h;
         ASSERT_TRUE(h.build(QString::fromUtf8(c.code)).ok());
-        const QStringList tokens = groups(h.result.Kurve)[0].split(QLatin1Char(' '));
+        const QStringList tokens = groups(kurveText(h.result))[0].split(QLatin1Char(' '));
         ASSERT_GE(tokens.size(), 7);
         EXPECT_EQ(tokens[6], QString::fromUtf8(c.connection));
     }
     Harness plain, entry;
     ASSERT_TRUE(plain.build(QStringLiteral("t d")).ok());
     ASSERT_TRUE(entry.build(QStringLiteral("t d+a")).ok());
-    const auto p = readPairs(readGroupHead(plain.result.Kurve)->body).value();
-    const auto e = readPairs(readGroupHead(entry.result.Kurve)->body).value();
+    const auto p = readPairs(readGroupHead(kurveText(plain.result))->body).value();
+    const auto e = readPairs(readGroupHead(kurveText(entry.result))->body).value();
     EXPECT_NEAR(e[4].x, p[4].x - 1.425f, 0.011f);  // second control point moved left
 }
 
@@ -425,7 +425,7 @@ TEST(OutlineBuilder, NumbersOfTheSegmentsAJointDropsAreNotRead) {
         ASSERT_TRUE(h.build(QStringLiteral("rund rundx")).ok());
         EXPECT_TRUE(h.ui.dialogTexts().isEmpty()) << h.ui.dialogTexts().join(QLatin1Char('/')).toStdString();
         EXPECT_FALSE(h.abort.load());
-        EXPECT_EQ(h.result.Kurve, good.result.Kurve);
+        EXPECT_EQ(kurveText(h.result), kurveText(good.result));
         EXPECT_EQ(h.result.Breite, good.result.Breite);
     }
     // The control point the joint takes over is read: a bad one there fails.
@@ -450,8 +450,8 @@ TEST(OutlineBuilder, LeadingPointMovesBeforeTheFirstCharacter) {
         SCOPED_TRACE(c.code);
         Harness h;
         ASSERT_TRUE(h.build(QString::fromUtf8(c.code)).ok());
-        EXPECT_EQ(groups(h.result.Kurve).size(), 1);
-        EXPECT_EQ(num::fixed(double(firstMove(h.result.Kurve).x), 2, num::RoundMode::HalfAwayFromZero), QString::fromUtf8(c.x));
+        EXPECT_EQ(groups(kurveText(h.result)).size(), 1);
+        EXPECT_EQ(num::fixed(double(firstMove(kurveText(h.result)).x), 2, num::RoundMode::HalfAwayFromZero), QString::fromUtf8(c.x));
     }
 }
 
@@ -464,21 +464,21 @@ TEST(OutlineBuilder, DeadPointBeforeAHashIsRemovedWhateverTheHead) {
         SCOPED_TRACE(testing::Message() << int(c.colour) << "/" << int(c.bold));
         Harness h;
         ASSERT_TRUE(h.build(QStringLiteral("#t"), c.colour, c.bold).ok());
-        const QStringList g = groups(h.result.Kurve);
-        ASSERT_EQ(g.size(), 1) << h.result.Kurve.toStdString();
+        const QStringList g = groups(kurveText(h.result));
+        ASSERT_EQ(g.size(), 1) << kurveText(h.result).toStdString();
         EXPECT_EQ(readGroupHead(g[0])->head.toString(), QString::fromUtf8(c.head));
-        EXPECT_FALSE(h.result.Kurve.contains(QStringLiteral("c 0.00,0.00 0.00,0.00 0.00,0.00")));
+        EXPECT_FALSE(kurveText(h.result).contains(QStringLiteral("c 0.00,0.00 0.00,0.00 0.00,0.00")));
     }
 }
 
 TEST(OutlineBuilder, LoneDeadPointOfThePlaceholderIsDroppedButThePointKeepsItsDot) {
     Harness h;
     ASSERT_TRUE(h.build(QStringLiteral(".Px")).ok());
-    EXPECT_TRUE(h.result.Kurve.isEmpty());
+    EXPECT_TRUE(kurveText(h.result).isEmpty());
     ASSERT_TRUE(h.build(QStringLiteral(".P")).ok());
-    EXPECT_EQ(h.result.Kurve, QStringLiteral("m 0.48,47.50 c 0.00,0.00 0.00,0.00 0.00,0.00"));
+    EXPECT_EQ(kurveText(h.result), QStringLiteral("m 0.48,47.50 c 0.00,0.00 0.00,0.00 0.00,0.00"));
     ASSERT_TRUE(h.build(QString()).ok());
-    EXPECT_EQ(h.result.Kurve, QStringLiteral("m 0.48,47.50 c 0.00,0.00 0.00,0.00 0.00,0.00"));
+    EXPECT_EQ(kurveText(h.result), QStringLiteral("m 0.48,47.50 c 0.00,0.00 0.00,0.00 0.00,0.00"));
 }
 
 TEST(OutlineBuilder, LiteralModeWidensEveryGap) {
@@ -500,7 +500,7 @@ TEST(OutlineBuilder, OutOfRangeJointCountsAreClamped) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(h.build(QString::fromUtf8(code)).ok());
         EXPECT_TRUE(h.ui.dialogTexts().isEmpty()) << h.ui.dialogTexts().join(QLatin1Char('/')).toStdString();
-        for (const QString& g : groups(h.result.Kurve)) {
+        for (const QString& g : groups(kurveText(h.result))) {
             auto head = readGroupHead(g);
             ASSERT_TRUE(head.ok());
             EXPECT_EQ(readPairs(head->body)->size() % 3, 0u);
@@ -514,7 +514,7 @@ TEST(OutlineBuilder, BuildsAreIndependentOfEarlierBuilds) {
     ASSERT_TRUE(h.build(QStringLiteral("t ed")).ok());
     Harness fresh;
     ASSERT_TRUE(fresh.build(QStringLiteral("t ed")).ok());
-    EXPECT_EQ(h.result.Kurve, fresh.result.Kurve);
+    EXPECT_EQ(kurveText(h.result), kurveText(fresh.result));
     EXPECT_EQ(h.result.Breite, fresh.result.Breite);
 }
 
@@ -528,7 +528,7 @@ TEST(OutlineBuilder, BuildersOnDifferentThreadsShareOnlyTheCharacterCache) {
                 QString c = code;
                 EinWortType w;
                 builder.WoerterbuchZuKurve(w, c, quint8(round % 4), 0);
-                if (round == 49) *out << w.Kurve;
+                if (round == 49) *out << kurveText(w);
             }
     };
     QStringList a, b;

@@ -19,16 +19,19 @@ namespace {
 
 // The PDF drawing made from the path's text alone.
 QString pdfFromText(EinWortType w) {
-    w.curve.reset();
+    zahlenAlsText(w);
     MessageSink sink;
     KurvenZuPDF(w, 0, sink);
     return w.KurvePDF;
 }
 
+// Made from the numbers where it is asked for: nothing kept as text.
 QString pdfFromNumbers(EinWortType w) {
     MessageSink sink;
     KurvenZuPDF(w, 0, sink);
-    return w.KurvePDF;
+    EXPECT_TRUE(w.pdfAusZahlen.has_value());
+    EXPECT_TRUE(w.KurvePDF.isEmpty());
+    return pdfZeichnungText(w);
 }
 
 } // namespace
@@ -52,9 +55,10 @@ TEST(OutlineCurve, NumbersAreWrittenWithTwoDecimals) {
     EXPECT_FALSE(OutlineCurve::hundredths(std::numeric_limits<float>::quiet_NaN()).has_value());
 }
 
-// Every built outline carries its path as numbers too, and the path text,
+// Every built outline carries its path as numbers only, and the path text,
 // its envelope and its PDF drawing made from them are the ones made from
-// the text.
+// the text; a drawing asked for after the envelope was put in front is the
+// one of the path before.
 TEST(OutlineCurve, BuiltOutlinesHoldTheirPathAsNumbers) {
     const CharacterDefinitionCache cache = test::fixtureCharacterCache();
     OutlineBuilder builder(cache, nullptr);
@@ -69,14 +73,21 @@ TEST(OutlineCurve, BuiltOutlinesHoldTheirPathAsNumbers) {
                 EinWortType w;
                 ASSERT_TRUE(builder.WoerterbuchZuKurve(w, c, colour, bold).ok());
                 ASSERT_TRUE(w.curve.has_value());
-                EXPECT_EQ(w.curve->text(), w.Kurve);
+                EXPECT_TRUE(w.Kurve.isEmpty());
                 w.WortFett = bold;
-                EXPECT_EQ(pdfFromNumbers(w), pdfFromText(w));
+                const QString drawing = pdfFromText(w);
+                EXPECT_EQ(pdfFromNumbers(w), drawing);
                 WortgrenzenFestlegen(w);
-                WortWolkeBerechnen(w);
+                EinWortType text = w;
+                zahlenAlsText(text);
+                EinWortType drawn = w;
+                MessageSink sink;
+                KurvenZuPDF(drawn, 0, sink);
+                for (EinWortType* o : {&w, &text, &drawn}) WortWolkeBerechnen(*o);
                 ASSERT_TRUE(w.curve.has_value());
-                EXPECT_EQ(w.curve->text(), w.Kurve);
+                EXPECT_EQ(w.curve->text(), text.Kurve);
                 EXPECT_EQ(pdfFromNumbers(w), pdfFromText(w));
+                EXPECT_EQ(pdfZeichnungText(drawn), drawing);
             }
 }
 
@@ -104,7 +115,7 @@ TEST(OutlineCurve, PdfDrawingFromNumbersIsTheShortenedText) {
         w.Kurve = curve.text();
         w.curve = curve;
         w.WortFett = quint8(round % 2);
-        SCOPED_TRACE(w.Kurve.toStdString());
+        SCOPED_TRACE(kurveText(w).toStdString());
         ASSERT_EQ(pdfFromNumbers(w), pdfFromText(w));
     }
 }
@@ -130,20 +141,70 @@ TEST(OutlineCurve, SimplifiedGroupsAsNumbersMatchTheirText) {
         groups.screenGroup(head, PathPair{1.5f, 2}, body);
         groups.boldGroup(group);
         MessageSink sink;
+        GroupSimplification again = groups;
         std::optional<OutlineCurve> curve;
         const QString joined = groups.joined(points, sink, nullptr, &curve);
+        const QString asText = again.joined(points, sink);
         const auto screen = KurvenOptimierung(group, true, points);
         const auto bold = KurvenOptimierung(group, false, points);
         ASSERT_TRUE(screen.ok());
         ASSERT_TRUE(bold.ok());
-        EXPECT_EQ(joined, screen.value() + QLatin1Char('|') + bold.value());
+        EXPECT_EQ(asText, screen.value() + QLatin1Char('|') + bold.value());
         // A merge of degenerate segments can leave a number that is none:
         // such a path stays text.
-        if (joined.contains(QLatin1String("NaN"))) {
+        if (asText.contains(QLatin1String("NaN"))) {
             EXPECT_FALSE(curve.has_value());
+            EXPECT_EQ(joined, asText);
             continue;
         }
+        // As numbers, no text.
         ASSERT_TRUE(curve.has_value());
-        EXPECT_EQ(curve->text(), joined);
+        EXPECT_TRUE(joined.isEmpty());
+        EXPECT_EQ(curve->text(), asText);
+    }
+}
+
+// The dead first group is dropped from the numbers as from the text.
+TEST(OutlineCurve, DeadFirstGroupGoesAsFromTheText) {
+    using P = OutlineCurve::Pair;
+    struct Group {
+        const char* head;
+        bool lines, closed;
+        std::vector<P> pairs;
+    };
+    const std::vector<P> zero{{0, 0}, {0, 0}, {0, 0}};
+    const std::vector<P> ink{{100, 0}, {200, 50}, {300, 0}};
+    std::vector<P> longer = zero;
+    longer.insert(longer.end(), ink.begin(), ink.end());
+    const std::vector<std::vector<Group>> paths = {
+        {{"", false, false, zero}, {"", false, false, ink}},
+        {{"idr", false, false, zero}, {"idb", false, false, ink}},
+        {{"idXXf", false, false, zero}},
+        {{"", false, false, zero}},
+        {{"", false, false, longer}, {"", false, false, ink}},
+        {{"", false, false, ink}, {"", false, false, zero}},
+        {{"", true, false, zero}, {"", false, false, ink}},
+        {{"", false, true, zero}, {"", false, false, ink}},
+        {{"ab", false, false, zero}, {"", false, false, ink}},
+        {},
+    };
+    for (const auto& groups : paths) {
+        OutlineCurve curve;
+        for (const Group& g : groups) {
+            curve.beginGroup(QLatin1String(g.head), g.lines, {48, 4750});
+            for (P p : g.pairs) curve.addPair(p);
+            if (g.closed) curve.close();
+        }
+        for (bool whole : {false, true}) {
+            SCOPED_TRACE(curve.text().toStdString() + (whole ? " whole" : ""));
+            EinWortType text;
+            text.Kurve = curve.text();
+            EinWortType numbers;
+            numbers.curve = curve;
+            TotenPunkt_loeschen(text, whole);
+            TotenPunkt_loeschen(numbers, whole);
+            ASSERT_TRUE(numbers.curve.has_value());
+            EXPECT_EQ(numbers.curve->text(), text.Kurve);
+        }
     }
 }

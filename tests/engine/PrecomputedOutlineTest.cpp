@@ -111,7 +111,7 @@ TEST(PrecomputedOutline, TakesAnOutlineFromAnEntry) {
     MessageSink sink;
     ASSERT_TRUE(outlineFromEntry(w, entry, QStringLiteral("t"), 3, 0, 0, &extra, sink).ok());
     EXPECT_EQ(w.Text, QStringLiteral("t"));
-    EXPECT_EQ(w.Kurve, QStringLiteral("idb m 1.00,2.00 c 0.00,0.00 1.00,1.00 2.00,0.00|idr m 3,4 c 0,0 0,0 1,1"));
+    EXPECT_EQ(kurveText(w), QStringLiteral("idb m 1.00,2.00 c 0.00,0.00 1.00,1.00 2.00,0.00|idr m 3,4 c 0,0 0,0 1,1"));
     EXPECT_EQ(w.KurvePDF, QStringLiteral("1 J 1 j 0.799406 w 1.0 g\n0 0 1 RG 1 45.5 m\n1 45.5 2 44.5 3 45.5 c\nS"));
     EXPECT_EQ(w.Breite, 6.5f);
     EXPECT_EQ(w.K0E, 1.5f);
@@ -121,7 +121,7 @@ TEST(PrecomputedOutline, TakesAnOutlineFromAnEntry) {
 
     // Not coloured, not bold: the placeholder head goes away altogether.
     ASSERT_TRUE(outlineFromEntry(w, entry, QString(), 0, 0, 0, nullptr, sink).ok());
-    EXPECT_TRUE(w.Kurve.startsWith(QStringLiteral("m 1.00,2.00")));
+    EXPECT_TRUE(kurveText(w).startsWith(QStringLiteral("m 1.00,2.00")));
     // A PDF path without placeholders keeps its own values.
     ASSERT_TRUE(outlineFromEntry(w, QStringLiteral("m 1,2 c 0,0 0,0 1,1$1 J 1 j .8 w 1.0 g$1$"), QString(), 3, 1, 0,
                                  nullptr, sink)
@@ -199,8 +199,8 @@ TEST(PrecomputedOutline, RoundTripOfEveryGoldenCode) {
             EinWortType taken;
             QString extra;
             ASSERT_TRUE(outlineFromEntry(taken, entry.value(), text, colour, bold, 0, &extra, sink).ok());
-            EXPECT_EQ(taken.Kurve, built.Kurve);
-            EXPECT_EQ(withoutWidth(taken.KurvePDF), withoutWidth(built.KurvePDF));
+            EXPECT_EQ(kurveText(taken), kurveText(built));
+            EXPECT_EQ(withoutWidth(pdfZeichnungText(taken)), withoutWidth(pdfZeichnungText(built)));
             EXPECT_EQ(taken.Breite, built.Breite);
             expectSameMarginsAndBoundaries(taken, built);
             EXPECT_TRUE(sink.shown().isEmpty()) << sink.shown().join(QLatin1Char('/')).toStdString();

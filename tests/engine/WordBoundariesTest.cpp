@@ -146,13 +146,13 @@ TEST(WordBoundaries, EnvelopeIsAClosedPolygonInFrontOfThePath) {
         w.K0E = 3;
         w.Kurve = QStringLiteral("m 1,2 c 0,0 0,0 1,1");
         WortWolkeBerechnen(w);
-        EXPECT_EQ(w.Kurve, QStringLiteral("idz m 0.00,47.50 l 10.00,0.00 z|m 1,2 c 0,0 0,0 1,1"));
+        EXPECT_EQ(kurveText(w), QStringLiteral("idz m 0.00,47.50 l 10.00,0.00 z|m 1,2 c 0,0 0,0 1,1"));
     }
     EinWortType t = built("t ed");
-    const QString path = t.Kurve;
+    const QString path = kurveText(t);
     WortWolkeBerechnen(t);
-    EXPECT_EQ(t.Kurve, QStringLiteral("idz m 0.00,38.00 l 0.00,4.75 0.00,4.75 6.00,0.00 0.00,-4.75 0.00,-4.75 z|") + path);
-    auto groups = readOutlinePath(t.Kurve);
+    EXPECT_EQ(kurveText(t), QStringLiteral("idz m 0.00,38.00 l 0.00,4.75 0.00,4.75 6.00,0.00 0.00,-4.75 0.00,-4.75 z|") + path);
+    auto groups = readOutlinePath(kurveText(t));
     ASSERT_TRUE(groups.ok());
     EXPECT_TRUE(groups->front().envelope);
     EXPECT_EQ(groups->front().pairs.size(), 5u);
@@ -165,7 +165,7 @@ TEST(WordBoundaries, EnvelopeIsAClosedPolygonInFrontOfThePath) {
     wide.K1E = -3;  // ink beyond the right edge
     wide.K2E = 12;
     WortWolkeBerechnen(wide);
-    EXPECT_EQ(wide.Kurve, QStringLiteral("idz m 5.25,38.00 l -5.25,4.75 20.00,0.00 -7.25,-4.75 z"));
+    EXPECT_EQ(kurveText(wide), QStringLiteral("idz m 5.25,38.00 l -5.25,4.75 20.00,0.00 -7.25,-4.75 z"));
 }
 
 TEST(WordBoundaries, NoEnvelopeWithoutALeftMargin) {
@@ -174,8 +174,8 @@ TEST(WordBoundaries, NoEnvelopeWithoutALeftMargin) {
     w.K0E = 1;
     w.Kurve = QStringLiteral("m 1,2 c 0,0 0,0 1,1");
     WortWolkeBerechnen(w);
-    EXPECT_EQ(w.Kurve, QStringLiteral("m 1,2 c 0,0 0,0 1,1"));
+    EXPECT_EQ(kurveText(w), QStringLiteral("m 1,2 c 0,0 0,0 1,1"));
     EinWortType none;
     WortWolkeBerechnen(none);
-    EXPECT_TRUE(none.Kurve.isEmpty());
+    EXPECT_TRUE(kurveText(none).isEmpty());
 }

@@ -55,10 +55,10 @@ TEST(EngineDrawnPreview, PagesCarryTheBuiltOutline) {
         rig.preview->WortketteBilden(QString::fromLatin1(code));
         EXPECT_TRUE(rig.ui.dialogTexts().isEmpty()) << rig.ui.dialogTexts().join(QLatin1Char('|')).toStdString();
         const EinWortType w = rig.built(QString::fromLatin1(code));
-        ASSERT_FALSE(w.Kurve.isEmpty());
+        ASSERT_FALSE(kurveText(w).isEmpty());
         for (const QString& file : {rig.folder.lightFile(), rig.folder.darkFile()}) {
             const QStringList lines = pageLines(file);
-            EXPECT_TRUE(lines.contains(outlinePathLine(w.Kurve)));
+            EXPECT_TRUE(lines.contains(outlinePathLine(kurveText(w))));
             // The kerning marks follow the built margins: step 0's left mark is K0A long.
             EXPECT_GT(countContaining(lines, QStringLiteral(" h ") + num::fixed(double(w.K0A), 2, num::RoundMode::HalfAwayOn15Digits) +
                                                  QStringLiteral("\" />")),
@@ -97,7 +97,7 @@ TEST(EngineDrawnPreview, ColourSwitchStaysForTheNextPreview) {
     rig.preview->WortketteBilden(QStringLiteral("t d"));
     // Built in the running colour 3: every group is headed "idb".
     const EinWortType w = rig.built(QStringLiteral("t d"), 3);
-    EXPECT_TRUE(w.Kurve.startsWith(QStringLiteral("idb ")));
-    EXPECT_TRUE(pageLines(rig.folder.lightFile()).contains(outlinePathLine(w.Kurve)));
+    EXPECT_TRUE(kurveText(w).startsWith(QStringLiteral("idb ")));
+    EXPECT_TRUE(pageLines(rig.folder.lightFile()).contains(outlinePathLine(kurveText(w))));
     EXPECT_EQ(countContaining(pageLines(rig.folder.lightFile()), QStringLiteral("<path id=\"b\" d=")), 1);
 }

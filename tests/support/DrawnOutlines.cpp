@@ -20,7 +20,7 @@ QString outlinePaths(const CharacterDefinitionCache& characters, const QString& 
     EinWortType wort;
     QString c = code;
     if (!builder.WoerterbuchZuKurve(wort, c, 0, 0).ok() || builder.messages().count() != 0) return {};
-    return withoutEnvelope(writers::strokeGroupPaths(wort.Kurve, 0));
+    return withoutEnvelope(writers::strokeGroupPaths(kurveText(wort), 0));
 }
 
 QHash<QString, int> drawnOutlines(const QString& svg, const QString& word) {

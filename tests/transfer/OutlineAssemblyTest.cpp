@@ -5,6 +5,7 @@
 #include "engine/LineEndSplit.h"
 #include "engine/Notation.h"
 #include "engine/OutlineBuilder.h"
+#include "engine/PdfPath.h"
 #include "engine/PrecomputedOutline.h"
 #include "engine/WordBoundaries.h"
 #include "store/TextCleaning.h"
@@ -134,8 +135,8 @@ TEST(OutlineAssembly, ParallelTextWidensTheOutline) {
     Paralleltext_Stenogramm_verbreitern(w, 30, true, 0, messages);
     EXPECT_FLOAT_EQ(w.Breite, 30);
     EXPECT_FLOAT_EQ(w.KPT, 0.01f);
-    EXPECT_TRUE(w.Kurve.startsWith(QStringLiteral("m 15.50,47.5 c"))) << w.Kurve.toStdString();
-    EXPECT_FALSE(pdfZeichnungText(w).isEmpty());
+    EXPECT_TRUE(kurveText(w).startsWith(QStringLiteral("m 15.50,47.5 c"))) << kurveText(w).toStdString();
+    EXPECT_FALSE(engine::pdfZeichnungText(w).isEmpty());
     EXPECT_FLOAT_EQ(w.K0A, 7);
     EXPECT_FLOAT_EQ(w.K0E, 8);
     EXPECT_FLOAT_EQ(w.K_6E, 6);
@@ -156,14 +157,14 @@ TEST(OutlineAssembly, ParallelTextWidensThePathAsNumbers) {
             ASSERT_TRUE(builder.WoerterbuchZuKurve(w, c, 2, 0).ok());
             ASSERT_TRUE(w.curve.has_value());
             EinWortType text = w;
-            text.curve.reset();
+            engine::zahlenAlsText(text);
             engine::MessageSink messages;
             Paralleltext_Stenogramm_verbreitern(w, width, true, 0, messages);
             Paralleltext_Stenogramm_verbreitern(text, width, true, 0, messages);
-            EXPECT_EQ(w.Kurve, text.Kurve);
-            EXPECT_EQ(w.KurvePDF, text.KurvePDF);
             ASSERT_TRUE(w.curve.has_value());
-            EXPECT_EQ(w.curve->text(), w.Kurve);
+            EXPECT_TRUE(w.Kurve.isEmpty());
+            EXPECT_EQ(w.curve->text(), text.Kurve);
+            EXPECT_EQ(engine::pdfZeichnungText(w), text.KurvePDF);
         }
 }
 
@@ -186,7 +187,8 @@ TEST(OutlineAssembly, PlaceholderGeometry) {
 
 // Every line of a used entry becomes an outline with PDF path, envelope
 // (not with parallel text) and kerning profile; codes with a split point
-// get their split variants.
+// get their split variants. A built outline and its halves are kept as
+// numbers: neither path text nor PDF drawing.
 TEST(OutlineAssembly, BuildsEveryLineOfEveryUsedEntry) {
     AssemblyKit k;
     k.eintrag(key(QStringLiteral("Wort")), QStringLiteral("t\rd k"));
@@ -204,9 +206,11 @@ TEST(OutlineAssembly, BuildsEveryLineOfEveryUsedEntry) {
         const EinWortType* w = k.kurve(lk);
         ASSERT_TRUE(w);
         EXPECT_GT(w->Breite, 0);
-        EXPECT_FALSE(pdfZeichnungText(*w).isEmpty());
+        EXPECT_FALSE(engine::pdfZeichnungText(*w).isEmpty());
         EXPECT_TRUE(kurveText(*w).startsWith(QStringLiteral("idz"))) << kurveText(*w).toStdString();
         EXPECT_FLOAT_EQ(w->Strichstaerke, 0);
+        ASSERT_TRUE(w->curve && w->pdfAusZahlen);
+        EXPECT_TRUE(w->Kurve.isEmpty() && w->KurvePDF.isEmpty() && w->KurvePDFBytes.isEmpty());
     }
     const EinWortType* par = k.kurve(layoutKey(key(QStringLiteral("par"), 1), 0));
     ASSERT_TRUE(par);
@@ -215,7 +219,11 @@ TEST(OutlineAssembly, BuildsEveryLineOfEveryUsedEntry) {
 
     const QString lang = layoutKey(key(QStringLiteral("lang")), 0);
     EXPECT_EQ(k.session.Trennvarianten.value(lang), 2);
-    for (const char* suffix : {"_W0", "_R0", "_W1", "_R1"}) EXPECT_TRUE(k.kurve(lang + QLatin1String(suffix))) << suffix;
+    for (const char* suffix : {"_W0", "_R0", "_W1", "_R1"}) {
+        const EinWortType* half = k.kurve(lang + QLatin1String(suffix));
+        ASSERT_TRUE(half) << suffix;
+        EXPECT_TRUE(half->curve && half->pdfAusZahlen && half->KurvePDF.isEmpty() && half->KurvePDFBytes.isEmpty());
+    }
     EXPECT_FALSE(k.session.Trennvarianten.contains(layoutKey(key(QStringLiteral("Wort")), 0)));
 
     const EinWortType* platz = k.kurve(layoutKey(key(QString()), 0));
@@ -307,7 +315,7 @@ TEST(OutlineAssembly, PrecomputedOutlinesOfMainDictionaryRows) {
     EXPECT_EQ(k.session.Trennvarianten.value(aus), 2);
     EXPECT_TRUE(k.kurve(aus + QStringLiteral("_R1")));
     QStringList fields = entry.value().split(QLatin1Char('$'));
-    EXPECT_EQ(pdfZeichnungText(*k.kurve(aus)), fields[1].trimmed().replace(engine::FarbePlatzhalterPdf, QStringLiteral("0 0 0 RG"))
+    EXPECT_EQ(engine::pdfZeichnungText(*k.kurve(aus)), fields[1].trimmed().replace(engine::FarbePlatzhalterPdf, QStringLiteral("0 0 0 RG"))
                                           .replace(engine::BreitePlatzhalterPdf, QStringLiteral("0.799406")));
     for (const char* w : {"fehlt", "antwort", "stufe"}) EXPECT_TRUE(k.kurve(layoutKey(key(QString::fromLatin1(w)), 0))) << w;
     EXPECT_FALSE(k.abort.load());
@@ -356,7 +364,7 @@ namespace {
 void expectSameOutline(const EinWortType& a, const EinWortType& b) {
     EXPECT_EQ(kurveText(a), kurveText(b));
     EXPECT_EQ(a.KurveFett, b.KurveFett);
-    EXPECT_EQ(pdfZeichnungText(a), pdfZeichnungText(b));
+    EXPECT_EQ(engine::pdfZeichnungText(a), engine::pdfZeichnungText(b));
     EXPECT_EQ(a.Breite, b.Breite);
     EXPECT_EQ(a.KPT, b.KPT);
     for (int step = MinHeightStep; step <= MaxHeightStep; ++step) {

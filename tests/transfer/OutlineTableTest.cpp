@@ -123,7 +123,7 @@ TEST(OutlineTable, RowValues) {
     EXPECT_TRUE(halb->Grundlinie);
     EXPECT_FALSE(halb->Hilfslinie);
     EXPECT_FALSE(halb->OhneLinie);
-    EXPECT_EQ(halb->Kurve, QStringLiteral("m 1.00,47.50 c 1.00,1.00 2.00,2.00 3.00,3.00"));
+    EXPECT_EQ(kurveText(*halb), QStringLiteral("m 1.00,47.50 c 1.00,1.00 2.00,2.00 3.00,3.00"));
     EXPECT_EQ(drawing(*halb), QStringLiteral(" "));  // no PDF run
     EXPECT_EQ(TableKit::zeileVon(rows, QStringLiteral("Wort"))->Breite, 41);
     EXPECT_EQ(rows[0].lfd_Nr, 1);

@@ -66,7 +66,7 @@ struct Row {
 // The lowest and highest height step the ink of an outline reaches.
 std::pair<double, double> inkSteps(const EinWortType& w) {
     double lo = 0, hi = 0;
-    auto groups = engine::readOutlinePath(w.Kurve);
+    auto groups = engine::readOutlinePath(kurveText(w));
     if (!groups.ok()) return {0, 0};
     auto note = [&](double y) {
         const double step = (47.5 - y) / 4.75;
@@ -179,7 +179,7 @@ QStringList checkPrecomputedOutlines(Database& db) {
             problems << name + QStringLiteral(": ") + sink.shown().join(QLatin1Char(' '));
             continue;
         }
-        if (auto paths = engine::readOutlinePath(w.Kurve); !paths.ok()) {
+        if (auto paths = engine::readOutlinePath(kurveText(w)); !paths.ok()) {
             problems << name + QStringLiteral(": ") + paths.error();
             continue;
         }
@@ -193,7 +193,7 @@ QStringList checkPrecomputedOutlines(Database& db) {
             continue;
         }
         for (const EinWortType& half : halves)
-            if (auto paths = engine::readOutlinePath(half.Kurve); !paths.ok())
+            if (auto paths = engine::readOutlinePath(kurveText(half)); !paths.ok())
                 problems << name + QStringLiteral(": ") + paths.error();
     }
     return problems;
@@ -232,7 +232,7 @@ QStringList checkDictionaryCodesDraw(const QString& dataFile, const QString& mai
                 QString why;
                 if (!s.ok()) why = s.error();
                 else if (!builder.messages().shown().isEmpty()) why = builder.messages().shown().join(QLatin1Char(' '));
-                else if (w.Kurve.isEmpty()) why = QStringLiteral("leerer Umriss");
+                else if (kurveText(w).isEmpty()) why = QStringLiteral("leerer Umriss");
                 else if (const auto [lo, hi] = inkSteps(w); lo < -6.0 || hi > 10.0)
                     why = QStringLiteral("Tinte auf den Stufen %1 bis %2, außerhalb -6 bis 10").arg(lo, 0, 'f', 1).arg(hi, 0, 'f', 1);
                 if (why.isEmpty()) continue;

@@ -333,7 +333,8 @@ QString signAnchor(const QString& name) {
 QString outlineSvg(const EinWortType& outline) {
     double minX = 0, maxX = outline.Breite, minY = kBase - 4 * kStep, maxY = kBase + 2 * kStep;
     QString paths;
-    for (const engine::GroupText& group : engine::OutlinePath(outline.Kurve)) {
+    const QString kurve = kurveText(outline);
+    for (const engine::GroupText& group : engine::OutlinePath(kurve)) {
         if (group.data.isEmpty() || group.head == QLatin1String("idz")) continue;
         QString cls;
         const int colour = engine::headColour(group.head);
@@ -344,7 +345,7 @@ QString outlineSvg(const EinWortType& outline) {
         paths += QStringLiteral("<path%1 d=\"%2\"/>\n").arg(cls.isEmpty() ? QString() : QStringLiteral(" class=\"") + cls + QLatin1Char('"'), d);
     }
     // The frame holds the ink and at least the four lines of the writing space.
-    if (auto groups = engine::readOutlinePath(outline.Kurve); groups.ok()) {
+    if (auto groups = engine::readOutlinePath(kurve); groups.ok()) {
         for (const engine::OutlineGroup& g : groups.value()) {
             if (g.envelope) continue;
             double x = g.start.x, y = g.start.y;

@@ -84,7 +84,7 @@ Result<EinWortType> drawCode(engine::OutlineBuilder& builder, const QString& cod
     if (!s.ok()) return Result<EinWortType>::failure(s.error());
     if (!builder.messages().shown().isEmpty())
         return Result<EinWortType>::failure(builder.messages().shown().join(QStringLiteral(" / ")));
-    if (word.Kurve.isEmpty()) return Result<EinWortType>::failure(QStringLiteral("leerer Umriss"));
+    if (kurveText(word).isEmpty()) return Result<EinWortType>::failure(QStringLiteral("leerer Umriss"));
     return word;
 }
 
@@ -228,7 +228,7 @@ QString pageSvg(const Sheet& sheet, size_t first, size_t count, int page, int pa
         if (p.outline.ok()) {
             // The outline's base line lies at y 47.5 of its own frame.
             s += QStringLiteral("<g transform=\"translate(%1,%2)\">").arg(n2(p.x + 4), n2(base - kOutlineBase));
-            for (const QString& group : p.outline->Kurve.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            for (const QString& group : kurveText(p.outline.value()).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
                 QString d = group;
                 if (d.startsWith(QLatin1String("id"))) d = d.mid(d.indexOf(QLatin1Char(' ')) + 1);
                 s += QStringLiteral("<path class=\"o\" d=\"%1\"/>").arg(d);

@@ -2,6 +2,7 @@
 
 #include "common/GermanText.h"
 #include "common/UiPort.h"
+#include "engine/PdfPath.h"
 #include "writers/common/Ansi.h"
 #include "writers/common/OutputFile.h"
 #include "writers/common/StreamedFile.h"
@@ -70,8 +71,12 @@ QByteArray literalAscii(const QString& text) {
 
 // The drawing of an outline as its Form XObject's stream.
 QByteArray pdfZeichnung(const TSVGStenoListeEintrag& row) {
-    // Bytes are kept only for plain ASCII, which Windows-1252 leaves as it is.
-    const QByteArray drawing = row.KurvePDFBytes.isEmpty() ? windows1252(row.KurvePDF) : row.KurvePDFBytes;
+    // Bytes are kept only for plain ASCII, which Windows-1252 leaves as it
+    // is; a drawing made from the numbers is plain ASCII too.
+    const QByteArray drawing = row.curve && row.pdfAusZahlen
+                                   ? engine::pdfZeichnung(*row.curve, *row.pdfAusZahlen).toLatin1()
+                               : row.KurvePDFBytes.isEmpty() ? windows1252(row.KurvePDF)
+                                                             : row.KurvePDFBytes;
     if (row.KurvePDFText.isEmpty()) return drawing;
     return windows1252(row.KurvePDFText) + drawing;
 }

@@ -111,7 +111,10 @@ QString kurvePdfMitText(const QString& key, const QString& kurvePdf, float Breit
 void pdfTextlagenZumischen(WriterDocument& doc) {
     for (TSVGStenoListeEintrag& row : doc.stenoListe) {
         if (row.Breite == 0) row.Breite = qint32(num::roundHalfEven(row.BreiteN)) + 1;
-        row.KurvePDF = kurvePdfMitText(row.StenoKey, row.KurvePDF, row.BreiteN, row.BreiteW, doc.clean);
+        if (row.curve && row.pdfAusZahlen)
+            row.KurvePDFText = pdfTextlage(row.StenoKey, row.BreiteN, row.BreiteW, doc.clean);
+        else
+            row.KurvePDF = kurvePdfMitText(row.StenoKey, row.KurvePDF, row.BreiteN, row.BreiteW, doc.clean);
     }
     doc.schluesselLesen();
 }

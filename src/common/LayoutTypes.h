@@ -17,8 +17,8 @@ namespace qw {
 
 // One placed entry of a line: a word, a page break or a table-of-contents
 // placeholder. A value record, copied into and out of the lines. The members
-// are ordered by size, so an entry takes no padding: the layout holds one per
-// placed word.
+// are ordered by size and take no more room than their values need, so an
+// entry fills 120 bytes: the layout holds one per placed word.
 struct clsStenogrammWort {
     QString Text;              // the word part as split, with the stored substitutes;
                                // "_" stands for a blank, "ÿ" for a placeholder,
@@ -33,19 +33,17 @@ struct clsStenogrammWort {
     float ParBreiteSVG = 0;
     float ParBreitePDF = 0;
     float KI_Strichstaerke = 0;
-    qint32 Zoom = 0;           // 3 .. -3, or 9
-    qint32 LinieL = 1;         // 0: guide lines only under the words, else across the line
     qint32 WortID = 0;         // running number of the placed entries
-    qint32 RandL = 0;          // left margin, percent of the line width
-    qint32 RandR = 0;          // right margin, percent of the line width
     qint32 FussS = -1;         // footer page number starting here, -1 for none
-    qint32 YMin = 0;
-    qint32 YMax = 0;
-    qint32 GliedZahl = -1;     // requested heading level 0..9, -1 for the current one
-    qint32 Verzeichnis = 0;    // 1 for the table-of-contents placeholder
-    qint32 StenoStufe = 0;     // the part's own level, 0 for the run's level
     qint32 KI_Nummer = 0;
-    qint32 KI_ParamNr = 0;
+    qint16 KI_ParamNr = 0;
+    qint8 Zoom = 0;            // 3 .. -3, or 9
+    qint8 LinieL = 1;          // 0: guide lines only under the words, else across the line
+    qint8 RandL = 0;           // left margin, percent of the line width (two digits)
+    qint8 RandR = 0;           // right margin, percent of the line width (two digits)
+    qint8 GliedZahl = -1;      // requested heading level 0..9, -1 for the current one
+    qint8 Verzeichnis = 0;     // 1 for the table-of-contents placeholder
+    qint8 StenoStufe = 0;      // the part's own level, 0 for the run's level
     quint8 Farbe = 0;          // colour 0 to 9
     quint8 Fett = 0;           // bold
     bool LinieG = false;       // base line
@@ -58,6 +56,8 @@ struct clsStenogrammWort {
     bool Sektion = false;      // a new book section starts with this entry's line
     quint8 Parallel = 0;       // plain word printed under the outline
 };
+
+static_assert(sizeof(clsStenogrammWort) <= 120);
 
 // Paragraph -> line -> word. Every level is dense from 0, so plain vectors
 // hold it: every paragraph has at least one line; a line may be empty.

@@ -10,20 +10,21 @@ namespace qw::transfer {
 
 // One part of the input text after splitting.
 struct clsKettenwort {
-    // The members are ordered by size, so a part takes no padding: the split
-    // text holds one per running word.
-    QString Text;
+    // The members are ordered by size and take no more room than their
+    // values need, so a part fills 64 bytes: the split text holds one per
+    // running word and is kept for the next run. A part's paragraph is the
+    // index of its paragraph.
+    QString Text;              // parts of the same text share it
     TeilText Sprache1;         // empty inside literal text
     TeilText Sprache2;
     TeilText Bemerkung;        // note written as [[...]]
     TeilText GliedText;        // caption of the outline point, at most 200 characters
-    qint32 AbsatzNr = 0;       // paragraph (input line), from 0
     qint32 WortNr = 0;         // token within the paragraph, shared by its parts
     qint32 StenoNr = 0;        // abbreviation line the part uses
-    qint32 Stufe = 0;          // own level from a superscript prefix, 0 = none
-    qint32 GliedZahl = -1;     // its level 0..9, -1 = none
     qint32 KI_Nummer = 0;
-    qint32 KI_ParamNr = 0;
+    qint16 KI_ParamNr = 0;
+    qint8 Stufe = 0;           // own level from a superscript prefix, 0 = none
+    qint8 GliedZahl = -1;      // its level 0..9, -1 = none
     bool Loeschen = false;     // not drawn, not looked up (control parts, merged parts)
     bool IsWort = false;       // a run of letters
     quint8 FarbNr = 0;         // colour 0..9
@@ -33,6 +34,8 @@ struct clsKettenwort {
     bool Glied = false;        // carries an outline point
     bool KI_Variation = false;
 };
+
+static_assert(sizeof(clsKettenwort) <= 64);
 
 // One paragraph's parts, indexed densely from 0.
 using KettenAbsatz = std::vector<clsKettenwort>;

@@ -272,7 +272,6 @@ private:
         m_gliedText.clear();
         m_gliedZahl = -1;
         w.StenoStufe = p.Stufe;
-        w.YMin = w.YMax = 0;
         return w;
     }
 
@@ -408,7 +407,6 @@ private:
         w.KeyStenogrammListe = found.key();  // one text for every use of the outline
         const EinWortType& g = found.value();
         w.Breite = g.Breite;
-        w.YMin = w.YMax = 0;
         const float ueber = ueberdeckung(g);
         const bool getabt = m_tab != 0;
         if (getabt)

@@ -55,8 +55,10 @@ wordsearch::RuleTables automaticOutlineRules(store::DataStore& store) {
         std::call_once(headwords->read, [&] {
             wordsearch::FoldedWords words;
             if (auto c = store.connection())
-                if (store::forEachMainHeadword(*c, [&](QUtf8StringView h) { words.add(h); }).ok())
+                if (store::forEachMainHeadword(*c, [&](QUtf8StringView h) { words.add(h); }).ok()) {
+                    words.squeeze();
                     headwords->words = std::move(words);
+                }
         });
         return headwords->words.contains(w);
     };

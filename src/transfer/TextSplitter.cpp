@@ -303,7 +303,6 @@ private:
 
     clsKettenwort newPart(bool isWort, const QString& text, const QString& note) {
         clsKettenwort p;
-        p.AbsatzNr = m_i;
         p.WortNr = m_k;
         p.IsWort = isWort;
         p.FarbNr = m_z.AktuelleFarbNr;
@@ -314,18 +313,18 @@ private:
             p.Sprache1 = m_s1;
             p.Sprache2 = m_s2;
         }
-        p.Stufe = m_stufe;
+        p.Stufe = qint8(m_stufe);
         p.Text = text;
         p.Bemerkung = note;
         p.Glied = m_gliederung.gefunden;
         p.GliedText = m_gliederung.text;
-        p.GliedZahl = m_gliederung.stufe;
+        p.GliedZahl = qint8(m_gliederung.stufe);
         m_gliederung = Gliederung{};
         p.KI_Variation = m_z.KiVariation;
         if (m_z.KiVariation) {
             ++m_z.KiNummer;
             p.KI_Nummer = m_z.KiNummer;
-            p.KI_ParamNr = m_z.KiParamNr;
+            p.KI_ParamNr = qint16(m_z.KiParamNr);
         }
         return p;
     }

@@ -38,10 +38,14 @@ void FoldedWords::add(QUtf8StringView word) {
 
 void FoldedWords::keep(QStringView w) {
     if (w.size() < 3) return;
+    for (QChar c : w)
+        if (c.unicode() > 0xFF) return;  // not a folded form
     const std::uint32_t h = hashOf(w);
     if (find(w, h)) return;
     if (2 * (size() + 1) > qsizetype(m_slots.size())) grow();
-    m_text += w;
+    const qsizetype at = m_text.size();
+    m_text.resize(at + w.size());
+    for (qsizetype i = 0; i < w.size(); ++i) m_text[at + i] = char(w[i].unicode());
     m_starts.push_back(std::uint32_t(m_text.size()));
     place(m_slots, h, std::uint32_t(size() - 1));
 }
@@ -63,11 +67,22 @@ void FoldedWords::place(std::vector<std::uint64_t>& table, std::uint32_t h, std:
     table[s] = (std::uint64_t(h) << 32) | index;
 }
 
-void FoldedWords::grow() {
-    std::vector<std::uint64_t> table(m_slots.empty() ? 4096 : 4 * m_slots.size(), 0);
+void FoldedWords::grow() { rehash(m_slots.empty() ? 4096 : 4 * m_slots.size()); }
+
+void FoldedWords::rehash(size_t anzahl) {
+    std::vector<std::uint64_t> table(anzahl, 0);
     for (std::uint64_t slot : m_slots)
         if (slot != 0) place(table, std::uint32_t(slot >> 32), std::uint32_t(slot));
     m_slots.swap(table);
+}
+
+void FoldedWords::squeeze() {
+    m_text.squeeze();
+    m_starts.shrink_to_fit();
+    // The smallest table that stays at most half full.
+    size_t anzahl = 4096;
+    while (anzahl < 2 * size_t(size())) anzahl *= 2;
+    if (anzahl < m_slots.size()) rehash(anzahl);
 }
 
 } // namespace qw::wordsearch

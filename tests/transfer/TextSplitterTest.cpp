@@ -131,7 +131,6 @@ TEST(TextSplitter, FieldsOfParts) {
     EXPECT_TRUE(a[0].Loeschen);
     EXPECT_FALSE(a[0].IsWort);
     const auto& b = w[1];
-    EXPECT_EQ(b[0].AbsatzNr, 1);
     EXPECT_EQ(b[0].FarbNr, 3);  // colour lasts across paragraphs
     EXPECT_EQ(b[1].FarbNr, 0);  // the empty part does not take it
     EXPECT_EQ(b[1].FettNr, 0);

@@ -31,8 +31,9 @@ TEST(FoldedWords, KeepsWhatTheRuleWriterFolds) {
     }
 }
 
-// Through many growths of the table every word stays found once, and words
-// that differ only in case are one.
+// Through many growths of the table, and after the set is squeezed into the
+// smallest table, every word stays found once; words that differ only in
+// case are one.
 TEST(FoldedWords, FindsEveryWordAfterGrowing) {
     FoldedWords words;
     auto word = [](int i) { return QStringLiteral("wort") + QString::number(i, 26).replace(QLatin1Char('0'), QLatin1Char('q')); };
@@ -46,6 +47,9 @@ TEST(FoldedWords, FindsEveryWordAfterGrowing) {
         words.add(w.toUpper());
     }
     all.removeDuplicates();
+    EXPECT_EQ(words.size(), all.size());
+    for (const QString& w : all) ASSERT_TRUE(words.contains(w)) << w.toStdString();
+    words.squeeze();
     EXPECT_EQ(words.size(), all.size());
     for (const QString& w : all) ASSERT_TRUE(words.contains(w)) << w.toStdString();
     EXPECT_FALSE(words.contains(u"wortzzzzzz"));

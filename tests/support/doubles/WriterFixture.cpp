@@ -136,7 +136,7 @@ const Setters<clsStenogrammWort>& wordSetters() {
         QW_BYTE(W, Fett),         QW_INT(W, Zoom),            QW_BOOL(W, LinieG),       QW_BOOL(W, LinieH),
         QW_INT(W, LinieL),        QW_TEXT(W, Ausrichtung),    QW_BOOL(W, NeueSeite),    QW_INT(W, WortID),
         QW_INT(W, RandL),         QW_INT(W, RandR),           QW_BOOL(W, AbsKontr),     QW_BYTE(W, SeitenWechsel),
-        QW_BOOL(W, FussZ),        QW_INT(W, FussS),           QW_INT(W, YMin),          QW_INT(W, YMax),
+        QW_BOOL(W, FussZ),        QW_INT(W, FussS),
         QW_NUMBER(W, MarginLinks), QW_NUMBER(W, MarginRechts), QW_BOOL(W, Glied),       QW_TEXT(W, GliedText),
         QW_INT(W, GliedZahl),     QW_INT(W, Verzeichnis),     QW_BOOL(W, Sektion),      QW_TEXT(W, KeyStenogrammListe),
         QW_BYTE(W, Parallel),     QW_NUMBER(W, ParBreiteSVG), QW_NUMBER(W, ParBreitePDF), QW_INT(W, StenoStufe),

@@ -179,12 +179,17 @@ public:
         platz(m_anzahl).anfrage = std::move(a);
         return m_anzahl++;
     }
-    // Hands the requests added so far to the helpers.
+    // Hands the requests added so far to the helpers, in batches: each
+    // hand-out wakes every helper that waits. A few new ones wait for more
+    // while the helpers still have enough handed out ahead of the run.
     void freigeben() {
         if (m_helferZahl == 0) return;
+        const int neu = m_anzahl - m_freiGegeben;
+        if (neu == 0) return;
+        if (neu < Stapel && m_freiGegeben - m_genommen >= Stapel) return;
+        m_freiGegeben = m_anzahl;
         {
             std::lock_guard lock(m_mutex);
-            if (m_frei == m_anzahl) return;
             m_frei = m_anzahl;
         }
         m_neu.notify_all();
@@ -211,6 +216,7 @@ public:
 
 private:
     static constexpr int BlockGroesse = 1024;
+    static constexpr int Stapel = 64;  // requests handed out at once
     enum : int { Offen, Genommen, Schreiben, Beantwortet };
 
     struct Platz {
@@ -251,6 +257,7 @@ private:
     std::unique_ptr<std::unique_ptr<Platz[]>[]> m_bloecke;
     int m_anzahl = 0;    // requests added (run's thread)
     int m_genommen = 0;  // requests the run has come to (run's thread)
+    int m_freiGegeben = 0;  // requests handed out (run's thread)
 
     std::mutex m_mutex;
     std::condition_variable m_neu;     // requests handed out, or the end

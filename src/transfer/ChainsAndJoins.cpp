@@ -129,24 +129,32 @@ private:
 
     // ----------------------------------------------------------- joining
 
+    // A part's key after the joining (empty when it was not made) and, once
+    // looked up, its entry (none when the outline list has no such key);
+    // the entry stays valid until the list changes.
+    struct Token {
+        QString key;
+        bool gesucht = false;
+        clsStenoListe* eintrag = nullptr;
+    };
+
     void verbinden(KettenAbsatz& a) {
         const int last = int(a.size()) - 1;
         for (int k = 0; k <= last; ++k) {
-            const QString key = verbindeToken(a, k, last);
+            const Token token = verbindeToken(a, k, last);
             leereTeileAmEnde(a, last);
-            zaehlen(a[size_t(k)], key);
+            zaehlen(a[size_t(k)], token);
             m_env.progress.countAndShow();
             if (m_env.aborted()) return;
         }
     }
 
-    // The part's key after the joining; empty when it was not made.
-    QString verbindeToken(KettenAbsatz& a, int k, int last) {
+    Token verbindeToken(KettenAbsatz& a, int k, int last) {
         clsKettenwort& p = a[size_t(k)];
-        if (p.Loeschen || endsToken(p.Text)) return QString();
+        if (p.Loeschen || endsToken(p.Text)) return {};
         QString key = outlineKey(p);
-        const auto entry = m_sammlung.constFind(key);
-        if (entry == m_sammlung.constEnd()) return key;
+        const auto entry = m_sammlung.find(key);
+        if (entry == m_sammlung.end()) return {std::move(key), true, nullptr};
         const QString start = entry->StenoKuerzel.value(p.StenoNr);
         QString code = start;
         for (int h = k + 1; h <= last && !m_env.aborted(); ++h) {
@@ -161,11 +169,13 @@ private:
             code += first || !a[size_t(h - 1)].Trennung ? QStringLiteral("(#)") : QStringLiteral("#");
             code += other->StenoKuerzel.value(q.StenoNr);
         }
-        if (code == start) return key;
+        if (code == start) return {std::move(key), true, &*entry};
         key = outlineKey(p);
-        if (!m_sammlung.contains(key)) m_sammlung.insert(key, clsStenoListe{0, true, {code}, {QStringLiteral("CU_0")}, 0, 0.0f});
+        auto joined = m_sammlung.find(key);
+        if (joined == m_sammlung.end())
+            joined = m_sammlung.insert(key, clsStenoListe{0, true, {code}, {QStringLiteral("CU_0")}, 0, 0.0f});
         p.StenoNr = 0;
-        return key;
+        return {std::move(key), true, &*joined};
     }
 
     // Empty parts in front of the paragraph's closing part are dropped.
@@ -179,9 +189,13 @@ private:
         }
     }
 
-    void zaehlen(const clsKettenwort& p, const QString& key) {
+    void zaehlen(const clsKettenwort& p, const Token& token) {
         if (p.Loeschen || p.Text == ZeilenumbruchText) return;
-        const auto it = m_sammlung.find(key.isEmpty() ? outlineKey(p) : key);
+        if (token.gesucht) {
+            if (token.eintrag) ++token.eintrag->Anzahl;
+            return;
+        }
+        const auto it = m_sammlung.find(token.key.isEmpty() ? outlineKey(p) : token.key);
         if (it != m_sammlung.end()) ++it->Anzahl;
     }
 

@@ -3,9 +3,12 @@
 #include "common/Constants.h"
 #include "common/TextWidth.h"
 #include "common/UiPort.h"
+#include "common/WorkerPool.h"
+#include "transfer/AbbreviationChoice.h"
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
 #include "transfer/WriterStages.h"
+#include "wordsearch/RuleWriter.h"
 
 #include <malloc.h>
 #include <memory>
@@ -38,6 +41,10 @@ public:
     Driver(const TransferRunDeps& d, RunProgress& progress)
         : m_d(d), m_s(d.session), m_cfg(d.session.settings), m_b(std::make_shared<RunBuffer>()), m_puffer(*m_b),
           m_env{d.ui, progress, d.session.AbortRequested} {}
+    // A run that ends before step 2 needs nothing made ahead.
+    ~Driver() { m_vorab.drop(); }
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
 
     // The plan, then the stages in order, each once, until one ends the run.
     void run() {
@@ -238,6 +245,7 @@ private:
     }
 
     void textZerlegen() {
+        regelnVorbereiten();
         // The split text is replaced now: until this run reaches its end the
         // kept results belong to no completed text, so none may skip to them.
         m_s.LetzterText.clear();
@@ -270,7 +278,16 @@ private:
         m_puffer.AbsatzAnzahl = int(m_puffer.wortketten().size()) - 1;
     }
 
+    // The rule writer of automatic outlines reads its tables from the main
+    // dictionary: made on a worker while step 1 splits the text.
+    void regelnVorbereiten() {
+        if (m_plan.settings.WordsWithoutOutlineMode != AutomatischesStenogramm || m_s.automatischeRegeln) return;
+        m_vorab.start([this] { m_regeln = std::make_shared<const wordsearch::RuleWriter>(m_d.lookups.regelTabellen()); });
+    }
+
     void abkuerzungenWaehlen() {
+        m_vorab.wait();
+        if (m_regeln && !m_s.automatischeRegeln) m_s.automatischeRegeln = std::move(m_regeln);
         // Held through steps 2 and 3.
         m_nachschlagen = m_d.lookups.nachschlageBereich();
         m_env.progress.beginStep(2, parts());
@@ -408,6 +425,8 @@ private:
     bool m_panel = false;             // the progress panel is shown
     std::shared_ptr<void> m_nachschlagen;  // the dictionaries' look-up scope of steps 2 and 3
     int m_verwendet = 0;              // outlines placed by the layout
+    std::shared_ptr<const wordsearch::RuleWriter> m_regeln;  // made ahead for step 2
+    PoolTasks m_vorab;                // last: its work ends first
 };
 
 } // namespace

@@ -26,7 +26,8 @@ int layout(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << store.error() << "\n";
         return 1;
     }
-    transfer::TransferSession session(store.value()->AbortRequested);
+    auto sitzung = std::make_unique<transfer::TransferSession>(store.value()->AbortRequested);
+    transfer::TransferSession& session = *sitzung;
     auto lauf = transferAusfuehren(o, *store.value(), ui, session, QString(), [](transfer::TransferStages& s) {
         // No files: the writers only give up their requests.
         s.svgSchreiben = [](const writers::WriterDocument&, const writers::WriterGlobals& g) {
@@ -52,6 +53,7 @@ int layout(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 1;
     }
     const transfer::RunBuffer& puffer = *lauf->result.puffer;
+    bisProzessende(std::move(sitzung), lauf->result.puffer);
     out << transfer::layoutListing(puffer.StenogrammAbsaetze, puffer.layout.Zeilenbreite);
     return 0;
 }

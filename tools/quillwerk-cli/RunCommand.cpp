@@ -36,7 +36,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << store.error() << "\n";
         return 1;
     }
-    transfer::TransferSession session(store.value()->AbortRequested);
+    auto sitzung = std::make_unique<transfer::TransferSession>(store.value()->AbortRequested);
+    transfer::TransferSession& session = *sitzung;
     auto lauf = transferAusfuehren(o, *store.value(), ui, session, outDir);
     if (!lauf) {
         err << lauf.error() << "\n";
@@ -54,6 +55,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
     }
     const transfer::RunBuffer& puffer = *lauf->result.puffer;
+    bisProzessende(std::move(sitzung), lauf->result.puffer);
     out << "paragraphs: " << puffer.wortketten().size() << ", parts: " << transfer::teileGesamt(puffer.wortketten())
         << ", runs: " << lauf->runs << "\n";
     for (const QString& file : lauf->result.geschriebeneDateien) out << "wrote " << file << "\n";

@@ -149,6 +149,13 @@ Result<TransferLauf> transferAusfuehren(const TransferOptions& o, store::DataSto
     return lauf;
 }
 
+void bisProzessende(std::unique_ptr<transfer::TransferSession> session, std::shared_ptr<transfer::RunBuffer> puffer) {
+    // Never destroyed, and still reachable for a leak check.
+    static auto* const behalten = new std::vector<std::shared_ptr<void>>;
+    behalten->emplace_back(std::move(session));
+    behalten->emplace_back(std::move(puffer));
+}
+
 QString outcomeText(const transfer::RunErgebnis& r) {
     using transfer::RunEnde;
     switch (r.ende) {

@@ -57,4 +57,9 @@ Result<TransferLauf> transferAusfuehren(const TransferOptions& o, store::DataSto
 
 QString outcomeText(const transfer::RunErgebnis& r);
 
+// Keeps a command's session and its last run's buffer until the process
+// ends, which gives their memory back at once: freeing the caches of a long
+// text node by node takes a quarter of a second.
+void bisProzessende(std::unique_ptr<transfer::TransferSession> session, std::shared_ptr<transfer::RunBuffer> puffer);
+
 } // namespace qw::cli

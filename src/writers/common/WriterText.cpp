@@ -58,13 +58,14 @@ QString plainWordOfKey(const QString& stenoKey) {
 }
 
 bool hasVisibleText(const QString& text) {
-    QString t = text;
-    t.remove(QLatin1Char('_'));
-    t.remove(QChar(0x00FF));
-    return !text::isBlank(t);
+    // Blank, "_" and U+00FF show nothing.
+    for (const QChar c : text)
+        if (c.unicode() > 0x20 && c != QLatin1Char('_') && c.unicode() != 0x00FF) return true;
+    return false;
 }
 
 QString lookupKey(const QString& keyStenogrammListe) {
+    if (!keyStenogrammListe.contains(QLatin1Char('"'))) return keyStenogrammListe;
     QString key = keyStenogrammListe;
     key.replace(QLatin1Char('"'), ErsatzAnfuehrung);
     return key;

@@ -90,6 +90,84 @@ void OutlineCurve::appendText(QString& out) const {
     }
 }
 
+namespace {
+
+// One number as appendNumber writes it: no leading zeros, two decimals, a
+// minus only before a value that is not zero.
+std::optional<qint32> readNumber(QStringView t, qsizetype& at) {
+    const qsizetype n = t.size();
+    qsizetype i = at;
+    const bool minus = i < n && t[i] == u'-';
+    if (minus) ++i;
+    const qsizetype digits = i;
+    qint64 v = 0;
+    while (i < n && t[i] >= u'0' && t[i] <= u'9') {
+        v = v * 10 + (t[i].unicode() - u'0');
+        if (v >= 20000000) return std::nullopt;
+        ++i;
+    }
+    if (i == digits || (i - digits > 1 && t[digits] == u'0')) return std::nullopt;
+    if (i + 3 > n || t[i] != u'.') return std::nullopt;
+    for (int k = 1; k <= 2; ++k) {
+        const QChar c = t[i + k];
+        if (c < u'0' || c > u'9') return std::nullopt;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    i += 3;
+    if (minus && v == 0) return std::nullopt;
+    at = i;
+    return qint32(minus ? -v : v);
+}
+
+std::optional<OutlineCurve::Pair> readPair(QStringView t, qsizetype& at) {
+    const auto x = readNumber(t, at);
+    if (!x || at >= t.size() || t[at] != u',') return std::nullopt;
+    ++at;
+    const auto y = readNumber(t, at);
+    if (!y) return std::nullopt;
+    return OutlineCurve::Pair{*x, *y};
+}
+
+} // namespace
+
+std::optional<OutlineCurve> OutlineCurve::fromText(QStringView text) {
+    OutlineCurve curve;
+    if (text.isEmpty()) return curve;
+    for (QStringView group : text.tokenize(u'|')) {
+        QString head;
+        if (group.startsWith(u"id")) {
+            const qsizetype blank = group.indexOf(u' ');
+            if (blank < 0) return std::nullopt;
+            head = group.left(blank).toString();
+            group = group.mid(blank + 1);
+        }
+        if (!group.startsWith(u"m ")) return std::nullopt;
+        qsizetype at = 2;
+        const auto start = readPair(group, at);
+        if (!start) return std::nullopt;
+        const QStringView kind = group.mid(at, 2);
+        if (kind != u" c" && kind != u" l") return std::nullopt;
+        curve.beginGroup(std::move(head), kind == u" l", *start);
+        at += 2;
+        while (at < group.size()) {
+            if (group[at] != u' ' || at + 1 >= group.size()) return std::nullopt;
+            ++at;
+            if (group[at] == u'z' && at + 1 == group.size()) {
+                curve.close();
+                ++at;
+                break;
+            }
+            const auto p = readPair(group, at);
+            if (!p) return std::nullopt;
+            curve.addPair(*p);
+        }
+    }
+    // Empty groups and the like: only what writes the same text back.
+    if (curve.text() != text) return std::nullopt;
+    curve.squeeze();
+    return curve;
+}
+
 QString OutlineCurve::text() const {
     QString out;
     out.reserve(qsizetype(m_pairs.size()) * 12 + qsizetype(m_groups.size()) * 20);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -53,6 +54,10 @@ public:
     template <class F> void mapStartX(F f) {
         for (Group& g : m_groups) g.start.x = f(g.start.x);
     }
+
+    // A path text read back, when it is in the form text() writes (heads
+    // starting with "id", every number with two decimals); else nothing.
+    static std::optional<OutlineCurve> fromText(QStringView text);
 
     // The path text: groups separated by "|", each "head m x,y c dx,dy ...".
     QString text() const;

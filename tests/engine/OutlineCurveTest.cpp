@@ -208,3 +208,23 @@ TEST(OutlineCurve, DeadFirstGroupGoesAsFromTheText) {
         }
     }
 }
+
+// A path text comes back as numbers only in the form they write it; any
+// other form stays text.
+TEST(OutlineCurve, PathTextIsReadBackOnlyInItsWrittenForm) {
+    for (const char* text : {"", "m 1.00,2.00 c 0.00,-0.50 1.25,10.00 -3.00,0.05",
+                             "idXX m 0.48,47.50 c 0.00,0.00 0.00,0.00 0.00,0.00|idbf m 1.00,2.00 c",
+                             "idz m 0.00,38.00 l 0.00,4.75 6.00,0.00 z|m 1.00,2.00 c 1.00,1.00 2.00,2.00 3.00,3.00"}) {
+        SCOPED_TRACE(text);
+        const auto curve = OutlineCurve::fromText(QString::fromLatin1(text));
+        ASSERT_TRUE(curve.has_value());
+        EXPECT_EQ(curve->text(), QLatin1String(text));
+    }
+    for (const char* text : {"m 1,2 c 0,0 0,0 1,1", "m 1.00,2.00 c -0.00,0.00", "m 01.00,2.00 c",
+                             "m 1.00,2.00 c 1.000,0.00", "m 1.00,2.00", "ab m 1.00,2.00 c", "idr  m 1.00,2.00 c",
+                             "m 1.00,2.00 c|", "m 1.00,2.00 c z 1.00,1.00", "m 1.00,2.00 c  1.00,1.00",
+                             "m 30000000.00,2.00 c", "m 1.00,2.00 c 1.00,1.00 "}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(OutlineCurve::fromText(QString::fromLatin1(text)).has_value());
+    }
+}

@@ -228,3 +228,29 @@ TEST(OutlineCurve, PathTextIsReadBackOnlyInItsWrittenForm) {
         EXPECT_FALSE(OutlineCurve::fromText(QString::fromLatin1(text)).has_value());
     }
 }
+
+// Squeezed, the pairs are held in half the room where they fit; the path
+// and what is done with it after are the same.
+TEST(OutlineCurve, SqueezedPathsStayTheSame) {
+    for (qint32 big : {32767, -32768, 32768, -32769, 5000000}) {
+        OutlineCurve curve;
+        curve.beginGroup(QStringLiteral("idr"), false, {100000, 4750});
+        for (qint32 v : {0, -1, 250, big, -32768}) curve.addPair({v, -v});
+        curve.beginGroup(QString(), true, {1, 2});
+        curve.addPair({3, 4});
+        const QString text = curve.text();
+        OutlineCurve squeezed = curve;
+        squeezed.squeeze();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(squeezed.text(), text);
+        OutlineCurve both = squeezed;
+        both.append(squeezed);
+        EXPECT_EQ(both.text(), text + QLatin1Char('|') + text);
+        both.removeFirstGroup();
+        both.addPair({7, 8});
+        EXPECT_TRUE(both.text().endsWith(QLatin1String(" l 0.03,0.04 0.07,0.08")));
+        OutlineCurve widened = squeezed;
+        widened.prepend(curve);
+        EXPECT_EQ(widened.text(), text + QLatin1Char('|') + text);
+    }
+}

@@ -83,7 +83,7 @@ struct TSVGStenoListeEintrag {
     QString Kurve;             // screen path: stroke groups separated by "|"
     std::optional<OutlineCurve> curve;  // or that path as numbers (Kurve then empty)
     QString KurvePDF;          // PDF drawing, preceded by its text overlay
-    QString KurvePDFText;      // or that overlay apart, drawn before KurvePDF
+    QByteArray KurvePDFText;   // or that overlay apart as Windows-1252, drawn before KurvePDF
     QByteArray KurvePDFBytes;  // or the drawing (without overlay) as bytes, for KurvePDF
     std::optional<PdfStrich> pdfAusZahlen;  // or that drawing made from curve, for KurvePDF
 };

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -28,13 +29,32 @@ public:
         quint32 count = 0;
     };
 
+    // The relative pairs of a group, by index.
+    class Pairs {
+    public:
+        Pair operator[](size_t i) const {
+            return m_wide ? m_wide[i] : Pair{m_packed[2 * i], m_packed[2 * i + 1]};
+        }
+
+    private:
+        friend class OutlineCurve;
+        const Pair* m_wide = nullptr;
+        const qint16* m_packed = nullptr;
+    };
+
     bool empty() const { return m_groups.empty(); }
     const QList<Group>& groups() const { return m_groups; }
-    const Pair* pairs(const Group& g) const { return m_pairs.constData() + g.first; }
+    Pairs pairs(const Group& g) const {
+        Pairs p;
+        if (m_packed.empty()) p.m_wide = m_pairs.constData() + g.first;
+        else p.m_packed = m_packed.constData() + 2 * qsizetype(g.first);
+        return p;
+    }
 
     // A new last group, then its relative pairs.
     void beginGroup(QString head, bool lines, Pair start);
     void addPair(Pair p) {
+        if (!m_packed.empty()) unpack();
         m_pairs.push_back(p);
         ++m_groups.back().count;
     }
@@ -44,15 +64,17 @@ public:
     void append(const OutlineCurve& other);
     void prepend(const OutlineCurve& other);
     void removeFirstGroup();
-    // Without the room the lists grew into.
-    void squeeze() {
-        m_groups.squeeze();
-        m_pairs.squeeze();
-    }
+    // Without the room the lists grew into, the pairs in half the room
+    // where every number fits.
+    void squeeze();
     // Every group's move-to x replaced.
     template <class F> void mapStartX(F f) {
         for (Group& g : m_groups) g.start.x = f(g.start.x);
     }
+
+    // A path text read back, when it is in the form text() writes (heads
+    // starting with "id", every number with two decimals); else nothing.
+    static std::optional<OutlineCurve> fromText(QStringView text);
 
     // The path text: groups separated by "|", each "head m x,y c dx,dy ...".
     QString text() const;
@@ -68,8 +90,12 @@ public:
     static void appendNumber(QString& out, qint32 h);
 
 private:
+    void unpack();
+    qsizetype pairCount() const { return m_packed.empty() ? m_pairs.size() : m_packed.size() / 2; }
+
     QList<Group> m_groups;
-    QList<Pair> m_pairs;
+    QList<Pair> m_pairs;     // while it is built, or when a number needs more than 16 bits
+    QList<qint16> m_packed;  // or x, y of every pair, once squeezed
 };
 
 // How the PDF drawing of a path held as numbers is made where it is asked

@@ -198,7 +198,7 @@ void TotenPunkt_loeschen(EinWortType& Wort, bool alsoWhole) {
         const OutlineCurve::Group& g = c.groups().front();
         if (!g.head.isEmpty() && !g.head.startsWith(QLatin1String("id"))) return;
         if (g.lines || g.closed || g.count != 3) return;
-        const OutlineCurve::Pair* p = c.pairs(g);
+        const OutlineCurve::Pairs p = c.pairs(g);
         if (!p[0].zero() || !p[1].zero() || !p[2].zero()) return;
         if (c.groups().size() > 1) c.removeFirstGroup();
         else if (alsoWhole) Wort.curve.emplace();

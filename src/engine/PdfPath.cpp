@@ -196,7 +196,7 @@ void appendGroupOperators(QString& out, const OutlineCurve& curve, const Outline
     out += QLatin1Char(' ');
     appendShortNumber(out, y, true);
     out += QLatin1StringView(" m\n");
-    const OutlineCurve::Pair* p = curve.pairs(g);
+    const OutlineCurve::Pairs p = curve.pairs(g);
     int s = 1;
     bool afterBlank = false;
     for (quint32 k = 0; k < g.count; k += 3) {

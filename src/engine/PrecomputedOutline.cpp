@@ -67,6 +67,13 @@ void applyWordColour(EinWortType& Wort, const WordColour& c) {
     Wort.Kurve.replace(KopfPlatzhalter, c.head);
     Wort.KurvePDF.replace(FarbePlatzhalterPdf, c.pdfColour);
     Wort.KurvePDF.replace(BreitePlatzhalterPdf, c.width);
+    // The path read once into numbers where it is written as they write it;
+    // the drawing stays as stored (its width and colours are written in
+    // forms of their own).
+    if (auto curve = OutlineCurve::fromText(Wort.Kurve)) {
+        Wort.curve = std::move(curve);
+        Wort.Kurve = QString();
+    }
 }
 
 void Kerning_Raender_einlesen(const QString& Liste, EinWortType& Wort, MessageSink& messages) {

@@ -4,6 +4,7 @@
 #include "common/TextWidth.h"
 #include "transfer/OutlineAssembly.h"
 #include "transfer/OutlineKey.h"
+#include "writers/common/Ansi.h"
 #include "writers/pdf/PdfTextOverlays.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ Result<std::vector<TSVGStenoListeEintrag>> stenoListeBilden(const TabellenEingab
             e.KurvePDF = g->KurvePDF;
             e.KurvePDFBytes = g->KurvePDFBytes;
             e.pdfAusZahlen = g->pdfAusZahlen;
-            e.KurvePDFText = writers::pdfTextlage(K, g->Breite, z.Stichwortbreite, in.bereinigen);
+            e.KurvePDFText = writers::windows1252(writers::pdfTextlage(K, g->Breite, z.Stichwortbreite, in.bereinigen));
         } else {
             e.KurvePDF = QStringLiteral(" ");
         }

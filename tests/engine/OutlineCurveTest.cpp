@@ -208,3 +208,49 @@ TEST(OutlineCurve, DeadFirstGroupGoesAsFromTheText) {
         }
     }
 }
+
+// A path text comes back as numbers only in the form they write it; any
+// other form stays text.
+TEST(OutlineCurve, PathTextIsReadBackOnlyInItsWrittenForm) {
+    for (const char* text : {"", "m 1.00,2.00 c 0.00,-0.50 1.25,10.00 -3.00,0.05",
+                             "idXX m 0.48,47.50 c 0.00,0.00 0.00,0.00 0.00,0.00|idbf m 1.00,2.00 c",
+                             "idz m 0.00,38.00 l 0.00,4.75 6.00,0.00 z|m 1.00,2.00 c 1.00,1.00 2.00,2.00 3.00,3.00"}) {
+        SCOPED_TRACE(text);
+        const auto curve = OutlineCurve::fromText(QString::fromLatin1(text));
+        ASSERT_TRUE(curve.has_value());
+        EXPECT_EQ(curve->text(), QLatin1String(text));
+    }
+    for (const char* text : {"m 1,2 c 0,0 0,0 1,1", "m 1.00,2.00 c -0.00,0.00", "m 01.00,2.00 c",
+                             "m 1.00,2.00 c 1.000,0.00", "m 1.00,2.00", "ab m 1.00,2.00 c", "idr  m 1.00,2.00 c",
+                             "m 1.00,2.00 c|", "m 1.00,2.00 c z 1.00,1.00", "m 1.00,2.00 c  1.00,1.00",
+                             "m 30000000.00,2.00 c", "m 1.00,2.00 c 1.00,1.00 "}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(OutlineCurve::fromText(QString::fromLatin1(text)).has_value());
+    }
+}
+
+// Squeezed, the pairs are held in half the room where they fit; the path
+// and what is done with it after are the same.
+TEST(OutlineCurve, SqueezedPathsStayTheSame) {
+    for (qint32 big : {32767, -32768, 32768, -32769, 5000000}) {
+        OutlineCurve curve;
+        curve.beginGroup(QStringLiteral("idr"), false, {100000, 4750});
+        for (qint32 v : {0, -1, 250, big, -32768}) curve.addPair({v, -v});
+        curve.beginGroup(QString(), true, {1, 2});
+        curve.addPair({3, 4});
+        const QString text = curve.text();
+        OutlineCurve squeezed = curve;
+        squeezed.squeeze();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(squeezed.text(), text);
+        OutlineCurve both = squeezed;
+        both.append(squeezed);
+        EXPECT_EQ(both.text(), text + QLatin1Char('|') + text);
+        both.removeFirstGroup();
+        both.addPair({7, 8});
+        EXPECT_TRUE(both.text().endsWith(QLatin1String(" l 0.03,0.04 0.07,0.08")));
+        OutlineCurve widened = squeezed;
+        widened.prepend(curve);
+        EXPECT_EQ(widened.text(), text + QLatin1Char('|') + text);
+    }
+}

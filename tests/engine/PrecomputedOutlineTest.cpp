@@ -199,6 +199,9 @@ TEST(PrecomputedOutline, RoundTripOfEveryGoldenCode) {
             EinWortType taken;
             QString extra;
             ASSERT_TRUE(outlineFromEntry(taken, entry.value(), text, colour, bold, 0, &extra, sink).ok());
+            // Read once into numbers, which give the text the builder's give.
+            ASSERT_TRUE(taken.curve.has_value());
+            EXPECT_TRUE(taken.Kurve.isEmpty());
             EXPECT_EQ(kurveText(taken), kurveText(built));
             EXPECT_EQ(withoutWidth(pdfZeichnungText(taken)), withoutWidth(pdfZeichnungText(built)));
             EXPECT_EQ(taken.Breite, built.Breite);
@@ -219,6 +222,7 @@ TEST(PrecomputedOutline, RoundTripOfEveryGoldenCode) {
                 SCOPED_TRACE(it.key().toStdString());
                 ASSERT_TRUE(fromEntry.contains(it.key()));
                 const EinWortType& half = fromEntry[it.key()];
+                EXPECT_TRUE(half.curve.has_value());
                 EXPECT_EQ(kurveText(half), kurveText(*it));
                 EXPECT_FALSE(pdfZeichnungText(half).isEmpty());
                 EXPECT_EQ(withoutWidth(pdfZeichnungText(half)), withoutWidth(pdfZeichnungText(it.value())));

@@ -61,7 +61,7 @@ struct TableKit {
 };
 
 QString drawing(const TSVGStenoListeEintrag& e) {
-    return e.KurvePDFText + (e.KurvePDFBytes.isEmpty() ? e.KurvePDF : QString::fromLatin1(e.KurvePDFBytes));
+    return QString::fromLatin1(e.KurvePDFText) + (e.KurvePDFBytes.isEmpty() ? e.KurvePDF : QString::fromLatin1(e.KurvePDFBytes));
 }
 
 TEST(OutlineTable, CountsUsesFirstUseAndGuideLines) {

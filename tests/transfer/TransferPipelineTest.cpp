@@ -135,7 +135,7 @@ TEST_F(BundledRun, PdfRunNumbersByFirstUseAndKeepsTheObjectNumbers) {
     for (const auto& e : puffer->dokument.stenoListe) {
         EXPECT_GT(e.PdfID, 0);
         const QString drawing =
-            e.KurvePDFText + (e.KurvePDFBytes.isEmpty() ? e.KurvePDF : QString::fromLatin1(e.KurvePDFBytes));
+            QString::fromLatin1(e.KurvePDFText) + (e.KurvePDFBytes.isEmpty() ? e.KurvePDF : QString::fromLatin1(e.KurvePDFBytes));
         EXPECT_TRUE(drawing.startsWith(QStringLiteral("q "))) << drawing.toStdString();
     }
     EXPECT_FALSE(session.settings.OutputPdf);

@@ -78,7 +78,7 @@ QByteArray pdfZeichnung(const TSVGStenoListeEintrag& row) {
                                : row.KurvePDFBytes.isEmpty() ? windows1252(row.KurvePDF)
                                                              : row.KurvePDFBytes;
     if (row.KurvePDFText.isEmpty()) return drawing;
-    return windows1252(row.KurvePDFText) + drawing;
+    return row.KurvePDFText + drawing;
 }
 
 

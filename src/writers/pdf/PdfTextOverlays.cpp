@@ -1,6 +1,7 @@
 #include "writers/pdf/PdfTextOverlays.h"
 
 #include "common/Numbers.h"
+#include "writers/common/Ansi.h"
 #include "writers/common/WriterText.h"
 
 #include <cmath>
@@ -112,7 +113,7 @@ void pdfTextlagenZumischen(WriterDocument& doc) {
     for (TSVGStenoListeEintrag& row : doc.stenoListe) {
         if (row.Breite == 0) row.Breite = qint32(num::roundHalfEven(row.BreiteN)) + 1;
         if (row.curve && row.pdfAusZahlen)
-            row.KurvePDFText = pdfTextlage(row.StenoKey, row.BreiteN, row.BreiteW, doc.clean);
+            row.KurvePDFText = windows1252(pdfTextlage(row.StenoKey, row.BreiteN, row.BreiteW, doc.clean));
         else
             row.KurvePDF = kurvePdfMitText(row.StenoKey, row.KurvePDF, row.BreiteN, row.BreiteW, doc.clean);
     }

@@ -167,7 +167,7 @@ void appendShortSvgPath(QString& out, const OutlineCurve& curve, const OutlineCu
     out += QLatin1Char(' ');
     appendShortNumber(out, g.start.y, false, true, true);
     out += g.lines ? QLatin1StringView(" l") : QLatin1StringView("c");
-    const OutlineCurve::Pair* p = curve.pairs(g);
+    const OutlineCurve::Pairs p = curve.pairs(g);
     for (quint32 i = 0; i < g.count; ++i) {
         const bool first = i == 0 && !g.lines;
         if (!first) out += QLatin1Char(' ');

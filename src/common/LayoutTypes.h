@@ -18,7 +18,7 @@ namespace qw {
 // One placed entry of a line: a word, a page break or a table-of-contents
 // placeholder. A value record, copied into and out of the lines. The members
 // are ordered by size and take no more room than their values need, so an
-// entry fills 120 bytes: the layout holds one per placed word.
+// entry fills 96 bytes (the flags are single bits): the layout holds one per placed word.
 struct clsStenogrammWort {
     QString Text;              // the word part as split, with the stored substitutes;
                                // "_" stands for a blank, "ÿ" for a placeholder,
@@ -30,13 +30,8 @@ struct clsStenogrammWort {
     float Breite = 0;          // width of the outline
     float MarginLinks = 0;     // reflowing output only: kerning margins of the word box
     float MarginRechts = 0;
-    float ParBreiteSVG = 0;
-    float ParBreitePDF = 0;
-    float KI_Strichstaerke = 0;
     qint32 WortID = 0;         // running number of the placed entries
     qint32 FussS = -1;         // footer page number starting here, -1 for none
-    qint32 KI_Nummer = 0;
-    qint16 KI_ParamNr = 0;
     qint8 Zoom = 0;            // 3 .. -3, or 9
     qint8 LinieL = 1;          // 0: guide lines only under the words, else across the line
     qint8 RandL = 0;           // left margin, percent of the line width (two digits)
@@ -46,18 +41,18 @@ struct clsStenogrammWort {
     qint8 StenoStufe = 0;      // the part's own level, 0 for the run's level
     quint8 Farbe = 0;          // colour 0 to 9
     quint8 Fett = 0;           // bold
-    bool LinieG = false;       // base line
-    bool LinieH = false;       // help lines
-    bool NeueSeite = false;    // a page break
-    bool AbsKontr = false;     // orphan control
     quint8 SeitenWechsel = 255;  // 255 paged; n continuous, a page break becomes n empty lines
-    bool FussZ = false;        // footer page numbers on
-    bool Glied = false;        // a heading starts here
-    bool Sektion = false;      // a new book section starts with this entry's line
     quint8 Parallel = 0;       // plain word printed under the outline
+    bool LinieG : 1 = false;     // base line
+    bool LinieH : 1 = false;     // help lines
+    bool NeueSeite : 1 = false;  // a page break
+    bool AbsKontr : 1 = false;   // orphan control
+    bool FussZ : 1 = false;      // footer page numbers on
+    bool Glied : 1 = false;      // a heading starts here
+    bool Sektion : 1 = false;    // a new book section starts with this entry's line
 };
 
-static_assert(sizeof(clsStenogrammWort) <= 120);
+static_assert(sizeof(clsStenogrammWort) <= 96);
 
 // Paragraph -> line -> word. Every level is dense from 0, so plain vectors
 // hold it: every paragraph has at least one line; a line may be empty.

@@ -78,7 +78,7 @@ struct Antworten {
 QString anfrageSchluessel(const clsKettenwort& p, int stufe) {
     QString k;
     k.reserve(p.Text.size() + p.Bemerkung.size() + p.Sprache1.size() + p.Sprache2.size() + 24);
-    for (const QString* t : {&p.Text, &p.Bemerkung.str(), &p.Sprache1.str(), &p.Sprache2.str()}) {
+    for (const QString* t : {&p.Text.str(), &p.Bemerkung.str(), &p.Sprache1.str(), &p.Sprache2.str()}) {
         k += QString::number(t->size());
         k += QLatin1Char(':');
         k += *t;

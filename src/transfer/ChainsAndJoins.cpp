@@ -71,7 +71,7 @@ private:
 
     // Whether some combination begins as a chain from this part would.
     bool kannBeginnen(const clsKettenwort& first) const {
-        const QString k = text::lower(kopf(first.Text));
+        const QString k = text::lower(kopf(first.Text.str()));
         if (m_koepfe.contains(k)) return true;
         if (!k.contains(QChar(0x00A0))) return false;
         QString platzhalter = k;  // chains of two or three parts

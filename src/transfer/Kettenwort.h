@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/KurzText.h"
 #include "common/TeilText.h"
 
 #include <QString>
@@ -11,10 +12,10 @@ namespace qw::transfer {
 // One part of the input text after splitting.
 struct clsKettenwort {
     // The members are ordered by size and take no more room than their
-    // values need, so a part fills 64 bytes: the split text holds one per
+    // values need, so a part fills 48 bytes: the split text holds one per
     // running word and is kept for the next run. A part's paragraph is the
     // index of its paragraph.
-    QString Text;              // parts of the same text share it
+    KurzText Text;             // parts of the same text share it
     TeilText Sprache1;         // empty inside literal text
     TeilText Sprache2;
     TeilText Bemerkung;        // note written as [[...]]
@@ -35,7 +36,7 @@ struct clsKettenwort {
     bool KI_Variation = false;
 };
 
-static_assert(sizeof(clsKettenwort) <= 64);
+static_assert(sizeof(clsKettenwort) <= 48);
 
 // One paragraph's parts, indexed densely from 0.
 using KettenAbsatz = std::vector<clsKettenwort>;

@@ -254,10 +254,6 @@ private:
         w.Sektion = m_sektionOffen;
         m_sektionOffen = false;
         w.Parallel = m_parallel;
-        w.ParBreiteSVG = w.ParBreitePDF = 0;
-        w.KI_Nummer = p.KI_Nummer;
-        w.KI_ParamNr = p.KI_ParamNr;
-        w.KI_Strichstaerke = 0;
         return w;
     }
 

@@ -2,49 +2,74 @@
 
 #include "common/GermanText.h"
 
+#include <QVarLengthArray>
+
+#include <cstdio>
+
 namespace qw::transfer {
 
 bool usesPlaceholderKey(const QString& text) { return text::isBlank(text); }
 
 namespace {
 
-void appendNumber(QString& s, qint64 n) {
-    if (n >= 0 && n < 10)
-        s += QChar(char16_t(u'0' + n));
-    else
-        s += QString::number(n);
+// A key's text made in a small buffer first, so that the key itself is
+// allocated once at its exact length: the outline caches keep one per
+// distinct outline and line.
+using KeyBuffer = QVarLengthArray<QChar, 160>;
+
+void append(KeyBuffer& k, QStringView s) { k.append(s.data(), s.size()); }
+
+void append(KeyBuffer& k, QLatin1StringView s) {
+    for (char c : s) k.append(QLatin1Char(c));
 }
+
+void appendNumber(KeyBuffer& k, qint64 n) {
+    if (n >= 0 && n < 10) {
+        k.append(QChar(char16_t(u'0' + n)));
+        return;
+    }
+    char digits[24];
+    const int len = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(n));
+    append(k, QLatin1StringView(digits, len));
+}
+
+QString exact(const KeyBuffer& k) { return QString(k.constData(), k.size()); }
 
 } // namespace
 
 QString outlineKey(const QString& text, const KeyMarker& m) {
     const bool placeholder = usesPlaceholderKey(text);
-    QString key;
-    key.reserve(text.size() + m.Bemerkung.size() + 32);
-    key += placeholder ? PlatzhalterText : text;
+    KeyBuffer key;
+    append(key, placeholder ? PlatzhalterText : text);
     if (!placeholder && !m.Bemerkung.isEmpty()) {
-        key += QLatin1StringView("_##[[");
-        key += m.Bemerkung;
-        key += QLatin1StringView("]]");
+        append(key, QLatin1StringView("_##[["));
+        append(key, m.Bemerkung);
+        append(key, QLatin1StringView("]]"));
     }
-    key += QLatin1StringView("_##v");
+    append(key, QLatin1StringView("_##v"));
     appendNumber(key, m.KI_Nummer);
-    key += QLatin1Char('_');
+    key.append(QLatin1Char('_'));
     appendNumber(key, m.KI_ParamNr);
-    key += QLatin1StringView("_##p");
+    append(key, QLatin1StringView("_##p"));
     appendNumber(key, m.ParallelNr);
-    key += QLatin1StringView("_##c");
+    append(key, QLatin1StringView("_##c"));
     appendNumber(key, m.FarbNr);
-    key += QLatin1StringView("_##f");
+    append(key, QLatin1StringView("_##f"));
     appendNumber(key, m.FettNr);
-    return key;
+    return exact(key);
 }
 
 QString outlineKey(const clsKettenwort& p) {
     return outlineKey(p.Text, KeyMarker{p.Bemerkung, p.KI_Nummer, p.KI_ParamNr, p.ParallelNr, p.FarbNr, p.FettNr});
 }
 
-QString layoutKey(const QString& key, int line) { return key + QStringLiteral("_##") + QString::number(line); }
+QString layoutKey(const QString& key, int line) {
+    KeyBuffer k;
+    append(k, key);
+    append(k, QLatin1StringView("_##"));
+    appendNumber(k, line);
+    return exact(k);
+}
 
 QString keyWord(const QString& key) {
     const qsizetype end = key.indexOf(QStringLiteral("_##"));

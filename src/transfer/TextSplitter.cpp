@@ -3,7 +3,7 @@
 #include "common/GermanText.h"
 #include "common/UiPort.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <array>
 #include <vector>
@@ -331,7 +331,9 @@ private:
 
     // Parts of the same text share one copy of it.
     void add(clsKettenwort&& p) {
-        p.Text = *m_texte.insert(p.Text);
+        auto it = m_texte.constFind(p.Text.str());
+        if (it == m_texte.constEnd()) it = m_texte.insert(p.Text.str(), p.Text);
+        p.Text = *it;
         m_absatz->push_back(std::move(p));
     }
 
@@ -341,7 +343,7 @@ private:
     const SplitUmgebung& m_env;
     KettenAbsatz* m_absatz = nullptr;
     KettenAbsatz m_scratch;
-    QSet<QString> m_texte;
+    QHash<QString, KurzText> m_texte;
     quint8 m_parallel = 0;
     Gliederung m_gliederung;
     qint32 m_i = 0;

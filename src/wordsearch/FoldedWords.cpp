@@ -79,9 +79,10 @@ void FoldedWords::rehash(size_t anzahl) {
 void FoldedWords::squeeze() {
     m_text.squeeze();
     m_starts.shrink_to_fit();
-    // The smallest table that stays at most half full.
+    // The smallest table that stays at most three quarters full: the set
+    // is only read from now on, and a lookup still takes few probes.
     size_t anzahl = 4096;
-    while (anzahl < 2 * size_t(size())) anzahl *= 2;
+    while (3 * anzahl < 4 * size_t(size())) anzahl *= 2;
     if (anzahl < m_slots.size()) rehash(anzahl);
 }
 

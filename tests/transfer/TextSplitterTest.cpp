@@ -301,6 +301,26 @@ TEST(TextSplitter, StopsWhenAborted) {
     EXPECT_EQ(w.size(), 2u);
 }
 
+// Parts of the same text share one copy of it; a part whose text grows (a
+// chain takes in the next part) gets a copy of its own and leaves the others.
+TEST(TextSplitter, EqualTextsShareOneCopy) {
+    auto w = split(QStringLiteral("Haus und Haus, Haus\nHaus"));
+    auto& a = w[0];
+    ASSERT_EQ(a[0].Text, QStringLiteral("Haus"));
+    ASSERT_EQ(a[2].Text, QStringLiteral("Haus"));
+    ASSERT_EQ(w[1][0].Text, QStringLiteral("Haus"));
+    EXPECT_EQ(a[0].Text.constData(), a[2].Text.constData());
+    EXPECT_EQ(a[0].Text.constData(), w[1][0].Text.constData());  // across paragraphs
+    const clsKettenwort kept = a[2];
+    a[2].Text += a[3].Text;
+    EXPECT_EQ(a[2].Text, QStringLiteral("Haus,"));
+    EXPECT_EQ(a[0].Text, QStringLiteral("Haus"));
+    EXPECT_EQ(w[1][0].Text, QStringLiteral("Haus"));
+    EXPECT_EQ(kept.Text, QStringLiteral("Haus"));
+    w.clear();
+    EXPECT_EQ(kept.Text, QStringLiteral("Haus"));  // a copy outlives the split text
+}
+
 TEST(TextSplitter, MemoLines) {
     EXPECT_EQ(memoZeilen(QString()), QStringList());
     EXPECT_EQ(memoZeilen(QStringLiteral(" ")), QStringList{QStringLiteral(" ")});

@@ -38,7 +38,7 @@ TEST(FoldedWords, FindsEveryWordAfterGrowing) {
     FoldedWords words;
     auto word = [](int i) { return QStringLiteral("wort") + QString::number(i, 26).replace(QLatin1Char('0'), QLatin1Char('q')); };
     QStringList all;
-    for (int i = 0; i < 50000; ++i) {
+    for (int i = 0; i < 90000; ++i) {
         QString w = word(i);
         for (QChar& c : w)
             if (c.isDigit()) c = QChar(u'a' + c.digitValue());

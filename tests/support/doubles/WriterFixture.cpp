@@ -139,8 +139,7 @@ const Setters<clsStenogrammWort>& wordSetters() {
         QW_BOOL(W, FussZ),        QW_INT(W, FussS),
         QW_NUMBER(W, MarginLinks), QW_NUMBER(W, MarginRechts), QW_BOOL(W, Glied),       QW_TEXT(W, GliedText),
         QW_INT(W, GliedZahl),     QW_INT(W, Verzeichnis),     QW_BOOL(W, Sektion),      QW_TEXT(W, KeyStenogrammListe),
-        QW_BYTE(W, Parallel),     QW_NUMBER(W, ParBreiteSVG), QW_NUMBER(W, ParBreitePDF), QW_INT(W, StenoStufe),
-        QW_INT(W, KI_Nummer),     QW_INT(W, KI_ParamNr),      QW_NUMBER(W, KI_Strichstaerke),
+        QW_BYTE(W, Parallel),     QW_INT(W, StenoStufe),
     };
     return s;
 }

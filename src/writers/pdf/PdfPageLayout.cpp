@@ -5,14 +5,11 @@
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfGeometry.h"
-#include "common/WorkerPool.h"
+#include "common/SharesAhead.h"
 
 #include <QHash>
 
-#include <atomic>
-#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace qw::writers {
@@ -21,8 +18,7 @@ namespace {
 // What the layout needs of every entry that does not depend on the pages:
 // its drawing's numbers (none when the drawing is missing) and whether its
 // text shows. Worked out ahead on the pool's workers, some paragraphs a
-// share, in text order; the layout works out a share itself when no worker
-// has taken it yet.
+// share, in text order.
 class Vorab {
 public:
     struct Eintrag {
@@ -34,10 +30,11 @@ public:
         : m_text(text), m_zeichnungen(zeichnungen) {
         m_absatzZeile.reserve(text.size() + 1);
         size_t eintraege = 0;
+        size_t anteilBeginn = 0;  // entries before the share begun last
         for (const StenogrammAbsatz& absatz : text) {
-            if (m_absatzZeile.empty() || eintraege - m_anteilEintraege >= AnteilGroesse) {
+            if (m_absatzZeile.empty() || eintraege - anteilBeginn >= AnteilGroesse) {
                 m_anteilAbsatz.push_back(int(m_absatzZeile.size()));
-                m_anteilEintraege = eintraege;
+                anteilBeginn = eintraege;
             }
             m_absatzAnteil.push_back(int(m_anteilAbsatz.size()) - 1);
             m_absatzZeile.push_back(m_zeilenAnfang.size());
@@ -49,37 +46,19 @@ public:
         m_absatzZeile.push_back(m_zeilenAnfang.size());
         m_anteilAbsatz.push_back(int(text.size()));
         m_eintraege.resize(eintraege);
-        m_zustand = std::make_unique<std::atomic<int>[]>(m_anteilAbsatz.size() - 1);
-        const int anteile = int(m_anteilAbsatz.size()) - 1;
-        const int helfer = std::min(m_tasks.pool().threads(), anteile - 1);
-        for (int t = 0; t < helfer; ++t) m_tasks.start([this, anteile] {
-            for (int a = m_naechster++; a < anteile && !m_ende.load(); a = m_naechster++) erledigen(a);
-        });
+        m_anteile.emplace(int(m_anteilAbsatz.size()) - 1, [this](int a) { erledigen(a); });
     }
-    ~Vorab() {
-        m_ende = true;
-        m_tasks.drop();
-    }
-    Vorab(const Vorab&) = delete;
-    Vorab& operator=(const Vorab&) = delete;
 
     // The entries of line j of paragraph i.
     const Eintrag* zeile(int i, int j) {
-        std::atomic<int>& z = m_zustand[size_t(m_absatzAnteil[size_t(i)])];
-        if (z.load(std::memory_order_acquire) != Fertig) {
-            erledigen(m_absatzAnteil[size_t(i)]);
-            while (z.load(std::memory_order_acquire) != Fertig) std::this_thread::yield();
-        }
+        m_anteile->ensure(m_absatzAnteil[size_t(i)]);
         return m_eintraege.data() + m_zeilenAnfang[m_absatzZeile[size_t(i)] + size_t(j)];
     }
 
 private:
     static constexpr size_t AnteilGroesse = 2048;  // entries a share, at least
-    enum : int { Offen, Genommen, Fertig };
 
     void erledigen(int a) {
-        int offen = Offen;
-        if (!m_zustand[size_t(a)].compare_exchange_strong(offen, Genommen)) return;
         for (int i = m_anteilAbsatz[size_t(a)]; i < m_anteilAbsatz[size_t(a) + 1]; ++i) {
             const StenogrammAbsatz& absatz = m_text[size_t(i)];
             for (size_t j = 0; j < absatz.size(); ++j) {
@@ -92,7 +71,6 @@ private:
                 }
             }
         }
-        m_zustand[size_t(a)].store(Fertig, std::memory_order_release);
     }
 
     const StenogrammAbsaetze& m_text;
@@ -101,12 +79,8 @@ private:
     std::vector<size_t> m_zeilenAnfang;  // first entry of each line
     std::vector<int> m_absatzAnteil;     // the share of each paragraph
     std::vector<int> m_anteilAbsatz;     // first paragraph of each share, and the end
-    size_t m_anteilEintraege = 0;        // entries before the share begun last (while counting)
     std::vector<Eintrag> m_eintraege;
-    std::unique_ptr<std::atomic<int>[]> m_zustand;  // of each share
-    std::atomic<int> m_naechster{0};     // the next share for a worker
-    std::atomic<bool> m_ende{false};
-    PoolTasks m_tasks;                   // last: its workers end first
+    std::optional<SharesAhead> m_anteile;  // last: its workers end first
 };
 
 

@@ -430,7 +430,7 @@ private:
     std::shared_ptr<void> m_nachschlagen;  // the dictionaries' look-up scope of steps 2 and 3
     int m_verwendet = 0;              // outlines placed by the layout
     std::shared_ptr<const wordsearch::RuleWriter> m_regeln;  // made ahead for step 2
-    PoolTasks m_vorab;                // its work ends first
+    PoolTasks m_vorab;                // work for later stages; dropped when the run ends
     PoolTasks m_rueckgabe;            // the memory given back after a stage
 };
 

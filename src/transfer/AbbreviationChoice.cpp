@@ -188,9 +188,12 @@ public:
         if (neu == 0) return;
         if (neu < Stapel && m_freiGegeben - m_genommen >= Stapel) return;
         m_freiGegeben = m_anzahl;
+        m_frei.store(m_anzahl, std::memory_order_release);
+        // Helpers that work take the new ones without the lock; only those
+        // that sleep are woken.
         {
             std::lock_guard lock(m_mutex);
-            m_frei = m_anzahl;
+            if (m_schlafend == 0) return;
         }
         m_neu.notify_all();
     }
@@ -239,14 +242,20 @@ private:
         const std::shared_ptr<void> bereich = m_n.lookups().nachschlageBereich();
         // Without lookups of its own a helper would share the run's connection.
         if (!bereich) return;
+        auto arbeit = [this] {
+            return !m_ende.load() && m_naechster.load() < m_frei.load(std::memory_order_acquire) &&
+                   !m_n.abbruch().load();
+        };
         for (;;) {
-            int n = 0;
-            {
+            if (!arbeit()) {
                 std::unique_lock lock(m_mutex);
-                m_neu.wait(lock, [&] { return m_ende || (m_naechster < m_frei && !m_n.abbruch().load()); });
+                ++m_schlafend;
+                m_neu.wait(lock, [&] { return m_ende || arbeit(); });
+                --m_schlafend;
                 if (m_ende) return;
-                n = m_naechster++;
             }
+            int n = m_naechster.load();
+            if (n >= m_frei.load(std::memory_order_acquire) || !m_naechster.compare_exchange_weak(n, n + 1)) continue;
             Platz& p = platz(n);
             int offen = Offen;
             if (p.zustand.compare_exchange_strong(offen, Genommen)) eintragen(p, m_n.alles(p.anfrage));
@@ -261,9 +270,10 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_neu;     // requests handed out, or the end
-    int m_frei = 0;                    // requests handed out
-    int m_naechster = 0;               // the next one for a helper
-    bool m_ende = false;
+    std::atomic<int> m_frei{0};        // requests handed out
+    std::atomic<int> m_naechster{0};   // the next one for a helper
+    int m_schlafend = 0;               // helpers waiting for requests (under the lock)
+    std::atomic<bool> m_ende{false};   // set under the lock
     const int m_helferZahl;
     PoolTasks m_helfer;  // last: ends first
 };

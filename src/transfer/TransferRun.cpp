@@ -118,12 +118,16 @@ private:
     void laufen(const Fn& fn, Args&&... args) {
         if (!fn || !laeuft()) return;
         const Status s = fn(std::forward<Args>(args)...);
-        // What a stage's threads freed goes back to the system before the
-        // next stage allocates on the main thread.
-        malloc_trim(0);
+        zurueckgeben();
         if (!s) fehler(s.error());
     }
     int parts() const { return int(teileGesamt(m_puffer.wortketten())); }
+    // What a stage's threads freed goes back to the system while the next
+    // stage begins: on a worker, queued ahead of the next stage's own work.
+    void zurueckgeben() {
+        m_rueckgabe.wait();
+        m_rueckgabe.start([] { malloc_trim(0); });
+    }
 
     // ---- the plan: panel, mask checks, languages, settings, template ----
 
@@ -378,7 +382,7 @@ private:
         werte.ProgressGesamtWert = m_env.progress.gesamtWert();
         werte.ProgressGesamtMax = m_env.progress.gesamtMax();
         const writers::WriterOutcome outcome = fn(m_puffer.dokument, werte);
-        malloc_trim(0);
+        zurueckgeben();
         const Status s = ergebnisUebernehmen(m_puffer, m_env, outcome, ausgabe);
         const writers::WriterGlobals& w = m_puffer.werte;
         m_cfg.DocumentTitle = w.DocumentTitle;
@@ -426,7 +430,8 @@ private:
     std::shared_ptr<void> m_nachschlagen;  // the dictionaries' look-up scope of steps 2 and 3
     int m_verwendet = 0;              // outlines placed by the layout
     std::shared_ptr<const wordsearch::RuleWriter> m_regeln;  // made ahead for step 2
-    PoolTasks m_vorab;                // last: its work ends first
+    PoolTasks m_vorab;                // work for later stages; dropped when the run ends
+    PoolTasks m_rueckgabe;            // the memory given back after a stage
 };
 
 } // namespace

@@ -5,13 +5,83 @@
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfGeometry.h"
+#include "common/SharesAhead.h"
 
 #include <QHash>
 
 #include <optional>
+#include <vector>
 
 namespace qw::writers {
 namespace {
+
+// What the layout needs of every entry that does not depend on the pages:
+// its drawing's numbers (none when the drawing is missing) and whether its
+// text shows. Worked out ahead on the pool's workers, some paragraphs a
+// share, in text order.
+class Vorab {
+public:
+    struct Eintrag {
+        const PdfZeichnungsNummern* zeichnung = nullptr;
+        bool sichtbar = false;
+    };
+
+    Vorab(const StenogrammAbsaetze& text, const PdfZeichnungen& zeichnungen)
+        : m_text(text), m_zeichnungen(zeichnungen) {
+        m_absatzZeile.reserve(text.size() + 1);
+        size_t eintraege = 0;
+        size_t anteilBeginn = 0;  // entries before the share begun last
+        for (const StenogrammAbsatz& absatz : text) {
+            if (m_absatzZeile.empty() || eintraege - anteilBeginn >= AnteilGroesse) {
+                m_anteilAbsatz.push_back(int(m_absatzZeile.size()));
+                anteilBeginn = eintraege;
+            }
+            m_absatzAnteil.push_back(int(m_anteilAbsatz.size()) - 1);
+            m_absatzZeile.push_back(m_zeilenAnfang.size());
+            for (const StenogrammZeile& zeile : absatz) {
+                m_zeilenAnfang.push_back(eintraege);
+                eintraege += zeile.size();
+            }
+        }
+        m_absatzZeile.push_back(m_zeilenAnfang.size());
+        m_anteilAbsatz.push_back(int(text.size()));
+        m_eintraege.resize(eintraege);
+        m_anteile.emplace(int(m_anteilAbsatz.size()) - 1, [this](int a) { erledigen(a); });
+    }
+
+    // The entries of line j of paragraph i.
+    const Eintrag* zeile(int i, int j) {
+        m_anteile->ensure(m_absatzAnteil[size_t(i)]);
+        return m_eintraege.data() + m_zeilenAnfang[m_absatzZeile[size_t(i)] + size_t(j)];
+    }
+
+private:
+    static constexpr size_t AnteilGroesse = 2048;  // entries a share, at least
+
+    void erledigen(int a) {
+        for (int i = m_anteilAbsatz[size_t(a)]; i < m_anteilAbsatz[size_t(a) + 1]; ++i) {
+            const StenogrammAbsatz& absatz = m_text[size_t(i)];
+            for (size_t j = 0; j < absatz.size(); ++j) {
+                Eintrag* e = m_eintraege.data() + m_zeilenAnfang[m_absatzZeile[size_t(i)] + j];
+                for (const clsStenogrammWort& w : absatz[j]) {
+                    const auto it = m_zeichnungen.constFind(lookupKey(w.KeyStenogrammListe));
+                    e->zeichnung = it == m_zeichnungen.constEnd() ? nullptr : &*it;
+                    e->sichtbar = hasVisibleText(w.Text);
+                    ++e;
+                }
+            }
+        }
+    }
+
+    const StenogrammAbsaetze& m_text;
+    const PdfZeichnungen& m_zeichnungen;
+    std::vector<size_t> m_absatzZeile;   // first line of each paragraph, and the end
+    std::vector<size_t> m_zeilenAnfang;  // first entry of each line
+    std::vector<int> m_absatzAnteil;     // the share of each paragraph
+    std::vector<int> m_anteilAbsatz;     // first paragraph of each share, and the end
+    std::vector<Eintrag> m_eintraege;
+    std::optional<SharesAhead> m_anteile;  // last: its workers end first
+};
 
 
 void n2(QByteArray& out, double v) { num::appendFixed(out, v, 2, num::RoundMode::HalfAwayOn15Digits); }
@@ -20,7 +90,8 @@ class Layout {
 public:
     Layout(const PdfSeitenRahmen& r, WriterInput& in, const PdfZeichnungen& zeichnungen, PdfObjektTabelle& objekte,
            WriterProgress& progress)
-        : m_r(r), m_in(in), m_g(in.globals), m_zeichnungen(zeichnungen), m_objekte(objekte), m_progress(progress) {}
+        : m_r(r), m_in(in), m_g(in.globals), m_objekte(objekte), m_progress(progress),
+          m_vorab(in.absaetze, zeichnungen) {}
 
     Result<QList<PdfObjekt>> run();
 
@@ -35,14 +106,14 @@ private:
     int pagesForBreak(const QString& text) const;
     bool orphanMove(int i, int j) const;
     void guideLines(const clsStenogrammWort& first, const clsStenogrammWort& last, double hPrev);
-    bool reference(const clsStenogrammWort& w, double Z);
+    bool reference(const clsStenogrammWort& w, const Vorab::Eintrag& e, double Z);
 
     const PdfSeitenRahmen& m_r;
     WriterInput& m_in;
     WriterGlobals& m_g;
-    const PdfZeichnungen& m_zeichnungen;
     PdfObjektTabelle& m_objekte;
     WriterProgress& m_progress;
+    Vorab m_vorab;
 
     QList<PdfObjekt> m_kids;                  // page objects; their count is K
     int m_n = 1;                              // line number of the next line on the page
@@ -90,6 +161,7 @@ bool Layout::layLine(int i, int j, bool& again) {
     }
     const int lead = leadIndex(line);
     const int last = lastIndex(line);
+    const Vorab::Eintrag* vorab = m_vorab.zeile(i, j);
     for (int k = 0; k < int(line.size()); ++k) {
         const clsStenogrammWort& w = line[size_t(k)];
         m_progress.add(1);
@@ -121,10 +193,10 @@ bool Layout::layLine(int i, int j, bool& again) {
             guideLines(w, line[size_t(last)], hPrev);
             m_d = 0;
         }
-        if (!reference(w, Z)) return false;
+        if (!reference(w, vorab[k], Z)) return false;
         ++m_d;
         if (k == lead) m_visible = false;
-        if (hasVisibleText(w.Text)) m_visible = true;
+        if (vorab[k].sichtbar) m_visible = true;
         m_Y = 0;
         if (m_in.aborted()) return true;
     }
@@ -249,9 +321,9 @@ void Layout::guideLines(const clsStenogrammWort& first, const clsStenogrammWort&
     R += "[] 0 d\n";
 }
 
-bool Layout::reference(const clsStenogrammWort& w, double Z) {
-    const auto entry = m_zeichnungen.constFind(lookupKey(w.KeyStenogrammListe));
-    if (entry == m_zeichnungen.constEnd() || entry->PdfID <= 0) {
+bool Layout::reference(const clsStenogrammWort& w, const Vorab::Eintrag& e, double Z) {
+    const PdfZeichnungsNummern* entry = e.zeichnung;
+    if (!entry || entry->PdfID <= 0) {
         m_fehlt = QStringLiteral("Bei PDF-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\r\n[") +
                   w.KeyStenogrammListe + QLatin1Char(']');
         if (m_in.ui) m_in.ui->message(m_fehlt);

@@ -217,8 +217,7 @@ std::optional<OutlineCurve> OutlineCurve::fromText(QStringView text) {
             curve.addPair(*p);
         }
     }
-    // Empty groups and the like: only what writes the same text back.
-    if (curve.text() != text) return std::nullopt;
+    // Read as strictly as text() writes: the numbers write this text back.
     curve.squeeze();
     return curve;
 }

@@ -177,12 +177,12 @@ void appendShortNumber(QString& out, float v, bool afterBlank) {
 bool convertsFromNumbers(const OutlineCurve& curve, size_t& first) {
     const auto& groups = curve.groups();
     first = 0;
-    for (size_t i = 0; i + 1 < groups.size(); ++i)
+    for (size_t i = 0; i + 1 < size_t(groups.size()); ++i)
         if (groups[i].closed) {
             first = i + 1;
             break;
         }
-    for (size_t i = first; i < groups.size(); ++i)
+    for (size_t i = first; i < size_t(groups.size()); ++i)
         if (groups[i].lines || groups[i].closed || groups[i].count % 3 != 0) return false;
     return true;
 }
@@ -245,9 +245,9 @@ QString pdfZeichnung(const OutlineCurve& curve, const PdfStrich& strich) {
     const auto& groups = curve.groups();
     const size_t first = groups.size() - std::min<size_t>(strich.gruppen, groups.size());
     qsizetype pairs = 0;
-    for (size_t i = first; i < groups.size(); ++i) pairs += qsizetype(groups[i].count);
+    for (size_t i = first; i < size_t(groups.size()); ++i) pairs += qsizetype(groups[i].count);
     text.reserve(text.size() + pairs * 14 + qsizetype(groups.size() - first) * 24);
-    for (size_t i = first; i < groups.size(); ++i) appendGroupOperators(text, curve, groups[i]);
+    for (size_t i = first; i < size_t(groups.size()); ++i) appendGroupOperators(text, curve, groups[i]);
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     return text;
 }

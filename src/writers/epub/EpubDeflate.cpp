@@ -130,6 +130,9 @@ Result<DeflatedData> DeflateStream::finish() {
     m_tasks.wait();  // the worker ends after the last chunk
     if (!m_z->error.isEmpty()) return Result<DeflatedData>::failure(m_z->error);
     DeflatedData d;
+    // A book keeps every entry until its container is written: without the
+    // room its buffer grew into.
+    m_z->out.squeeze();
     d.data = std::move(m_z->out);
     d.crc = m_crc;
     d.size = m_size;

@@ -15,6 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace qw;
 using namespace qw::writers;
@@ -516,7 +520,14 @@ TEST(EpubBook, ContainerLayout) {
     for (int i = 0; i < 4; ++i) h.paragraph({{sectionStart(kB)}});
     // An old book is replaced, never appended to.
     ASSERT_TRUE(files::saveAtomically(h.book(), QByteArray(100000, 'x')).ok());
+    // The spill file goes once the container is written, before the question.
+    bool spillAtTheQuestion = true;
+    h.ui.onEvent([&](const ScriptedUi::Event& e) {
+        if (e.kind == QLatin1String("askYesNo")) spillAtTheQuestion = QFileInfo::exists(h.book() + EpubAuslagerung);
+    });
     ASSERT_TRUE(h.write().written);
+    EXPECT_FALSE(spillAtTheQuestion);
+    EXPECT_FALSE(QFileInfo::exists(h.book() + EpubAuslagerung));
     const QByteArray zip = h.bytes(EpubDateiName);
     EXPECT_EQ(zip.left(4), QByteArray("PK\x03\x04"));
     EXPECT_EQ(zip.mid(8, 2), QByteArray(2, '\0'));       // stored
@@ -588,6 +599,13 @@ TEST(EpubBook, EndsWithoutABook) {
                                 QDir::toNativeSeparators(h.file(QStringLiteral("Datei/") + EpubBuchOrdner))};
          },
          false},
+        {"the spill file cannot be made",
+         [](EpubHarness& h) { ASSERT_TRUE(QDir().mkpath(h.book() + EpubAuslagerung)); },
+         [](const EpubHarness& h) {
+             return QStringList{QStringLiteral("TextUebertragenEPUB:\nCannot write ") + h.book() + EpubAuslagerung +
+                                QStringLiteral(": Is a directory")};
+         },
+         false},
         {"the container cannot be written",
          [](EpubHarness& h) {
              ASSERT_TRUE(QDir().mkpath(h.book() + QStringLiteral("/in the way")));
@@ -626,8 +644,65 @@ TEST(EpubBook, EndsWithoutABook) {
         // No book folder is left behind.
         EXPECT_EQ(h.bookFolders(), QStringList());
         EXPECT_FALSE(QFileInfo::exists(h.file(EpubBuchOrdner)));
+        EXPECT_FALSE(QFileInfo(h.book() + EpubAuslagerung).isFile());
         EXPECT_TRUE(h.ui.events(QStringLiteral("askYesNo")).empty());
     }
+}
+
+// A spill file that refuses a write (past the file size limit, as on a full
+// disk) is the error of the entry; one cut short before the container reads
+// it back fails the container, which leaves no book.
+TEST(EpubBook, SpillFileErrors) {
+    QTemporaryDir dir;
+    const QString spillPath = QDir(dir.path()).filePath(QStringLiteral("book.epub.~teile"));
+    QByteArray bytes(200000, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919) % 251);
+    {
+        epub::SpillFile spill;
+        ASSERT_TRUE(spill.open(spillPath).ok());
+        auto d = epub::deflateAll(bytes);
+        ASSERT_TRUE(d.ok());
+        epub::BookEntry e{QStringLiteral("OEBPS/a.xhtml"), {}, std::move(d).value()};
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const Status s = epub::spillEntry(e, spill);
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, oldHandler);
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error(), QStringLiteral("Cannot write ") + spillPath + QStringLiteral(": File too large"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(spillPath));
+
+    const QString target = QDir(dir.path()).filePath(QStringLiteral("book.epub"));
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut);
+        epub::SpillFile spill;
+        ASSERT_TRUE(spill.open(spillPath).ok());
+        std::vector<epub::BookEntry> entries;
+        entries.push_back({QStringLiteral("mimetype"), "application/epub+zip", {}});
+        for (const char* name : {"OEBPS/a.xhtml", "OEBPS/b.xhtml"}) {
+            auto d = epub::deflateAll(bytes);
+            ASSERT_TRUE(d.ok());
+            entries.push_back({QString::fromLatin1(name), {}, std::move(d).value()});
+            ASSERT_TRUE(epub::spillEntry(entries.back(), spill).ok());
+            EXPECT_TRUE(entries.back().deflated.data.isEmpty());
+        }
+        if (cut) ASSERT_TRUE(QFile::resize(spillPath, QFileInfo(spillPath).size() - 10));
+        const Status zipped = epub::EPUB_ZipEintraege(target, entries);
+        EXPECT_EQ(zipped.ok(), !cut) << qPrintable(zipped.error());
+        EXPECT_EQ(QFileInfo::exists(target), !cut);
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".~neu")));
+        if (!cut) {
+            const test::ToolRun check = test::runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), target});
+            EXPECT_TRUE(check.ok()) << check.out.toStdString() << check.err.toStdString();
+            QFile::remove(target);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(spillPath));
 }
 
 TEST(EpubBook, PackingAMissingFolderFails) {

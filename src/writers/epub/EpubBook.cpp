@@ -141,7 +141,20 @@ public:
             const QString dir = path(inside);
             if (!QDir().mkdir(dir)) throw Failure(QStringLiteral("Cannot create ") + QDir::toNativeSeparators(dir));
         }
+        const Status opened = m_spill.open(QDir(m_in.outputFolder).filePath(EpubDateiName + EpubAuslagerung));
+        if (!opened.ok()) throw Failure(opened.error());
     }
+
+    // A finished entry's compressed bytes wait in the spill file.
+    void keep(BookEntry e) {
+        if (e.name != QLatin1String("mimetype")) {
+            const Status spilled = spillEntry(e, m_spill);
+            if (!spilled.ok()) throw Failure(spilled.error());
+        }
+        entries.push_back(std::move(e));
+    }
+    // Once the container is written.
+    void dropSpill() { m_spill.remove(); }
 
     // A whole file of the book: saved in the folder and kept for the container.
     void put(const QString& inside, const QByteArray& bytes) {
@@ -155,7 +168,7 @@ public:
             if (!d.ok()) throw Failure(d.error());
             e.deflated = std::move(d).value();
         }
-        entries.push_back(std::move(e));
+        keep(std::move(e));
     }
 
     void start() {
@@ -215,7 +228,7 @@ public:
     void closeSection(QString& rest) {
         body(rest);
         section->text(QStringLiteral("\r\n</div>\r\n</body>\r\n</html>\r\n"));
-        entries.push_back(section->close());
+        keep(section->close());
         section.reset();
     }
 
@@ -253,6 +266,7 @@ private:
     WriterInput& m_in;
     QString m_folder;
     bool m_keep = false;
+    SpillFile m_spill;  // goes with the book, however the writer ends
     std::unique_ptr<SectionFile> section;
 };
 
@@ -373,6 +387,7 @@ WriterOutcome write(WriterInput& in) {
         showMethodError(ui, QStringLiteral("EPUB_ZipDateiVerzeichnis"), zipped.error());
         return {};
     }
+    book.dropSpill();
     book.keepFolder();
     if (ui.askYesNoDefaultYes(QStringLiteral("eBook in Standardanwendung öffnen?"))) ui.openWithDesktop(bookFile);
     return {true, bookFile};

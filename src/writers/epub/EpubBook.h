@@ -6,6 +6,9 @@ namespace qw::writers {
 
 inline const QString EpubDateiName = QStringLiteral("Stenografie_EPUB.epub");
 inline const QString EpubBuchOrdner = QStringLiteral("~Stenografie~TMP");
+// Appended to the book's name: the file beside it that holds the compressed
+// entries until the container is written.
+inline const QString EpubAuslagerung = QStringLiteral(".~teile");
 
 // Writes the laid-out text as a reflowable EPUB 3 book,
 // "Stenografie_EPUB.epub" in the output folder: the book is built as a tree

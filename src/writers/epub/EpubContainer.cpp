@@ -10,7 +10,11 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -54,9 +58,13 @@ Result<std::vector<BookEntry>> collect(const QString& folder) {
 
 QString zipError(zip_t* za) { return QString::fromUtf8(zip_strerror(za)); }
 
+zip_uint64_t compressedSize(const BookEntry& e) {
+    return e.spill ? e.compressedSize : zip_uint64_t(e.deflated.data.size());
+}
+
 // A source of data compressed beforehand: libzip copies it as it stands.
 struct Precompressed {
-    const DeflatedData* d = nullptr;
+    const BookEntry* e = nullptr;
     zip_uint64_t at = 0;
     time_t mtime = 0;
     zip_error_t error;
@@ -67,9 +75,19 @@ zip_int64_t precompressedSource(void* state, void* data, zip_uint64_t len, zip_s
     switch (cmd) {
     case ZIP_SOURCE_OPEN: p->at = 0; return 0;
     case ZIP_SOURCE_READ: {
-        const zip_uint64_t size = zip_uint64_t(p->d->data.size());
-        const zip_uint64_t n = std::min<zip_uint64_t>(len, size - p->at);
-        if (n > 0) memcpy(data, p->d->data.constData() + p->at, size_t(n));
+        const zip_uint64_t n = std::min<zip_uint64_t>(len, compressedSize(*p->e) - p->at);
+        if (n == 0) return 0;
+        if (p->e->spill) {
+            const qint64 got = p->e->spill->read(p->e->spillAt + p->at, static_cast<char*>(data), n);
+            if (got <= 0) {
+                // A spill file cut short reads as an error too, never as the end.
+                zip_error_set(&p->error, ZIP_ER_READ, got < 0 ? errno : EIO);
+                return -1;
+            }
+            p->at += zip_uint64_t(got);
+            return zip_int64_t(got);
+        }
+        memcpy(data, p->e->deflated.data.constData() + p->at, size_t(n));
         p->at += n;
         return zip_int64_t(n);
     }
@@ -77,9 +95,9 @@ zip_int64_t precompressedSource(void* state, void* data, zip_uint64_t len, zip_s
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->size = p->d->size;
-        st->comp_size = zip_uint64_t(p->d->data.size());
-        st->crc = p->d->crc;
+        st->size = p->e->deflated.size;
+        st->comp_size = compressedSize(*p->e);
+        st->crc = p->e->deflated.crc;
         st->comp_method = ZIP_CM_DEFLATE;
         st->encryption_method = ZIP_EM_NONE;
         st->mtime = p->mtime;
@@ -119,7 +137,7 @@ Status write(const QString& zipPath, const std::vector<BookEntry>& entries) {
             source = zip_source_buffer(za, e.stored.constData(), zip_uint64_t(e.stored.size()), 0);
         } else {
             auto* state = new Precompressed;
-            state->d = &e.deflated;
+            state->e = &e;
             state->mtime = now;
             zip_error_init(&state->error);
             source = zip_source_function(za, precompressedSource, state);
@@ -156,6 +174,71 @@ Status write(const QString& zipPath, const std::vector<BookEntry>& entries) {
 }
 
 } // namespace
+
+SpillFile::~SpillFile() { remove(); }
+
+Status SpillFile::open(const QString& path) {
+    remove();
+    m_path = path;
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        m_path.clear();
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, why));
+    }
+    m_size = 0;
+    return success();
+}
+
+Result<quint64> SpillFile::append(QByteArrayView bytes) {
+    using R = Result<quint64>;
+    if (m_fd < 0) return R::failure(QStringLiteral("Cannot write %1: not open").arg(m_path));
+    const quint64 at = m_size;
+    const char* from = bytes.data();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::pwrite(m_fd, from, left, off_t(m_size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const QString why = QString::fromLocal8Bit(strerror(n < 0 ? errno : ENOSPC));
+            return R::failure(QStringLiteral("Cannot write %1: %2").arg(m_path, why));
+        }
+        from += n;
+        left -= size_t(n);
+        m_size += quint64(n);
+    }
+    return at;
+}
+
+qint64 SpillFile::read(quint64 offset, char* into, quint64 len) const {
+    if (m_fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, into, size_t(len), off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        return qint64(n);
+    }
+}
+
+void SpillFile::remove() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (!m_path.isEmpty()) ::unlink(QFile::encodeName(m_path).constData());
+    m_path.clear();
+    m_size = 0;
+}
+
+Status spillEntry(BookEntry& e, SpillFile& spill) {
+    auto at = spill.append(e.deflated.data);
+    if (!at.ok()) return Status::failure(at.error());
+    e.spill = &spill;
+    e.spillAt = at.value();
+    e.compressedSize = quint64(e.deflated.data.size());
+    e.deflated.data = QByteArray();
+    return success();
+}
 
 void orderEntries(std::vector<BookEntry>& entries) {
     std::stable_sort(entries.begin(), entries.end(), [](const BookEntry& a, const BookEntry& b) {

@@ -1,11 +1,11 @@
 #include "writers/pdf/PdfPageLayout.h"
 
-#include "common/UiPort.h"
 #include "common/Numbers.h"
+#include "common/SharesAhead.h"
+#include "common/UiPort.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/pdf/PdfGeometry.h"
-#include "common/SharesAhead.h"
 
 #include <QHash>
 
@@ -82,7 +82,6 @@ private:
     std::vector<Eintrag> m_eintraege;
     std::optional<SharesAhead> m_anteile;  // last: its workers end first
 };
-
 
 void n2(QByteArray& out, double v) { num::appendFixed(out, v, 2, num::RoundMode::HalfAwayOn15Digits); }
 

@@ -6,10 +6,12 @@
 #include "engine/PathText.h"
 #include "engine/Shares.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <string>
@@ -115,18 +117,23 @@ void convertShare(const std::vector<QStringView>& groups, size_t from, size_t to
 // stands between its neighbours.
 namespace {
 
-// The colour operators as shortened in front of a group.
-const QString& shortColourOperator(QStringView head) {
-    static const std::vector<std::pair<QString, QString>> table = [] {
-        std::vector<std::pair<QString, QString>> t;
+// The colour operators as shortened in front of a group, as text and as bytes.
+struct ColourOps {
+    QString text;
+    QByteArray bytes;
+};
+
+const ColourOps& shortColourOperator(QStringView head) {
+    static const std::vector<std::pair<QString, ColourOps>> table = [] {
+        std::vector<std::pair<QString, ColourOps>> t;
         for (const char* h : {"", "idr", "idg", "idb", "idc", "idm", "idy", "idn", "idu", "idw", "idXX", "idX?", "id"}) {
             QString op = colourOperator(QLatin1String(h) + QLatin1Char(' '));
             PdfKuerzen(op);
-            t.emplace_back(QLatin1String(h), op);
+            t.emplace_back(QLatin1String(h), ColourOps{op, op.toLatin1()});
         }
         return t;
     }();
-    auto of = [&](const char* h) -> const QString& {
+    auto of = [&](const char* h) -> const ColourOps& {
         for (const auto& [k, op] : table)
             if (k == QLatin1String(h)) return op;
         return table.front().second;
@@ -148,27 +155,32 @@ const QString& shortColourOperator(QStringView head) {
     }
 }
 
+const QString& opsOf(const ColourOps& op, const QString*) { return op.text; }
+const QByteArray& opsOf(const ColourOps& op, const QByteArray*) { return op.bytes; }
+
+void appendAscii(QString& out, std::string_view t) { out += QLatin1StringView(t.data(), qsizetype(t.size())); }
+void appendAscii(QByteArray& out, std::string_view t) { out.append(t.data(), qsizetype(t.size())); }
+
 // One number with two decimals, as the shortening leaves it: every number
 // of a group's operators is followed by a blank; afterBlank tells whether
 // one stands before it too (not so after a line feed or at the start).
-void appendShortNumber(QString& out, float v, bool afterBlank) {
-    thread_local QString t;
+template <class Out>
+void appendShortNumber(Out& out, float v, bool afterBlank) {
+    thread_local QByteArray t;
     t.clear();
     num::appendFixed(t, double(v), 2, num::RoundMode::HalfAwayFromZero);
-    QStringView n(t);
+    std::string_view n(t.constData(), size_t(t.size()));
     // "-0." loses its 0 first, then ".00 " goes, then " 0." its 0, then ".X0 " its 0.
-    const bool minusZero = n.startsWith(QLatin1StringView("-0."));
+    const bool minusZero = n.starts_with("-0.");
     if (minusZero) {
-        out += QLatin1Char('-');
-        n = n.mid(2);
+        appendAscii(out, "-");
+        n.remove_prefix(2);
     }
-    if (n.endsWith(QLatin1StringView(".00"))) n.chop(3);
-    if (!minusZero && afterBlank && n.startsWith(QLatin1StringView("0."))) n = n.mid(1);
-    const qsizetype k = n.size();
-    if (k >= 3 && n[k - 3] == QLatin1Char('.') && n[k - 2] >= QLatin1Char('1') && n[k - 2] <= QLatin1Char('9') &&
-        n[k - 1] == QLatin1Char('0'))
-        n.chop(1);
-    out += n;
+    if (n.ends_with(".00")) n.remove_suffix(3);
+    if (!minusZero && afterBlank && n.starts_with("0.")) n.remove_prefix(1);
+    const size_t k = n.size();
+    if (k >= 3 && n[k - 3] == '.' && n[k - 2] >= '1' && n[k - 2] <= '9' && n[k - 1] == '0') n.remove_suffix(1);
+    appendAscii(out, n);
 }
 
 // Whether every group of the path, after the envelope, converts from its
@@ -187,15 +199,16 @@ bool convertsFromNumbers(const OutlineCurve& curve, size_t& first) {
     return true;
 }
 
-void appendGroupOperators(QString& out, const OutlineCurve& curve, const OutlineCurve::Group& g) {
-    const QString& op = shortColourOperator(g.head);
+template <class Out>
+void appendGroupOperatorsTo(Out& out, const OutlineCurve& curve, const OutlineCurve::Group& g) {
+    const Out& op = opsOf(shortColourOperator(g.head), static_cast<const Out*>(nullptr));
     out += op;
     float x = OutlineCurve::value(g.start.x);
     float y = BaselineY - OutlineCurve::value(g.start.y);
     appendShortNumber(out, x, !op.isEmpty());
-    out += QLatin1Char(' ');
+    appendAscii(out, " ");
     appendShortNumber(out, y, true);
-    out += QLatin1StringView(" m\n");
+    appendAscii(out, " m\n");
     const OutlineCurve::Pairs p = curve.pairs(g);
     int s = 1;
     bool afterBlank = false;
@@ -205,32 +218,28 @@ void appendGroupOperators(QString& out, const OutlineCurve& curve, const Outline
             const float px = x + OutlineCurve::value(p[k + quint32(i)].x);
             const float py = y - OutlineCurve::value(p[k + quint32(i)].y);
             appendShortNumber(out, px, afterBlank);
-            out += QLatin1Char(' ');
+            appendAscii(out, " ");
             appendShortNumber(out, py, true);
             if (i < 2) {
-                out += QLatin1Char(' ');
+                appendAscii(out, " ");
                 afterBlank = true;
                 continue;
             }
             x = px;
             y = py;
             if (s < 4) {
-                out += QLatin1StringView(" c ");
+                appendAscii(out, " c ");
                 afterBlank = true;
                 ++s;
             } else {
-                out += QLatin1StringView(" c\n");
+                appendAscii(out, " c\n");
                 afterBlank = false;
                 s = 1;
             }
         }
     }
-    out += out.endsWith(QLatin1Char(' ')) ? QLatin1StringView("\nS\n") : QLatin1StringView("S\n");
+    appendAscii(out, out.endsWith(' ') ? std::string_view("\nS\n") : std::string_view("S\n"));
 }
-
-} // namespace
-
-namespace {
 
 QString pdfProlog(bool fett, float Prozent) {
     QString text = QStringLiteral("1 J 1 j ") + pdfStrokeWidthText(fett, Prozent) + QStringLiteral(" w 1.0 g\n");
@@ -238,17 +247,47 @@ QString pdfProlog(bool fett, float Prozent) {
     return text;
 }
 
-} // namespace
+// The prologue as bytes; the last one made is kept, as a run's outlines
+// share their stroke.
+const QByteArray& pdfPrologBytes(bool fett, float Prozent) {
+    struct Last {
+        bool made = false;
+        bool fett = false;
+        float prozent = 0;
+        QByteArray bytes;
+    };
+    thread_local Last last;
+    if (!last.made || last.fett != fett || std::memcmp(&last.prozent, &Prozent, sizeof Prozent) != 0) {
+        last.bytes = pdfProlog(fett, Prozent).toLatin1();
+        last.fett = fett;
+        last.prozent = Prozent;
+        last.made = true;
+    }
+    return last.bytes;
+}
 
-QString pdfZeichnung(const OutlineCurve& curve, const PdfStrich& strich) {
-    QString text = pdfProlog(strich.fett, strich.prozent);
+template <class Out>
+void appendDrawing(Out& text, const OutlineCurve& curve, const PdfStrich& strich) {
     const auto& groups = curve.groups();
     const size_t first = groups.size() - std::min<size_t>(strich.gruppen, groups.size());
     qsizetype pairs = 0;
     for (size_t i = first; i < size_t(groups.size()); ++i) pairs += qsizetype(groups[i].count);
     text.reserve(text.size() + pairs * 14 + qsizetype(groups.size() - first) * 24);
-    for (size_t i = first; i < size_t(groups.size()); ++i) appendGroupOperators(text, curve, groups[i]);
-    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    for (size_t i = first; i < size_t(groups.size()); ++i) appendGroupOperatorsTo(text, curve, groups[i]);
+    if (text.endsWith('\n')) text.chop(1);
+}
+
+} // namespace
+
+QString pdfZeichnung(const OutlineCurve& curve, const PdfStrich& strich) {
+    QString text = pdfProlog(strich.fett, strich.prozent);
+    appendDrawing(text, curve, strich);
+    return text;
+}
+
+QByteArray pdfZeichnungBytes(const OutlineCurve& curve, const PdfStrich& strich) {
+    QByteArray text = pdfPrologBytes(strich.fett, strich.prozent);
+    appendDrawing(text, curve, strich);
     return text;
 }
 

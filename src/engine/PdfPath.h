@@ -5,6 +5,7 @@
 #include "common/Result.h"
 #include "engine/MessageSink.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -21,6 +22,8 @@ void KurvenZuPDF(EinWortType& Wort, float Prozent, MessageSink& messages);
 
 // The drawing of a path held as numbers, as KurvenZuPDF would write it.
 QString pdfZeichnung(const OutlineCurve& curve, const PdfStrich& strich);
+// The same drawing as bytes (it is plain ASCII).
+QByteArray pdfZeichnungBytes(const OutlineCurve& curve, const PdfStrich& strich);
 // The PDF drawing of an outline as text, wherever it is kept.
 QString pdfZeichnungText(const EinWortType& Wort);
 // An outline's path and drawing held as numbers written as text, and the

@@ -74,7 +74,7 @@ QByteArray pdfZeichnung(const TSVGStenoListeEintrag& row) {
     // Bytes are kept only for plain ASCII, which Windows-1252 leaves as it
     // is; a drawing made from the numbers is plain ASCII too.
     const QByteArray drawing = row.curve && row.pdfAusZahlen
-                                   ? engine::pdfZeichnung(*row.curve, *row.pdfAusZahlen).toLatin1()
+                                   ? engine::pdfZeichnungBytes(*row.curve, *row.pdfAusZahlen)
                                : row.KurvePDFBytes.isEmpty() ? windows1252(row.KurvePDF)
                                                              : row.KurvePDFBytes;
     if (row.KurvePDFText.isEmpty()) return drawing;

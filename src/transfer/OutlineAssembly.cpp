@@ -360,11 +360,13 @@ private:
         engine::KerningGrenzenNeuFestlegen(w, m_s.KerningVersatzX);
         // Kept for the session: without the room the paths grew into.
         for (QString* text : {&w.Text, &w.Kurve, &w.KurveFett, &w.KurvePDF}) text->squeeze();
-        EinWortType kept = w;
+        // The halves start from w: it is copied only when the line has any.
+        const bool trennbar = hatTrennstelle(AktWort);
+        EinWortType kept = trennbar ? w : std::move(w);
         pdfZeichnungAblegen(kept);
         m_ertrag.kurven.insert(layoutKey(K, n), std::move(kept));
 
-        if (hatTrennstelle(AktWort)) {
+        if (trennbar) {
             if (!extra.isEmpty()) {
                 EinWortType arbeitswort = w;
                 engine::Worttrennung_aus_Cache_fuer_Zeilenende(AktWort, extra, c, f, K, n, arbeitswort, m_split,
@@ -405,6 +407,7 @@ private:
 };
 
 void uebernehmen(OutlineCaches& s, Ertrag& e) {
+    s.WortKurvenCache.reserve(s.WortKurvenCache.size() + e.kurven.size());
     for (auto it = e.kurven.begin(); it != e.kurven.end(); ++it) s.WortKurvenCache.insert(it.key(), std::move(*it));
     for (auto it = e.trennvarianten.cbegin(); it != e.trennvarianten.cend(); ++it)
         s.Trennvarianten.insert(it.key(), *it);

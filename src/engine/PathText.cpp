@@ -4,7 +4,9 @@
 
 #include <QList>
 
+#include <bit>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -18,14 +20,18 @@ QString badNumber(QStringView text) {
 
 QString pathEndsEarly() { return QStringLiteral("Der Pfad endet vorzeitig."); }
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-
 } // namespace
 
-// Plain decimals ("-12.25"): at most 15 digits, at most 8 of them after the
-// point. The quotient of two exact doubles is within 2^-53 of the value,
-// and such a decimal lies further than that from any halfway point between
-// floats, so the float is the nearest one, as from_chars gives it.
+constexpr double kPow10Wide[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain decimals ("-12.25", "0.474999994039536"): a value below 2^53 in its
+// digits and at most 22 of them after the point. Integer and power of ten
+// are exact doubles, so their quotient is the correctly rounded double of
+// the decimal; rounding that double to float gives the float nearest to the
+// decimal unless the double lies on, or next to, a point halfway between
+// two floats, or outside the normal float range: those are left to the full
+// reading.
 static std::optional<float> readPlainDecimal(QStringView text) {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -37,8 +43,9 @@ static std::optional<float> readPlainDecimal(QStringView text) {
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c >= u'0' && c <= u'9') {
+            if (value != 0 || c != u'0')
+                if (++digits > 16) return std::nullopt;
             value = value * 10 + std::uint64_t(c - u'0');
-            if (++digits > 15) return std::nullopt;
             if (point) ++decimals;
             else digitBeforePoint = true;
         } else if (c == u'.' && !point) {
@@ -47,8 +54,18 @@ static std::optional<float> readPlainDecimal(QStringView text) {
             return std::nullopt;
         }
     }
-    if (!digitBeforePoint || (point && decimals == 0) || decimals > 8) return std::nullopt;
-    const float v = float(double(value) / kPow10[decimals]);
+    if (!digitBeforePoint || (point && decimals == 0) || decimals > 22) return std::nullopt;
+    if (value == 0) return negative ? -0.0f : 0.0f;
+    if (value >= (std::uint64_t(1) << 53)) return std::nullopt;
+    const double d = double(value) / kPow10Wide[decimals];
+    if (!(d >= double(std::numeric_limits<float>::min()) && d <= double(std::numeric_limits<float>::max())))
+        return std::nullopt;
+    // The 29 bits a double has beyond a float's 24: a halfway point has
+    // only the highest of them set.
+    const std::uint64_t low = std::bit_cast<std::uint64_t>(d) & ((std::uint64_t(1) << 29) - 1);
+    const std::uint64_t half = std::uint64_t(1) << 28;
+    if (low + 2 >= half && low <= half + 2) return std::nullopt;
+    const float v = float(d);
     return negative ? -v : v;
 }
 

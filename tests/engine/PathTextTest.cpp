@@ -86,6 +86,45 @@ TEST(PathText, PlainDecimalsReadAndRoundAsTheGeneralForm) {
     }
 }
 
+// Longer plain decimals, as the builder writes them (15 significant digits
+// of the widened float) and up to 22 places, also right at and beside the
+// points halfway between two floats: read as the general form reads them.
+TEST(PathText, LongDecimalsReadAsTheGeneralForm) {
+    std::mt19937 rng(35);
+    std::uniform_real_distribution<float> floats(-1500.0f, 1500.0f);
+    auto check = [](const std::string& text) {
+        float expected = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(r.ec, std::errc()) << text;
+        ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
+        const auto got = readNumber(QString::fromStdString(text));
+        ASSERT_TRUE(got.has_value()) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*got), std::bit_cast<std::uint32_t>(expected)) << text;
+    };
+    char buf[128];
+    for (int i = 0; i < 100000; ++i) {
+        float f = floats(rng);
+        if (i % 4 == 1) f /= float(1 << (rng() % 20));
+        check(gen15(f).toStdString());
+        // The halfway point to the next float and its neighbours in the last place.
+        const double half = (double(f) + double(std::nextafter(f, 1e9f))) / 2.0;
+        const int places = int(rng() % 23);
+        const auto r = std::to_chars(buf, buf + sizeof buf, half, std::chars_format::fixed, places);
+        std::string text(buf, r.ptr);
+        check(text);
+        if (places > 0 && text.back() > '0' && text.back() < '9') {
+            for (int d : {-1, 1}) {
+                std::string near = text;
+                near.back() = char(near.back() + d);
+                check(near);
+            }
+        }
+    }
+    for (const char* text : {"0.0000000000000000000001", "-0.000", "0000012.5000000000000000000", "9007199254740993",
+                             "9007199254740992.5", "123456789012345678", "0.33333333333333333333", "1.00000005960464478"})
+        check(text);
+}
+
 TEST(PathText, ReadsGroupHeads) {
     auto g = readGroupHead(u"idrf m 1,2 c 0,0 1,1 2,0");
     ASSERT_TRUE(g.ok()) << g.error().toStdString();

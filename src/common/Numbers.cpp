@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -286,6 +287,27 @@ QString fixed(double v, int decimals, RoundMode mode, Zeros zeros) {
     n = int(slow.size());
     trimmed(slow.data(), n, zeros);
     return QString::fromLatin1(slow.data(), qsizetype(n));
+}
+
+int fixedChars(char* buf, double v, int decimals, RoundMode mode) {
+    static_assert(FixedRoom == kRoom);
+    if (!std::isfinite(v)) {
+        const QByteArray latin = general(v).toLatin1();
+        std::memcpy(buf, latin.constData(), size_t(latin.size()));
+        return int(latin.size());
+    }
+    decimals = std::max(decimals, 0);
+    char room[kRoom];
+    const char* p = nullptr;
+    int n = 0;
+    if (fastChars(room, v, decimals, mode, p, n)) {
+        std::memcpy(buf, p, size_t(n));
+        return n;
+    }
+    const std::string slow = slowChars(v, decimals, mode);
+    if (slow.size() > size_t(kRoom)) return -1;
+    std::memcpy(buf, slow.data(), slow.size());
+    return int(slow.size());
 }
 
 void appendFixed(QString& out, double v, int decimals, RoundMode mode, Zeros zeros) {

@@ -52,6 +52,10 @@ QString fixed(double v, int decimals, RoundMode mode, Zeros zeros = Zeros::Keep)
 void appendFixed(QString& out, double v, int decimals, RoundMode mode, Zeros zeros = Zeros::Keep);
 // The same characters into bytes, without a detour through QString.
 void appendFixed(QByteArray& out, double v, int decimals, RoundMode mode, Zeros zeros = Zeros::Keep);
+// The same characters into buf, which holds FixedRoom of them: their count,
+// or -1 when they need more room (very large values).
+constexpr int FixedRoom = 96;
+int fixedChars(char* buf, double v, int decimals, RoundMode mode);
 inline QByteArray fixedBytes(double v, int decimals, RoundMode mode, Zeros zeros = Zeros::Keep) {
     QByteArray out;
     appendFixed(out, v, decimals, mode, zeros);

@@ -117,23 +117,18 @@ void convertShare(const std::vector<QStringView>& groups, size_t from, size_t to
 // stands between its neighbours.
 namespace {
 
-// The colour operators as shortened in front of a group, as text and as bytes.
-struct ColourOps {
-    QString text;
-    QByteArray bytes;
-};
-
-const ColourOps& shortColourOperator(QStringView head) {
-    static const std::vector<std::pair<QString, ColourOps>> table = [] {
-        std::vector<std::pair<QString, ColourOps>> t;
+// The colour operators as shortened in front of a group.
+const std::string& shortColourOperator(QStringView head) {
+    static const std::vector<std::pair<QString, std::string>> table = [] {
+        std::vector<std::pair<QString, std::string>> t;
         for (const char* h : {"", "idr", "idg", "idb", "idc", "idm", "idy", "idn", "idu", "idw", "idXX", "idX?", "id"}) {
             QString op = colourOperator(QLatin1String(h) + QLatin1Char(' '));
             PdfKuerzen(op);
-            t.emplace_back(QLatin1String(h), ColourOps{op, op.toLatin1()});
+            t.emplace_back(QLatin1String(h), op.toStdString());
         }
         return t;
     }();
-    auto of = [&](const char* h) -> const ColourOps& {
+    auto of = [&](const char* h) -> const std::string& {
         for (const auto& [k, op] : table)
             if (k == QLatin1String(h)) return op;
         return table.front().second;
@@ -155,32 +150,30 @@ const ColourOps& shortColourOperator(QStringView head) {
     }
 }
 
-const QString& opsOf(const ColourOps& op, const QString*) { return op.text; }
-const QByteArray& opsOf(const ColourOps& op, const QByteArray*) { return op.bytes; }
-
-void appendAscii(QString& out, std::string_view t) { out += QLatin1StringView(t.data(), qsizetype(t.size())); }
-void appendAscii(QByteArray& out, std::string_view t) { out.append(t.data(), qsizetype(t.size())); }
-
 // One number with two decimals, as the shortening leaves it: every number
 // of a group's operators is followed by a blank; afterBlank tells whether
 // one stands before it too (not so after a line feed or at the start).
-template <class Out>
-void appendShortNumber(Out& out, float v, bool afterBlank) {
-    thread_local QByteArray t;
-    t.clear();
-    num::appendFixed(t, double(v), 2, num::RoundMode::HalfAwayFromZero);
-    std::string_view n(t.constData(), size_t(t.size()));
+void appendShortNumber(std::string& out, float v, bool afterBlank) {
+    char buf[num::FixedRoom];
+    std::string slow;
+    std::string_view n;
+    if (const int len = num::fixedChars(buf, double(v), 2, num::RoundMode::HalfAwayFromZero); len >= 0) {
+        n = std::string_view(buf, size_t(len));
+    } else {
+        slow = num::fixedBytes(double(v), 2, num::RoundMode::HalfAwayFromZero).toStdString();
+        n = slow;
+    }
     // "-0." loses its 0 first, then ".00 " goes, then " 0." its 0, then ".X0 " its 0.
     const bool minusZero = n.starts_with("-0.");
     if (minusZero) {
-        appendAscii(out, "-");
+        out += '-';
         n.remove_prefix(2);
     }
     if (n.ends_with(".00")) n.remove_suffix(3);
     if (!minusZero && afterBlank && n.starts_with("0.")) n.remove_prefix(1);
     const size_t k = n.size();
     if (k >= 3 && n[k - 3] == '.' && n[k - 2] >= '1' && n[k - 2] <= '9' && n[k - 1] == '0') n.remove_suffix(1);
-    appendAscii(out, n);
+    out += n;
 }
 
 // Whether every group of the path, after the envelope, converts from its
@@ -199,16 +192,15 @@ bool convertsFromNumbers(const OutlineCurve& curve, size_t& first) {
     return true;
 }
 
-template <class Out>
-void appendGroupOperatorsTo(Out& out, const OutlineCurve& curve, const OutlineCurve::Group& g) {
-    const Out& op = opsOf(shortColourOperator(g.head), static_cast<const Out*>(nullptr));
+void appendGroupOperators(std::string& out, const OutlineCurve& curve, const OutlineCurve::Group& g) {
+    const std::string& op = shortColourOperator(g.head);
     out += op;
     float x = OutlineCurve::value(g.start.x);
     float y = BaselineY - OutlineCurve::value(g.start.y);
-    appendShortNumber(out, x, !op.isEmpty());
-    appendAscii(out, " ");
+    appendShortNumber(out, x, !op.empty());
+    out += ' ';
     appendShortNumber(out, y, true);
-    appendAscii(out, " m\n");
+    out += " m\n";
     const OutlineCurve::Pairs p = curve.pairs(g);
     int s = 1;
     bool afterBlank = false;
@@ -218,27 +210,27 @@ void appendGroupOperatorsTo(Out& out, const OutlineCurve& curve, const OutlineCu
             const float px = x + OutlineCurve::value(p[k + quint32(i)].x);
             const float py = y - OutlineCurve::value(p[k + quint32(i)].y);
             appendShortNumber(out, px, afterBlank);
-            appendAscii(out, " ");
+            out += ' ';
             appendShortNumber(out, py, true);
             if (i < 2) {
-                appendAscii(out, " ");
+                out += ' ';
                 afterBlank = true;
                 continue;
             }
             x = px;
             y = py;
             if (s < 4) {
-                appendAscii(out, " c ");
+                out += " c ";
                 afterBlank = true;
                 ++s;
             } else {
-                appendAscii(out, " c\n");
+                out += " c\n";
                 afterBlank = false;
                 s = 1;
             }
         }
     }
-    appendAscii(out, out.endsWith(' ') ? std::string_view("\nS\n") : std::string_view("S\n"));
+    out += !out.empty() && out.back() == ' ' ? "\nS\n" : "S\n";
 }
 
 QString pdfProlog(bool fett, float Prozent) {
@@ -247,48 +239,50 @@ QString pdfProlog(bool fett, float Prozent) {
     return text;
 }
 
-// The prologue as bytes; the last one made is kept, as a run's outlines
-// share their stroke.
-const QByteArray& pdfPrologBytes(bool fett, float Prozent) {
+// The prologue; the last one made is kept, as a run's outlines share
+// their stroke.
+const std::string& pdfPrologChars(bool fett, float Prozent) {
     struct Last {
         bool made = false;
         bool fett = false;
         float prozent = 0;
-        QByteArray bytes;
+        std::string chars;
     };
     thread_local Last last;
     if (!last.made || last.fett != fett || std::memcmp(&last.prozent, &Prozent, sizeof Prozent) != 0) {
-        last.bytes = pdfProlog(fett, Prozent).toLatin1();
+        last.chars = pdfProlog(fett, Prozent).toStdString();
         last.fett = fett;
         last.prozent = Prozent;
         last.made = true;
     }
-    return last.bytes;
+    return last.chars;
 }
 
-template <class Out>
-void appendDrawing(Out& text, const OutlineCurve& curve, const PdfStrich& strich) {
+// The prologue and the operators of the groups drawn, made in a buffer
+// of this thread that keeps its room.
+const std::string& drawingChars(const OutlineCurve& curve, const PdfStrich& strich) {
+    thread_local std::string text;
+    text = pdfPrologChars(strich.fett, strich.prozent);
     const auto& groups = curve.groups();
     const size_t first = groups.size() - std::min<size_t>(strich.gruppen, groups.size());
-    qsizetype pairs = 0;
-    for (size_t i = first; i < size_t(groups.size()); ++i) pairs += qsizetype(groups[i].count);
-    text.reserve(text.size() + pairs * 14 + qsizetype(groups.size() - first) * 24);
-    for (size_t i = first; i < size_t(groups.size()); ++i) appendGroupOperatorsTo(text, curve, groups[i]);
-    if (text.endsWith('\n')) text.chop(1);
+    size_t pairs = 0;
+    for (size_t i = first; i < size_t(groups.size()); ++i) pairs += groups[i].count;
+    text.reserve(text.size() + pairs * 14 + (groups.size() - first) * 24);
+    for (size_t i = first; i < size_t(groups.size()); ++i) appendGroupOperators(text, curve, groups[i]);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }
 
 } // namespace
 
 QString pdfZeichnung(const OutlineCurve& curve, const PdfStrich& strich) {
-    QString text = pdfProlog(strich.fett, strich.prozent);
-    appendDrawing(text, curve, strich);
-    return text;
+    const std::string& text = drawingChars(curve, strich);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 QByteArray pdfZeichnungBytes(const OutlineCurve& curve, const PdfStrich& strich) {
-    QByteArray text = pdfPrologBytes(strich.fett, strich.prozent);
-    appendDrawing(text, curve, strich);
-    return text;
+    const std::string& text = drawingChars(curve, strich);
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 QString pdfZeichnungText(const EinWortType& Wort) {

@@ -9,6 +9,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,7 +84,18 @@ TEST(PathText, PlainDecimalsReadAndRoundAsTheGeneralForm) {
         QString appended = QStringLiteral("x");
         num::appendFixed(appended, v, decimals, num::RoundMode::HalfAwayFromZero);
         EXPECT_EQ(appended, QLatin1Char('x') + num::fixed(v, decimals, num::RoundMode::HalfAwayFromZero));
+        char chars[num::FixedRoom];
+        const int n = num::fixedChars(chars, v, decimals, num::RoundMode::HalfAwayFromZero);
+        EXPECT_EQ(QLatin1StringView(chars, n), num::fixed(v, decimals, num::RoundMode::HalfAwayFromZero));
     }
+    // Halves, non-finite values and one too long for the buffer.
+    char chars[num::FixedRoom];
+    for (double v : {0.125, -1.005, 2.675, std::numeric_limits<double>::infinity(), 1e60}) {
+        const int n = num::fixedChars(chars, v, 2, num::RoundMode::HalfAwayFromZero);
+        ASSERT_GE(n, 0) << v;
+        EXPECT_EQ(QLatin1StringView(chars, n), num::fixed(v, 2, num::RoundMode::HalfAwayFromZero)) << v;
+    }
+    EXPECT_EQ(num::fixedChars(chars, 1e200, 2, num::RoundMode::HalfAwayFromZero), -1);
 }
 
 // Longer plain decimals, as the builder writes them (15 significant digits

@@ -3,6 +3,7 @@
 // The laid-out text and the used outlines: what the transfer's layout
 // produces and the document writers read.
 
+#include "common/KurzText.h"
 #include "common/OutlineCurve.h"
 #include "common/TeilText.h"
 
@@ -18,9 +19,10 @@ namespace qw {
 // One placed entry of a line: a word, a page break or a table-of-contents
 // placeholder. A value record, copied into and out of the lines. The members
 // are ordered by size and take no more room than their values need, so an
-// entry fills 96 bytes (the flags are single bits): the layout holds one per placed word.
+// entry fills 80 bytes (the flags are single bits; the word part shares the
+// split text's copy): the layout holds one per placed word.
 struct clsStenogrammWort {
-    QString Text;              // the word part as split, with the stored substitutes;
+    KurzText Text;             // the word part as split, with the stored substitutes;
                                // "_" stands for a blank, "ÿ" for a placeholder,
                                // a page break holds its code ("&&ns" and the next character)
     QString KeyStenogrammListe;  // key of the used outline
@@ -52,7 +54,7 @@ struct clsStenogrammWort {
     bool Sektion : 1 = false;    // a new book section starts with this entry's line
 };
 
-static_assert(sizeof(clsStenogrammWort) <= 96);
+static_assert(sizeof(clsStenogrammWort) <= 80);
 
 // Paragraph -> line -> word. Every level is dense from 0, so plain vectors
 // hold it: every paragraph has at least one line; a line may be empty.

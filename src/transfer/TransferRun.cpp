@@ -17,6 +17,12 @@ namespace qw::transfer {
 
 namespace {
 
+// Blocks from 256 KiB on are mapped apart and given back when freed, from the
+// program's start on. By default the allocator raises that bound after each
+// such block freed, so the large buffers of later stages stay in the heap,
+// where small long-lived records around them keep the room from going back.
+const bool grosseBloeckeApart = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+
 // Whether a part of the split text has something to draw.
 bool zeichenbar(const Wortketten& w) {
     for (const auto& absatz : w)

@@ -161,6 +161,9 @@ bool ReflowBody::wordBox(const clsStenogrammWort& w) {
     const TailKey tailKey{w.Breite, w.MarginLinks, w.MarginRechts, w.Zoom, variant};
     auto tail = m_tails.constFind(tailKey);
     if (tail == m_tails.constEnd()) {
+        // Boxes repeat mostly near each other: the memo starts afresh once
+        // full, so a long text does not keep a tail for every box it wrote.
+        if (m_tails.size() >= TailsKept) m_tails.clear();
         Tail t;
         float x = 0;
         appendBoxTail(w, variant, m_style.mode, t.text, x);

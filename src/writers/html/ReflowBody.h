@@ -111,6 +111,7 @@ private:
         QString text;
         QString x;
     };
+    static constexpr qsizetype TailsKept = 8192;
     QHash<TailKey, Tail> m_tails;
     std::function<void(QString&)> m_drain;
     int m_zoom = 0;

@@ -89,13 +89,13 @@ void PdfObjektTabelle::machen(StromAuftrag& a) const {
         t += "\r\nendstream\nendobj\n";
         a.objekte.push_back(std::move(t));
     }
-    a.stroeme = {};
+    std::vector<Strom>().swap(a.stroeme);
 }
 
 void PdfObjektTabelle::nimm() {
     StromAuftrag& a = m_arbeit.get(m_genommen++);
     for (size_t k = 0; k < a.objekte.size(); ++k) bereit(a.erste + int(k), std::move(a.objekte[k]));
-    a.objekte = {};
+    std::vector<QByteArray>().swap(a.objekte);
 }
 
 void PdfObjektTabelle::bereit(int nummer, QByteArray bytes) {

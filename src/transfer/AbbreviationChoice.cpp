@@ -2,7 +2,7 @@
 
 #include "common/GermanText.h"
 #include "common/UiPort.h"
-#include "common/WorkerPool.h"
+#include "common/WorkAhead.h"
 #include "engine/OutlineBuilder.h"
 #include "transfer/AbbreviationLookup.h"
 #include "transfer/OutlineKey.h"
@@ -16,12 +16,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace qw::transfer {
@@ -150,142 +147,54 @@ private:
     std::shared_ptr<const wordsearch::RuleWriter> m_regeln;  // mode 3 only
 };
 
-// The requests of the step in text order, answered ahead by helpers on
-// workers of the pool, each with its own run lookups. The run's thread adds
-// requests and takes answers; it answers a request itself when no helper has
-// taken it yet, so it never waits for a helper to start.
+// The requests of the step in text order, answered ahead on workers of the
+// pool, each with its own run lookups. The run's thread adds requests,
+// hands them out in batches and takes answers; it answers a request itself
+// when no worker has taken it yet, so it never waits for a worker to start.
 class Vorrat {
-public:
-    Vorrat(const Nachschlagen& n, int helfer, qsizetype hoechstens) : m_n(n), m_helferZahl(helfer) {
-        m_bloecke = std::make_unique<std::unique_ptr<Platz[]>[]>(size_t(hoechstens / BlockGroesse + 1));
-        for (int t = 0; t < helfer; ++t) m_helfer.start([this] { helfen(); });
-    }
-    ~Vorrat() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_ende = true;
-        }
-        m_neu.notify_all();
-        // A helper no worker has started yet is not needed any more.
-        m_helfer.drop();
-    }
-    Vorrat(const Vorrat&) = delete;
-    Vorrat& operator=(const Vorrat&) = delete;
-
-    // A new request (on the run's thread, at most hoechstens); its number.
-    int hinzufuegen(Anfrage a) {
-        if (m_anzahl % BlockGroesse == 0)
-            m_bloecke[size_t(m_anzahl / BlockGroesse)] = std::make_unique<Platz[]>(BlockGroesse);
-        platz(m_anzahl).anfrage = std::move(a);
-        return m_anzahl++;
-    }
-    // Hands the requests added so far to the helpers, in batches: each
-    // hand-out wakes every helper that waits. A few new ones wait for more
-    // while the helpers still have enough handed out ahead of the run.
-    void freigeben() {
-        if (m_helferZahl == 0) return;
-        const int neu = m_anzahl - m_freiGegeben;
-        if (neu == 0) return;
-        if (neu < Stapel && m_freiGegeben - m_genommen >= Stapel) return;
-        m_freiGegeben = m_anzahl;
-        m_frei.store(m_anzahl, std::memory_order_release);
-        // Helpers that work take the new ones without the lock; only those
-        // that sleep are woken.
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_schlafend == 0) return;
-        }
-        m_neu.notify_all();
-    }
-    // Requests added that the run has not come to yet.
-    int offen() const { return m_anzahl - m_genommen; }
-    void genommenBis(int n) { m_genommen = std::max(m_genommen, n + 1); }
-
-    // The answers of request n. One a helper still works on is answered
-    // here as well, rather than waited for: a helper can be held up by
-    // other work of the machine, and both give the same answers.
-    Antworten& antworten(int n) {
-        Platz& p = platz(n);
-        int zustand = p.zustand.load();
-        if (zustand == Beantwortet) return p.antworten;
-        if (zustand == Offen || zustand == Genommen) {
-            int offen = Offen;
-            p.zustand.compare_exchange_strong(offen, Genommen);
-            eintragen(p, m_n.alles(p.anfrage));
-        }
-        while (p.zustand.load() != Beantwortet) std::this_thread::yield();
-        return p.antworten;
-    }
-
-private:
-    static constexpr int BlockGroesse = 1024;
-    static constexpr int Stapel = 64;  // requests handed out at once
-    enum : int { Offen, Genommen, Schreiben, Beantwortet };
-
     struct Platz {
         Anfrage anfrage;
         Antworten antworten;
-        std::atomic<int> zustand{Offen};
     };
 
-    Platz& platz(int n) { return m_bloecke[size_t(n / BlockGroesse)][size_t(n % BlockGroesse)]; }
+public:
+    Vorrat(const Nachschlagen& n, int helfer)
+        : m_arbeit([&n](int, Platz& p) { p.antworten = n.alles(p.anfrage); }, optionen(n, helfer)) {}
 
-    // The first of the two that answer a request enters its answers.
-    static void eintragen(Platz& p, Antworten a) {
-        int genommen = Genommen;
-        if (!p.zustand.compare_exchange_strong(genommen, Schreiben)) return;
-        p.antworten = std::move(a);
-        p.zustand.store(Beantwortet);
+    // A new request (on the run's thread); its number.
+    int hinzufuegen(Anfrage a) { return m_arbeit.add(Platz{std::move(a), {}}); }
+    // Hands the requests added so far to the workers, in batches. A few new
+    // ones wait for more while the workers still have enough handed out
+    // ahead of the run.
+    void freigeben() {
+        if (m_arbeit.workers() == 0) return;
+        const int neu = m_arbeit.count() - m_arbeit.handedOut();
+        if (neu == 0) return;
+        if (neu < Stapel && m_arbeit.handedOut() - m_genommen >= Stapel) return;
+        m_arbeit.handOutAll();
+    }
+    // Requests added that the run has not come to yet.
+    int offen() const { return m_arbeit.count() - m_genommen; }
+    void genommenBis(int n) { m_genommen = std::max(m_genommen, n + 1); }
+
+    // The answers of request n.
+    Antworten& antworten(int n) { return m_arbeit.get(n).antworten; }
+
+private:
+    static constexpr int Stapel = 64;  // requests handed out at once
+
+    static WorkAhead<Platz>::Options optionen(const Nachschlagen& n, int helfer) {
+        WorkAhead<Platz>::Options o;
+        o.workers = helfer;
+        o.cancel = &n.abbruch();
+        // Without lookups of its own a worker would share the run's connection.
+        o.scope = [&n] { return n.lookups().nachschlageBereich(); };
+        return o;
     }
 
-    void helfen() {
-        const std::shared_ptr<void> bereich = m_n.lookups().nachschlageBereich();
-        // Without lookups of its own a helper would share the run's connection.
-        if (!bereich) return;
-        auto arbeit = [this] {
-            return !m_ende.load() && m_naechster.load() < m_frei.load(std::memory_order_acquire) &&
-                   !m_n.abbruch().load();
-        };
-        for (;;) {
-            if (!arbeit()) {
-                std::unique_lock lock(m_mutex);
-                ++m_schlafend;
-                m_neu.wait(lock, [&] { return m_ende || arbeit(); });
-                --m_schlafend;
-                if (m_ende) return;
-            }
-            int n = m_naechster.load();
-            if (n >= m_frei.load(std::memory_order_acquire) || !m_naechster.compare_exchange_weak(n, n + 1)) continue;
-            Platz& p = platz(n);
-            int offen = Offen;
-            if (p.zustand.compare_exchange_strong(offen, Genommen)) eintragen(p, m_n.alles(p.anfrage));
-        }
-    }
-
-    const Nachschlagen& m_n;
-    std::unique_ptr<std::unique_ptr<Platz[]>[]> m_bloecke;
-    int m_anzahl = 0;    // requests added (run's thread)
-    int m_genommen = 0;  // requests the run has come to (run's thread)
-    int m_freiGegeben = 0;  // requests handed out (run's thread)
-
-    std::mutex m_mutex;
-    std::condition_variable m_neu;     // requests handed out, or the end
-    std::atomic<int> m_frei{0};        // requests handed out
-    std::atomic<int> m_naechster{0};   // the next one for a helper
-    int m_schlafend = 0;               // helpers waiting for requests (under the lock)
-    std::atomic<bool> m_ende{false};   // set under the lock
-    const int m_helferZahl;
-    PoolTasks m_helfer;  // last: ends first
+    int m_genommen = 0;  // requests the run has come to
+    WorkAhead<Platz> m_arbeit;
 };
-
-// The rule writer of automatic outlines, made on the first run that needs it
-// and kept with the session's caches: its tables read the whole main
-// dictionary.
-std::shared_ptr<const wordsearch::RuleWriter> regelnDerSitzung(OutlineCaches& kurven, RunLookups& lookups) {
-    if (!kurven.automatischeRegeln)
-        kurven.automatischeRegeln = std::make_shared<const wordsearch::RuleWriter>(lookups.regelTabellen());
-    return kurven.automatischeRegeln;
-}
 
 class Choice {
 public:
@@ -294,9 +203,9 @@ public:
         : m_env(env), m_b(puffer), m_fragen(fragen), m_cfg(plan.settings), m_lookups(lookups),
           m_sammlung(kurven.StenoListeSammlung), m_modus(plan.settings.WordsWithoutOutlineMode),
           m_nachschlagen(lookups, m_modus, plan.settings.EllipsisStyle, env.AbortRequested,
-                         m_modus == AutomatischesStenogramm ? regelnDerSitzung(kurven, lookups) : nullptr),
+                         m_modus == AutomatischesStenogramm ? kurven.regelnBereitstellen(lookups) : nullptr),
           m_vorlauf(std::max(1, verteilung.vorlauf)),
-          m_vorrat(m_nachschlagen, helferZahl(verteilung), teileGesamt(puffer.wortketten())) {}
+          m_vorrat(m_nachschlagen, helferZahl(verteilung)) {}
 
     void run() {
         Wortketten& w = m_b.wortketten();

@@ -1,6 +1,7 @@
 #include "transfer/CacheReset.h"
 
 #include "common/UiPort.h"
+#include "transfer/RunLookups.h"
 #include "transfer/TransferSession.h"
 #include "wordsearch/RuleWriter.h"
 
@@ -13,6 +14,11 @@ void OutlineCaches::neuFuer(int stufe, const SchrittEinstellungen& einstellungen
     offeneTrennungen = QHash<QString, OffeneTrennung>();
     CacheStufe = stufe;
     CacheEinstellungen = einstellungen;
+}
+
+const std::shared_ptr<const wordsearch::RuleWriter>& OutlineCaches::regelnBereitstellen(RunLookups& lookups) {
+    if (!automatischeRegeln) automatischeRegeln = std::make_shared<const wordsearch::RuleWriter>(lookups.regelTabellen());
+    return automatischeRegeln;
 }
 
 void TransferSession::cachesLeeren() {

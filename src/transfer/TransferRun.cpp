@@ -8,7 +8,6 @@
 #include "transfer/TextFiles.h"
 #include "transfer/TransferMask.h"
 #include "transfer/WriterStages.h"
-#include "wordsearch/RuleWriter.h"
 
 #include <malloc.h>
 #include <memory>
@@ -289,15 +288,15 @@ private:
     }
 
     // The rule writer of automatic outlines reads its tables from the main
-    // dictionary: made on a worker while step 1 splits the text.
+    // dictionary: made on a worker while step 1 splits the text, which
+    // leaves it alone; step 2 waits for it.
     void regelnVorbereiten() {
         if (m_plan.settings.WordsWithoutOutlineMode != AutomatischesStenogramm || m_s.automatischeRegeln) return;
-        m_vorab.start([this] { m_regeln = std::make_shared<const wordsearch::RuleWriter>(m_d.lookups.regelTabellen()); });
+        m_vorab.start([this] { kurven().regelnBereitstellen(m_d.lookups); });
     }
 
     void abkuerzungenWaehlen() {
         m_vorab.wait();
-        if (m_regeln && !m_s.automatischeRegeln) m_s.automatischeRegeln = std::move(m_regeln);
         // Held through steps 2 and 3.
         m_nachschlagen = m_d.lookups.nachschlageBereich();
         m_env.progress.beginStep(2, parts());
@@ -435,7 +434,6 @@ private:
     bool m_panel = false;             // the progress panel is shown
     std::shared_ptr<void> m_nachschlagen;  // the dictionaries' look-up scope of steps 2 and 3
     int m_verwendet = 0;              // outlines placed by the layout
-    std::shared_ptr<const wordsearch::RuleWriter> m_regeln;  // made ahead for step 2
     PoolTasks m_vorab;                // work for later stages; dropped when the run ends
     PoolTasks m_rueckgabe;            // the memory given back after a stage
 };

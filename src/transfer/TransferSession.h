@@ -23,6 +23,7 @@ namespace qw::transfer {
 // Layout key (outline key, "_##" and line, plus a split suffix) to outline.
 using WortKurvenCacheMap = engine::WortKurvenCacheType;
 
+class RunLookups;
 struct TrennBauer;
 
 // An outline line whose split halves are built when the layout asks for
@@ -61,6 +62,9 @@ struct OutlineCaches {
     // Kürzel and headwords, made when a run first needs it; it serves every
     // level and is dropped only when the transfer caches are emptied.
     std::shared_ptr<const wordsearch::RuleWriter> automatischeRegeln;
+    // automatischeRegeln, made from the lookups' tables when missing: the
+    // one place it is made (its tables read the whole main dictionary).
+    const std::shared_ptr<const wordsearch::RuleWriter>& regelnBereitstellen(RunLookups& lookups);
     // The kerning distance on the neighbouring height step, set by step 4.
     float KerningVersatzX = 0;
 

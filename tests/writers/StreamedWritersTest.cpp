@@ -1,10 +1,8 @@
 // The streamed output of the PDF and SVG writers: numbers written as bytes,
-// the file saved from a temporary body, jobs taken in order, compressors
-// reused, and the same documents whether their parts are made on one
+// the file saved from a temporary body, compressors reused, and the same documents whether their parts are made on one
 // thread or on several.
 
 #include "common/Numbers.h"
-#include "writers/common/OrderedWork.h"
 #include "writers/common/OutlineSymbol.h"
 #include "writers/common/OutputFile.h"
 #include "writers/common/StreamedFile.h"
@@ -24,12 +22,9 @@
 
 #include <zlib.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <cstring>
 #include <stdexcept>
 
@@ -192,109 +187,6 @@ TEST(StreamedWriters, AFileWithItsHeadAtTheEndIsReplacedOnlyWhenSavedWhole) {
     EXPECT_FALSE(missing.ok());
     EXPECT_TRUE(missing.error().startsWith(QStringLiteral("Cannot write ") + h.file(QStringLiteral("doc.pdf/unter/doc.pdf"))));
     EXPECT_FALSE(missing.commit("head", &h.ui).ok());
-}
-
-TEST(StreamedWriters, JobsAreTakenInTheOrderGiven) {
-    for (const int threads : {1, 4}) {
-        OrderedWork<int> work(threads);
-        for (int i = 0; i < 500; ++i)
-            work.submit([i] {
-                if (i == 321) throw std::runtime_error("kaputt");
-                return i * i;
-            });
-        for (int i = 0; i < 500; ++i) {
-            if (i == 321) {
-                EXPECT_THROW(work.take(), std::runtime_error);
-                continue;
-            }
-            EXPECT_EQ(work.take(), i * i);
-        }
-        EXPECT_EQ(work.pending(), 0u);
-    }
-}
-
-// Taking never waits for a free worker: with every worker of the pool held,
-// the caller runs its jobs itself, in order; and no more than the jobs' own
-// threads, the caller's besides, run at once.
-TEST(StreamedWriters, JobsAreTakenWhileEveryWorkerIsBusy) {
-    WorkerPool pool(2);
-    {
-        std::atomic<int> held{0};
-        std::atomic<bool> release{false};
-        PoolTasks busy(pool);
-        for (int t = 0; t < 2; ++t)
-            busy.start([&] {
-                ++held;
-                while (!release.load()) std::this_thread::yield();
-            });
-        while (held.load() < 2) std::this_thread::yield();
-        OrderedWork<std::thread::id> work(4, pool);
-        for (int i = 0; i < 100; ++i) work.submit([] { return std::this_thread::get_id(); });
-        for (int i = 0; i < 100; ++i) EXPECT_EQ(work.take(), std::this_thread::get_id());
-        release = true;
-    }
-    WorkerPool wide(8);
-    std::atomic<int> running{0};
-    std::atomic<int> most{0};
-    OrderedWork<int> work(3, wide);
-    for (int i = 0; i < 300; ++i)
-        work.submit([&, i] {
-            const int now = ++running;
-            for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            --running;
-            return i;
-        });
-    for (int i = 0; i < 300; ++i) EXPECT_EQ(work.take(), i);
-    EXPECT_LE(most, 3 + 1);
-}
-
-// Pieces come in order, building runs only a few pieces ahead of taking, a
-// stop leaves the later pieces unbuilt and a failed piece comes out on the
-// caller's thread.
-TEST(StreamedWriters, PiecesAreBuiltAheadAndTakenInOrder) {
-    for (const int threads : {1, 4}) {
-        SCOPED_TRACE(threads);
-        std::atomic<int> built{0};
-        std::atomic<int> mostAhead{0};
-        std::atomic<int> taken{0};
-        auto make = [&](int i) {
-            ++built;
-            int ahead = i - taken;
-            for (int seen = mostAhead; ahead > seen && !mostAhead.compare_exchange_weak(seen, ahead);) {
-            }
-            return QByteArray::number(i);
-        };
-        QByteArray all;
-        EXPECT_TRUE(buildInOrder(200, threads, make, [&](int i, QByteArray& piece) {
-            EXPECT_EQ(piece, QByteArray::number(i));
-            all += piece + ',';
-            ++taken;
-            return true;
-        }));
-        EXPECT_EQ(taken, 200);
-        EXPECT_TRUE(all.startsWith("0,1,2,3,") && all.endsWith(",198,199,"));
-        EXPECT_LE(mostAhead, 3 * threads);
-
-        built = 0;
-        taken = 0;
-        EXPECT_FALSE(buildInOrder(200, threads, make, [&](int i, QByteArray&) {
-            ++taken;
-            return i < 9;
-        }));
-        EXPECT_EQ(taken, 10);
-        EXPECT_LE(built, 10 + 3 * threads);
-
-        EXPECT_THROW(buildInOrder(
-                         50, threads,
-                         [](int i) {
-                             if (i == 17) throw std::runtime_error("kaputt");
-                             return QByteArray(1, 'x');
-                         },
-                         [](int, QByteArray&) { return true; }),
-                     std::runtime_error);
-    }
 }
 
 TEST(StreamedWriters, AReusedCompressorGivesTheOneCallResult) {

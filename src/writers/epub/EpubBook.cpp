@@ -2,6 +2,7 @@
 
 #include "common/Files.h"
 #include "common/UiPort.h"
+#include "common/WorkAhead.h"
 #include "writers/common/OutlineSymbol.h"
 #include "writers/common/OwnFolders.h"
 #include "writers/common/OutputFile.h"
@@ -13,7 +14,6 @@
 #include "writers/epub/EpubNavigation.h"
 #include "writers/epub/EpubPackage.h"
 #include "writers/epub/EpubSections.h"
-#include "writers/common/OrderedWork.h"
 #include "writers/html/ReflowBody.h"
 
 #include <QDir>

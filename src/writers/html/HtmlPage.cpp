@@ -1,13 +1,13 @@
 #include "writers/html/HtmlPage.h"
 
 #include "common/UiPort.h"
+#include "common/WorkAhead.h"
 #include "writers/common/OutlineSymbol.h"
 #include "writers/common/OutputFile.h"
 #include "writers/common/StreamedFile.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
 #include "writers/html/HtmlContents.h"
-#include "writers/common/OrderedWork.h"
 #include "writers/html/ReflowBody.h"
 
 #include <QDir>

@@ -30,7 +30,8 @@ QByteArray gerahmt(int nummer, const QByteArray& inhalt) {
 
 PdfObjektTabelle::PdfObjektTabelle(StreamedFile& datei, int kopfObjekte, const PdfKompressor& kompressor, int threads)
     : m_datei(datei), m_kopfObjekte(kopfObjekte), m_kompressor(kompressor), m_geschrieben(kopfObjekte),
-      m_arbeit(threads) {}
+      m_sofort(threads <= 1),
+      m_arbeit([this](int, StromAuftrag& a) { machen(a); }, {m_sofort ? 0 : threads}) {}
 
 PdfObjektTabelle::~PdfObjektTabelle() = default;
 
@@ -69,31 +70,32 @@ void PdfObjektTabelle::strom(PdfObjekt objekt, QByteArray woerterbuch, std::func
 void PdfObjektTabelle::stroeme(PdfObjekt ab, std::vector<Strom> stroeme, bool komprimieren) {
     const int erste = ab.nummer;
     for (size_t k = 0; k < stroeme.size(); ++k) m_offen[size_t(erste - m_geschrieben) + k].strom = true;
-    m_stromNummern.push_back(erste);
-    m_arbeit.submit([this, erste, stroeme = std::move(stroeme), komprimieren] {
-        std::vector<QByteArray> out;
-        out.reserve(stroeme.size());
-        for (size_t k = 0; k < stroeme.size(); ++k) {
-            const PdfStromDaten daten = pdfStromDaten(stroeme[k].roh(), komprimieren, m_kompressor);
-            QByteArray t = kopfzeile(erste + int(k));
-            t.reserve(t.size() + stroeme[k].woerterbuch.size() + daten.daten.size() + 80);
-            t += stroeme[k].woerterbuch;
-            t += daten.laengeUndFilter();
-            t += ">>stream\r\n";
-            t += daten.daten;
-            t += "\r\nendstream\nendobj\n";
-            out.push_back(std::move(t));
-        }
-        return out;
-    });
+    const int n = m_arbeit.add({erste, std::move(stroeme), komprimieren, {}});
+    m_arbeit.handOutAll();
+    if (m_sofort) m_arbeit.ensure(n);
     schreibeFertige();
 }
 
+void PdfObjektTabelle::machen(StromAuftrag& a) const {
+    a.objekte.reserve(a.stroeme.size());
+    for (size_t k = 0; k < a.stroeme.size(); ++k) {
+        const PdfStromDaten daten = pdfStromDaten(a.stroeme[k].roh(), a.komprimieren, m_kompressor);
+        QByteArray t = kopfzeile(a.erste + int(k));
+        t.reserve(t.size() + a.stroeme[k].woerterbuch.size() + daten.daten.size() + 80);
+        t += a.stroeme[k].woerterbuch;
+        t += daten.laengeUndFilter();
+        t += ">>stream\r\n";
+        t += daten.daten;
+        t += "\r\nendstream\nendobj\n";
+        a.objekte.push_back(std::move(t));
+    }
+    std::vector<Strom>().swap(a.stroeme);
+}
+
 void PdfObjektTabelle::nimm() {
-    const int erste = m_stromNummern.front();
-    m_stromNummern.pop_front();
-    std::vector<QByteArray> objekte = m_arbeit.take();
-    for (size_t k = 0; k < objekte.size(); ++k) bereit(erste + int(k), std::move(objekte[k]));
+    StromAuftrag& a = m_arbeit.get(m_genommen++);
+    for (size_t k = 0; k < a.objekte.size(); ++k) bereit(a.erste + int(k), std::move(a.objekte[k]));
+    std::vector<QByteArray>().swap(a.objekte);
 }
 
 void PdfObjektTabelle::bereit(int nummer, QByteArray bytes) {
@@ -105,8 +107,8 @@ void PdfObjektTabelle::bereit(int nummer, QByteArray bytes) {
 // Finished jobs fill their objects; a few more jobs than threads may wait
 // for a worker, so the caller waits when it is further ahead.
 void PdfObjektTabelle::schreibeFertige() {
-    const size_t vorsprung = size_t(16 * m_arbeit.threads());
-    while (m_arbeit.pending() > 0 && (m_arbeit.pending() > vorsprung || m_arbeit.frontReady())) nimm();
+    const int vorsprung = 16 * std::max(1, m_arbeit.workers());
+    while (offen() > 0 && (offen() > vorsprung || m_arbeit.ready(m_genommen))) nimm();
     while (!m_offen.empty() && m_offen.front().fertig) {
         m_offsets.push_back(m_datei.size());
         m_datei.write(m_offen.front().inhalt);
@@ -118,7 +120,7 @@ void PdfObjektTabelle::schreibeFertige() {
 void PdfObjektTabelle::schreiben(bool alles) {
     schreibeFertige();
     if (!alles) return;
-    while (m_arbeit.pending() > 0) nimm();
+    while (offen() > 0) nimm();
     schreibeFertige();
 }
 

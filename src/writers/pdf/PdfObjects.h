@@ -2,12 +2,13 @@
 
 #include "common/LayoutTypes.h"
 #include "common/Result.h"
-#include "writers/common/OrderedWork.h"
+#include "common/WorkAhead.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -120,8 +121,18 @@ private:
     std::vector<qint64> m_offsets;           // offsets in the body of the objects written
     std::deque<Offen> m_offen;               // objects from m_geschrieben on, not yet written
     int m_geschrieben = 0;                   // first object not yet written (>= m_kopfObjekte)
-    std::deque<int> m_stromNummern;          // first object of each job in m_arbeit, in order
-    OrderedWork<std::vector<QByteArray>> m_arbeit;  // framed stream objects
+    // A job of stream objects: made on a worker, taken in job order.
+    struct StromAuftrag {
+        int erste = 0;  // its first object
+        std::vector<Strom> stroeme;
+        bool komprimieren = false;
+        std::vector<QByteArray> objekte;  // framed
+    };
+    void machen(StromAuftrag& auftrag) const;
+    int offen() const { return m_arbeit.count() - m_genommen; }  // jobs given, not yet taken
+    const bool m_sofort;                 // no workers: each job is made when given
+    int m_genommen = 0;                  // jobs taken
+    WorkAhead<StromAuftrag> m_arbeit;
 };
 
 } // namespace qw::writers

@@ -1,7 +1,7 @@
 #include "writers/pdf/PdfPageLayout.h"
 
 #include "common/Numbers.h"
-#include "common/SharesAhead.h"
+#include "common/WorkAhead.h"
 #include "common/UiPort.h"
 #include "writers/common/WriterProgress.h"
 #include "writers/common/WriterText.h"
@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -46,7 +47,13 @@ public:
         m_absatzZeile.push_back(m_zeilenAnfang.size());
         m_anteilAbsatz.push_back(int(text.size()));
         m_eintraege.resize(eintraege);
-        m_anteile.emplace(int(m_anteilAbsatz.size()) - 1, [this](int a) { erledigen(a); });
+        const int anteile = int(m_anteilAbsatz.size()) - 1;
+        WorkAhead<>::Options o;
+        // The owner does the first share itself, without waiting for a worker.
+        o.workers = std::max(0, anteile - 1);
+        m_anteile.emplace([this](int a, NoPayload&) { erledigen(a); }, o);
+        for (int a = 0; a < anteile; ++a) m_anteile->add();
+        m_anteile->handOutAll();
     }
 
     // The entries of line j of paragraph i.
@@ -80,7 +87,7 @@ private:
     std::vector<int> m_absatzAnteil;     // the share of each paragraph
     std::vector<int> m_anteilAbsatz;     // first paragraph of each share, and the end
     std::vector<Eintrag> m_eintraege;
-    std::optional<SharesAhead> m_anteile;  // last: its workers end first
+    std::optional<WorkAhead<>> m_anteile;  // last: its workers end first
 };
 
 void n2(QByteArray& out, double v) { num::appendFixed(out, v, 2, num::RoundMode::HalfAwayOn15Digits); }

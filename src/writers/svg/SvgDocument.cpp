@@ -1,8 +1,8 @@
 #include "writers/svg/SvgDocument.h"
 
 #include "common/UiPort.h"
+#include "common/WorkAhead.h"
 #include "writers/common/OutlineSymbol.h"
-#include "writers/common/OrderedWork.h"
 #include "writers/common/OutputFile.h"
 #include "writers/common/StreamedFile.h"
 #include "common/Numbers.h"
@@ -140,26 +140,24 @@ WriterOutcome write(WriterInput& in) {
         // Symbol lines are made on the workers, a job for some rows, and
         // written in the rows' order.
         const std::vector<TSVGStenoListeEintrag>& rows = in.stenoListe;
-        OrderedWork<QByteArray> arbeit(QThread::idealThreadCount());
-        const size_t vorsprung = size_t(4 * arbeit.threads());
-        size_t gegeben = 0;
-        size_t genommen = 0;
-        while (genommen < rows.size() && !in.aborted()) {
-            while (gegeben < rows.size() && arbeit.pending() < vorsprung) {
-                const size_t ende = std::min(rows.size(), gegeben + kSymboleJeAuftrag);
-                arbeit.submit([&in, &rows, von = gegeben, ende] {
-                    QByteArray out;
-                    for (size_t i = von; i < ende; ++i) appendLineUtf8CrLf(out, symbolZeile(in, rows[i]));
-                    return out;
-                });
-                gegeben = ende;
-            }
-            const size_t ende = std::min(rows.size(), genommen + kSymboleJeAuftrag);
-            datei.write(arbeit.take());
-            progress.add(3 * int(ende - genommen));
-            progress.push();
-            genommen = ende;
-        }
+        const size_t jobs = (rows.size() + kSymboleJeAuftrag - 1) / kSymboleJeAuftrag;
+        buildInOrder(
+            int(jobs), QThread::idealThreadCount(),
+            [&](int j) {
+                QByteArray out;
+                const size_t von = size_t(j) * kSymboleJeAuftrag;
+                for (size_t i = von; i < std::min(rows.size(), von + kSymboleJeAuftrag); ++i)
+                    appendLineUtf8CrLf(out, symbolZeile(in, rows[i]));
+                return out;
+            },
+            [&](int j, QByteArray& out) {
+                if (in.aborted()) return false;
+                datei.write(out);
+                const size_t von = size_t(j) * kSymboleJeAuftrag;
+                progress.add(3 * int(std::min(rows.size(), von + kSymboleJeAuftrag) - von));
+                progress.push();
+                return true;
+            });
     }
     if (in.aborted()) {
         g.OutputSvg = 0;

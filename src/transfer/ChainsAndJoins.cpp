@@ -6,6 +6,7 @@
 #include "transfer/OutlineKey.h"
 #include "transfer/TransferRun.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -157,25 +158,37 @@ private:
         if (entry == m_sammlung.end()) return {std::move(key), true, nullptr};
         const QString start = entry->StenoKuerzel.value(p.StenoNr);
         QString code = start;
+        QString text = p.Text;
         for (int h = k + 1; h <= last && !m_env.aborted(); ++h) {
             clsKettenwort& q = a[size_t(h)];
             if (endsToken(q.Text) || q.WortNr != p.WortNr) break;
             if (q.Loeschen) continue;
             const auto other = m_sammlung.constFind(outlineKey(q));
             if (other == m_sammlung.constEnd()) break;
-            p.Text += q.Text;
+            text += q.Text;
             q.Loeschen = true;
             const bool first = h == k + 1;
             code += first || !a[size_t(h - 1)].Trennung ? QStringLiteral("(#)") : QStringLiteral("#");
             code += other->StenoKuerzel.value(q.StenoNr);
         }
         if (code == start) return {std::move(key), true, &*entry};
+        p.Text = verbundenerText(text);
         key = outlineKey(p);
         auto joined = m_sammlung.find(key);
         if (joined == m_sammlung.end())
             joined = m_sammlung.insert(key, clsStenoListe{0, true, {code}, {QStringLiteral("CU_0")}, 0, 0.0f});
         p.StenoNr = 0;
         return {std::move(key), true, &*joined};
+    }
+
+    // The joined parts of the same text share one copy of it: a long text
+    // repeats its joins (a word and its comma) many times.
+    KurzText verbundenerText(const QString& text) {
+        const auto it = m_verbunden.constFind(text);
+        if (it != m_verbunden.constEnd()) return *it;
+        const KurzText t(text);
+        m_verbunden.insert(text, t);
+        return t;
     }
 
     // Empty parts in front of the paragraph's closing part are dropped.
@@ -207,6 +220,7 @@ private:
     const int m_laenge;
     const std::vector<const WordCombinationSet*> m_sets;
     QSet<QString> m_koepfe;  // kopf of every combination headword
+    QHash<QString, KurzText> m_verbunden;  // the joined texts of this step
 };
 
 } // namespace

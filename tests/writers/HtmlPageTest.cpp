@@ -202,6 +202,24 @@ TEST(HtmlPage, EveryTwentiethBoxEndsAFileLine) {
     }
 }
 
+// More distinct boxes than the box-tail memo keeps, then the first ones again:
+// every box keeps its own width.
+TEST(HtmlPage, BoxWidthsBeyondTheTailMemo) {
+    HtmlHarness h;
+    StenogrammZeile line;
+    const int distinct = 9000;
+    auto width = [](int i) { return 0.25f * float(i % distinct + 1); };
+    for (int i = 0; i < distinct + 50; ++i) line.push_back(HtmlHarness::word(kA, 1, width(i)));
+    h.paragraph({line});
+    ASSERT_TRUE(h.write().written);
+    const QStringList boxes = h.body().split(QStringLiteral("</svg>"));
+    ASSERT_GE(boxes.size(), distinct + 50);
+    for (int i = 0; i < distinct + 50; ++i) {
+        const QString expected = QStringLiteral("width=\"%1\" height=\"80\">").arg(double(width(i)) + 1.0, 0, 'f', 2);
+        ASSERT_TRUE(boxes[i].contains(expected)) << i << " " << boxes[i].toStdString();
+    }
+}
+
 TEST(HtmlPage, ZoomChangesMoveTheTopMargin) {
     HtmlHarness h;
     auto at = [](int zoom) {

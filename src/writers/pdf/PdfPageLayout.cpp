@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -22,9 +23,21 @@ namespace {
 // share, in text order.
 class Vorab {
 public:
-    struct Eintrag {
-        const PdfZeichnungsNummern* zeichnung = nullptr;
-        bool sichtbar = false;
+    // One per placed word of the whole text, so both in one word: the
+    // drawing's address with the lowest bit set when the text shows.
+    class Eintrag {
+    public:
+        void setzen(const PdfZeichnungsNummern* zeichnung, bool sichtbar) {
+            m_bits = reinterpret_cast<std::uintptr_t>(zeichnung) | std::uintptr_t(sichtbar);
+        }
+        const PdfZeichnungsNummern* zeichnung() const {
+            return reinterpret_cast<const PdfZeichnungsNummern*>(m_bits & ~std::uintptr_t(1));
+        }
+        bool sichtbar() const { return (m_bits & 1) != 0; }
+
+    private:
+        static_assert(alignof(PdfZeichnungsNummern) >= 2);
+        std::uintptr_t m_bits = 0;
     };
 
     Vorab(const StenogrammAbsaetze& text, const PdfZeichnungen& zeichnungen)
@@ -72,8 +85,7 @@ private:
                 Eintrag* e = m_eintraege.data() + m_zeilenAnfang[m_absatzZeile[size_t(i)] + j];
                 for (const clsStenogrammWort& w : absatz[j]) {
                     const auto it = m_zeichnungen.constFind(lookupKey(w.KeyStenogrammListe));
-                    e->zeichnung = it == m_zeichnungen.constEnd() ? nullptr : &*it;
-                    e->sichtbar = hasVisibleText(w.Text);
+                    e->setzen(it == m_zeichnungen.constEnd() ? nullptr : &*it, hasVisibleText(w.Text));
                     ++e;
                 }
             }
@@ -202,7 +214,7 @@ bool Layout::layLine(int i, int j, bool& again) {
         if (!reference(w, vorab[k], Z)) return false;
         ++m_d;
         if (k == lead) m_visible = false;
-        if (vorab[k].sichtbar) m_visible = true;
+        if (vorab[k].sichtbar()) m_visible = true;
         m_Y = 0;
         if (m_in.aborted()) return true;
     }
@@ -328,7 +340,7 @@ void Layout::guideLines(const clsStenogrammWort& first, const clsStenogrammWort&
 }
 
 bool Layout::reference(const clsStenogrammWort& w, const Vorab::Eintrag& e, double Z) {
-    const PdfZeichnungsNummern* entry = e.zeichnung;
+    const PdfZeichnungsNummern* entry = e.zeichnung();
     if (!entry || entry->PdfID <= 0) {
         m_fehlt = QStringLiteral("Bei PDF-Erstellung wurde das Stenogramm in der ID-Liste nicht gefunden.\r\n[") +
                   w.KeyStenogrammListe + QLatin1Char(']');

@@ -1,5 +1,7 @@
 #include "common/WorkAhead.h"
 
+#include "BusyWorkers.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -11,30 +13,9 @@
 #include <vector>
 
 using namespace qw;
+using qw::test::BusyWorkers;
 
 namespace {
-
-// Holds every worker of a pool in a task until released.
-class BusyWorkers {
-public:
-    explicit BusyWorkers(WorkerPool& pool) : m_tasks(pool) {
-        for (int t = 0; t < pool.threads(); ++t)
-            m_tasks.start([this] {
-                ++m_started;
-                while (!m_release.load()) std::this_thread::yield();
-            });
-        while (m_started.load() < pool.threads()) std::this_thread::yield();
-    }
-    ~BusyWorkers() {
-        m_release = true;
-        m_tasks.wait();
-    }
-
-private:
-    std::atomic<int> m_started{0};
-    std::atomic<bool> m_release{false};
-    PoolTasks m_tasks;
-};
 
 void mostOf(std::atomic<int>& most, int now) {
     for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {

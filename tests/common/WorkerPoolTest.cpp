@@ -1,5 +1,7 @@
 #include "common/WorkerPool.h"
 
+#include "BusyWorkers.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,32 +10,7 @@
 #include <vector>
 
 using namespace qw;
-
-namespace {
-
-// Holds every worker of a pool in a task until released.
-class BusyWorkers {
-public:
-    explicit BusyWorkers(WorkerPool& pool) : m_tasks(pool) {
-        for (int t = 0; t < pool.threads(); ++t)
-            m_tasks.start([this] {
-                ++m_started;
-                while (!m_release.load()) std::this_thread::yield();
-            });
-        while (m_started.load() < pool.threads()) std::this_thread::yield();
-    }
-    ~BusyWorkers() {
-        m_release = true;
-        m_tasks.wait();
-    }
-
-private:
-    std::atomic<int> m_started{0};
-    std::atomic<bool> m_release{false};
-    PoolTasks m_tasks;
-};
-
-} // namespace
+using qw::test::BusyWorkers;
 
 // Each task runs once, also when no worker is free or there is none, and a
 // task may wait for tasks of its own on the same pool: the waiter runs those

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace qw::engine {
@@ -93,9 +94,13 @@ Status EndpunkteLeser::lesen(QStringView kurve, PunkteFeld& EndPunkte, int* stor
         size_t behalten = 0;
         if (m_body >= 0 && body == m_body && head->start.x == m_start.x && head->start.y == m_start.y) {
             const qsizetype n = std::min(gruppe.size(), m_gruppe.size());
+            // In blocks first: mostly the text read last is still there whole.
+            constexpr qsizetype block = 64;
             qsizetype gemeinsam = 0;
             const QChar* a = gruppe.data();
             const QChar* b = m_gruppe.constData();
+            while (gemeinsam + block <= n && std::memcmp(a + gemeinsam, b + gemeinsam, block * sizeof(QChar)) == 0)
+                gemeinsam += block;
             while (gemeinsam < n && a[gemeinsam] == b[gemeinsam]) ++gemeinsam;
             while (behalten < m_enden.size() && m_enden[behalten].at <= gemeinsam &&
                    gruppe[m_enden[behalten].at - 1] == QLatin1Char(' '))

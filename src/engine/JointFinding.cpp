@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace qw::engine {
@@ -74,6 +75,60 @@ Status KoordinatenEndpunkte(QStringView kurve, PunkteFeld& EndPunkte, int* store
     for (int k = 1; k <= n; ++k) EndPunkte[size_t(k)] = points[points.size() - size_t(k)];
     if (stored) *stored = n;
     return result;
+}
+
+Status EndpunkteLeser::lesen(QStringView kurve, PunkteFeld& EndPunkte, int* stored) {
+    if (stored) *stored = 0;
+    const QStringView gruppe = OutlinePath(kurve).lastGroup().text;
+    auto head = readGroupHead(gruppe);
+    if (!head.ok()) {
+        m_body = -1;
+        return Status::failure(head.error());
+    }
+    const qsizetype body = head->body.isNull() ? gruppe.size() : qsizetype(head->body.data() - gruppe.data());
+    const bool gleich = m_body >= 0 && body == m_body && gruppe == QStringView(m_gruppe) &&
+                        head->start.x == m_start.x && head->start.y == m_start.y;
+    if (!gleich) {
+        // How much of the text read last is still there; the ends up to it
+        // that a blank closes stay.
+        size_t behalten = 0;
+        if (m_body >= 0 && body == m_body && head->start.x == m_start.x && head->start.y == m_start.y) {
+            const qsizetype n = std::min(gruppe.size(), m_gruppe.size());
+            // In blocks first: mostly the text read last is still there whole.
+            constexpr qsizetype block = 64;
+            qsizetype gemeinsam = 0;
+            const QChar* a = gruppe.data();
+            const QChar* b = m_gruppe.constData();
+            while (gemeinsam + block <= n && std::memcmp(a + gemeinsam, b + gemeinsam, block * sizeof(QChar)) == 0)
+                gemeinsam += block;
+            while (gemeinsam < n && a[gemeinsam] == b[gemeinsam]) ++gemeinsam;
+            while (behalten < m_enden.size() && m_enden[behalten].at <= gemeinsam &&
+                   gruppe[m_enden[behalten].at - 1] == QLatin1Char(' '))
+                ++behalten;
+        } else {
+            m_enden.clear();
+        }
+        m_enden.resize(behalten);
+        const qsizetype from = behalten ? m_enden.back().at : body;
+        const Punkt p = behalten ? m_enden.back().p : Punkt{head->start.x, head->start.y};
+        SegmentWalker walk(gruppe.mid(from), PathSegment::Kind::Cubic, PathPair{p.x, p.y},
+                           SegmentWalker::Points::EndsOnly);
+        PathSegment s;
+        while (walk.next(s)) {
+            const PathPair end = s.end();
+            const QStringView rest = walk.rest();
+            m_enden.push_back(Ende{qsizetype(rest.data() - gruppe.data()), Punkt{end.x, end.y}});
+        }
+        m_status = walk.failed() ? Status::failure(walk.error()) : Status();
+        m_gruppe.clear();
+        m_gruppe.append(gruppe);
+        m_body = body;
+        m_start = Punkt{head->start.x, head->start.y};
+    }
+    const int n = int(std::min<size_t>(m_enden.size(), MaxJointPoints));
+    for (int k = 1; k <= n; ++k) EndPunkte[size_t(k)] = m_enden[m_enden.size() - size_t(k)].p;
+    if (stored) *stored = n;
+    return m_status;
 }
 
 Status KoordinatenAnfangspunkte(QStringView kurve1, PunkteFeld& AnfangsPunkte, int StartAnzahl, int* stored) {

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <vector>
 
 // Choosing where a connecting stroke leaves the partial word and where it
 // enters the next part.
@@ -26,6 +27,27 @@ using PunkteFeld = std::array<Punkt, MaxJointPoints + 1>;
 // most 20. stored receives how many were stored. A text that cannot be read
 // fails; the points stored before stay.
 Status KoordinatenEndpunkte(QStringView kurve, PunkteFeld& EndPunkte, int* stored = nullptr);
+
+// KoordinatenEndpunkte for a path that grows and is cut back at its end
+// between reads, as a word's partial path is while its parts are joined:
+// the last group is read on from the last segment end that the path still
+// has unchanged, so each read costs what changed. Gives what
+// KoordinatenEndpunkte gives.
+class EndpunkteLeser {
+public:
+    Status lesen(QStringView kurve, PunkteFeld& EndPunkte, int* stored = nullptr);
+
+private:
+    struct Ende {
+        qsizetype at;  // where the text after the segment's end begins, blanks skipped
+        Punkt p;
+    };
+    QString m_gruppe;  // the last group as last read
+    qsizetype m_body = -1;
+    Punkt m_start;
+    std::vector<Ende> m_enden;
+    Status m_status;
+};
 
 // Element 1 must hold the part's start point; fills elements 2 to
 // StartAnzahl with the ends of the first segments of Kurve1. stored

@@ -515,17 +515,8 @@ Status OutlineBuilder::drawPart(PartList& parts, int index, int lastIndex, bool 
 OutlineBuilder::Joint OutlineBuilder::findJoint(const TclsTeilzeichen& part, const TclsTeilzeichen& prev) {
     EndPunkte.fill({});
     AnfangsPunkte.fill({});
-    const QString& kurve = KurvenTeilwort.Kurve;
-    if (kurve.isEmpty() || kurve.constData() != m_endPunkteKurve.constData() ||
-        kurve.size() != m_endPunkteKurve.size()) {
-        m_endPunkteGelesen.fill({});
-        m_endPunkteAnzahl = 0;
-        m_endPunkteStatus = KoordinatenEndpunkte(kurve, m_endPunkteGelesen, &m_endPunkteAnzahl);
-        m_endPunkteKurve = kurve;
-    }
-    EndPunkte = m_endPunkteGelesen;
-    const int ends = m_endPunkteAnzahl;
-    Status s = m_endPunkteStatus;
+    int ends = 0;
+    Status s = m_endPunkte.lesen(KurvenTeilwort.Kurve, EndPunkte, &ends);
     if (!s.ok()) m_messages.methodError(QStringLiteral("KoordinatenEndpunkte"), s.error());
     AnfangsPunkte[1] = {part.StartX0Neu + part.StartX1, part.StartY0Neu + part.StartY1};
     // A joint may not reach beyond the segments the strokes have: at least

@@ -105,12 +105,8 @@ private:
     EinWortType KurvenTeilwort;
     EinWortType KurvenWort;
     PunkteFeld EndPunkte{};
-    // The path the end points were last read from (its buffer, kept alive by
-    // this copy, so an equal pointer means an unchanged path) and that read.
-    QString m_endPunkteKurve;
-    PunkteFeld m_endPunkteGelesen{};
-    int m_endPunkteAnzahl = 0;
-    Status m_endPunkteStatus;
+    // The partial path's end points, read on as it grows.
+    EndpunkteLeser m_endPunkte;
     PunkteFeld AnfangsPunkte{};
     KoordinatenListe KurvenKoordinaten;
     // The word's stroke groups, simplified when it is drawn.

@@ -184,7 +184,10 @@ OutlinePath::iterator& OutlinePath::iterator::operator++() {
 }
 
 GroupText OutlinePath::lastGroup() const {
-    const qsizetype bar = m_text.lastIndexOf(QLatin1Char('|'));
+    // Forwards from bar to bar: the forward search is the quicker one.
+    qsizetype bar = -1;
+    for (qsizetype at = m_text.indexOf(QLatin1Char('|')); at >= 0; at = m_text.indexOf(QLatin1Char('|'), at + 1))
+        bar = at;
     return splitGroupText(bar >= 0 ? m_text.mid(bar + 1) : m_text);
 }
 

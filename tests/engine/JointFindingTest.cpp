@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
+
 using namespace qw::engine;
 
 TEST(JointFinding, AnglesInDegreesFromZeroTo360) {
@@ -49,6 +53,47 @@ TEST(JointFinding, UnreadableTextIsAnErrorThatKeepsWhatWasRead) {
     EXPECT_EQ(e[1].x, 2);
     EXPECT_FALSE(KoordinatenEndpunkte(u"m 1,2 c 0,0 0,0 1,1 0,0", e).ok());
     EXPECT_FALSE(KoordinatenEndpunkte(u"", e).ok());
+}
+
+// A path changed at its end between reads, as joining parts changes it
+// (segments added, tokens cut, the last number written on, a new group, a
+// broken token, a changed start): every read gives what a fresh read gives.
+TEST(JointFinding, ReadingOnGivesWhatAFreshReadGives) {
+    std::mt19937 rng(35);
+    auto number = [&] { return QString::number(int(rng() % 2000) - 1000) + QLatin1Char('.') + QString::number(rng() % 1000); };
+    auto pair = [&] { return number() + QLatin1Char(',') + number(); };
+    auto dropTokens = [](QString& k, int n) {
+        for (int i = 0; i < n && k.contains(QLatin1Char(' ')); ++i) k.truncate(k.lastIndexOf(QLatin1Char(' ')));
+    };
+    EndpunkteLeser leser;
+    QString k = QStringLiteral("m 1,2 c");
+    for (int i = 0; i < 20000; ++i) {
+        switch (rng() % 10) {
+        case 0: case 1: case 2: case 3: k += QLatin1Char(' ') + pair() + QLatin1Char(' ') + pair() + QLatin1Char(' ') + pair(); break;
+        case 4: dropTokens(k, 1 + int(rng() % 5)); break;
+        case 5: k += QChar(u'0' + char16_t(rng() % 10)); break;
+        case 6: k += QStringLiteral("  ") + pair(); break;
+        case 7: k += (rng() % 2 ? QStringLiteral("|idr m ") : QStringLiteral("|m ")) + pair() + QStringLiteral(" c"); break;
+        case 8: if (rng() % 8 == 0) k += QStringLiteral(" 1,x"); break;
+        default:
+            if (rng() % 16 == 0) k = QStringLiteral("m ") + pair() + QStringLiteral(" c");
+            break;
+        }
+        if (k.size() > 4000) k = QStringLiteral("idg m 3,4 c");
+        PunkteFeld fresh{}, readOn{};
+        int freshStored = -1, readOnStored = -1;
+        const qw::Status a = KoordinatenEndpunkte(k, fresh, &freshStored);
+        const qw::Status b = leser.lesen(k, readOn, &readOnStored);
+        ASSERT_EQ(a.ok(), b.ok()) << k.toStdString();
+        if (!a.ok()) {
+            ASSERT_EQ(a.error(), b.error());
+        }
+        ASSERT_EQ(freshStored, readOnStored) << k.toStdString();
+        for (int e = 1; e <= MaxJointPoints; ++e) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(fresh[size_t(e)].x), std::bit_cast<std::uint32_t>(readOn[size_t(e)].x)) << k.toStdString();
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(fresh[size_t(e)].y), std::bit_cast<std::uint32_t>(readOn[size_t(e)].y)) << k.toStdString();
+        }
+    }
 }
 
 TEST(JointFinding, ReadsTheFirstStartPoints) {

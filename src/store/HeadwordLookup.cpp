@@ -27,6 +27,9 @@ struct RunLookups {
     QHash<QString, quint32> userHeadwords;
     QHash<QString, QVector<AbbreviationRow>> lists;
     int buchNr = -1;  // the dictionary of the thread's last lookup, as m_aktuellesBuchNr
+    // Whether the user dictionary has headwords, seen once in the read
+    // transaction: -1 not yet asked.
+    int userHeadwordsExist = -1;
     QHash<quint64, QString> notes;  // row number, bit 32 set for the main dictionary
 
     // The read transaction and the kept statements hold the run's own
@@ -397,12 +400,24 @@ bool HeadwordLookup::ImWBsuchen(const QString& Buch, const QString& Wort, Treffe
         }
         const bool looked = whileLocked([&] {
             Statements statements(run ? *run->db : **db, run);
+            number = 0;
+            // The run's transaction sees one same dictionary: an empty one
+            // answers no word, and is asked only once.
+            if (run && !main) {
+                if (run->userHeadwordsExist < 0) {
+                    Statement& any = statements.get(QStringLiteral("SELECT 1 FROM cuWB LIMIT 1"));
+                    const bool some = any.step();
+                    if (!any.succeeded()) throw Failure(any.error());
+                    any.reset();
+                    run->userHeadwordsExist = some ? 1 : 0;
+                }
+                if (run->userHeadwordsExist == 0) return;
+            }
             // Both columns are in the index on Wort: the table itself is not read.
             Statement& st = statements.get(main ? QStringLiteral("SELECT lfd_Nr, Wort FROM WB WHERE Wort = ?1 ORDER BY Wort")
                                                 : QStringLiteral("SELECT lfd_Nr, Wort FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
             st.bind(1, Wort);
             const int wortSpalte = st.columnIndex("Wort");
-            number = 0;
             while (st.step()) {
                 if (st.text(wortSpalte) == Wort) {  // exact, whatever the column's comparison
                     number = rowNumber(st, "lfd_Nr");

@@ -335,3 +335,41 @@ TEST(RunLookups, SameAnswersFromTheRunsOwnConnectionOnItsThreadOnly) {
     EXPECT_FALSE(store.ImWBsuchen(QStringLiteral("WB"), QStringLiteral("Haus"), t));
     EXPECT_TRUE(kit.ui.dialogTexts().isEmpty()) << kit.ui.dialogTexts().join(QLatin1Char('|')).toStdString();
 }
+
+TEST(RunLookups, EmptyUserDictionaryAnswersNoWordAndIsSeenAnewByTheNextRun) {
+    StoreKit kit(dictionaryFixture());
+    kit.startUp();
+    DataStore& store = *kit.store;
+    ASSERT_TRUE(store.connection()->exec(QStringLiteral("DELETE FROM cust.cuWB")).ok());
+    const QString user = QStringLiteral("cuWB"), main = QStringLiteral("WB");
+    {
+        store::RunLookupScope run(store.lookups());
+        ASSERT_TRUE(run.active());
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            for (const QString& wort : {QStringLiteral("Tag"), QStringLiteral("Eigenwort"), QStringLiteral("Haus")}) {
+                SCOPED_TRACE(wort.toStdString());
+                Treffer t{77, 88};
+                EXPECT_FALSE(store.ImWBsuchen(user, wort, t));
+                EXPECT_EQ(t.TrefferNrCust, 0u);
+                EXPECT_EQ(t.TrefferNrWB, 77u);
+            }
+            Treffer t{77, 88};
+            EXPECT_TRUE(store.ImWBsuchen(main, QStringLiteral("Tag"), t));  // the main dictionary is still asked
+            EXPECT_EQ(t.TrefferNrWB, 3u);
+            EXPECT_EQ(store.lookups().AktuellesBuch(), main);
+            EXPECT_FALSE(store.ImWBsuchen(user, QStringLiteral("Tag"), t));
+            EXPECT_EQ(store.lookups().AktuellesBuch(), user);
+        }
+    }
+    ASSERT_TRUE(
+        store.connection()->exec(QStringLiteral("INSERT INTO cust.cuWB (lfd_Nr, Wort) VALUES (11, 'Eigenwort')")).ok());
+    store::RunLookupScope run(store.lookups());
+    ASSERT_TRUE(run.active());
+    Treffer t;
+    EXPECT_TRUE(store.ImWBsuchen(user, QStringLiteral("Eigenwort"), t));
+    EXPECT_EQ(t.TrefferNrCust, 11u);
+    EXPECT_FALSE(store.ImWBsuchen(user, QStringLiteral("Tag"), t));
+    EXPECT_EQ(t.TrefferNrCust, 0u);
+    EXPECT_TRUE(kit.ui.dialogTexts().isEmpty()) << kit.ui.dialogTexts().join(QLatin1Char('|')).toStdString();
+}

@@ -103,9 +103,14 @@ private:
     // first letter, or its capitalised form is a headword with an outline.
     bool candidate(const QString& c, bool whole, QString& code) {
         std::optional<Headword> h = headword(c);
+        const bool ohneC = !h;  // forms asked without a headword are not asked again
+        QString klein;
+        bool ohneKlein = false;
         if (!h && isCapital(c)) {
             m_kleinschreibungVersucht = true;
-            h = headword(lowerFirst(c));
+            klein = lowerFirst(c);
+            h = headword(klein);
+            ohneKlein = !h;
         }
         if (h) {
             const bool asTyped = whole && !m_kleinschreibungVersucht;
@@ -123,8 +128,11 @@ private:
         }
         const QString capitalised = upperFirst(c);
         code.clear();
-        h = headword(capitalised);
-        if (!h && isCapital(capitalised)) h = headword(lowerFirst(capitalised));
+        h = ohneC && capitalised == c ? std::nullopt : headword(capitalised);
+        if (!h && isCapital(capitalised)) {
+            const QString kleinDavon = lowerFirst(capitalised);
+            if (!(ohneC && kleinDavon == c) && !(ohneKlein && kleinDavon == klein)) h = headword(kleinDavon);
+        }
         if (!h) return false;
         code = outline(*h);
         return !text::isBlank(code);

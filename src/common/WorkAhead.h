@@ -26,8 +26,8 @@ struct NoPayload {};
 // Before the owner uses a piece it asks for it: done here when no worker has
 // taken it yet (handed out or not), else waited for, so asking never waits
 // for a free worker. A piece's exception comes out of get(). Workers are
-// given to the pool only while handed-out pieces wait; a sleeping worker is
-// woken only when pieces are handed out and none is awake to take them.
+// given to the pool only while handed-out pieces wait; a hand-out wakes one
+// sleeping worker, and a woken worker wakes the next while more pieces wait.
 // When the object ends, pieces a worker has begun finish and no further
 // ones begin. Only the owner's thread calls the members.
 template <class P = NoPayload>

@@ -24,6 +24,14 @@ public:
     bool isEmpty() const { return m_nr == 0; }
     qsizetype size() const { return str().size(); }
     void clear() { m_nr = 0; }
+    // The pool's number, and the text of a number handed out before: for
+    // tables that store the number packed.
+    std::uint32_t nummer() const { return m_nr; }
+    static TeilText ausNummer(std::uint32_t nr) {
+        TeilText t;
+        t.m_nr = nr;
+        return t;
+    }
 
     // Equal texts share their pool entry.
     friend bool operator==(const TeilText& a, const TeilText& b) { return a.m_nr == b.m_nr; }

@@ -34,6 +34,8 @@ struct clsKettenwort {
     bool Trennung = true;      // may be split at the line end
     bool Glied = false;        // carries an outline point
     bool KI_Variation = false;
+
+    friend bool operator==(const clsKettenwort&, const clsKettenwort&) = default;
 };
 
 static_assert(sizeof(clsKettenwort) <= 48);

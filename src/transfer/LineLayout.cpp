@@ -80,10 +80,14 @@ public:
           m_cache(k.WortKurvenCache), m_reflow(cfg.OutputHtml || cfg.OutputEpub) {}
 
     Status run() {
+        if (!m_b.gepackt) return Status::failure(QStringLiteral("Der zerlegte Text fehlt."));
         start();
-        const Wortketten& text = m_b.wortketten();
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (!paragraph(text[i])) return success();
+        const GepackteKetten& text = *m_b.gepackt;
+        // One paragraph unpacked at a time, into the same room.
+        KettenAbsatz absatz;
+        for (qsizetype i = 0; i < text.absatzAnzahl(); ++i) {
+            text.absatz(i, absatz);
+            if (!paragraph(absatz)) return success();
             if (m_abbruch.load()) return success();
         }
         return success();
@@ -112,7 +116,7 @@ private:
         m_sektionOffen = false;
         m_parallel = 0;
         qw::StenogrammAbsaetze().swap(m_b.StenogrammAbsaetze);
-        m_b.StenogrammAbsaetze.reserve(m_b.wortketten().size());
+        m_b.StenogrammAbsaetze.reserve(size_t(m_b.gepackt->absatzAnzahl()));
     }
 
     // The entries gathered in a working vector, moved into one block of

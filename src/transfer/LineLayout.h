@@ -44,8 +44,9 @@ void Text_ausrichten(StenogrammZeile& line, const clsStenogrammWort& current, co
 // breaks lines at the line width (one line per paragraph in HTML and EPUB
 // runs, with the kerning as negative word margins), splits at the line end
 // with the outline's split variants (building the halves left for later
-// into the outline caches), and aligns the lines. Reads the buffer's split
-// text and leaves the result in its StenogrammAbsaetze and layout values.
+// into the outline caches), and aligns the lines. Reads the buffer's packed
+// split text, one paragraph unpacked at a time, and leaves the result in its
+// StenogrammAbsaetze and layout values.
 // teil is called after every part and says whether to go on; the cancel
 // flag is also read after every paragraph.
 Status zeilenLayout(const TransferSettings& settings, const VorlageZeile& vorlage, RunBuffer& puffer,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LayoutTypes.h"
+#include "transfer/GepackteKetten.h"
 #include "transfer/Kettenwort.h"
 #include "transfer/LayoutValues.h"
 #include "transfer/TextSplitter.h"
@@ -26,14 +27,26 @@ struct RunBuffer {
     RunBuffer& operator=(const RunBuffer&) = delete;
 
     // Step 1: the state of the splitting, and the split text as steps 1 to
-    // 3 leave it (the kept one of the last completed run on the skip path).
+    // 3 leave it, read by steps 1 to 5.
     SplitZustand split;
     bool KiVariationGesichert = false;
-    std::shared_ptr<Wortketten> text = std::make_shared<Wortketten>();
+    Wortketten text;
     int AbsatzAnzahl = -1;  // index of the last paragraph
 
-    Wortketten& wortketten() { return *text; }
-    const Wortketten& wortketten() const { return *text; }
+    Wortketten& wortketten() { return text; }
+    const Wortketten& wortketten() const { return text; }
+
+    // After step 5 the split text packed, read by the layout and kept by
+    // the session for the next run (the kept one of the last completed run
+    // on the skip path).
+    std::shared_ptr<const GepackteKetten> gepackt;
+
+    // Packs the split text and frees its unpacked form.
+    void textPacken() { gepackt = std::make_shared<const GepackteKetten>(std::move(text)); }
+    // The split text in whichever form the run left it.
+    qsizetype kettenAbsaetze() const { return gepackt ? gepackt->absatzAnzahl() : qsizetype(text.size()); }
+    qsizetype teileAnzahl() const { return gepackt ? gepackt->teileAnzahl() : teileGesamt(text); }
+    Wortketten ganzerText() const { return gepackt ? gepackt->entpacken() : text; }
 
     // The writers' one document: the layout and the used outlines are made
     // in it, the rest is added once before the first writer.

@@ -62,6 +62,7 @@ public:
             {"Schritt 3", &Driver::neu, &Driver::kettenUndVerbinden, true},
             {"Schritt 4", &Driver::neu, &Driver::textbreiten, true},
             {"Schritt 5", &Driver::neu, &Driver::kurvenBauen, true},
+            {"Packen", &Driver::neu, &Driver::textPacken, false},
             {"Vorlage", nullptr, &Driver::vorlagePruefen, false},
             {"Schritt 6", nullptr, &Driver::zeilenLayout, true},
             {"Verwendungen", nullptr, &Driver::verwendungZaehlen, true},
@@ -126,7 +127,7 @@ private:
         zurueckgeben();
         if (!s) fehler(s.error());
     }
-    int parts() const { return int(teileGesamt(m_puffer.wortketten())); }
+    int parts() const { return int(m_puffer.teileAnzahl()); }
     // What a stage's threads freed goes back to the system while the next
     // stage begins: on a worker, queued ahead of the next stage's own work.
     void zurueckgeben() {
@@ -248,8 +249,8 @@ private:
     // ---- steps 1 to 5, or the kept results ----
 
     void ergebnisseUebernehmen() {
-        // The split text of the last completed run, shared with the session.
-        m_puffer.text = m_s.LetzteWortketten;
+        // The packed split text of the last completed run, shared with the session.
+        m_puffer.gepackt = m_s.LetzteWortketten;
         m_env.progress.skipFirstSteps();
     }
 
@@ -325,6 +326,10 @@ private:
         m_env.progress.beginStep(5, int(m_s.StenoListeSammlung.size()));
         laufen(m_d.stages.kurvenBauen, m_plan, std::as_const(m_puffer), kurven(), m_d.lookups, m_env);
     }
+
+    // No step after 5 changes the split text: from here on the run reads
+    // it packed, one paragraph at a time.
+    void textPacken() { m_puffer.textPacken(); }
 
     OutlineCaches& kurven() { return m_s; }
     QuestionState& fragen() { return m_s; }
@@ -418,7 +423,7 @@ private:
         m_s.LetzterText = m_plan.text;
         m_s.LetzteStufe = m_plan.stufe;
         m_s.LetzteEinstellungen = m_plan.schritt;
-        m_s.LetzteWortketten = m_puffer.text;
+        m_s.LetzteWortketten = m_puffer.gepackt;
         m_env.onMain([&] { m_d.mask.focusMemo(0); });
     }
 

@@ -2,7 +2,7 @@
 
 #include "common/FremdAufrufEintrag.h"
 #include "engine/LineEndSplit.h"
-#include "transfer/Kettenwort.h"
+#include "transfer/GepackteKetten.h"
 #include "transfer/StenoListe.h"
 #include "transfer/TransferSettings.h"
 
@@ -105,13 +105,13 @@ struct TransferSession : OutlineCaches, QuestionState {
     TransferSettings settings;
 
     // Text, level and settings of the last run that reached its end, and its
-    // split text as steps 1 to 3 left it: an equal text, level and settings
-    // skip splitting, lookup and outline building. A run that splits anew
-    // forgets them until it reaches its own end.
+    // split text as steps 1 to 3 left it, packed: an equal text, level and
+    // settings skip splitting, lookup and outline building. A run that
+    // splits anew forgets them until it reaches its own end.
     QString LetzterText;
     int LetzteStufe = 0;
     SchrittEinstellungen LetzteEinstellungen;
-    std::shared_ptr<Wortketten> LetzteWortketten;
+    std::shared_ptr<const GepackteKetten> LetzteWortketten;
 
     // Empties the kept split text and the outline caches and forgets the
     // last text, so the next run goes through every step.

@@ -52,7 +52,7 @@ TEST_F(CacheReset, NoKeepsEverything) {
     EXPECT_FALSE(CacheLeeren(r.session, r.ui));
     EXPECT_EQ(r.session.StenoListeSammlung.size(), keys);
     ASSERT_TRUE(r.session.LetzteWortketten);
-    EXPECT_FALSE(r.session.LetzteWortketten->empty());
+    EXPECT_GT(r.session.LetzteWortketten->absatzAnzahl(), 0);
     EXPECT_EQ(r.session.LetzterText, QStringLiteral("Haus Qq Tag"));
     // The same text and level skip the first steps, so nothing is asked.
     r.ui.clear();

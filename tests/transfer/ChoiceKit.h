@@ -137,15 +137,18 @@ public:
             TextUebertragen(TransferRunDeps{session, ui, mask, data, stages, [] { return qint64(0); }, QString(), true});
         if (!merken) session.LetzterText.clear();
         letzte = r.puffer;
+        if (letzte) text = letzte->ganzerText();
         return r;
     }
 
     // The split text of the last run (of the last completed one when the
     // runs were started elsewhere).
     const Wortketten& wortketten() const {
-        static const Wortketten keine;
-        if (letzte) return letzte->wortketten();
-        return session.LetzteWortketten ? *session.LetzteWortketten : keine;
+        if (!letzte && entpacktAus != session.LetzteWortketten) {
+            entpacktAus = session.LetzteWortketten;
+            text = entpacktAus ? entpacktAus->entpacken() : Wortketten();
+        }
+        return text;
     }
 
     // Answers every question with the next of answers and restarts, as the
@@ -199,6 +202,8 @@ public:
     StandardStages data{*store};
     TransferStages stages = bisSchritt3(standardStufen());
     std::shared_ptr<RunBuffer> letzte;  // the buffer of the last run
+    mutable Wortketten text;            // its split text, or the session's, unpacked
+    mutable std::shared_ptr<const GepackteKetten> entpacktAus;
     QStringList questions;  // positions asked, with " choose" for a choice
     bool merken = false;
 };

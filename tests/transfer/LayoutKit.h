@@ -75,6 +75,7 @@ struct LayoutKit {
                 if (!session.WortKurvenCache.contains(layoutKey(key, 0)))
                     session.WortKurvenCache.insert(layoutKey(key, 0), kurve(p.Text));
             }
+        puffer.textPacken();
     }
 
     // Split variants of one word's line 0: the widths of the first halves

@@ -64,7 +64,7 @@ TEST_F(TransferRun, NormalRun) {
     EXPECT_EQ(session.LetzteStufe, 1);
     EXPECT_FALSE(session.settings.OutputPdf);
     ASSERT_TRUE(session.LetzteWortketten);
-    EXPECT_EQ(session.LetzteWortketten->size(), 2u);
+    EXPECT_EQ(session.LetzteWortketten->absatzAnzahl(), 2);
 }
 
 TEST_F(TransferRun, OverallBarOverTheSteps) {
@@ -307,8 +307,8 @@ TEST_F(TransferRun, EmptyMemoBecomesOneBlank) {
     EXPECT_EQ(mask.state().memo, QStringLiteral(" "));
     EXPECT_EQ(session.LetzterText, QStringLiteral(" "));
     ASSERT_TRUE(session.LetzteWortketten);
-    ASSERT_EQ(session.LetzteWortketten->size(), 1u);
-    EXPECT_EQ(session.LetzteWortketten->at(0).size(), 2u);  // two empty parts
+    ASSERT_EQ(session.LetzteWortketten->absatzAnzahl(), 1);
+    EXPECT_EQ(session.LetzteWortketten->teile(0), 2);  // two empty parts
 }
 
 TEST_F(TransferRun, LinesPerPage) {

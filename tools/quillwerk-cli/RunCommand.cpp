@@ -56,7 +56,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     const transfer::RunBuffer& puffer = *lauf->result.puffer;
     bisProzessende(std::move(sitzung), lauf->result.puffer);
-    out << "paragraphs: " << puffer.wortketten().size() << ", parts: " << transfer::teileGesamt(puffer.wortketten())
+    out << "paragraphs: " << puffer.kettenAbsaetze() << ", parts: " << puffer.teileAnzahl()
         << ", runs: " << lauf->runs << "\n";
     for (const QString& file : lauf->result.geschriebeneDateien) out << "wrote " << file << "\n";
     for (const QString& name : puffer.fehlendeAusgaben) err << "not written: " << name << "\n";

@@ -1,0 +1,180 @@
+#include "transfer/GepackteKetten.h"
+
+namespace qw::transfer {
+
+namespace {
+
+// The first byte of a part: its flags and which numbers follow.
+enum : std::uint8_t {
+    KopfWort = 1,
+    KopfLoeschen = 2,
+    KopfTrennung = 4,
+    KopfWortNrNaechste = 8,  // WortNr one more than the part before
+    KopfWortNrZahl = 16,     // the difference to the part before's WortNr follows
+    KopfStenoNr = 32,        // StenoNr follows; else 0
+    KopfSelten = 64,         // a byte of the changed fields below follows, then their values
+};
+
+// The fields that mostly repeat the part before, in groups.
+enum : std::uint8_t {
+    SeltenSprache1 = 1,
+    SeltenSprache2 = 2,
+    SeltenBemerkung = 4,
+    SeltenGliedText = 8,
+    SeltenKi = 16,       // KI_Nummer, KI_ParamNr, KI_Variation
+    SeltenGlied = 32,    // Glied, Stufe, GliedZahl
+    SeltenSchrift = 64,  // FarbNr, FettNr, ParallelNr
+};
+
+std::uint32_t zickzack(std::int32_t v) { return (std::uint32_t(v) << 1) ^ std::uint32_t(v >> 31); }
+std::int32_t vonZickzack(std::uint32_t v) { return std::int32_t(v >> 1) ^ -std::int32_t(v & 1); }
+
+// Seven bits a byte, low bits first; the high bit says that more follow.
+void zahlSchreiben(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    while (v >= 0x80) {
+        b.push_back(std::uint8_t(v | 0x80));
+        v >>= 7;
+    }
+    b.push_back(std::uint8_t(v));
+}
+
+struct Leser {
+    const std::uint8_t* p;
+    std::uint8_t byte() { return *p++; }
+    std::uint32_t zahl() {
+        std::uint32_t v = 0;
+        for (int shift = 0;; shift += 7) {
+            const std::uint8_t b = *p++;
+            v |= std::uint32_t(b & 0x7f) << shift;
+            if (!(b & 0x80)) return v;
+        }
+    }
+};
+
+void teilPacken(const clsKettenwort& p, const clsKettenwort& vor, std::vector<std::uint8_t>& b) {
+    std::uint8_t kopf = 0;
+    if (p.IsWort) kopf |= KopfWort;
+    if (p.Loeschen) kopf |= KopfLoeschen;
+    if (p.Trennung) kopf |= KopfTrennung;
+    const std::uint32_t wortNrDiff = std::uint32_t(p.WortNr) - std::uint32_t(vor.WortNr);
+    if (wortNrDiff == 1) kopf |= KopfWortNrNaechste;
+    else if (wortNrDiff != 0) kopf |= KopfWortNrZahl;
+    if (p.StenoNr != 0) kopf |= KopfStenoNr;
+    std::uint8_t selten = 0;
+    if (p.Sprache1 != vor.Sprache1) selten |= SeltenSprache1;
+    if (p.Sprache2 != vor.Sprache2) selten |= SeltenSprache2;
+    if (p.Bemerkung != vor.Bemerkung) selten |= SeltenBemerkung;
+    if (p.GliedText != vor.GliedText) selten |= SeltenGliedText;
+    if (p.KI_Nummer != vor.KI_Nummer || p.KI_ParamNr != vor.KI_ParamNr || p.KI_Variation != vor.KI_Variation)
+        selten |= SeltenKi;
+    if (p.Glied != vor.Glied || p.Stufe != vor.Stufe || p.GliedZahl != vor.GliedZahl) selten |= SeltenGlied;
+    if (p.FarbNr != vor.FarbNr || p.FettNr != vor.FettNr || p.ParallelNr != vor.ParallelNr) selten |= SeltenSchrift;
+    if (selten) kopf |= KopfSelten;
+
+    b.push_back(kopf);
+    if (kopf & KopfWortNrZahl) zahlSchreiben(b, zickzack(std::int32_t(wortNrDiff)));
+    if (kopf & KopfStenoNr) zahlSchreiben(b, zickzack(p.StenoNr));
+    if (!selten) return;
+    b.push_back(selten);
+    if (selten & SeltenSprache1) zahlSchreiben(b, p.Sprache1.nummer());
+    if (selten & SeltenSprache2) zahlSchreiben(b, p.Sprache2.nummer());
+    if (selten & SeltenBemerkung) zahlSchreiben(b, p.Bemerkung.nummer());
+    if (selten & SeltenGliedText) zahlSchreiben(b, p.GliedText.nummer());
+    if (selten & SeltenKi) {
+        zahlSchreiben(b, zickzack(p.KI_Nummer));
+        zahlSchreiben(b, zickzack(p.KI_ParamNr));
+        b.push_back(p.KI_Variation);
+    }
+    if (selten & SeltenGlied) {
+        b.push_back(p.Glied);
+        b.push_back(std::uint8_t(p.Stufe));
+        b.push_back(std::uint8_t(p.GliedZahl));
+    }
+    if (selten & SeltenSchrift) {
+        b.push_back(p.FarbNr);
+        b.push_back(p.FettNr);
+        b.push_back(p.ParallelNr);
+    }
+}
+
+// The fields of the part after vor, read from l into p, which holds vor's.
+void teilEntpacken(Leser& l, clsKettenwort& p) {
+    const std::uint8_t kopf = l.byte();
+    p.IsWort = kopf & KopfWort;
+    p.Loeschen = kopf & KopfLoeschen;
+    p.Trennung = kopf & KopfTrennung;
+    if (kopf & KopfWortNrNaechste) p.WortNr = std::int32_t(std::uint32_t(p.WortNr) + 1);
+    else if (kopf & KopfWortNrZahl) p.WortNr = std::int32_t(std::uint32_t(p.WortNr) + std::uint32_t(vonZickzack(l.zahl())));
+    p.StenoNr = kopf & KopfStenoNr ? vonZickzack(l.zahl()) : 0;
+    if (!(kopf & KopfSelten)) return;
+    const std::uint8_t selten = l.byte();
+    if (selten & SeltenSprache1) p.Sprache1 = TeilText::ausNummer(l.zahl());
+    if (selten & SeltenSprache2) p.Sprache2 = TeilText::ausNummer(l.zahl());
+    if (selten & SeltenBemerkung) p.Bemerkung = TeilText::ausNummer(l.zahl());
+    if (selten & SeltenGliedText) p.GliedText = TeilText::ausNummer(l.zahl());
+    if (selten & SeltenKi) {
+        p.KI_Nummer = vonZickzack(l.zahl());
+        p.KI_ParamNr = qint16(vonZickzack(l.zahl()));
+        p.KI_Variation = l.byte() != 0;
+    }
+    if (selten & SeltenGlied) {
+        p.Glied = l.byte() != 0;
+        p.Stufe = qint8(l.byte());
+        p.GliedZahl = qint8(l.byte());
+    }
+    if (selten & SeltenSchrift) {
+        p.FarbNr = l.byte();
+        p.FettNr = l.byte();
+        p.ParallelNr = l.byte();
+    }
+}
+
+} // namespace
+
+GepackteKetten::GepackteKetten(Wortketten&& w) {
+    const size_t teile = size_t(teileGesamt(w));
+    m_anfang.reserve(w.size() + 1);
+    m_texte.reserve(teile);
+    m_bytes.reserve(2 * teile);
+    for (KettenAbsatz& absatz : w) {
+        // Each paragraph starts from a part with every field at its default,
+        // so it unpacks alone.
+        clsKettenwort vor;
+        for (clsKettenwort& p : absatz) {
+            teilPacken(p, vor, m_bytes);
+            m_texte.push_back(std::move(p.Text));
+            vor = std::move(p);
+        }
+        KettenAbsatz().swap(absatz);
+        m_anfang.push_back(Anfang{m_bytes.size(), std::uint32_t(m_texte.size())});
+    }
+    Wortketten().swap(w);
+    m_bytes.shrink_to_fit();
+}
+
+void GepackteKetten::absatz(qsizetype i, KettenAbsatz& out) const {
+    const Anfang& a = m_anfang[size_t(i)];
+    const std::uint32_t ende = m_anfang[size_t(i) + 1].teil;
+    out.clear();
+    out.reserve(ende - a.teil);
+    Leser l{m_bytes.data() + a.byte};
+    clsKettenwort p;
+    for (std::uint32_t t = a.teil; t < ende; ++t) {
+        teilEntpacken(l, p);
+        out.push_back(p);
+        out.back().Text = m_texte[t];
+    }
+}
+
+Wortketten GepackteKetten::entpacken() const {
+    Wortketten w(static_cast<size_t>(absatzAnzahl()));
+    for (qsizetype i = 0; i < absatzAnzahl(); ++i) absatz(i, w[size_t(i)]);
+    return w;
+}
+
+qsizetype GepackteKetten::belegt() const {
+    return qsizetype(m_anfang.capacity() * sizeof(Anfang) + m_texte.capacity() * sizeof(KurzText) +
+                     m_bytes.capacity());
+}
+
+} // namespace qw::transfer

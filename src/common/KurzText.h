@@ -40,6 +40,8 @@ public:
     const QString& str() const { return m_k ? m_k->text : leer(); }
 
     bool isEmpty() const { return !m_k; }
+    // The same for texts that share one copy: for tables that key records by it.
+    const void* kopie() const { return m_k; }
     qsizetype size() const { return str().size(); }
     qsizetype length() const { return str().size(); }
     const QChar* constData() const { return str().constData(); }

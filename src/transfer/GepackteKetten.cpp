@@ -1,5 +1,10 @@
 #include "transfer/GepackteKetten.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+
 namespace qw::transfer {
 
 namespace {
@@ -14,6 +19,7 @@ enum : std::uint8_t {
     KopfStenoNr = 32,        // StenoNr follows; else 0
     KopfSelten = 64,         // a byte of the changed fields below follows, then their values
 };
+// The number of the part's text comes first after the head byte.
 
 // The fields that mostly repeat the part before, in groups.
 enum : std::uint8_t {
@@ -51,7 +57,7 @@ struct Leser {
     }
 };
 
-void teilPacken(const clsKettenwort& p, const clsKettenwort& vor, std::vector<std::uint8_t>& b) {
+void teilPacken(const clsKettenwort& p, std::uint32_t textNr, const clsKettenwort& vor, std::vector<std::uint8_t>& b) {
     std::uint8_t kopf = 0;
     if (p.IsWort) kopf |= KopfWort;
     if (p.Loeschen) kopf |= KopfLoeschen;
@@ -72,6 +78,7 @@ void teilPacken(const clsKettenwort& p, const clsKettenwort& vor, std::vector<st
     if (selten) kopf |= KopfSelten;
 
     b.push_back(kopf);
+    zahlSchreiben(b, textNr);
     if (kopf & KopfWortNrZahl) zahlSchreiben(b, zickzack(std::int32_t(wortNrDiff)));
     if (kopf & KopfStenoNr) zahlSchreiben(b, zickzack(p.StenoNr));
     if (!selten) return;
@@ -97,9 +104,11 @@ void teilPacken(const clsKettenwort& p, const clsKettenwort& vor, std::vector<st
     }
 }
 
-// The fields of the part after vor, read from l into p, which holds vor's.
-void teilEntpacken(Leser& l, clsKettenwort& p) {
+// The fields of the part after vor but its text, read from l into p, which
+// holds vor's; the number of its text into textNr.
+void teilEntpacken(Leser& l, clsKettenwort& p, std::uint32_t& textNr) {
     const std::uint8_t kopf = l.byte();
+    textNr = l.zahl();
     p.IsWort = kopf & KopfWort;
     p.Loeschen = kopf & KopfLoeschen;
     p.Trennung = kopf & KopfTrennung;
@@ -132,21 +141,48 @@ void teilEntpacken(Leser& l, clsKettenwort& p) {
 } // namespace
 
 GepackteKetten::GepackteKetten(Wortketten&& w) {
-    const size_t teile = size_t(teileGesamt(w));
+    // The distinct texts (by their shared copy) and how often each is used.
+    struct Verwendung {
+        const KurzText* text;
+        std::uint32_t anzahl;
+    };
+    QHash<const void*, std::uint32_t> nummer;
+    std::vector<Verwendung> verwendet;
+    for (const KettenAbsatz& absatz : w)
+        for (const clsKettenwort& p : absatz) {
+            auto it = nummer.find(p.Text.kopie());
+            if (it == nummer.end()) {
+                it = nummer.insert(p.Text.kopie(), std::uint32_t(verwendet.size()));
+                verwendet.push_back(Verwendung{&p.Text, 0});
+            }
+            ++verwendet[*it].anzahl;
+        }
+    // Numbered by frequency, ties in the order of first use.
+    std::vector<std::uint32_t> folge(verwendet.size());
+    std::iota(folge.begin(), folge.end(), 0u);
+    std::stable_sort(folge.begin(), folge.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return verwendet[a].anzahl > verwendet[b].anzahl; });
+    m_texte.reserve(folge.size());
+    for (const std::uint32_t i : folge) {
+        nummer[verwendet[i].text->kopie()] = std::uint32_t(m_texte.size());
+        m_texte.push_back(*verwendet[i].text);
+    }
+    verwendet = {};
+
+    std::uint32_t teile = 0;
     m_anfang.reserve(w.size() + 1);
-    m_texte.reserve(teile);
-    m_bytes.reserve(2 * teile);
+    m_bytes.reserve(4 * size_t(teileGesamt(w)));
     for (KettenAbsatz& absatz : w) {
         // Each paragraph starts from a part with every field at its default,
         // so it unpacks alone.
         clsKettenwort vor;
-        for (clsKettenwort& p : absatz) {
-            teilPacken(p, vor, m_bytes);
-            m_texte.push_back(std::move(p.Text));
-            vor = std::move(p);
+        for (const clsKettenwort& p : absatz) {
+            teilPacken(p, nummer.value(p.Text.kopie()), vor, m_bytes);
+            vor = p;
         }
+        teile += std::uint32_t(absatz.size());
         KettenAbsatz().swap(absatz);
-        m_anfang.push_back(Anfang{m_bytes.size(), std::uint32_t(m_texte.size())});
+        m_anfang.push_back(Anfang{m_bytes.size(), teile});
     }
     Wortketten().swap(w);
     m_bytes.shrink_to_fit();
@@ -159,10 +195,11 @@ void GepackteKetten::absatz(qsizetype i, KettenAbsatz& out) const {
     out.reserve(ende - a.teil);
     Leser l{m_bytes.data() + a.byte};
     clsKettenwort p;
+    std::uint32_t textNr = 0;
     for (std::uint32_t t = a.teil; t < ende; ++t) {
-        teilEntpacken(l, p);
+        teilEntpacken(l, p, textNr);
         out.push_back(p);
-        out.back().Text = m_texte[t];
+        out.back().Text = m_texte[textNr];
     }
 }
 

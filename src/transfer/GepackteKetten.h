@@ -9,10 +9,12 @@
 namespace qw::transfer {
 
 // The split text as the layout reads it and the session keeps it for the
-// next run, once the steps that change it are done: each part's text as it
-// is (so the layout's entries still share it), its other fields as a few
-// bytes saying what differs from the part before it in its paragraph.
-// About 10 bytes a part instead of 48. Paragraphs unpack one at a time.
+// next run, once the steps that change it are done: the distinct texts of
+// the parts once each as they are (so the layout's entries still share
+// them), and per part a few bytes: the number of its text, the most
+// frequent first, and what of its other fields differs from the part before
+// it in its paragraph. A few bytes a part instead of 48. Paragraphs unpack
+// one at a time.
 class GepackteKetten {
 public:
     GepackteKetten() = default;
@@ -21,7 +23,7 @@ public:
     explicit GepackteKetten(Wortketten&& w);
 
     qsizetype absatzAnzahl() const { return qsizetype(m_anfang.size()) - 1; }
-    qsizetype teileAnzahl() const { return qsizetype(m_texte.size()); }
+    qsizetype teileAnzahl() const { return qsizetype(m_anfang.back().teil); }
     qsizetype teile(qsizetype absatz) const {
         return qsizetype(m_anfang[size_t(absatz) + 1].teil - m_anfang[size_t(absatz)].teil);
     }
@@ -39,7 +41,7 @@ private:
     };
     // Where each paragraph begins, and one past the last.
     std::vector<Anfang> m_anfang{Anfang{}};
-    std::vector<KurzText> m_texte;
+    std::vector<KurzText> m_texte;  // the distinct texts, the most frequent first
     std::vector<std::uint8_t> m_bytes;
 };
 

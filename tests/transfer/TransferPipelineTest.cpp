@@ -9,6 +9,7 @@
 #include "store/DataStore.h"
 #include "support/FixtureDatabases.h"
 #include "support/QtPrinters.h"
+#include "transfer/LayoutListing.h"
 #include "transfer/CacheReset.h"
 #include "transfer/OutlineKey.h"
 #include "transfer/OutlineTable.h"
@@ -144,11 +145,31 @@ TEST_F(BundledRun, PdfRunNumbersByFirstUseAndKeepsTheObjectNumbers) {
 }
 
 // A second output of the same text at the same level builds nothing: steps
-// 1 to 5 are skipped and the outlines kept; another level rebuilds them.
+// 1 to 5 are skipped and the outlines kept, the layout reads the kept split
+// text and writes what the first run wrote; another level rebuilds them.
 TEST_F(BundledRun, SkipPathAndLevelChange) {
-    const QString memo = QStringLiteral("Die Kurzschrift ist eine Schrift.");
+    const QString memo = QStringLiteral("&&c=3 Die Kurzschrift &&c=0 ist &&fa eine &&fe Schrift.\r\n"
+                                        "&&ar Haus und Hof, &&ut1 Haus &&ut0 und Hof.");
     ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig);
     const auto outlines = session.WortKurvenCache;
+    ASSERT_EQ(puffer->geschriebeneDateien.size(), 1);
+    const QString svg = puffer->geschriebeneDateien[0];
+    const QByteArray firstSvg = bytesOf(svg);
+    ASSERT_FALSE(firstSvg.isEmpty());
+    const QString firstLayout = layoutListing(puffer->StenogrammAbsaetze, puffer->layout.Zeilenbreite);
+    ASSERT_EQ(puffer->StenogrammAbsaetze.size(), 2u);
+    // The session keeps the run's packed split text; its unpacked form is freed.
+    ASSERT_TRUE(session.LetzteWortketten);
+    EXPECT_EQ(puffer->gepackt, session.LetzteWortketten);
+    EXPECT_TRUE(puffer->wortketten().empty());
+
+    ui.clear();
+    ASSERT_EQ(press(TransferSettings::Ausgabe::Vorschau, memo).ende, RunEnde::Fertig);
+    EXPECT_FALSE(labels().contains(QStringLiteral("Schritt 1:")));
+    EXPECT_EQ(puffer->gepackt, session.LetzteWortketten);
+    EXPECT_EQ(layoutListing(puffer->StenogrammAbsaetze, puffer->layout.Zeilenbreite), firstLayout);
+    EXPECT_EQ(bytesOf(svg), firstSvg);
+
     ui.clear();
     const quint64 before = statements();
     ASSERT_EQ(press(TransferSettings::Ausgabe::Pdf, memo).ende, RunEnde::Fertig);

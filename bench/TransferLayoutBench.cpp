@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace qw::transfer;
@@ -22,6 +24,7 @@ void BM_TransferToLayout(benchmark::State& state) {
     kit.pufferBehalten = true;
     std::atomic<bool>& abort = kit.store->AbortRequested;
     qsizetype placed = 0, outlines = 0, paragraphs = 0;
+    double packedPerPart = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TransferSession session(abort);
@@ -37,11 +40,13 @@ void BM_TransferToLayout(benchmark::State& state) {
             for (const auto& l : p) placed += qsizetype(l.size());
         outlines = session.WortKurvenCache.size();
         paragraphs = qsizetype(r.puffer->StenogrammAbsaetze.size());
+        packedPerPart = double(r.puffer->gepackt->belegt()) / double(std::max<qsizetype>(1, r.puffer->teileAnzahl()));
         state.ResumeTiming();
     }
     state.counters["words"] = double(placed);
     state.counters["outlines"] = double(outlines);
     state.counters["paragraphs"] = double(paragraphs);
+    state.counters["packed bytes/part"] = packedPerPart;
     state.counters["words/s"] = benchmark::Counter(double(placed), benchmark::Counter::kIsIterationInvariantRate);
     shares(state, kit);
 }

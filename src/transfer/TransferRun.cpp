@@ -53,8 +53,8 @@ public:
 
     // The plan, then the stages in order, each once, until one ends the run.
     void run() {
-        // Steps 1 to 5 or the kept results, the template, steps 6 to 9, the
-        // writers, the end.
+        // Steps 1 to 5 and the packing of their split text, or the kept
+        // results; the template, steps 6 to 9, the writers, the end.
         static const Stufe stufen[] = {
             {"Ergebnisse", &Driver::uebernehmen, &Driver::ergebnisseUebernehmen, false},
             {"Schritt 1", &Driver::neu, &Driver::textZerlegen, true},

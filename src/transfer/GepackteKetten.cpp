@@ -141,46 +141,54 @@ void teilEntpacken(Leser& l, clsKettenwort& p, std::uint32_t& textNr) {
 } // namespace
 
 GepackteKetten::GepackteKetten(Wortketten&& w) {
-    // The distinct texts (by their shared copy) and how often each is used.
+    // The distinct texts (by their shared copy) in the order of first use,
+    // how often each is used, and each part's text by that order.
     struct Verwendung {
         const KurzText* text;
         std::uint32_t anzahl;
     };
-    QHash<const void*, std::uint32_t> nummer;
     std::vector<Verwendung> verwendet;
-    for (const KettenAbsatz& absatz : w)
-        for (const clsKettenwort& p : absatz) {
-            auto it = nummer.find(p.Text.kopie());
-            if (it == nummer.end()) {
-                it = nummer.insert(p.Text.kopie(), std::uint32_t(verwendet.size()));
-                verwendet.push_back(Verwendung{&p.Text, 0});
+    std::vector<std::uint32_t> erstNr(size_t(teileGesamt(w)));
+    {
+        QHash<const void*, std::uint32_t> nummer;
+        size_t t = 0;
+        for (const KettenAbsatz& absatz : w)
+            for (const clsKettenwort& p : absatz) {
+                auto it = nummer.find(p.Text.kopie());
+                if (it == nummer.end()) {
+                    it = nummer.insert(p.Text.kopie(), std::uint32_t(verwendet.size()));
+                    verwendet.push_back(Verwendung{&p.Text, 0});
+                }
+                ++verwendet[*it].anzahl;
+                erstNr[t++] = *it;
             }
-            ++verwendet[*it].anzahl;
-        }
+    }
     // Numbered by frequency, ties in the order of first use.
     std::vector<std::uint32_t> folge(verwendet.size());
     std::iota(folge.begin(), folge.end(), 0u);
     std::stable_sort(folge.begin(), folge.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return verwendet[a].anzahl > verwendet[b].anzahl; });
+    std::vector<std::uint32_t> rang(verwendet.size());
     m_texte.reserve(folge.size());
     for (const std::uint32_t i : folge) {
-        nummer[verwendet[i].text->kopie()] = std::uint32_t(m_texte.size());
+        rang[i] = std::uint32_t(m_texte.size());
         m_texte.push_back(*verwendet[i].text);
     }
     verwendet = {};
+    folge = {};
 
+    const clsKettenwort standard;
     std::uint32_t teile = 0;
     m_anfang.reserve(w.size() + 1);
-    m_bytes.reserve(4 * size_t(teileGesamt(w)));
+    m_bytes.reserve(4 * erstNr.size());
     for (KettenAbsatz& absatz : w) {
         // Each paragraph starts from a part with every field at its default,
         // so it unpacks alone.
-        clsKettenwort vor;
+        const clsKettenwort* vor = &standard;
         for (const clsKettenwort& p : absatz) {
-            teilPacken(p, nummer.value(p.Text.kopie()), vor, m_bytes);
-            vor = p;
+            teilPacken(p, rang[erstNr[teile++]], *vor, m_bytes);
+            vor = &p;
         }
-        teile += std::uint32_t(absatz.size());
         KettenAbsatz().swap(absatz);
         m_anfang.push_back(Anfang{m_bytes.size(), teile});
     }

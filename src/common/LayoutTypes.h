@@ -19,13 +19,14 @@ namespace qw {
 // One placed entry of a line: a word, a page break or a table-of-contents
 // placeholder. A value record, copied into and out of the lines. The members
 // are ordered by size and take no more room than their values need, so an
-// entry fills 80 bytes (the flags are single bits; the word part shares the
-// split text's copy): the layout holds one per placed word.
+// entry fills 64 bytes (the flags are single bits; the word part shares the
+// split text's copy, the key the one copy the layout keeps for every use of
+// the outline): the layout holds one per placed word.
 struct clsStenogrammWort {
     KurzText Text;             // the word part as split, with the stored substitutes;
                                // "_" stands for a blank, "ÿ" for a placeholder,
                                // a page break holds its code ("&&ns" and the next character)
-    QString KeyStenogrammListe;  // key of the used outline
+    KurzText KeyStenogrammListe;  // key of the used outline
     TeilText Ausrichtung = QStringLiteral("L");  // "L", "M", "R" or "B"
     TeilText GliedText;        // caption of the heading starting here, "_" for a blank
     float Xpos = 0;            // x of the outline's origin from the left edge of the text box
@@ -54,7 +55,7 @@ struct clsStenogrammWort {
     bool Sektion : 1 = false;    // a new book section starts with this entry's line
 };
 
-static_assert(sizeof(clsStenogrammWort) <= 80);
+static_assert(sizeof(clsStenogrammWort) <= 64);
 
 // Paragraph -> line -> word. Every level is dense from 0, so plain vectors
 // hold it: every paragraph has at least one line; a line may be empty.

@@ -309,11 +309,16 @@ private:
 
     const EinWortType& kurve(const QString& key) const { return eintrag(key).value(); }
 
-    // The one shared copy of a layout key for every entry of this run that uses it.
+    // The one shared copy of a layout key for every entry of this run that
+    // uses it. key is the cache's own text: a slot found by the address of
+    // its characters that shares them holds its copy, without hashing the text.
     const KurzText& schluessel(const QString& key) {
+        KurzText& slot = m_schnell[(quintptr(key.constData()) >> 4) % m_schnell.size()];
+        if (slot.constData() == key.constData()) return slot;
         KurzText& k = m_schluessel[key];
         if (k.isEmpty()) k = key;
-        return k;
+        slot = k;
+        return slot;
     }
 
     engine::WortKurvenCacheType::const_iterator eintrag(const QString& key) const {
@@ -466,6 +471,7 @@ private:
     const engine::WortKurvenCacheType& m_cache;
     const bool m_reflow;
     QHash<QString, KurzText> m_schluessel;
+    std::vector<KurzText> m_schnell = std::vector<KurzText>(4096);
 
     int m_boxBreite = 0, m_boxHoehe = 0, m_zeile1Y = 0;
     int m_zoom = 0;

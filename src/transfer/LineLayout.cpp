@@ -313,7 +313,7 @@ private:
     // uses it. key is the cache's own text: a slot found by the address of
     // its characters that shares them holds its copy, without hashing the text.
     const KurzText& schluessel(const QString& key) {
-        KurzText& slot = m_schnell[(quintptr(key.constData()) >> 4) % m_schnell.size()];
+        KurzText& slot = m_schnell[(quintptr(key.constData()) >> 4) & (SchnellPlaetze - 1)];
         if (slot.constData() == key.constData()) return slot;
         KurzText& k = m_schluessel[key];
         if (k.isEmpty()) k = key;
@@ -471,7 +471,8 @@ private:
     const engine::WortKurvenCacheType& m_cache;
     const bool m_reflow;
     QHash<QString, KurzText> m_schluessel;
-    std::vector<KurzText> m_schnell = std::vector<KurzText>(4096);
+    static constexpr size_t SchnellPlaetze = 4096;  // a power of two
+    std::vector<KurzText> m_schnell = std::vector<KurzText>(SchnellPlaetze);
 
     int m_boxBreite = 0, m_boxHoehe = 0, m_zeile1Y = 0;
     int m_zoom = 0;

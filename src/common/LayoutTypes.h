@@ -19,13 +19,14 @@ namespace qw {
 // One placed entry of a line: a word, a page break or a table-of-contents
 // placeholder. A value record, copied into and out of the lines. The members
 // are ordered by size and take no more room than their values need, so an
-// entry fills 80 bytes (the flags are single bits; the word part shares the
-// split text's copy): the layout holds one per placed word.
+// entry fills 56 bytes (the flags are single bits; the word part shares the
+// split text's copy, the key the one copy the layout keeps for every use of
+// the outline): the layout holds one per placed word.
 struct clsStenogrammWort {
     KurzText Text;             // the word part as split, with the stored substitutes;
                                // "_" stands for a blank, "ÿ" for a placeholder,
                                // a page break holds its code ("&&ns" and the next character)
-    QString KeyStenogrammListe;  // key of the used outline
+    KurzText KeyStenogrammListe;  // key of the used outline
     TeilText Ausrichtung = QStringLiteral("L");  // "L", "M", "R" or "B"
     TeilText GliedText;        // caption of the heading starting here, "_" for a blank
     float Xpos = 0;            // x of the outline's origin from the left edge of the text box
@@ -33,28 +34,28 @@ struct clsStenogrammWort {
     float MarginLinks = 0;     // reflowing output only: kerning margins of the word box
     float MarginRechts = 0;
     qint32 WortID = 0;         // running number of the placed entries
-    qint32 FussS = -1;         // footer page number starting here, -1 for none
+    qint16 FussS = -1;         // footer page number starting here (four digits), -1 for none
     qint8 Zoom = 0;            // 3 .. -3, or 9
-    qint8 LinieL = 1;          // 0: guide lines only under the words, else across the line
     qint8 RandL = 0;           // left margin, percent of the line width (two digits)
     qint8 RandR = 0;           // right margin, percent of the line width (two digits)
     qint8 GliedZahl = -1;      // requested heading level 0..9, -1 for the current one
-    qint8 Verzeichnis = 0;     // 1 for the table-of-contents placeholder
     qint8 StenoStufe = 0;      // the part's own level, 0 for the run's level
     quint8 Farbe = 0;          // colour 0 to 9
-    quint8 Fett = 0;           // bold
     quint8 SeitenWechsel = 255;  // 255 paged; n continuous, a page break becomes n empty lines
     quint8 Parallel = 0;       // plain word printed under the outline
     bool LinieG : 1 = false;     // base line
     bool LinieH : 1 = false;     // help lines
+    bool LinieL : 1 = true;      // guide lines across the line, else only under the words
     bool NeueSeite : 1 = false;  // a page break
+    bool Verzeichnis : 1 = false;  // the table-of-contents placeholder
     bool AbsKontr : 1 = false;   // orphan control
     bool FussZ : 1 = false;      // footer page numbers on
     bool Glied : 1 = false;      // a heading starts here
     bool Sektion : 1 = false;    // a new book section starts with this entry's line
+    bool Fett : 1 = false;       // bold
 };
 
-static_assert(sizeof(clsStenogrammWort) <= 80);
+static_assert(sizeof(clsStenogrammWort) <= 56);
 
 // Paragraph -> line -> word. Every level is dense from 0, so plain vectors
 // hold it: every paragraph has at least one line; a line may be empty.

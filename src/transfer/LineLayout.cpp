@@ -313,6 +313,18 @@ private:
 
     const EinWortType& kurve(const QString& key) const { return eintrag(key).value(); }
 
+    // The one shared copy of a layout key for every entry of this run that
+    // uses it. key is the cache's own text: a slot found by the address of
+    // its characters that shares them holds its copy, without hashing the text.
+    const KurzText& schluessel(const QString& key) {
+        KurzText& slot = m_schnell[(quintptr(key.constData()) >> 4) & (SchnellPlaetze - 1)];
+        if (slot.constData() == key.constData()) return slot;
+        KurzText& k = m_schluessel[key];
+        if (k.isEmpty()) k = key;
+        slot = k;
+        return slot;
+    }
+
     engine::WortKurvenCacheType::const_iterator eintrag(const QString& key) const {
         const auto it = m_cache.constFind(key);
         if (it == m_cache.constEnd())
@@ -384,7 +396,7 @@ private:
             const QString second = key + QStringLiteral("_R") + QString::number(i);
             const auto f = m_cache.constFind(first);
             const auto r = m_cache.constFind(second);
-            w.KeyStenogrammListe = first;
+            w.KeyStenogrammListe = schluessel(f.key());
             w.Breite = f->Breite;
             w.Xpos = m_x;
             m_x += w.Breite;
@@ -392,7 +404,7 @@ private:
             ausrichten(w, k, teile);
             zeileSchliessen();
             clsStenogrammWort rest = wortEintrag(p);
-            rest.KeyStenogrammListe = second;
+            rest.KeyStenogrammListe = schluessel(r.key());
             rest.Breite = r->Breite;
             w = std::move(rest);
             return true;
@@ -404,7 +416,7 @@ private:
         if (m_zeile.empty()) m_x = linkerStart();
         tabAnwenden();
         const auto found = eintrag(layoutKey(outlineKey(p), p.StenoNr));
-        w.KeyStenogrammListe = found.key();  // one text for every use of the outline
+        w.KeyStenogrammListe = schluessel(found.key());
         const EinWortType& g = found.value();
         w.Breite = g.Breite;
         const float ueber = ueberdeckung(g);
@@ -462,6 +474,9 @@ private:
     LayoutWerte& m_L;
     const engine::WortKurvenCacheType& m_cache;
     const bool m_reflow;
+    QHash<QString, KurzText> m_schluessel;
+    static constexpr size_t SchnellPlaetze = 4096;  // a power of two
+    std::vector<KurzText> m_schnell = std::vector<KurzText>(SchnellPlaetze);
 
     int m_boxBreite = 0, m_boxHoehe = 0, m_zeile1Y = 0;
     int m_zoom = 0;

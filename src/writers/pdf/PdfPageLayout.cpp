@@ -20,11 +20,12 @@ namespace {
 // What the layout needs of every entry that does not depend on the pages:
 // its drawing's numbers (none when the drawing is missing) and whether its
 // text shows. Worked out ahead on the pool's workers, some paragraphs a
-// share, in text order.
+// share, in text order, a bounded number of shares ahead of the layout; a
+// share is dropped when the layout has passed it.
 class Vorab {
 public:
-    // One per placed word of the whole text, so both in one word: the
-    // drawing's address with the lowest bit set when the text shows.
+    // One per placed word, so both in one word: the drawing's address with
+    // the lowest bit set when the text shows.
     class Eintrag {
     public:
         void setzen(const PdfZeichnungsNummern* zeichnung, bool sichtbar) {
@@ -39,16 +40,18 @@ public:
         static_assert(alignof(PdfZeichnungsNummern) >= 2);
         std::uintptr_t m_bits = 0;
     };
+    using Anteil = std::vector<Eintrag>;
 
     Vorab(const StenogrammAbsaetze& text, const PdfZeichnungen& zeichnungen)
         : m_text(text), m_zeichnungen(zeichnungen) {
         m_absatzZeile.reserve(text.size() + 1);
-        size_t eintraege = 0;
-        size_t anteilBeginn = 0;  // entries before the share begun last
+        m_absatzAnteil.reserve(text.size());
+        size_t eintraege = 0;  // entries of the share begun last, before the line
         for (const StenogrammAbsatz& absatz : text) {
-            if (m_absatzZeile.empty() || eintraege - anteilBeginn >= AnteilGroesse) {
+            if (m_absatzZeile.empty() || eintraege >= AnteilGroesse) {
+                if (!m_anteilAbsatz.empty()) m_anteilGroesse.push_back(eintraege);
                 m_anteilAbsatz.push_back(int(m_absatzZeile.size()));
-                anteilBeginn = eintraege;
+                eintraege = 0;
             }
             m_absatzAnteil.push_back(int(m_anteilAbsatz.size()) - 1);
             m_absatzZeile.push_back(m_zeilenAnfang.size());
@@ -57,33 +60,40 @@ public:
                 eintraege += zeile.size();
             }
         }
+        m_anteilGroesse.push_back(eintraege);
         m_absatzZeile.push_back(m_zeilenAnfang.size());
         m_anteilAbsatz.push_back(int(text.size()));
-        m_eintraege.resize(eintraege);
         const int anteile = int(m_anteilAbsatz.size()) - 1;
-        WorkAhead<>::Options o;
+        WorkAhead<Anteil>::Options o;
         // The owner does the first share itself, without waiting for a worker.
         o.workers = std::max(0, anteile - 1);
-        m_anteile.emplace([this](int a, NoPayload&) { erledigen(a); }, o);
+        m_anteile.emplace([this](int a, Anteil& e) { erledigen(a, e); }, o);
+        m_vorlauf = std::max(8, 4 * m_anteile->workers());
         for (int a = 0; a < anteile; ++a) m_anteile->add();
-        m_anteile->handOutAll();
+        m_anteile->handOut(m_vorlauf);
     }
 
-    // The entries of line j of paragraph i.
+    // The entries of line j of paragraph i; the lines are asked for in text
+    // order, and those of earlier shares are gone.
     const Eintrag* zeile(int i, int j) {
-        m_anteile->ensure(m_absatzAnteil[size_t(i)]);
-        return m_eintraege.data() + m_zeilenAnfang[m_absatzZeile[size_t(i)] + size_t(j)];
+        const int a = m_absatzAnteil[size_t(i)];
+        for (; m_erster < a; ++m_erster) {
+            m_anteile->ensure(m_erster);
+            Anteil().swap((*m_anteile)[m_erster]);
+        }
+        m_anteile->handOut(a + m_vorlauf);
+        return m_anteile->get(a).data() + m_zeilenAnfang[m_absatzZeile[size_t(i)] + size_t(j)];
     }
 
 private:
     static constexpr size_t AnteilGroesse = 2048;  // entries a share, at least
 
-    void erledigen(int a) {
+    void erledigen(int a, Anteil& anteil) {
+        anteil.resize(m_anteilGroesse[size_t(a)]);
+        Eintrag* e = anteil.data();
         for (int i = m_anteilAbsatz[size_t(a)]; i < m_anteilAbsatz[size_t(a) + 1]; ++i) {
-            const StenogrammAbsatz& absatz = m_text[size_t(i)];
-            for (size_t j = 0; j < absatz.size(); ++j) {
-                Eintrag* e = m_eintraege.data() + m_zeilenAnfang[m_absatzZeile[size_t(i)] + j];
-                for (const clsStenogrammWort& w : absatz[j]) {
+            for (const StenogrammZeile& zeile : m_text[size_t(i)]) {
+                for (const clsStenogrammWort& w : zeile) {
                     const auto it = m_zeichnungen.constFind(lookupKey(w.KeyStenogrammListe));
                     e->setzen(it == m_zeichnungen.constEnd() ? nullptr : &*it, hasVisibleText(w.Text));
                     ++e;
@@ -95,11 +105,13 @@ private:
     const StenogrammAbsaetze& m_text;
     const PdfZeichnungen& m_zeichnungen;
     std::vector<size_t> m_absatzZeile;   // first line of each paragraph, and the end
-    std::vector<size_t> m_zeilenAnfang;  // first entry of each line
+    std::vector<size_t> m_zeilenAnfang;  // first entry of each line in its share
     std::vector<int> m_absatzAnteil;     // the share of each paragraph
     std::vector<int> m_anteilAbsatz;     // first paragraph of each share, and the end
-    std::vector<Eintrag> m_eintraege;
-    std::optional<WorkAhead<>> m_anteile;  // last: its workers end first
+    std::vector<size_t> m_anteilGroesse;  // entries of each share
+    int m_vorlauf = 0;                   // shares handed out ahead of the one asked for
+    int m_erster = 0;                    // the first share still kept
+    std::optional<WorkAhead<Anteil>> m_anteile;  // last: its workers end first
 };
 
 void n2(QByteArray& out, double v) { num::appendFixed(out, v, 2, num::RoundMode::HalfAwayOn15Digits); }

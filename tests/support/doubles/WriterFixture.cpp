@@ -208,7 +208,7 @@ void completeWords(WriterDocument& in) {
                     if (w.Breite == 0 && outline) w.Breite = outline->BreiteN;
                     if (w.Text.isEmpty()) {
                         const qsizetype cut = w.KeyStenogrammListe.indexOf(QStringLiteral("_##"));
-                        w.Text = cut < 0 ? w.KeyStenogrammListe : w.KeyStenogrammListe.left(cut);
+                        w.Text = cut < 0 ? w.KeyStenogrammListe.str() : w.KeyStenogrammListe.left(cut);
                     }
                 }
                 if (w.Xpos < 0) w.Xpos = previous ? previous->Xpos + previous->Breite + 2 : 1;

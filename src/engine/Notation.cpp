@@ -24,8 +24,9 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool isVowel(QChar c) { return Vokale.contains(c); }
 bool isSeparator(QChar c) { return KuerzelTrenner.contains(c); }
 
+// The patterns are blanks and signs, which have no other case: compared as they stand.
 void replaceUntilGone(QString& s, const QString& pattern, const QString& by) {
-    while (s.contains(pattern, Qt::CaseInsensitive)) s.replace(pattern, by, Qt::CaseInsensitive);
+    while (s.contains(pattern)) s.replace(pattern, by);
 }
 
 // The code with what stands behind each separator tidied: its height step
@@ -152,21 +153,28 @@ QString KuerzelNormalisieren(const QString& code) {
 
 std::vector<CodeToken> KuerzelZerlegen(const QString& normalised) {
     std::vector<CodeToken> tokens;
-    QString current;
-    for (qsizetype i = 0; i < normalised.size(); ++i) {
+    const qsizetype n = normalised.size();
+    // Each token runs from a separator to the next; a leading vowel gets a
+    // point before it and a blank before itself.
+    bool blankFirst = n > 0 && !isSeparator(normalised[0]) && isVowel(normalised[0]);
+    if (blankFirst) tokens.push_back({QStringLiteral("#.P"), false});
+    qsizetype start = 0;
+    auto current = [&](qsizetype end) -> QString {
+        if (!blankFirst) return end > start ? normalised.mid(start, end - start) : QString();
+        QString t;
+        t.reserve(end - start + 1);
+        t += QLatin1Char(' ');
+        t += QStringView(normalised).mid(start, end - start);
+        return t;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
         const QChar c = normalised[i];
-        if (!isSeparator(c)) {
-            if (i == 0 && isVowel(c)) {
-                tokens.push_back({QStringLiteral("#.P"), false});
-                current = QLatin1Char(' ');
-            }
-            current += c;
-            continue;
-        }
-        tokens.push_back({current, tokens.empty() && c == QLatin1Char('#')});
-        current = c;
+        if (!isSeparator(c)) continue;
+        tokens.push_back({current(i), tokens.empty() && c == QLatin1Char('#')});
+        blankFirst = false;
+        start = i;
     }
-    tokens.push_back({current, false});
+    tokens.push_back({current(n), false});
     return tokens;
 }
 
@@ -240,7 +248,7 @@ Status TzZuWortDict(const QString& token, PartList& parts, int index, quint8& Ak
         Status st = applyOffsets(t, offsets);
         if (!st.ok()) return st;
     }
-    parts[index] = t;
+    parts[index] = std::move(t);
     return success();
 }
 

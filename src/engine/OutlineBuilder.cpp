@@ -260,7 +260,10 @@ Result<PartList> OutlineBuilder::TeileVorbereiten(QString& Kuerzel, quint8 Farbe
     std::vector<QString> keys;
     int index = 0;
     for (const CodeToken& token : KuerzelZerlegen(Kuerzel)) {
-        QString key = QChar(AktuelleFarbNr) + token.text;
+        QString key;
+        key.reserve(token.text.size() + 1);
+        key += QChar(AktuelleFarbNr);
+        key += token.text;
         if (const auto known = parsed.constFind(key); known != parsed.constEnd() && !token.pxWhenPoint) {
             parts.emplace_hint(parts.end(), index, known->part);
             AktuelleFarbNr = known->colourAfter;
@@ -430,7 +433,7 @@ Status OutlineBuilder::WoerterbuchZuKurve(EinWortType& Ergebnis, QString& Kuerze
 Status OutlineBuilder::draw(PartList& parts, const QString& code, bool literal) {
     TeilwortLeeren(KurvenWort);
     TeilwortLeeren(KurvenTeilwort);
-    m_groups = GroupSimplification();
+    m_groups.clear();
     KurvenWort.Text = code;
     if (m_partWidths) m_partWidths->clear();
     if (parts.empty()) return success();
@@ -523,7 +526,8 @@ OutlineBuilder::Joint OutlineBuilder::findJoint(const TclsTeilzeichen& part, con
     // one segment of the part's stroke stays, and the exit lies on the last
     // stroke group.
     int starts = 1;
-    const int startCount = std::clamp(part.KPA, 1, std::max(1, segmentCount(part.Kurve1)));
+    // The segments are counted only where more than one start point is asked for.
+    const int startCount = part.KPA <= 1 ? 1 : std::clamp(part.KPA, 1, std::max(1, segmentCount(part.Kurve1)));
     s = KoordinatenAnfangspunkte(part.Kurve1, AnfangsPunkte, startCount, &starts);
     if (!s.ok()) m_messages.methodError(QStringLiteral("KoordinatenAnfangspunkte"), s.error());
     Joint j;

@@ -9,6 +9,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -51,6 +52,27 @@ TEST(PathText, ReadsNumbersStrictly) {
     EXPECT_EQ(readNumber(u"1e-05"), 1e-05f);
     EXPECT_EQ(readNumber(u".5"), 0.5f);
     for (const char16_t* bad : {u"", u"1,5", u"1.2.3", u"inf", u"nan", u"+1", u"1e99", u"x", u"4 "}) {
+        SCOPED_TRACE(QString::fromUtf16(bad).toStdString());
+        EXPECT_FALSE(readNumber(bad).has_value());
+    }
+}
+
+// Leading zeros do not count towards the digits a plain decimal may have;
+// past 16 digits, and with signs or points out of place, the general
+// reading decides.
+TEST(PathText, ReadsDigitRunsAsTheGeneralForm) {
+    for (const char* text : {"000000000000000000000.5", "-0000000000000000012.25", "0.00000000000000000001",
+                             "1234567890123456", "12345678901234567", "1234567890.1234567", "-0.000", "0",
+                             "007", "0.10000000000000000000"}) {
+        SCOPED_TRACE(text);
+        float expected = 0;
+        const auto r = std::from_chars(text, text + std::strlen(text), expected);
+        ASSERT_EQ(r.ec, std::errc());
+        const auto got = readNumber(QString::fromLatin1(text));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*got), std::bit_cast<std::uint32_t>(expected));
+    }
+    for (const char16_t* bad : {u"-", u"1.2-", u"--1", u"1..2", u"1.2.", u"12a", u"1 2"}) {
         SCOPED_TRACE(QString::fromUtf16(bad).toStdString());
         EXPECT_FALSE(readNumber(bad).has_value());
     }

@@ -4,7 +4,9 @@
 
 #include <QList>
 
+#include <array>
 #include <bit>
+#include <cstring>
 #include <charconv>
 #include <limits>
 #include <cmath>
@@ -140,9 +142,29 @@ void appendGen15(QString& out, float v) {
         out += gen15(v);
         return;
     }
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 15);
-    out.append(QLatin1StringView(buf, qsizetype(r.ptr - buf)));
+    // The same positions recur from word to word: each thread keeps the
+    // texts of the values it wrote last, one per slot of a small table.
+    struct Slot {
+        std::uint32_t bits;
+        std::uint8_t size;  // 0: empty
+        char text[27];
+    };
+    thread_local std::array<Slot, 4096> written{};
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    Slot& slot = written[(bits * 2654435761u) >> 20];
+    if (slot.size == 0 || slot.bits != bits) {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 15);
+        const size_t n = size_t(r.ptr - buf);
+        if (n > sizeof slot.text) {
+            out.append(QLatin1StringView(buf, qsizetype(n)));
+            return;
+        }
+        slot.bits = bits;
+        slot.size = std::uint8_t(n);
+        std::memcpy(slot.text, buf, n);
+    }
+    out.append(QLatin1StringView(slot.text, qsizetype(slot.size)));
 }
 
 void appendGen15(QString& out, float x, float y) {

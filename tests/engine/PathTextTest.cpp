@@ -47,6 +47,22 @@ TEST(PathText, BuilderNumbersKeepFifteenDigitsOfTheFloat) {
     }
 }
 
+// The texts appendGen15 keeps per thread: values met again, and values
+// sharing a slot one after the other, come out as gen15 writes them.
+TEST(PathText, AppendedBuilderNumbersAreTheirGen15Text) {
+    std::mt19937 rng(15);
+    std::uniform_real_distribution<float> floats(-400.0f, 400.0f);
+    std::vector<float> values;
+    for (int i = 0; i < 20000; ++i) values.push_back(i % 4 == 0 ? float(int(floats(rng))) / 4.0f : floats(rng));
+    for (float v : {0.0f, -0.0f, 1e-30f, -3.4e38f, 0.475f}) values.push_back(v);
+    for (int pass = 0; pass < 2; ++pass)
+        for (float v : values) {
+            QString out = QStringLiteral("m ");
+            appendGen15(out, v);
+            ASSERT_EQ(out, QStringLiteral("m ") + gen15(v)) << v;
+        }
+}
+
 TEST(PathText, ReadsNumbersStrictly) {
     EXPECT_EQ(readNumber(u"-0.25"), -0.25f);
     EXPECT_EQ(readNumber(u"1e-05"), 1e-05f);

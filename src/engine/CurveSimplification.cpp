@@ -204,18 +204,37 @@ Status readPoints(PathPair start, QStringView body, KoordinatenListe& Punkte) {
     first.Yrel = start.y;
     Punkte.push_back(first);
     // Each cubic gives two control points ('A') and its end ('P').
+    auto add = [&](const PathPair* p) {
+        for (int i = 0; i < 3; ++i) {
+            clsKoordinaten q;
+            q.Loeschen = true;
+            q.Xrel = p[i].x;
+            q.Yrel = p[i].y;
+            q.PArt = i == 2 ? QLatin1Char('P') : QLatin1Char('A');
+            Punkte.push_back(q);
+        }
+    };
+    // The pairs three at a time; a text that does not read so is walked
+    // again from its start, for the walk's reason.
+    TokenReader tokens(body);
+    for (;;) {
+        const QStringView t0 = tokens.next();
+        if (t0.isEmpty()) {
+            Punkte.back().Loeschen = false;
+            return success();
+        }
+        const QStringView t1 = tokens.next();
+        const QStringView t2 = tokens.next();
+        PathPair p[3];
+        if (t1.isEmpty() || t2.isEmpty() || !readPairInto(t0, p[0]) || !readPairInto(t1, p[1]) ||
+            !readPairInto(t2, p[2]))
+            break;
+        add(p);
+    }
+    Punkte.resize(1);
     SegmentWalker walk(body, PathSegment::Kind::Cubic, start);
     PathSegment s;
-    while (walk.next(s)) {
-        for (int i = 0; i < 3; ++i) {
-            clsKoordinaten p;
-            p.Loeschen = true;
-            p.Xrel = s.p[i].x;
-            p.Yrel = s.p[i].y;
-            p.PArt = i == 2 ? QLatin1Char('P') : QLatin1Char('A');
-            Punkte.push_back(p);
-        }
-    }
+    while (walk.next(s)) add(s.p);
     if (walk.failed()) return Status::failure(walk.error());
     Punkte.back().Loeschen = false;
     return success();

@@ -515,12 +515,16 @@ Status OutlineBuilder::drawPart(PartList& parts, int index, int lastIndex, bool 
     return success();
 }
 
-OutlineBuilder::Joint OutlineBuilder::findJoint(const TclsTeilzeichen& part, const TclsTeilzeichen& prev) {
-    EndPunkte.fill({});
+OutlineBuilder::Joint OutlineBuilder::findJoint(const TclsTeilzeichen& part, const TclsTeilzeichen& prev,
+                                                bool endsRead) {
+    if (!endsRead) {
+        EndPunkte.fill({});
+        m_endStatus = m_endPunkte.lesen(KurvenTeilwort.Kurve, EndPunkte, &m_endCount);
+    }
+    const int ends = m_endCount;
+    if (!m_endStatus.ok()) m_messages.methodError(QStringLiteral("KoordinatenEndpunkte"), m_endStatus.error());
     AnfangsPunkte.fill({});
-    int ends = 0;
-    Status s = m_endPunkte.lesen(KurvenTeilwort.Kurve, EndPunkte, &ends);
-    if (!s.ok()) m_messages.methodError(QStringLiteral("KoordinatenEndpunkte"), s.error());
+    Status s;
     AnfangsPunkte[1] = {part.StartX0Neu + part.StartX1, part.StartY0Neu + part.StartY1};
     // A joint may not reach beyond the segments the strokes have: at least
     // one segment of the part's stroke stays, and the exit lies on the last
@@ -577,12 +581,13 @@ Status OutlineBuilder::joinPart(TclsTeilzeichen& part, const TclsTeilzeichen& pr
     part.StartX0Neu += TeilAbstand * part.ManKorrLageHorizontal;
     part.StartY0Neu -= TeilAbstand * part.ManKorrLageVertikal;
 
-    if (prev.KzText == kPoint) {
+    const bool moved = prev.KzText == kPoint;
+    if (moved) {
         const Status s = moveLeadingPoint(part, prev);
         if (!s.ok()) return s;
     }
 
-    j = findJoint(part, prev);
+    j = findJoint(part, prev, !moved);
     const int W = j.W, V = j.V;
     if (W < 2) teil.Kurve += QStringLiteral(" 0,0");
     else removeLastTokens(teil.Kurve, 2 + 3 * (W - 2));

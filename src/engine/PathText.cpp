@@ -116,6 +116,17 @@ qsizetype commaIn(QStringView token) {
 
 } // namespace
 
+bool readPairInto(QStringView token, PathPair& pair) {
+    const qsizetype comma = commaIn(token);
+    if (comma < 0) return false;
+    const auto x = readNumber(token.left(comma));
+    if (!x) return false;
+    const auto y = readNumber(token.mid(comma + 1));
+    if (!y) return false;
+    pair = PathPair{*x, *y};
+    return true;
+}
+
 Result<PathPair> readPair(QStringView token) {
     const qsizetype comma = commaIn(token);
     if (comma < 0) return Result<PathPair>::failure(QStringLiteral("'%1' ist kein Koordinatenpaar.").arg(token.toString()));

@@ -132,22 +132,48 @@ bool inVowelGroup(const QString& group, const QString& vokal) {
     return !vokal.isEmpty() && group.contains(vokal);
 }
 
+namespace {
+
+// Whether the code has a bracket or apostrophe to remove, or a pair that
+// the folds below shorten.
+bool needsFolding(const QString& s) {
+    auto pairStart = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('=') || c == QLatin1Char('#');
+    };
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('\'')) return true;
+        if (i + 1 >= n || !pairStart(c)) continue;
+        const QChar d = s[i + 1];
+        if (d == c) return true;  // "  ", ",,", "==", "##"
+        if (c == QLatin1Char(' ') && (d == QLatin1Char('=') || d == QLatin1Char('#'))) return true;
+        if ((c == QLatin1Char('=') || c == QLatin1Char('#')) && d == QLatin1Char(' ')) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString KuerzelNormalisieren(const QString& code) {
     QString s = code;
-    s.remove(QLatin1Char('('));
-    s.remove(QLatin1Char(')'));
-    s.remove(QLatin1Char('\''));
-    static const std::pair<QString, QString> folds[] = {
-        {QStringLiteral("  "), QStringLiteral(" ")}, {QStringLiteral(",,"), QStringLiteral(",")},
-        {QStringLiteral("=="), QStringLiteral("=")}, {QStringLiteral("##"), QStringLiteral("#")},
-        {QStringLiteral(" ="), QStringLiteral("=")}, {QStringLiteral(" #"), QStringLiteral("#")},
-        {QStringLiteral("= "), QStringLiteral("=")}, {QStringLiteral("# "), QStringLiteral("#")},
-    };
-    for (const auto& [pattern, by] : folds) replaceUntilGone(s, pattern, by);
+    if (needsFolding(s)) {
+        s.remove(QLatin1Char('('));
+        s.remove(QLatin1Char(')'));
+        s.remove(QLatin1Char('\''));
+        static const std::pair<QString, QString> folds[] = {
+            {QStringLiteral("  "), QStringLiteral(" ")}, {QStringLiteral(",,"), QStringLiteral(",")},
+            {QStringLiteral("=="), QStringLiteral("=")}, {QStringLiteral("##"), QStringLiteral("#")},
+            {QStringLiteral(" ="), QStringLiteral("=")}, {QStringLiteral(" #"), QStringLiteral("#")},
+            {QStringLiteral("= "), QStringLiteral("=")}, {QStringLiteral("# "), QStringLiteral("#")},
+        };
+        for (const auto& [pattern, by] : folds) replaceUntilGone(s, pattern, by);
+    }
     // Behind every "=", then behind every "#" (with a blank before a vowel
-    // that follows it), each pass one copy of the code.
-    s = tidiedAfter(s, QLatin1Char('='), false);
-    s = tidiedAfter(s, QLatin1Char('#'), true);
+    // that follows it), each pass one copy of the code; a code without the
+    // sign stays as it is.
+    if (s.contains(QLatin1Char('='))) s = tidiedAfter(s, QLatin1Char('='), false);
+    if (s.contains(QLatin1Char('#'))) s = tidiedAfter(s, QLatin1Char('#'), true);
     return text::trimBlanks(s);
 }
 

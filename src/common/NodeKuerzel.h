@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include <charconv>
 #include <memory>
 
 namespace qw {
@@ -50,7 +51,15 @@ struct NodeKuerzel {
 
 // Key of a definition: "X" + character text + "__#" + system number.
 inline QString characterKey(const QString& textteil, int system) {
-    return QStringLiteral("X") + textteil + QStringLiteral("__#") + QString::number(system);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, system).ptr;
+    QString key;
+    key.reserve(textteil.size() + 4 + qsizetype(end - digits));
+    key += QLatin1Char('X');
+    key += textteil;
+    key += QLatin1StringView("__#");
+    key += QLatin1StringView(digits, qsizetype(end - digits));
+    return key;
 }
 
 // Filled once by the start-up load, then only read.

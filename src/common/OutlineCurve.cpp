@@ -50,11 +50,11 @@ void OutlineCurve::squeeze() {
             return;
         }
     if (m_pairs.empty()) return;
-    QList<qint16> packed;
-    packed.reserve(2 * m_pairs.size());
+    QList<qint16> packed(2 * m_pairs.size());
+    qint16* to = packed.data();
     for (const Pair& p : m_pairs) {
-        packed.push_back(qint16(p.x));
-        packed.push_back(qint16(p.y));
+        *to++ = qint16(p.x);
+        *to++ = qint16(p.y);
     }
     m_packed = std::move(packed);
     m_pairs = QList<Pair>();
@@ -95,7 +95,12 @@ std::optional<qint32> OutlineCurve::hundredths(float v) {
     // A float times 100 is exact in a double.
     const double s = double(v) * 100.0;
     if (!(std::fabs(s) < 2.0e9)) return std::nullopt;
-    return qint32(std::llround(s));
+    // Halves away from zero, as llround: the whole part and the rest are exact.
+    const qint64 whole = qint64(s);
+    const double rest = s - double(whole);
+    if (rest >= 0.5) return qint32(whole + 1);
+    if (rest <= -0.5) return qint32(whole - 1);
+    return qint32(whole);
 }
 
 void OutlineCurve::appendNumber(QString& out, qint32 h) {

@@ -58,6 +58,12 @@ public:
         m_pairs.push_back(p);
         ++m_groups.back().count;
     }
+    // Room for this many more groups and pairs.
+    void reserve(qsizetype groups, qsizetype pairs) {
+        m_groups.reserve(m_groups.size() + groups);
+        if (m_packed.empty()) m_pairs.reserve(m_pairs.size() + pairs);
+    }
+    qsizetype pairTotal() const { return pairCount(); }
     // Ends the last group with " z".
     void close() { m_groups.back().closed = true; }
     // The groups of another path after these, or the first group let go.

@@ -132,7 +132,8 @@ void mergeRuns(KoordinatenListe& P) {
 // as the text drops " 0.00,0.00 0.00,0.00 0.00,0.00 ", left to right; a
 // match takes the blank after it, so the next can start one pair later.
 std::optional<OutlineCurve> writeBackNumbers(const QString& head, const KoordinatenListe& P) {
-    std::vector<OutlineCurve::Pair> pairs;
+    thread_local std::vector<OutlineCurve::Pair> pairs;
+    pairs.clear();
     pairs.reserve(P.size());
     auto pair = [](const clsKoordinaten& p) -> std::optional<OutlineCurve::Pair> {
         const auto x = OutlineCurve::hundredths(p.Xrel);
@@ -149,6 +150,7 @@ std::optional<OutlineCurve> writeBackNumbers(const QString& head, const Koordina
         pairs.push_back(*p);
     }
     OutlineCurve curve;
+    curve.reserve(1, qsizetype(pairs.size()));
     curve.beginGroup(head.isEmpty() ? QString() : head.chopped(1), false, *start);
     const size_t n = pairs.size();
     size_t i = 0;
@@ -202,18 +204,37 @@ Status readPoints(PathPair start, QStringView body, KoordinatenListe& Punkte) {
     first.Yrel = start.y;
     Punkte.push_back(first);
     // Each cubic gives two control points ('A') and its end ('P').
+    auto add = [&](const PathPair* p) {
+        for (int i = 0; i < 3; ++i) {
+            clsKoordinaten q;
+            q.Loeschen = true;
+            q.Xrel = p[i].x;
+            q.Yrel = p[i].y;
+            q.PArt = i == 2 ? QLatin1Char('P') : QLatin1Char('A');
+            Punkte.push_back(q);
+        }
+    };
+    // The pairs three at a time; a text that does not read so is walked
+    // again from its start, for the walk's reason.
+    TokenReader tokens(body);
+    for (;;) {
+        const QStringView t0 = tokens.next();
+        if (t0.isEmpty()) {
+            Punkte.back().Loeschen = false;
+            return success();
+        }
+        const QStringView t1 = tokens.next();
+        const QStringView t2 = tokens.next();
+        PathPair p[3];
+        if (t1.isEmpty() || t2.isEmpty() || !readPairInto(t0, p[0]) || !readPairInto(t1, p[1]) ||
+            !readPairInto(t2, p[2]))
+            break;
+        add(p);
+    }
+    Punkte.resize(1);
     SegmentWalker walk(body, PathSegment::Kind::Cubic, start);
     PathSegment s;
-    while (walk.next(s)) {
-        for (int i = 0; i < 3; ++i) {
-            clsKoordinaten p;
-            p.Loeschen = true;
-            p.Xrel = s.p[i].x;
-            p.Yrel = s.p[i].y;
-            p.PArt = i == 2 ? QLatin1Char('P') : QLatin1Char('A');
-            Punkte.push_back(p);
-        }
-    }
+    while (walk.next(s)) add(s.p);
     if (walk.failed()) return Status::failure(walk.error());
     Punkte.back().Loeschen = false;
     return success();
@@ -497,27 +518,43 @@ void TeilwortLeeren(EinWortType& Wort) {
 }
 
 void GroupSimplification::screenGroup(QString head, PathPair start, QString body) {
-    m_jobs.push_back({Job::Screen, std::move(head), start, std::move(body), false, {}});
+    m_jobs.push_back({Job::Screen, std::move(head), start, std::move(body), 0, -1, false, {}});
 }
 
-void GroupSimplification::boldGroup(QString group) { m_jobs.push_back({Job::Bold, {}, {}, std::move(group), false, {}}); }
+void GroupSimplification::screenGroup(QString head, PathPair start, const QString& source, QStringView body) {
+    if (body.isEmpty()) return screenGroup(std::move(head), start, QString());
+    m_jobs.push_back({Job::Screen, std::move(head), start, source, qsizetype(body.data() - source.constData()),
+                      body.size(), false, {}});
+}
 
-void GroupSimplification::failure(QString error) { m_jobs.push_back({Job::Failed, {}, {}, std::move(error), false, {}}); }
+void GroupSimplification::boldGroup(QString group) {
+    m_jobs.push_back({Job::Bold, {}, {}, std::move(group), 0, -1, false, {}});
+}
+
+void GroupSimplification::boldGroup(const QString& source, QStringView group) {
+    if (group.isEmpty()) return boldGroup(QString());
+    m_jobs.push_back({Job::Bold, {}, {}, source, qsizetype(group.data() - source.constData()), group.size(), false, {}});
+}
+
+void GroupSimplification::failure(QString error) {
+    m_jobs.push_back({Job::Failed, {}, {}, std::move(error), 0, -1, false, {}});
+}
 
 void GroupSimplification::run(size_t from, size_t to, KoordinatenListe& points) {
     for (size_t i = from; i < to; ++i) {
         Job& j = m_jobs[i];
         Result<QString> r = Result<QString>::failure(j.text);
         if (j.kind == Job::Screen) {
-            const Status read = readPoints(j.start, j.text, points);
+            const Status read = readPoints(j.start, j.input(), points);
             r = read.ok() ? simplifyPoints(j.head, KurvenOptimierungAn, points, &j.curve)
                           : Result<QString>::failure(read.error());
         } else if (j.kind == Job::Bold) {
-            const Result<QString> head = KoordinatenEinlesen(j.text, points);
+            const Result<QString> head = KoordinatenEinlesen(j.input(), points);
             r = head.ok() ? simplifyPoints(head.value(), false, points, &j.curve) : head;
         }
         j.ok = r.ok();
         j.text = r.ok() ? r.value() : r.error();
+        j.size = -1;
     }
 }
 
@@ -536,8 +573,18 @@ QString GroupSimplification::joined(KoordinatenListe& points, MessageSink& messa
     for (const Job& j : m_jobs)
         if (j.ok && !j.curve) numbers = false;
     QString out;
-    if (numbers) curve->emplace();
-    else if (curve) curve->reset();
+    if (numbers) {
+        curve->emplace();
+        qsizetype groups = 0, pairs = 0;
+        for (const Job& j : m_jobs)
+            if (j.ok) {
+                groups += qsizetype(j.curve->groups().size());
+                pairs += j.curve->pairTotal();
+            }
+        (*curve)->reserve(groups, pairs);
+    } else if (curve) {
+        curve->reset();
+    }
     for (Job& j : m_jobs) {
         if (!j.ok) {
             messages.methodError(QStringLiteral("KurvenOptimierung"), j.text);
@@ -559,7 +606,8 @@ QString GroupSimplification::joined(KoordinatenListe& points, MessageSink& messa
 void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, GroupSimplification& groups, MessageSink& messages) {
     // A partial word of placeholder strokes only has no path: nothing to merge.
     if (Teilwort.Kurve.isEmpty()) return;
-    std::vector<GroupHead> moved;
+    thread_local std::vector<GroupHead> moved;
+    moved.clear();
     for (const GroupText& group : OutlinePath(Teilwort.Kurve)) {
         auto head = readGroupHead(group.text);
         if (!head.ok() || head->command.isNull()) {
@@ -584,10 +632,11 @@ void TeilwortInsWort(EinWortType& Wort, EinWortType& Teilwort, GroupSimplificati
         }
         if (!movedY) groups.failure(QStringLiteral("'%1' ist keine gültige Zahl.").arg(yText));
         else groups.screenGroup(g.head.isEmpty() ? QString() : g.head.toString() + QLatin1Char(' '),
-                                PathPair{g.start.x, *movedY}, g.body.toString());
+                                PathPair{g.start.x, *movedY}, Teilwort.Kurve, g.body);
     }
     if (!Teilwort.KurveFett.isEmpty()) {
-        for (const GroupText& g : OutlinePath(QStringView(Teilwort.KurveFett).mid(1))) groups.boldGroup(g.text.toString());
+        for (const GroupText& g : OutlinePath(QStringView(Teilwort.KurveFett).mid(1)))
+            groups.boldGroup(Teilwort.KurveFett, g.text);
     }
 
     Wort.StartX = 0;

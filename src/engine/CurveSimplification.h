@@ -60,8 +60,13 @@ class GroupSimplification {
 public:
     // A group of the screen path: head (with its blank), move-to point, body.
     void screenGroup(QString head, PathPair start, QString body);
+    // The same with the body a part of source, which is kept (shared, not copied).
+    void screenGroup(QString head, PathPair start, const QString& source, QStringView body);
     // A group of the bold strokes and marks, as written.
     void boldGroup(QString group);
+    void boldGroup(const QString& source, QStringView group);
+    // Forgets every group kept, keeping the room.
+    void clear() { m_jobs.clear(); }
     // A group that failed before it could be read, with the reason.
     void failure(QString error);
     bool empty() const { return m_jobs.empty(); }
@@ -78,7 +83,9 @@ private:
         enum Kind { Screen, Bold, Failed } kind;
         QString head;
         PathPair start;
-        QString text;  // the body or group; then the result or the reason
+        QString text;  // the body or group (or the text holding it); then the result or the reason
+        qsizetype from = 0, size = -1;  // where in text the body or group is; -1: all of it
+        QStringView input() const { return size < 0 ? QStringView(text) : QStringView(text).mid(from, size); }
         bool ok = false;
         std::optional<OutlineCurve> curve;  // the result as numbers
     };

@@ -24,8 +24,9 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool isVowel(QChar c) { return Vokale.contains(c); }
 bool isSeparator(QChar c) { return KuerzelTrenner.contains(c); }
 
+// The patterns are blanks and signs, which have no other case: compared as they stand.
 void replaceUntilGone(QString& s, const QString& pattern, const QString& by) {
-    while (s.contains(pattern, Qt::CaseInsensitive)) s.replace(pattern, by, Qt::CaseInsensitive);
+    while (s.contains(pattern)) s.replace(pattern, by);
 }
 
 // The code with what stands behind each separator tidied: its height step
@@ -131,42 +132,75 @@ bool inVowelGroup(const QString& group, const QString& vokal) {
     return !vokal.isEmpty() && group.contains(vokal);
 }
 
+namespace {
+
+// Whether the code has a bracket or apostrophe to remove, or a pair that
+// the folds below shorten.
+bool needsFolding(const QString& s) {
+    auto pairStart = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('=') || c == QLatin1Char('#');
+    };
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('\'')) return true;
+        if (i + 1 >= n || !pairStart(c)) continue;
+        const QChar d = s[i + 1];
+        if (d == c) return true;  // "  ", ",,", "==", "##"
+        if (c == QLatin1Char(' ') && (d == QLatin1Char('=') || d == QLatin1Char('#'))) return true;
+        if ((c == QLatin1Char('=') || c == QLatin1Char('#')) && d == QLatin1Char(' ')) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString KuerzelNormalisieren(const QString& code) {
     QString s = code;
-    s.remove(QLatin1Char('('));
-    s.remove(QLatin1Char(')'));
-    s.remove(QLatin1Char('\''));
-    static const std::pair<QString, QString> folds[] = {
-        {QStringLiteral("  "), QStringLiteral(" ")}, {QStringLiteral(",,"), QStringLiteral(",")},
-        {QStringLiteral("=="), QStringLiteral("=")}, {QStringLiteral("##"), QStringLiteral("#")},
-        {QStringLiteral(" ="), QStringLiteral("=")}, {QStringLiteral(" #"), QStringLiteral("#")},
-        {QStringLiteral("= "), QStringLiteral("=")}, {QStringLiteral("# "), QStringLiteral("#")},
-    };
-    for (const auto& [pattern, by] : folds) replaceUntilGone(s, pattern, by);
+    if (needsFolding(s)) {
+        s.remove(QLatin1Char('('));
+        s.remove(QLatin1Char(')'));
+        s.remove(QLatin1Char('\''));
+        static const std::pair<QString, QString> folds[] = {
+            {QStringLiteral("  "), QStringLiteral(" ")}, {QStringLiteral(",,"), QStringLiteral(",")},
+            {QStringLiteral("=="), QStringLiteral("=")}, {QStringLiteral("##"), QStringLiteral("#")},
+            {QStringLiteral(" ="), QStringLiteral("=")}, {QStringLiteral(" #"), QStringLiteral("#")},
+            {QStringLiteral("= "), QStringLiteral("=")}, {QStringLiteral("# "), QStringLiteral("#")},
+        };
+        for (const auto& [pattern, by] : folds) replaceUntilGone(s, pattern, by);
+    }
     // Behind every "=", then behind every "#" (with a blank before a vowel
-    // that follows it), each pass one copy of the code.
-    s = tidiedAfter(s, QLatin1Char('='), false);
-    s = tidiedAfter(s, QLatin1Char('#'), true);
+    // that follows it), each pass one copy of the code; a code without the
+    // sign stays as it is.
+    if (s.contains(QLatin1Char('='))) s = tidiedAfter(s, QLatin1Char('='), false);
+    if (s.contains(QLatin1Char('#'))) s = tidiedAfter(s, QLatin1Char('#'), true);
     return text::trimBlanks(s);
 }
 
 std::vector<CodeToken> KuerzelZerlegen(const QString& normalised) {
     std::vector<CodeToken> tokens;
-    QString current;
-    for (qsizetype i = 0; i < normalised.size(); ++i) {
+    const qsizetype n = normalised.size();
+    // Each token runs from a separator to the next; a leading vowel gets a
+    // point before it and a blank before itself.
+    bool blankFirst = n > 0 && !isSeparator(normalised[0]) && isVowel(normalised[0]);
+    if (blankFirst) tokens.push_back({QStringLiteral("#.P"), false});
+    qsizetype start = 0;
+    auto current = [&](qsizetype end) -> QString {
+        if (!blankFirst) return end > start ? normalised.mid(start, end - start) : QString();
+        QString t;
+        t.reserve(end - start + 1);
+        t += QLatin1Char(' ');
+        t += QStringView(normalised).mid(start, end - start);
+        return t;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
         const QChar c = normalised[i];
-        if (!isSeparator(c)) {
-            if (i == 0 && isVowel(c)) {
-                tokens.push_back({QStringLiteral("#.P"), false});
-                current = QLatin1Char(' ');
-            }
-            current += c;
-            continue;
-        }
-        tokens.push_back({current, tokens.empty() && c == QLatin1Char('#')});
-        current = c;
+        if (!isSeparator(c)) continue;
+        tokens.push_back({current(i), tokens.empty() && c == QLatin1Char('#')});
+        blankFirst = false;
+        start = i;
     }
-    tokens.push_back({current, false});
+    tokens.push_back({current(n), false});
     return tokens;
 }
 
@@ -240,7 +274,7 @@ Status TzZuWortDict(const QString& token, PartList& parts, int index, quint8& Ak
         Status st = applyOffsets(t, offsets);
         if (!st.ok()) return st;
     }
-    parts[index] = t;
+    parts[index] = std::move(t);
     return success();
 }
 

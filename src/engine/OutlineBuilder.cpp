@@ -260,7 +260,10 @@ Result<PartList> OutlineBuilder::TeileVorbereiten(QString& Kuerzel, quint8 Farbe
     std::vector<QString> keys;
     int index = 0;
     for (const CodeToken& token : KuerzelZerlegen(Kuerzel)) {
-        QString key = QChar(AktuelleFarbNr) + token.text;
+        QString key;
+        key.reserve(token.text.size() + 1);
+        key += QChar(AktuelleFarbNr);
+        key += token.text;
         if (const auto known = parsed.constFind(key); known != parsed.constEnd() && !token.pxWhenPoint) {
             parts.emplace_hint(parts.end(), index, known->part);
             AktuelleFarbNr = known->colourAfter;
@@ -430,7 +433,7 @@ Status OutlineBuilder::WoerterbuchZuKurve(EinWortType& Ergebnis, QString& Kuerze
 Status OutlineBuilder::draw(PartList& parts, const QString& code, bool literal) {
     TeilwortLeeren(KurvenWort);
     TeilwortLeeren(KurvenTeilwort);
-    m_groups = GroupSimplification();
+    m_groups.clear();
     KurvenWort.Text = code;
     if (m_partWidths) m_partWidths->clear();
     if (parts.empty()) return success();
@@ -512,18 +515,23 @@ Status OutlineBuilder::drawPart(PartList& parts, int index, int lastIndex, bool 
     return success();
 }
 
-OutlineBuilder::Joint OutlineBuilder::findJoint(const TclsTeilzeichen& part, const TclsTeilzeichen& prev) {
-    EndPunkte.fill({});
+OutlineBuilder::Joint OutlineBuilder::findJoint(const TclsTeilzeichen& part, const TclsTeilzeichen& prev,
+                                                bool endsRead) {
+    if (!endsRead) {
+        EndPunkte.fill({});
+        m_endStatus = m_endPunkte.lesen(KurvenTeilwort.Kurve, EndPunkte, &m_endCount);
+    }
+    const int ends = m_endCount;
+    if (!m_endStatus.ok()) m_messages.methodError(QStringLiteral("KoordinatenEndpunkte"), m_endStatus.error());
     AnfangsPunkte.fill({});
-    int ends = 0;
-    Status s = m_endPunkte.lesen(KurvenTeilwort.Kurve, EndPunkte, &ends);
-    if (!s.ok()) m_messages.methodError(QStringLiteral("KoordinatenEndpunkte"), s.error());
+    Status s;
     AnfangsPunkte[1] = {part.StartX0Neu + part.StartX1, part.StartY0Neu + part.StartY1};
     // A joint may not reach beyond the segments the strokes have: at least
     // one segment of the part's stroke stays, and the exit lies on the last
     // stroke group.
     int starts = 1;
-    const int startCount = std::clamp(part.KPA, 1, std::max(1, segmentCount(part.Kurve1)));
+    // The segments are counted only where more than one start point is asked for.
+    const int startCount = part.KPA <= 1 ? 1 : std::clamp(part.KPA, 1, std::max(1, segmentCount(part.Kurve1)));
     s = KoordinatenAnfangspunkte(part.Kurve1, AnfangsPunkte, startCount, &starts);
     if (!s.ok()) m_messages.methodError(QStringLiteral("KoordinatenAnfangspunkte"), s.error());
     Joint j;
@@ -573,12 +581,13 @@ Status OutlineBuilder::joinPart(TclsTeilzeichen& part, const TclsTeilzeichen& pr
     part.StartX0Neu += TeilAbstand * part.ManKorrLageHorizontal;
     part.StartY0Neu -= TeilAbstand * part.ManKorrLageVertikal;
 
-    if (prev.KzText == kPoint) {
+    const bool moved = prev.KzText == kPoint;
+    if (moved) {
         const Status s = moveLeadingPoint(part, prev);
         if (!s.ok()) return s;
     }
 
-    j = findJoint(part, prev);
+    j = findJoint(part, prev, !moved);
     const int W = j.W, V = j.V;
     if (W < 2) teil.Kurve += QStringLiteral(" 0,0");
     else removeLastTokens(teil.Kurve, 2 + 3 * (W - 2));

@@ -88,7 +88,9 @@ private:
         int W = 1, V = 1;
         Punkt p1, p2;
     };
-    Joint findJoint(const TclsTeilzeichen& part, const TclsTeilzeichen& prev);
+    // endsRead: the partial path is unchanged since the last call; its end
+    // points are not read again.
+    Joint findJoint(const TclsTeilzeichen& part, const TclsTeilzeichen& prev, bool endsRead = false);
     QString colourPrefix(const TclsTeilzeichen& part) const;
     void appendFurtherStrokes(const TclsTeilzeichen& part, const QString& prefix);
     void appendBoldAndMarks(const TclsTeilzeichen& part, const QString& prefix);
@@ -107,6 +109,8 @@ private:
     PunkteFeld EndPunkte{};
     // The partial path's end points, read on as it grows.
     EndpunkteLeser m_endPunkte;
+    Status m_endStatus;
+    int m_endCount = 0;
     PunkteFeld AnfangsPunkte{};
     KoordinatenListe KurvenKoordinaten;
     // The word's stroke groups, simplified when it is drawn.

@@ -4,7 +4,9 @@
 
 #include <QList>
 
+#include <array>
 #include <bit>
+#include <cstring>
 #include <charconv>
 #include <limits>
 #include <cmath>
@@ -33,27 +35,34 @@ constexpr double kPow10Wide[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 
 // two floats, or outside the normal float range: those are left to the full
 // reading.
 static std::optional<float> readPlainDecimal(QStringView text) {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    const bool negative = n > 0 && text[0] == QLatin1Char('-');
-    if (negative) i = 1;
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const bool negative = p != end && *p == u'-';
+    if (negative) ++p;
     std::uint64_t value = 0;
-    int digits = 0, decimals = 0;
-    bool point = false, digitBeforePoint = false;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            if (value != 0 || c != u'0')
-                if (++digits > 16) return std::nullopt;
-            value = value * 10 + std::uint64_t(c - u'0');
-            if (point) ++decimals;
-            else digitBeforePoint = true;
-        } else if (c == u'.' && !point) {
-            point = true;
-        } else {
-            return std::nullopt;
+    int digits = 0;  // from the first digit that is not a leading zero
+    // Digits up to the first other character; false past 16 digits.
+    auto run = [&] {
+        for (; p != end; ++p) {
+            const unsigned d = unsigned(*p) - unsigned(u'0');
+            if (d > 9) break;
+            value = value * 10 + d;
+            if (value != 0 && ++digits > 16) return false;
         }
+        return true;
+    };
+    const char16_t* const whole = p;
+    if (!run()) return std::nullopt;
+    const bool digitBeforePoint = p != whole;
+    qsizetype decimals = 0;
+    bool point = false;
+    if (p != end && *p == u'.') {
+        point = true;
+        const char16_t* const fraction = ++p;
+        if (!run()) return std::nullopt;
+        decimals = p - fraction;
     }
+    if (p != end) return std::nullopt;
     if (!digitBeforePoint || (point && decimals == 0) || decimals > 22) return std::nullopt;
     if (value == 0) return negative ? -0.0f : 0.0f;
     if (value >= (std::uint64_t(1) << 53)) return std::nullopt;
@@ -95,8 +104,31 @@ std::optional<float> readNumber(QStringView text) {
     return v;
 }
 
+namespace {
+
+// The first comma of a short token, found without a library call.
+qsizetype commaIn(QStringView token) {
+    const QChar* d = token.data();
+    for (qsizetype i = 0, n = token.size(); i < n; ++i)
+        if (d[i] == QLatin1Char(',')) return i;
+    return -1;
+}
+
+} // namespace
+
+bool readPairInto(QStringView token, PathPair& pair) {
+    const qsizetype comma = commaIn(token);
+    if (comma < 0) return false;
+    const auto x = readNumber(token.left(comma));
+    if (!x) return false;
+    const auto y = readNumber(token.mid(comma + 1));
+    if (!y) return false;
+    pair = PathPair{*x, *y};
+    return true;
+}
+
 Result<PathPair> readPair(QStringView token) {
-    const qsizetype comma = token.indexOf(QLatin1Char(','));
+    const qsizetype comma = commaIn(token);
     if (comma < 0) return Result<PathPair>::failure(QStringLiteral("'%1' ist kein Koordinatenpaar.").arg(token.toString()));
     auto x = readNumber(token.left(comma));
     if (!x) return Result<PathPair>::failure(badNumber(token.left(comma)));
@@ -121,9 +153,29 @@ void appendGen15(QString& out, float v) {
         out += gen15(v);
         return;
     }
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 15);
-    out.append(QLatin1StringView(buf, qsizetype(r.ptr - buf)));
+    // The same positions recur from word to word: each thread keeps the
+    // texts of the values it wrote last, one per slot of a small table.
+    struct Slot {
+        std::uint32_t bits;
+        std::uint8_t size;  // 0: empty
+        char text[27];
+    };
+    thread_local std::array<Slot, 4096> written{};
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    Slot& slot = written[(bits * 2654435761u) >> 20];
+    if (slot.size == 0 || slot.bits != bits) {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 15);
+        const size_t n = size_t(r.ptr - buf);
+        if (n > sizeof slot.text) {
+            out.append(QLatin1StringView(buf, qsizetype(n)));
+            return;
+        }
+        slot.bits = bits;
+        slot.size = std::uint8_t(n);
+        std::memcpy(slot.text, buf, n);
+    }
+    out.append(QLatin1StringView(slot.text, qsizetype(slot.size)));
 }
 
 void appendGen15(QString& out, float x, float y) {
@@ -142,10 +194,14 @@ bool TokenReader::atEnd() {
 }
 
 QStringView TokenReader::next() {
-    skipBlanks();
-    const qsizetype start = m_pos;
-    while (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char(' ')) ++m_pos;
-    return m_text.mid(start, m_pos - start);
+    const QChar* d = m_text.data();
+    const qsizetype n = m_text.size();
+    qsizetype pos = m_pos;
+    while (pos < n && d[pos] == QLatin1Char(' ')) ++pos;
+    const qsizetype start = pos;
+    while (pos < n && d[pos] != QLatin1Char(' ')) ++pos;
+    m_pos = pos;
+    return QStringView(d + start, pos - start);
 }
 
 QStringView TokenReader::rest() {
@@ -287,7 +343,7 @@ Result<GroupHead> readGroupHead(QStringView group) {
     if (point.isEmpty()) return Result<GroupHead>::failure(pathEndsEarly());
     auto p = readPair(point);
     if (!p.ok()) return Result<GroupHead>::failure(p.error());
-    const qsizetype comma = point.indexOf(QLatin1Char(','));
+    const qsizetype comma = commaIn(point);
     g.xText = point.left(comma);
     g.yText = point.mid(comma + 1);
     g.start = p.value();

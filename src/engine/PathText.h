@@ -27,6 +27,8 @@ std::optional<float> readNumber(QStringView text);
 
 // "x,y" as two numbers.
 Result<PathPair> readPair(QStringView token);
+// The same without a reason: false where readPair fails.
+bool readPairInto(QStringView token, PathPair& pair);
 
 // The builder's own number form: 15 significant digits of the float widened
 // to double (0.475 is written "0.474999994039536").

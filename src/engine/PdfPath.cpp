@@ -11,6 +11,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -154,6 +157,21 @@ const std::string& shortColourOperator(QStringView head) {
 // of a group's operators is followed by a blank; afterBlank tells whether
 // one stands before it too (not so after a line feed or at the start).
 void appendShortNumber(std::string& out, float v, bool afterBlank) {
+    // Each thread keeps the short texts of the values it wrote last, one
+    // per slot of a small table: the same points recur.
+    struct Slot {
+        std::uint32_t bits;
+        bool afterBlank;
+        std::uint8_t size;  // 0: empty
+        char text[18];
+    };
+    thread_local std::array<Slot, 4096> written{};
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    Slot& slot = written[((bits * 2654435761u) >> 20) ^ (afterBlank ? 1u : 0u)];
+    if (slot.size != 0 && slot.bits == bits && slot.afterBlank == afterBlank) {
+        out.append(slot.text, slot.size);
+        return;
+    }
     char buf[num::FixedRoom];
     std::string slow;
     std::string_view n;
@@ -163,6 +181,7 @@ void appendShortNumber(std::string& out, float v, bool afterBlank) {
         slow = num::fixedBytes(double(v), 2, num::RoundMode::HalfAwayFromZero).toStdString();
         n = slow;
     }
+    const size_t before = out.size();
     // "-0." loses its 0 first, then ".00 " goes, then " 0." its 0, then ".X0 " its 0.
     const bool minusZero = n.starts_with("-0.");
     if (minusZero) {
@@ -174,6 +193,13 @@ void appendShortNumber(std::string& out, float v, bool afterBlank) {
     const size_t k = n.size();
     if (k >= 3 && n[k - 3] == '.' && n[k - 2] >= '1' && n[k - 2] <= '9' && n[k - 1] == '0') n.remove_suffix(1);
     out += n;
+    const size_t made = out.size() - before;
+    if (made <= sizeof slot.text) {
+        slot.bits = bits;
+        slot.afterBlank = afterBlank;
+        slot.size = std::uint8_t(made);
+        std::memcpy(slot.text, out.data() + before, made);
+    }
 }
 
 // Whether every group of the path, after the envelope, converts from its

@@ -360,6 +360,9 @@ bool HeadwordLookup::ImWBsuchen(const QString& Buch, const QString& Wort, Treffe
             m_aktuellesBuchNr = main ? 0 : 1;
         quint32& number = main ? treffer.TrefferNrWB : treffer.TrefferNrCust;
         number = 0;
+        // An empty user dictionary answers no word in the run's transaction:
+        // nothing to look up or to keep.
+        if (run && !main && run->userHeadwordsExist == 0) return;
         QHash<QString, quint32>* memo = run ? (main ? &run->mainHeadwords : &run->userHeadwords) : nullptr;
         if (memo) {
             const auto known = memo->constFind(Wort);

@@ -428,8 +428,11 @@ Schluessel inTextfolge(const OutlineCaches& s, const Wortketten& text) {
             if (p.Loeschen || p.Text == ZeilenumbruchText) continue;
             QString K = outlineKey(p);
             const auto it = s.StenoListeSammlung.constFind(K);
-            if (it == s.StenoListeSammlung.constEnd() || gesehen.contains(K)) continue;
+            if (it == s.StenoListeSammlung.constEnd()) continue;
+            // Seen before when the set does not grow.
+            const qsizetype seen = gesehen.size();
             gesehen.insert(K);
+            if (gesehen.size() == seen) continue;
             keys.emplace_back(std::move(K), it.value());
         }
     for (auto it = s.StenoListeSammlung.cbegin(); it != s.StenoListeSammlung.cend(); ++it)

@@ -141,6 +141,25 @@ TEST(CurveSimplification, UnreadableGroupsFail) {
         KoordinatenListe work;
         EXPECT_FALSE(KurvenOptimierung(QString::fromUtf8(bad), true, work).ok());
     }
+    // The reason, and the points of the whole segments before the break.
+    const struct {
+        const char* group;
+        const char* reason;
+        size_t points;
+    } cases[] = {
+        {"m 0,0 c 1,1 2,2 3,3 4,4", "Der Pfad endet vorzeitig.", 4},
+        {"m 0,0 c 1,1 2,2 3,3 4,4 5,5 6,6 7,7 8,8", "Der Pfad endet vorzeitig.", 7},
+        {"m 0,0 c 1,1 2,2 3,3 4,4 5,x 6,6", "'x' ist keine gültige Zahl.", 4},
+        {"m 0,0 c 1,1 2;2 3,3", "'2;2' ist kein Koordinatenpaar.", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        KoordinatenListe work;
+        const auto r = KurvenOptimierung(QString::fromUtf8(c.group), true, work);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(work.size(), c.points);
+    }
 }
 
 TEST(CurveSimplification, MovesThePartialWordIntoTheWord) {

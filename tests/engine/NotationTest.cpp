@@ -67,6 +67,8 @@ TEST(Notation, NormalisesCodes) {
         {"k=-2 +c4 t", "k=-2+c4t"},
         {"k#2 +C1 a", "k#2+C1 a"},
         {"t(#)&komma", "t#&komma"},
+        {"t ed nd", "t ed nd"},
+        {" t#a=e ", "t# a=e"},
         {"", ""},
     };
     for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace qw;
@@ -53,6 +54,17 @@ TEST(OutlineCurve, NumbersAreWrittenWithTwoDecimals) {
     EXPECT_EQ(OutlineCurve::hundredths(1.005f), 100);  // a little below 1.005 in binary
     EXPECT_FALSE(OutlineCurve::hundredths(3e7f).has_value());
     EXPECT_FALSE(OutlineCurve::hundredths(std::numeric_limits<float>::quiet_NaN()).has_value());
+    // The same as rounding the exact hundredfold with llround, halves and
+    // values next to them included.
+    std::mt19937 random(100);
+    std::uniform_real_distribution<float> wide(-2.0e7f, 2.0e7f), narrow(-50.0f, 50.0f);
+    for (int i = 0; i < 200000; ++i) {
+        float v = i % 2 ? wide(random) : narrow(random);
+        if (i % 5 == 0) v = float(int(narrow(random) * 200.0f)) / 200.0f;  // halves of hundredths
+        if (i % 7 == 0) v = std::nextafter(v, i % 3 ? 1e9f : -1e9f);
+        const double s = double(v) * 100.0;
+        ASSERT_EQ(OutlineCurve::hundredths(v), std::optional<qint32>(qint32(std::llround(s)))) << v;
+    }
 }
 
 // Every built outline carries its path as numbers only, and the path text,

@@ -9,6 +9,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -46,11 +47,48 @@ TEST(PathText, BuilderNumbersKeepFifteenDigitsOfTheFloat) {
     }
 }
 
+// The texts appendGen15 keeps per thread: values met again, and values
+// sharing a slot one after the other, come out as gen15 writes them.
+TEST(PathText, AppendedBuilderNumbersAreTheirGen15Text) {
+    std::mt19937 rng(15);
+    std::uniform_real_distribution<float> floats(-400.0f, 400.0f);
+    std::vector<float> values;
+    for (int i = 0; i < 20000; ++i) values.push_back(i % 4 == 0 ? float(int(floats(rng))) / 4.0f : floats(rng));
+    for (float v : {0.0f, -0.0f, 1e-30f, -3.4e38f, 0.475f}) values.push_back(v);
+    for (int pass = 0; pass < 2; ++pass)
+        for (float v : values) {
+            QString out = QStringLiteral("m ");
+            appendGen15(out, v);
+            ASSERT_EQ(out, QStringLiteral("m ") + gen15(v)) << v;
+        }
+}
+
 TEST(PathText, ReadsNumbersStrictly) {
     EXPECT_EQ(readNumber(u"-0.25"), -0.25f);
     EXPECT_EQ(readNumber(u"1e-05"), 1e-05f);
     EXPECT_EQ(readNumber(u".5"), 0.5f);
     for (const char16_t* bad : {u"", u"1,5", u"1.2.3", u"inf", u"nan", u"+1", u"1e99", u"x", u"4 "}) {
+        SCOPED_TRACE(QString::fromUtf16(bad).toStdString());
+        EXPECT_FALSE(readNumber(bad).has_value());
+    }
+}
+
+// Leading zeros do not count towards the digits a plain decimal may have;
+// past 16 digits, and with signs or points out of place, the general
+// reading decides.
+TEST(PathText, ReadsDigitRunsAsTheGeneralForm) {
+    for (const char* text : {"000000000000000000000.5", "-0000000000000000012.25", "0.00000000000000000001",
+                             "1234567890123456", "12345678901234567", "1234567890.1234567", "-0.000", "0",
+                             "007", "0.10000000000000000000"}) {
+        SCOPED_TRACE(text);
+        float expected = 0;
+        const auto r = std::from_chars(text, text + std::strlen(text), expected);
+        ASSERT_EQ(r.ec, std::errc());
+        const auto got = readNumber(QString::fromLatin1(text));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*got), std::bit_cast<std::uint32_t>(expected));
+    }
+    for (const char16_t* bad : {u"-", u"1.2-", u"--1", u"1..2", u"1.2.", u"12a", u"1 2"}) {
         SCOPED_TRACE(QString::fromUtf16(bad).toStdString());
         EXPECT_FALSE(readNumber(bad).has_value());
     }

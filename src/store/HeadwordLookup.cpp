@@ -9,7 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
-#include <deque>
+#include <list>
 #include <optional>
 #include <unordered_map>
 
@@ -45,6 +45,8 @@ struct RunLookups {
             if (it != statements.end()) {
                 noteDatabaseLock(+1);  // the replaced one counts itself off
                 --uncounted;
+                for (Statement*& k : headwordQueries)
+                    if (k == it->second.get()) k = nullptr;
             }
             it = statements.insert_or_assign(sql, std::make_unique<Statement>(db->prepare(sql))).first;
             noteDatabaseLock(-1);
@@ -53,6 +55,19 @@ struct RunLookups {
         it->second->reset();
         return *it->second;
     }
+
+    // The same for a statement asked for word after word, kept at hand in
+    // slot without finding its SQL among the others.
+    Statement& statement(Statement*& slot, const QString& sql) {
+        if (slot && slot->succeeded()) {
+            slot->reset();
+            return *slot;
+        }
+        Statement& st = statement(sql);
+        slot = &st;
+        return st;
+    }
+    Statement* headwordQueries[2] = {nullptr, nullptr};  // main, user
 
     ~RunLookups() {
         noteDatabaseLock(uncounted);
@@ -79,7 +94,7 @@ public:
 private:
     Database& m_db;
     RunLookups* m_run;
-    std::deque<Statement> m_fresh;
+    std::list<Statement> m_fresh;  // no allocation while none is asked for
 };
 
 const QString kMainBook = QStringLiteral("WB");
@@ -417,8 +432,9 @@ bool HeadwordLookup::ImWBsuchen(const QString& Buch, const QString& Wort, Treffe
                 if (run->userHeadwordsExist == 0) return;
             }
             // Both columns are in the index on Wort: the table itself is not read.
-            Statement& st = statements.get(main ? QStringLiteral("SELECT lfd_Nr, Wort FROM WB WHERE Wort = ?1 ORDER BY Wort")
-                                                : QStringLiteral("SELECT lfd_Nr, Wort FROM cuWB WHERE Wort = ?1 ORDER BY Wort"));
+            const QString sql = main ? QStringLiteral("SELECT lfd_Nr, Wort FROM WB WHERE Wort = ?1 ORDER BY Wort")
+                                     : QStringLiteral("SELECT lfd_Nr, Wort FROM cuWB WHERE Wort = ?1 ORDER BY Wort");
+            Statement& st = run ? run->statement(run->headwordQueries[main ? 0 : 1], sql) : statements.get(sql);
             st.bind(1, Wort);
             const int wortSpalte = st.columnIndex("Wort");
             while (st.step()) {

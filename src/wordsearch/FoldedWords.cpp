@@ -21,19 +21,53 @@ std::uint32_t hashOf(QStringView w) {
 
 void FoldedWords::add(const QString& word) { keep(RuleWriter::fold(word)); }
 
-void FoldedWords::add(QUtf8StringView word) {
-    char16_t folded[64];
-    const qsizetype n = word.size();
-    bool ascii = n <= qsizetype(std::size(folded));
-    for (qsizetype i = 0; ascii && i < n; ++i) {
-        const char c = word.data()[i];
-        if (c >= 'A' && c <= 'Z') folded[i] = char16_t(c - 'A' + 'a');
-        else if (c >= 'a' && c <= 'z') folded[i] = char16_t(c);
-        else if (uchar(c) < 0x80) return;  // no letter: folds to nothing
-        else ascii = false;
+namespace {
+
+// A letter of U+00C0 to U+00FF as the rule writer folds it (lower case,
+// accents dropped); 0 for one that folds the word to nothing.
+char16_t foldLatin1(char16_t c) {
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c += 0x20;  // the upper case letters
+    switch (c) {
+    case u'á': case u'à': case u'â': case u'ã': case u'å': return u'a';
+    case u'é': case u'è': case u'ê': case u'ë': return u'e';
+    case u'í': case u'ì': case u'î': case u'ï': return u'i';
+    case u'ó': case u'ò': case u'ô': case u'õ': return u'o';
+    case u'ú': case u'ù': case u'û': return u'u';
+    case u'ç': return u'z';
+    case u'ñ': return u'n';
+    case u'ä': case u'ö': case u'ü': case u'ß': return c;
+    default: return 0;
     }
-    if (ascii) keep(QStringView(folded, n));
-    else add(word.toString());
+}
+
+} // namespace
+
+void FoldedWords::add(QUtf8StringView word) {
+    // ASCII and the two-byte letters of Latin-1 are folded in place; any
+    // other character takes the rule writer's way.
+    char16_t folded[64];
+    const char* d = word.data();
+    const qsizetype n = word.size();
+    qsizetype m = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(d[i]);
+        char16_t f;
+        if (c >= 'A' && c <= 'Z') {
+            f = char16_t(c - 'A' + 'a');
+        } else if (c >= 'a' && c <= 'z') {
+            f = char16_t(c);
+        } else if (c < 0x80) {
+            return;  // no letter: folds to nothing
+        } else if (c == 0xC3 && i + 1 < n && (uchar(d[i + 1]) & 0xC0) == 0x80) {
+            f = foldLatin1(char16_t(0xC0 | (uchar(d[++i]) & 0x3F)));
+            if (f == 0) return;
+        } else {
+            return add(word.toString());
+        }
+        if (m == qsizetype(std::size(folded))) return add(word.toString());
+        folded[m++] = f;
+    }
+    keep(QStringView(folded, m));
 }
 
 void FoldedWords::keep(QStringView w) {

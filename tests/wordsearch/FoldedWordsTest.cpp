@@ -18,6 +18,16 @@ TEST(FoldedWords, KeepsWhatTheRuleWriterFolds) {
         {"Äpfel", "äpfel", true},    {"Café", "cafe", true},      {"Straße", "straße", true},
         {"ab", "ab", false},         {"U-Bahn", "u-bahn", false}, {"U-Bahn", "ubahn", false},
         {"Kurz2", "kurz2", false},   {"Séance", "seance", true},
+        // Latin-1 letters folded from the bytes, the others as the rule writer does.
+        {"ÄRGER", "ärger", true},    {"ÖLÜBERSTRÖMT", "ölüberströmt", true}, {"Maße", "maße", true},
+        {"ÉCLAIR", "eclair", true},  {"Ñandú", "nandu", true},  {"Garçon", "garzon", true},
+        {"Ångström", "angström", true}, {"ÀÂÃÈÊËÌÎÏÒÔÕÙÛ", "aaaeeeiiiooouu", true},
+        {"Ærø", "ærø", false},      {"Øre", "ore", false},     {"Öre×2", "öre×2", false},
+        {"Ÿsel", "ÿsel", false},     {"Þorn", "þorn", false},   {"Straẞe", "straße", true},
+        {"Kelvinſ", "kelvins", false}, {"Πάτρα", "πάτρα", false}, {"Mäð", "mäð", false},
+        {"Mikroµ", "mikroµ", false},
+        {"Donaudampfschifffahrtselektrizitätenhauptbetriebswerkbauunterbeamtengesellschaft",
+         "donaudampfschifffahrtselektrizitätenhauptbetriebswerkbauunterbeamtengesellschaft", true},
     };
     for (const Case& c : cases) {
         FoldedWords bytes, text;

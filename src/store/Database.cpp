@@ -307,8 +307,10 @@ QString Statement::text(int c) const {
 }
 
 QUtf8StringView Statement::utf8(int c) const {
-    if (isNull(c)) return QUtf8StringView();
+    if (!validColumn(c)) return QUtf8StringView();
+    // No text for NULL: the column's type need not be asked first.
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+    if (!p) return QUtf8StringView();
     return QUtf8StringView(p, sqlite3_column_bytes(m_stmt, c));
 }
 

@@ -239,6 +239,9 @@ TEST(Gui, OverlayEscape) {
     w.AbortRequested() = false;
     ASSERT_TRUE(x.focus(&w) && x.click(ButtonUebertragen_MTUE(*page))) << "click: " << qPrintable(x.lastError());
     ASSERT_TRUE(waitUntil([&] { return !PanelProgress(w)->isHidden(); }, 10000)) << "the run shows no overlay";
+    // The run clears the cancel flag while it starts: Esc once its first step shows.
+    ASSERT_TRUE(waitUntil([&] { return LabelProgressTeil(w)->text().startsWith(QStringLiteral("Schritt")); }, 10000))
+        << "the run shows no step";
     ASSERT_FALSE(w.tasks().transfer().isFinished()) << "the run ended before Esc; make the text longer";
     ASSERT_TRUE(x.key(QStringLiteral("Escape"))) << "key: " << qPrintable(x.lastError());
     ASSERT_TRUE(waitUntil([&] { return PanelProgress(w)->isHidden() && w.tasks().transfer().isFinished(); }, 20000))

@@ -153,29 +153,15 @@ void appendGen15(QString& out, float v) {
         out += gen15(v);
         return;
     }
-    // The same positions recur from word to word: each thread keeps the
-    // texts of the values it wrote last, one per slot of a small table.
-    struct Slot {
-        std::uint32_t bits;
-        std::uint8_t size;  // 0: empty
-        char text[27];
-    };
-    thread_local std::array<Slot, 4096> written{};
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
-    Slot& slot = written[(bits * 2654435761u) >> 20];
-    if (slot.size == 0 || slot.bits != bits) {
-        char buf[64];
+    thread_local RecentNumberTexts<27> written;
+    std::string_view text = written.find(v, 0);
+    char buf[64];
+    if (text.empty()) {
         auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 15);
-        const size_t n = size_t(r.ptr - buf);
-        if (n > sizeof slot.text) {
-            out.append(QLatin1StringView(buf, qsizetype(n)));
-            return;
-        }
-        slot.bits = bits;
-        slot.size = std::uint8_t(n);
-        std::memcpy(slot.text, buf, n);
+        text = std::string_view(buf, size_t(r.ptr - buf));
+        written.keep(v, 0, text);
     }
-    out.append(QLatin1StringView(slot.text, qsizetype(slot.size)));
+    out.append(QLatin1StringView(text.data(), qsizetype(text.size())));
 }
 
 void appendGen15(QString& out, float x, float y) {

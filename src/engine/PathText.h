@@ -5,7 +5,13 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // The one reader and the number formats of outline path texts.
@@ -24,6 +30,43 @@ struct PathPair {
 // A number of a path text as a 32-bit float, or nothing when the text is
 // not a finite number.
 std::optional<float> readNumber(QStringView text);
+
+// The texts a thread wrote last for float values, one per slot of a small
+// table: the same positions recur from word to word. A value may be written
+// in two forms (variant 0 or 1); a text longer than Room is not kept.
+template <std::size_t Room>
+class RecentNumberTexts {
+public:
+    // The kept text of v in its variant; empty when none is kept.
+    std::string_view find(float v, unsigned variant) const {
+        const Slot& s = slot(v, variant);
+        if (s.size == 0 || s.bits != std::bit_cast<std::uint32_t>(v) || s.variant != variant) return {};
+        return {s.text, s.size};
+    }
+    void keep(float v, unsigned variant, std::string_view text) {
+        if (text.empty() || text.size() > Room) return;
+        Slot& s = slot(v, variant);
+        s.bits = std::bit_cast<std::uint32_t>(v);
+        s.variant = std::uint8_t(variant);
+        s.size = std::uint8_t(text.size());
+        std::memcpy(s.text, text.data(), text.size());
+    }
+
+private:
+    struct Slot {
+        std::uint32_t bits = 0;
+        std::uint8_t variant = 0;
+        std::uint8_t size = 0;  // 0: empty
+        char text[Room];
+    };
+    Slot& slot(float v, unsigned variant) {
+        return m_slots[((std::bit_cast<std::uint32_t>(v) * 2654435761u) >> 20) ^ variant];
+    }
+    const Slot& slot(float v, unsigned variant) const {
+        return m_slots[((std::bit_cast<std::uint32_t>(v) * 2654435761u) >> 20) ^ variant];
+    }
+    std::array<Slot, 4096> m_slots{};
+};
 
 // "x,y" as two numbers.
 Result<PathPair> readPair(QStringView token);

@@ -11,9 +11,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -157,19 +154,10 @@ const std::string& shortColourOperator(QStringView head) {
 // of a group's operators is followed by a blank; afterBlank tells whether
 // one stands before it too (not so after a line feed or at the start).
 void appendShortNumber(std::string& out, float v, bool afterBlank) {
-    // Each thread keeps the short texts of the values it wrote last, one
-    // per slot of a small table: the same points recur.
-    struct Slot {
-        std::uint32_t bits;
-        bool afterBlank;
-        std::uint8_t size;  // 0: empty
-        char text[18];
-    };
-    thread_local std::array<Slot, 4096> written{};
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
-    Slot& slot = written[((bits * 2654435761u) >> 20) ^ (afterBlank ? 1u : 0u)];
-    if (slot.size != 0 && slot.bits == bits && slot.afterBlank == afterBlank) {
-        out.append(slot.text, slot.size);
+    // The short texts of the values this thread wrote last: the same points recur.
+    thread_local RecentNumberTexts<18> written;
+    if (const std::string_view kept = written.find(v, afterBlank ? 1 : 0); !kept.empty()) {
+        out.append(kept);
         return;
     }
     char buf[num::FixedRoom];
@@ -193,13 +181,7 @@ void appendShortNumber(std::string& out, float v, bool afterBlank) {
     const size_t k = n.size();
     if (k >= 3 && n[k - 3] == '.' && n[k - 2] >= '1' && n[k - 2] <= '9' && n[k - 1] == '0') n.remove_suffix(1);
     out += n;
-    const size_t made = out.size() - before;
-    if (made <= sizeof slot.text) {
-        slot.bits = bits;
-        slot.afterBlank = afterBlank;
-        slot.size = std::uint8_t(made);
-        std::memcpy(slot.text, out.data() + before, made);
-    }
+    written.keep(v, afterBlank ? 1 : 0, std::string_view(out).substr(before));
 }
 
 // Whether every group of the path, after the envelope, converts from its
